@@ -1,0 +1,82 @@
+#include "Complement.h"
+
+#include <array>
+#include <random>
+#include <utility>
+
+namespace {
+
+using ComplementTable = std::array<char, 256>;
+
+constexpr ComplementTable MakeTable(std::string_view pairs) {
+    ComplementTable t{};
+    for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
+        t[static_cast<unsigned char>(pairs[i])] = pairs[i + 1];
+        t[static_cast<unsigned char>(pairs[i + 1])] = pairs[i];
+    }
+    return t;
+}
+
+constexpr ComplementTable DnaComplementMap = MakeTable("GCATRYMKSSWWBVDHNNgcatrymksswwbvdhnn");
+constexpr ComplementTable RnaComplementMap = MakeTable("GCAUgcau");
+
+} // namespace
+
+char ComplementBase(char c, char type) {
+    const auto i = static_cast<unsigned char>(c);
+    switch (type) {
+    case 'D':
+    case 'G':
+        return DnaComplementMap[i];
+    case 'R':
+        return RnaComplementMap[i];
+    default:
+        return '\0';
+    }
+}
+
+std::string ReverseComplement(std::string_view text, char type) {
+    std::string out(text.size(), '\0');
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n; ++i)
+        out[n - 1 - i] = ComplementBase(text[i], type);
+    return out;
+}
+
+char IupacCodeOfBases(std::string_view text) {
+    static constexpr char kCodes[16] = {'\0', 'C', 'T', 'Y', 'A', 'M', 'W', 'H',
+                                        'G',  'S', 'K', 'B', 'R', 'V', 'D', 'N'};
+    unsigned sum = 0;
+    if (text.find('G') != std::string_view::npos)
+        sum |= 8;
+    if (text.find('A') != std::string_view::npos)
+        sum |= 4;
+    if (text.find('T') != std::string_view::npos)
+        sum |= 2;
+    if (text.find('C') != std::string_view::npos)
+        sum |= 1;
+    return kCodes[sum];
+}
+
+std::string ShuffleSequence(std::string_view text) {
+    std::random_device device;
+    return ShuffleSequence(text, static_cast<std::uint32_t>(device()));
+}
+
+std::string ShuffleSequence(std::string_view text, std::uint32_t seed) {
+    std::string out(text);
+    std::mt19937 rng(seed);
+    for (std::size_t i = 1; i < out.size(); ++i) {
+        // Unbiased draw from 0..i: reject the raw values past the last whole multiple of the range.
+        const std::uint64_t range = static_cast<std::uint64_t>(i) + 1;
+        const std::uint64_t limit = (std::uint64_t{1} << 32) - ((std::uint64_t{1} << 32) % range);
+        std::uint64_t r;
+        do {
+            r = rng();
+        } while (r >= limit);
+        const std::size_t j = static_cast<std::size_t>(r % range);
+        if (j != i)
+            std::swap(out[i], out[j]);
+    }
+    return out;
+}

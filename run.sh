@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts the program (arguments are passed on: a file to open).
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/deps.sh
+tarvelle_install_deps
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build --parallel "$(nproc)"
+if [ ! -x build/bin/tarvelle ]; then
+    echo "The application is not built yet." >&2
+    exit 1
+fi
+exec build/bin/tarvelle "$@"

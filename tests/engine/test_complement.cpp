@@ -1,0 +1,77 @@
+// Complements, IUPAC codes and shuffling; expected values worked out by hand from the IUPAC tables.
+#include "Complement.h"
+#include "SequenceAlphabets.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::string_literals;
+
+TEST(ReverseComplement, IupacAndCasePreserved) {
+    EXPECT_EQ(ReverseComplement("GAATTCr", 'D'), "yGAATTC");
+    EXPECT_EQ(ReverseComplement("ACGTN", 'G'), "NACGT");
+    EXPECT_EQ(ReverseComplement("AUGc", 'R'), "gCAU");
+    EXPECT_EQ(ReverseComplement("", 'D'), "");
+}
+
+TEST(ReverseComplement, MissingComplementBecomesZeroByte) {
+    EXPECT_EQ(ReverseComplement("ACGT", 'R'), "\0CGU"s);
+    EXPECT_EQ(ReverseComplement("AN", 'R'), "\0U"s);
+    EXPECT_EQ(ReverseComplement("AU", 'D'), "\0T"s);
+}
+
+TEST(ReverseComplement, TwiceIsIdentityForEveryDegenerateLetter) {
+    const SequenceAlphabets a;
+    EXPECT_EQ(ReverseComplement(ReverseComplement(a.degenerateDnaLetters, 'G'), 'G'), a.degenerateDnaLetters);
+    EXPECT_EQ(ReverseComplement(ReverseComplement(a.rnaLetters, 'R'), 'R'), a.rnaLetters);
+}
+
+TEST(ComplementBase, SelfComplementaryAndUnknownTypes) {
+    EXPECT_EQ(ComplementBase('A', 'P'), '\0');
+    EXPECT_EQ(ComplementBase('S', 'D'), 'S');
+    EXPECT_EQ(ComplementBase('W', 'D'), 'W');
+    EXPECT_EQ(ComplementBase('B', 'G'), 'V');
+    EXPECT_EQ(ComplementBase('h', 'D'), 'd');
+    EXPECT_EQ(ComplementBase('\xff', 'D'), '\0');
+}
+
+TEST(IupacCodeOfBases, WeightsOfUpperCaseBases) {
+    EXPECT_EQ(IupacCodeOfBases("GAT"), 'D');
+    EXPECT_EQ(IupacCodeOfBases("TC"), 'Y');
+    EXPECT_EQ(IupacCodeOfBases("CCC"), 'C');
+    EXPECT_EQ(IupacCodeOfBases("GATC"), 'N');
+    EXPECT_EQ(IupacCodeOfBases("GC"), 'S');
+    EXPECT_EQ(IupacCodeOfBases("gatc"), '\0');
+    EXPECT_EQ(IupacCodeOfBases("U"), '\0');
+}
+
+TEST(ShuffleSequence, KeepsLettersAndIsReproducibleFromSeed) {
+    const std::string text = "GATTACAGATTACAGGGCCCTTTAAA";
+    const std::string shuffled = ShuffleSequence(text, 12345u);
+    std::string a = text, b = shuffled;
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(shuffled, ShuffleSequence(text, 12345u));
+    EXPECT_NE(shuffled, text);
+    EXPECT_EQ(ShuffleSequence("", 1u), "");
+    EXPECT_EQ(ShuffleSequence("A", 1u), "A");
+    EXPECT_EQ(ShuffleSequence(text).size(), text.size());
+}
+
+TEST(ShuffleSequence, EveryPositionReachable) {
+    // Over many seeds each letter of a 4-letter text should land in every position.
+    int seen[4][4] = {};
+    for (std::uint32_t seed = 0; seed < 400; ++seed) {
+        const std::string s = ShuffleSequence("ABCD", seed);
+        for (int i = 0; i < 4; ++i)
+            ++seen[s[i] - 'A'][i];
+    }
+    for (auto& row : seen)
+        for (int count : row)
+            EXPECT_GT(count, 50);
+}
+
+} // namespace
