@@ -1,6 +1,7 @@
 #include "Complement.h"
 
 #include <array>
+#include <cstdint>
 #include <random>
 #include <utility>
 
@@ -19,6 +20,26 @@ constexpr ComplementTable MakeTable(std::string_view pairs) {
 
 constexpr ComplementTable DnaComplementMap = MakeTable("GCATRYMKSSWWBVDHNNgcatrymksswwbvdhnn");
 constexpr ComplementTable RnaComplementMap = MakeTable("GCAUgcau");
+
+// Unbiased draw from 0..range-1: raw values past the last whole multiple of the range are drawn again.
+// Ranges beyond 32 bits (texts over 4 GiB) take two outputs per draw, so the loop always ends.
+std::uint64_t UniformIndex(std::mt19937& rng, std::uint64_t range) {
+    constexpr std::uint64_t kSpan32 = std::uint64_t{1} << 32;
+    if (range <= kSpan32) {
+        const std::uint64_t limit = kSpan32 - kSpan32 % range;
+        std::uint64_t r;
+        do {
+            r = rng();
+        } while (r >= limit);
+        return r % range;
+    }
+    const std::uint64_t limit = UINT64_MAX - UINT64_MAX % range;
+    std::uint64_t r;
+    do {
+        r = (static_cast<std::uint64_t>(rng()) << 32) | rng();
+    } while (r >= limit);
+    return r % range;
+}
 
 } // namespace
 
@@ -67,14 +88,7 @@ std::string ShuffleSequence(std::string_view text, std::uint32_t seed) {
     std::string out(text);
     std::mt19937 rng(seed);
     for (std::size_t i = 1; i < out.size(); ++i) {
-        // Unbiased draw from 0..i: reject the raw values past the last whole multiple of the range.
-        const std::uint64_t range = static_cast<std::uint64_t>(i) + 1;
-        const std::uint64_t limit = (std::uint64_t{1} << 32) - ((std::uint64_t{1} << 32) % range);
-        std::uint64_t r;
-        do {
-            r = rng();
-        } while (r >= limit);
-        const std::size_t j = static_cast<std::size_t>(r % range);
+        const std::size_t j = static_cast<std::size_t>(UniformIndex(rng, static_cast<std::uint64_t>(i) + 1));
         if (j != i)
             std::swap(out[i], out[j]);
     }
