@@ -1,0 +1,290 @@
+#include "RecognitionSite.h"
+
+#include "AtomicFile.h"
+#include "Complement.h"
+#include "SequenceAlphabets.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+namespace {
+
+// Upper-case degenerate-DNA letters: what a stored site may hold.
+constexpr std::array<bool, 256> MakeSiteLetterTable() {
+    std::array<bool, 256> t{};
+    for (char c : std::string_view("GATCRYMKSWBDHVN"))
+        t[static_cast<unsigned char>(c)] = true;
+    return t;
+}
+constexpr std::array<bool, 256> kSiteLetter = MakeSiteLetterTable();
+
+bool IsStoredSite(std::string_view site) {
+    if (site.empty())
+        return false;
+    return std::all_of(site.begin(), site.end(), [](char c) { return kSiteLetter[static_cast<unsigned char>(c)]; });
+}
+
+// The n-th field of a comma-separated line (0 is the text before the first comma); false when the line
+// has fewer than n+1 commas, so the field is not closed by one.
+bool ClosedField(std::string_view line, int n, std::string_view& field) {
+    std::size_t start = 0;
+    for (int i = 0; i < n; ++i) {
+        const std::size_t comma = line.find(',', start);
+        if (comma == std::string_view::npos)
+            return false;
+        start = comma + 1;
+    }
+    const std::size_t end = line.find(',', start);
+    if (end == std::string_view::npos)
+        return false;
+    field = line.substr(start, end - start);
+    return true;
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+bool IsCanonicalNumber(const std::string& text, int& value) {
+    return ParseSiteNumber(text, value) && std::to_string(value) == text;
+}
+
+bool NameWritable(std::string_view name) {
+    return name.find_first_of(std::string_view(";#,\t\r\n", 6)) == std::string_view::npos;
+}
+
+} // namespace
+
+bool ParseSiteNumber(std::string_view text, int& value) {
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty())
+        return false;
+    const std::int64_t limit = negative ? -static_cast<std::int64_t>(INT32_MIN) : INT32_MAX;
+    std::int64_t v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        v = v * 10 + (c - '0');
+        if (v > limit)
+            return false;
+    }
+    value = static_cast<int>(negative ? -v : v);
+    return true;
+}
+
+int SiteNumberValue(std::string_view text) {
+    int v = 0;
+    return ParseSiteNumber(text, v) ? v : 0;
+}
+
+int RecognitionSite::UpperCutValue() const { return SiteNumberValue(upperCut); }
+int RecognitionSite::LowerCutValue() const { return SiteNumberValue(lowerCut); }
+int RecognitionSite::FlagsValue() const { return SiteNumberValue(flags); }
+
+int ClassifySite(std::string_view site, int upperCut, int lowerCut) {
+    if (site.empty())
+        return kSiteEmpty;
+    const auto length = static_cast<std::int64_t>(site.size());
+    int flags = upperCut < lowerCut ? kSiteFivePrimeOverhang
+                : upperCut > lowerCut ? kSiteThreePrimeOverhang
+                                      : kSiteBluntEnded;
+    if (upperCut < 0 || lowerCut < 0 || upperCut > length || lowerCut > length)
+        flags |= kSiteCleavesOutside;
+    if (length == 8)
+        flags |= kSiteEightLetters;
+    else if (length == 4)
+        flags |= kSiteFourLetters;
+    else if (length == 6)
+        flags |= kSiteSixLetters;
+    if (IsPalindromicSite(site))
+        flags |= kSitePalindromic;
+    return flags;
+}
+
+bool IsPalindromicSite(std::string_view site) {
+    const std::size_t n = site.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (ComplementBase(site[n - 1 - i], kTypeDna) != site[i])
+            return false;
+    return true;
+}
+
+bool ParseSiteLine(std::string_view raw, RecognitionSite& entry) {
+    // The order of these rules matters: the last-character test comes before tabs go, the comment test
+    // before the "#" prefix goes, and the name is taken before the line is upper-cased.
+    if (raw.empty() || raw.back() != ',')
+        return false;
+    if (raw.find(';') != std::string_view::npos)
+        return false;
+    std::string line;
+    line.reserve(raw.size());
+    for (char c : raw)
+        if (c != '\t')
+            line.push_back(c);
+    if (const std::size_t hash = line.find('#'); hash != std::string::npos)
+        line.erase(0, hash + 1);
+
+    const std::size_t firstComma = line.find(',');
+    if (firstComma == std::string::npos)
+        return false;
+    RecognitionSite e;
+    e.name = line.substr(0, firstComma);
+    AsciiUpperInPlace(line);
+
+    std::string_view field;
+    if (!ClosedField(line, 1, field))
+        return false;
+    int upper = 0;
+    int lower = 0;
+    if (const std::size_t slash = field.find('/'); slash != std::string_view::npos) {
+        e.site.assign(field.substr(0, slash));
+        e.site.append(field.substr(slash + 1));
+        upper = static_cast<int>(std::min<std::size_t>(slash, INT32_MAX));
+        if (e.site.size() > INT32_MAX)
+            return false;
+        lower = static_cast<int>(e.site.size()) - upper;
+        e.upperCut = std::to_string(upper);
+        e.lowerCut = std::to_string(lower);
+    } else {
+        e.site.assign(field);
+        std::string_view upperField;
+        std::string_view lowerField;
+        if (!ClosedField(line, 2, upperField) || !ClosedField(line, 3, lowerField))
+            return false;
+        upperField = TrimBlanks(upperField);
+        lowerField = TrimBlanks(lowerField);
+        if (!ParseSiteNumber(upperField, upper) || !ParseSiteNumber(lowerField, lower))
+            return false;
+        e.upperCut.assign(upperField);
+        e.lowerCut.assign(lowerField);
+    }
+    if (e.name.empty() || !IsStoredSite(e.site))
+        return false;
+    e.flags = std::to_string(ClassifySite(e.site, upper, lower));
+    entry = std::move(e);
+    return true;
+}
+
+void AppendSitesFromText(std::string_view text, std::vector<RecognitionSite>& sites) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        const std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        if (end < text.size() && !line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        RecognitionSite entry;
+        if (ParseSiteLine(line, entry))
+            sites.push_back(std::move(entry));
+        start = next;
+    }
+}
+
+void SiteList::Load() {
+    std::string text;
+    if (!ReadWholeFile(path, text))
+        return;
+    AppendSitesFromText(text, sites);
+}
+
+std::string SiteList::ComplementSite(int index) const {
+    return Has(index) ? ReverseComplement(sites[static_cast<std::size_t>(index)].site, kTypeDna) : std::string();
+}
+
+std::string SiteList::SiteWithCut(int index) const {
+    return Has(index) ? FormatSiteWithCut(sites[static_cast<std::size_t>(index)]) : std::string();
+}
+
+std::string SiteList::NameAt(int index) const {
+    return Has(index) ? sites[static_cast<std::size_t>(index)].name : std::string();
+}
+
+int SiteList::IndexOf(std::string_view name) const {
+    for (std::size_t i = 0; i < sites.size(); ++i)
+        if (sites[i].name == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void SiteList::SetSelected(int index, bool selected) {
+    if (Has(index))
+        sites[static_cast<std::size_t>(index)].selected = selected;
+}
+
+void SiteList::SortByColumn(int mode) {
+    // std::string compares through char_traits<char>, which orders bytes as unsigned char.
+    switch (mode) {
+    case 0:
+        std::sort(sites.begin(), sites.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+        break;
+    case 1:
+        std::sort(sites.begin(), sites.end(), [](const auto& a, const auto& b) { return b.name < a.name; });
+        break;
+    case 2:
+        std::sort(sites.begin(), sites.end(), [](const auto& a, const auto& b) { return a.site < b.site; });
+        break;
+    case 3:
+        std::sort(sites.begin(), sites.end(), [](const auto& a, const auto& b) { return b.site < a.site; });
+        break;
+    default:
+        break;
+    }
+}
+
+void DeleteOwnedSiteList(std::unique_ptr<SiteList>& list) { list.reset(); }
+
+std::string FormatSiteWithCut(const RecognitionSite& entry) {
+    const int flags = entry.FlagsValue();
+    if (flags & kSiteEmpty)
+        return entry.site;
+    int upper = 0;
+    int lower = 0;
+    const auto length = static_cast<std::int64_t>(entry.site.size());
+    // The "/" form gives back only lower = length - upper, written in plain decimal; anything else is
+    // written explicitly so that reading the file changes no enzyme.
+    const bool slashForm = !(flags & kSiteCleavesOutside) && IsCanonicalNumber(entry.upperCut, upper) &&
+                           IsCanonicalNumber(entry.lowerCut, lower) && upper >= 0 && upper <= length &&
+                           lower == length - upper;
+    if (!slashForm)
+        return entry.site + "," + entry.upperCut + "," + entry.lowerCut;
+    std::string out = entry.site;
+    out.insert(static_cast<std::size_t>(upper), 1, '/');
+    return out;
+}
+
+SiteLineResult FormatSiteLine(const RecognitionSite& entry, std::string& out) {
+    if (entry.name.empty())
+        return SiteLineResult::Skipped;
+    int upper = 0;
+    int lower = 0;
+    if (!NameWritable(entry.name) || !IsStoredSite(entry.site) || !ParseSiteNumber(entry.upperCut, upper) ||
+        !ParseSiteNumber(entry.lowerCut, lower))
+        return SiteLineResult::Refused;
+    if ((entry.FlagsValue() | ClassifySite(entry.site, upper, lower)) & kSiteCleavesOutside)
+        out += '#';
+    out += entry.name;
+    out += ",\t";
+    out += FormatSiteWithCut(entry);
+    out += ",\r\n";
+    return SiteLineResult::Written;
+}
+
+bool WriteSiteFile(const std::string& path, const std::vector<RecognitionSite>& sites) {
+    std::string text;
+    text.reserve(sites.size() * 32);
+    for (const RecognitionSite& entry : sites)
+        if (FormatSiteLine(entry, text) == SiteLineResult::Refused)
+            return false;
+    return WriteFileAtomically(path, text);
+}

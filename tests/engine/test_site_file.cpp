@@ -1,0 +1,329 @@
+// Enzyme site lists: the line reader's rules, the flag word, the helpers, and writing files that read back
+// unchanged. Expected values are worked out by hand from the file rules unless a comment says otherwise.
+#include "AtomicFile.h"
+#include "RecognitionSite.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---- Reading one line -------------------------------------------------------------------------------
+
+struct LineCase {
+    const char* label;
+    std::string line;
+    bool adds;
+    const char* name = "";
+    const char* site = "";
+    const char* upper = "";
+    const char* lower = "";
+    int flags = 0;
+};
+
+class SiteLineRead : public testing::TestWithParam<LineCase> {};
+
+TEST_P(SiteLineRead, FollowsTheRulesInOrder) {
+    const LineCase& c = GetParam();
+    RecognitionSite entry;
+    ASSERT_EQ(ParseSiteLine(c.line, entry), c.adds);
+    if (!c.adds)
+        return;
+    EXPECT_EQ(entry.name, c.name);
+    EXPECT_EQ(entry.site, c.site);
+    EXPECT_EQ(entry.upperCut, c.upper);
+    EXPECT_EQ(entry.lowerCut, c.lower);
+    EXPECT_EQ(entry.flags, std::to_string(c.flags));
+    EXPECT_FALSE(entry.selected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, SiteLineRead,
+    testing::Values(
+        LineCase{"EcoRI", "EcoRI,G/AATTC,", true, "EcoRI", "GAATTC", "1", "5", 3074},
+        LineCase{"CutAtStart", "MboI,/GATC,", true, "MboI", "GATC", "0", "4", 2562},
+        LineCase{"CutAtEnd", "X,GATC/,", true, "X", "GATC", "4", "0", 2564},
+        LineCase{"OutsideWithHash", "#BbvI,\tGCAGC,13,17,", true, "BbvI", "GCAGC", "13", "17", 66},
+        LineCase{"WriterTabIgnored", "EcoRI,\tG/AATTC,", true, "EcoRI", "GAATTC", "1", "5", 3074},
+        LineCase{"TabInsideSite", "EcoRI,G/AA\tTTC,", true, "EcoRI", "GAATTC", "1", "5", 3074},
+        LineCase{"LowerCaseSiteNameKept", " eco RI ,g/aattc,", true, " eco RI ", "GAATTC", "1", "5", 3074},
+        LineCase{"SlashIgnoresFurtherFields", "EcoRI,G/AATTC,7,9,", true, "EcoRI", "GAATTC", "1", "5", 3074},
+        LineCase{"BluntSixNotPalindromic", "X,GAATTA,3,3,", true, "X", "GAATTA", "3", "3", 1032},
+        LineCase{"NegativeCutFourLetters", "X,GATT,-1,4,", true, "X", "GATT", "-1", "4", 578},
+        LineCase{"ThreePrimeOutside", "AbaSI,C,12,10,", true, "AbaSI", "C", "12", "10", 68},
+        LineCase{"HashInNameDropsPrefix", "Eco#RI,G/AATTC,", true, "RI", "GAATTC", "1", "5", 3074},
+        LineCase{"BlanksAroundCuts", "X,GCAGC, 13 ,17,", true, "X", "GCAGC", "13", "17", 66},
+        LineCase{"SmallestInt", "X,GCAGC,-2147483648,1,", true, "X", "GCAGC", "-2147483648", "1", 66},
+        // Skipped lines.
+        LineCase{"EmptyLine", "", false},
+        LineCase{"NoFinalComma", "EcoRI,G/AATTC", false},
+        LineCase{"TabAfterFinalComma", "EcoRI,G/AATTC,\t", false},
+        LineCase{"BlankAfterFinalComma", "EcoRI,G/AATTC, ", false},
+        LineCase{"SemicolonAnywhere", "EcoRI,G/AATTC,;x,", false},
+        LineCase{"CommentBeforeHash", "; #EcoRI,G/AATTC,", false},
+        LineCase{"NoSecondComma", "EcoRI,", false},
+        LineCase{"TwoSlashes", "X,G/AA/TTC,", false},
+        LineCase{"LetterU", "X,GAAUUC/,", false},
+        LineCase{"DigitInSite", "X,GA1TC/,", false},
+        LineCase{"BlankInSite", "X,GA TC/,", false},
+        LineCase{"NeitherSlashNorCuts", "X,GAATTC,", false},
+        LineCase{"OnlyUpperCut", "X,GCAGC,13,", false},
+        LineCase{"EmptyName", ",G/AATTC,", false},
+        LineCase{"EmptySite", "X,,1,2,", false},
+        LineCase{"EmptySiteSlash", "X,/,", false},
+        LineCase{"CutNotANumber", "X,GCAGC,a13,17,", false},
+        LineCase{"CutWithTrailingText", "X,GCAGC,13x,17,", false},
+        LineCase{"CutOverflows", "X,GCAGC,2147483648,17,", false},
+        LineCase{"CutUnderflows", "X,GCAGC,13,-2147483649,", false}),
+    [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.label); });
+
+// ---- Reading a file ---------------------------------------------------------------------------------
+
+class SiteFileTest : public testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("tarvelle-sites-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string Write(const std::string& file, const std::string& bytes) {
+        const std::string path = (dir / file).string();
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    fs::path dir;
+};
+
+TEST_F(SiteFileTest, LoadReadsEachLineOnItsOwnAndAppends) {
+    SiteList list;
+    list.path = Write("e.txt", "; comment,\r\n"
+                               "\r\n"
+                               "Broken,GATC,\r\n" // neither "/" nor cuts: no entry, and the next line stands alone
+                               "EcoRI,\tG/AATTC,\r\n"
+                               "not a site line\n"
+                               "#BbvI,\tGCAGC,13,17,\r\n"
+                               "MboI,/GATC,"); // last line without a line end
+    list.sites.push_back({"Kept", "GG", "1", "1", "8", true});
+    list.Load();
+    ASSERT_EQ(list.sites.size(), 4u);
+    EXPECT_EQ(list.sites[0].name, "Kept");
+    EXPECT_EQ(list.sites[1].name, "EcoRI");
+    EXPECT_EQ(list.sites[2].name, "BbvI");
+    EXPECT_EQ(list.sites[3].name, "MboI");
+}
+
+TEST_F(SiteFileTest, UnreadableOrCommentOnlyFilesAddNothing) {
+    SiteList missing;
+    missing.path = (dir / "absent.txt").string();
+    missing.Load();
+    EXPECT_TRUE(missing.sites.empty());
+
+    SiteList comments;
+    comments.path = Write("c.txt", "; EcoRI,G/AATTC,\r\n\r\nEcoRI,G/AATTC\r\n  \n");
+    comments.Load();
+    EXPECT_TRUE(comments.sites.empty());
+}
+
+// ---- Flag words -------------------------------------------------------------------------------------
+
+struct FlagCase {
+    const char* label;
+    const char* site;
+    int upper;
+    int lower;
+    int flags;
+};
+
+class FlagWord : public testing::TestWithParam<FlagCase> {};
+
+TEST_P(FlagWord, ClassifiesSite) {
+    const FlagCase& c = GetParam();
+    EXPECT_EQ(ClassifySite(c.site, c.upper, c.lower), c.flags);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sites, FlagWord,
+    testing::Values(FlagCase{"EcoRI", "GAATTC", 1, 5, 2 + 1024 + 2048},
+                    FlagCase{"MboI", "GATC", 0, 4, 2 + 512 + 2048},
+                    FlagCase{"SmaIBlunt", "CCCGGG", 3, 3, 8 + 1024 + 2048},
+                    FlagCase{"AatIIThreePrime", "GACGTC", 5, 1, 4 + 1024 + 2048},
+                    FlagCase{"NotIEightLetters", "GCGGCCGC", 2, 6, 2 + 128 + 2048},
+                    FlagCase{"BbvIFiveLettersOutside", "GCAGC", 13, 17, 64 + 2},
+                    FlagCase{"BluntNotPalindromic", "GAATTA", 3, 3, 8 + 1024},
+                    FlagCase{"NegativeCut", "GATT", -1, 4, 64 + 2 + 512},
+                    FlagCase{"CutPastEndBlunt", "GATC", 5, 5, 8 + 64 + 512 + 2048},
+                    FlagCase{"AmbiguousPalindrome", "GACNNNNNNGTC", 7, 5, 4 + 2048},
+                    FlagCase{"AmbiguousNotPalindrome", "GGYRCA", 1, 5, 2 + 1024},
+                    FlagCase{"Empty", "", 3, 1, 16}),
+    [](const testing::TestParamInfo<FlagCase>& info) { return std::string(info.param.label); });
+
+// ---- Helpers and sorting ----------------------------------------------------------------------------
+
+SiteList SmallList() {
+    SiteList list;
+    AppendSitesFromText("EcoRI,G/AATTC,\n#BbvI,GCAGC,13,17,\nHindIII,A/AGCTT,\nalwI,GGATC,4,5,\n", list.sites);
+    return list;
+}
+
+TEST(SiteListHelpers, AnswerByIndexAndEmptyOutsideTheList) {
+    SiteList list = SmallList();
+    ASSERT_EQ(list.sites.size(), 4u);
+    EXPECT_EQ(list.SiteWithCut(0), "G/AATTC");
+    EXPECT_EQ(list.SiteWithCut(1), "GCAGC,13,17");
+    EXPECT_EQ(list.ComplementSite(1), "GCTGC");
+    EXPECT_EQ(list.NameAt(2), "HindIII");
+    for (int bad : {-1, 4, 1000}) {
+        EXPECT_EQ(list.SiteWithCut(bad), "");
+        EXPECT_EQ(list.ComplementSite(bad), "");
+        EXPECT_EQ(list.NameAt(bad), "");
+        list.SetSelected(bad, true);
+    }
+    EXPECT_EQ(list.IndexOf("HindIII"), 2);
+    EXPECT_EQ(list.IndexOf("hindiii"), -1);
+    EXPECT_EQ(list.IndexOf("AlwI"), -1);
+    list.SetSelected(3, true);
+    EXPECT_TRUE(list.sites[3].selected);
+    EXPECT_FALSE(list.sites[0].selected);
+}
+
+TEST(SiteListHelpers, PalindromeAndComplementKeepLettersWithoutPartner) {
+    EXPECT_TRUE(IsPalindromicSite("GAATTC"));
+    EXPECT_TRUE(IsPalindromicSite("GGNCC"));
+    EXPECT_FALSE(IsPalindromicSite("GGATC"));
+    EXPECT_FALSE(IsPalindromicSite("GAUUC")); // U has no DNA complement
+    // A factor site may hold letters without a complement: the text keeps its length with zero bytes.
+    SiteList factors;
+    factors.sites.push_back({"F", "GAXT", "", "", "", false});
+    const std::string rc = factors.ComplementSite(0);
+    ASSERT_EQ(rc.size(), 4u);
+    EXPECT_EQ(rc, std::string("A\0TC", 4));
+}
+
+TEST(SiteListHelpers, SortsByNameOrSiteAsUnsignedBytes) {
+    SiteList list = SmallList();
+    list.sites.push_back({"\xE9nz", "TTAA", "2", "2", "2568", false});
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (const auto& s : list.sites)
+            out.push_back(s.name);
+        return out;
+    };
+    list.SortByColumn(0);
+    EXPECT_EQ(names(), (std::vector<std::string>{"BbvI", "EcoRI", "HindIII", "alwI", "\xE9nz"}));
+    list.SortByColumn(1);
+    EXPECT_EQ(names(), (std::vector<std::string>{"\xE9nz", "alwI", "HindIII", "EcoRI", "BbvI"}));
+    list.SortByColumn(2);
+    EXPECT_EQ(names(), (std::vector<std::string>{"HindIII", "EcoRI", "BbvI", "alwI", "\xE9nz"}));
+    list.SortByColumn(3);
+    EXPECT_EQ(names(), (std::vector<std::string>{"\xE9nz", "alwI", "BbvI", "EcoRI", "HindIII"}));
+    list.SortByColumn(4);
+    list.SortByColumn(-1);
+    EXPECT_EQ(names(), (std::vector<std::string>{"\xE9nz", "alwI", "BbvI", "EcoRI", "HindIII"}));
+}
+
+TEST(SiteListHelpers, OwnedListIsDeleted) {
+    auto list = std::make_unique<SiteList>();
+    DeleteOwnedSiteList(list);
+    EXPECT_EQ(list, nullptr);
+    DeleteOwnedSiteList(list); // nothing held: nothing happens
+}
+
+// ---- Writing ----------------------------------------------------------------------------------------
+
+RecognitionSite Entry(std::string name, std::string site, int upper, int lower) {
+    return {std::move(name), site, std::to_string(upper), std::to_string(lower),
+            std::to_string(ClassifySite(site, upper, lower)), false};
+}
+
+TEST(SiteLineWrite, WritesTheFileForms) {
+    std::string out;
+    EXPECT_EQ(FormatSiteLine(Entry("EcoRI", "GAATTC", 1, 5), out), SiteLineResult::Written);
+    EXPECT_EQ(FormatSiteLine(Entry("MboI", "GATC", 0, 4), out), SiteLineResult::Written);
+    EXPECT_EQ(FormatSiteLine(Entry("X", "GATC", 4, 0), out), SiteLineResult::Written);
+    EXPECT_EQ(FormatSiteLine(Entry("BbvI", "GCAGC", 13, 17), out), SiteLineResult::Written);
+    // Cuts inside the site that the "/" form cannot hold are written explicitly, without "#".
+    EXPECT_EQ(FormatSiteLine(Entry("SimI", "GGGTC", 2, 5), out), SiteLineResult::Written);
+    EXPECT_EQ(out, "EcoRI,\tG/AATTC,\r\n"
+                   "MboI,\t/GATC,\r\n"
+                   "X,\tGATC/,\r\n"
+                   "#BbvI,\tGCAGC,13,17,\r\n"
+                   "SimI,\tGGGTC,2,5,\r\n");
+}
+
+TEST(SiteLineWrite, RefusesWhatWouldReadBackAsAnotherEnzyme) {
+    for (const char* name : {"Eco;RI", "Eco#RI", "Eco,RI", "Eco\tRI", "Eco\nRI"}) {
+        std::string out = "before";
+        EXPECT_EQ(FormatSiteLine(Entry(name, "GAATTC", 1, 5), out), SiteLineResult::Refused) << name;
+        EXPECT_EQ(out, "before");
+    }
+    std::string out;
+    EXPECT_EQ(FormatSiteLine(Entry("Low", "gaattc", 1, 5), out), SiteLineResult::Refused);
+    EXPECT_EQ(FormatSiteLine(Entry("Empty", "", 0, 0), out), SiteLineResult::Refused);
+    EXPECT_EQ(FormatSiteLine({"Text", "GAATTC", "one", "5", "0", false}, out), SiteLineResult::Refused);
+    EXPECT_EQ(FormatSiteLine(Entry("", "GAATTC", 1, 5), out), SiteLineResult::Skipped);
+    EXPECT_EQ(out, "");
+}
+
+TEST_F(SiteFileTest, WrittenListReadsBackEqual) {
+    // Every form, including cuts that the "/" form would change and cut texts written unusually.
+    std::vector<RecognitionSite> sites = {Entry("EcoRI", "GAATTC", 1, 5),  Entry("MboI", "GATC", 0, 4),
+                                          Entry("BbvI", "GCAGC", 13, 17),  Entry("SimI", "GGGTC", 2, 5),
+                                          Entry("CdiI", "CATCG", 4, 4),    Entry("Neg", "GATT", -1, 4),
+                                          Entry(" a b ", "NNGGNN", 6, 0),  Entry("EcoRI", "GAATTC", 1, 5)};
+    sites.push_back({"Plus", "GATC", "+2", "2", std::to_string(ClassifySite("GATC", 2, 2)), false});
+    const std::string path = (dir / "w.txt").string();
+    ASSERT_TRUE(WriteSiteFile(path, sites));
+    SiteList back;
+    back.path = path;
+    back.Load();
+    EXPECT_EQ(back.sites, sites);
+}
+
+TEST_F(SiteFileTest, FailedWriteKeepsTheOldFile) {
+    const std::string path = Write("old.txt", "EcoRI,\tG/AATTC,\r\n");
+    EXPECT_FALSE(WriteSiteFile(path, {Entry("MboI", "GATC", 0, 4), Entry("Bad;Name", "GATC", 0, 4)}));
+    EXPECT_FALSE(WriteSiteFile((dir / "no-such-folder" / "x.txt").string(), {Entry("MboI", "GATC", 0, 4)}));
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(path, bytes));
+    EXPECT_EQ(bytes, "EcoRI,\tG/AATTC,\r\n");
+    EXPECT_FALSE(fs::exists(dir / "no-such-folder"));
+}
+
+// The default enzyme file, read and written back, gives its own lines again (its comment lines aside).
+TEST_F(SiteFileTest, DefaultEnzymeFileRoundTrips) {
+    SiteList list;
+    list.path = std::string(TARVELLE_DATA_DIR) + "/Enzymes/default.txt";
+    list.Load();
+    // 612 enzymes of the REBASE table carry a supplier letter (counted with awk on the table).
+    ASSERT_EQ(list.sites.size(), 612u);
+    EXPECT_GE(list.IndexOf("EcoRI"), 0);
+    EXPECT_EQ(list.SiteWithCut(list.IndexOf("EcoRI")), "G/AATTC");
+    EXPECT_EQ(list.SiteWithCut(list.IndexOf("BbvI")), "GCAGC,13,17");
+
+    const std::string path = (dir / "default.txt").string();
+    ASSERT_TRUE(WriteSiteFile(path, list.sites));
+    std::string original;
+    std::string written;
+    ASSERT_TRUE(ReadWholeFile(list.path, original));
+    ASSERT_TRUE(ReadWholeFile(path, written));
+    std::string withoutComments;
+    for (std::size_t start = 0; start < original.size();) {
+        const std::size_t end = original.find('\n', start);
+        const std::string line = original.substr(start, end == std::string::npos ? end : end + 1 - start);
+        if (line.find(';') == std::string::npos)
+            withoutComments += line;
+        start = end == std::string::npos ? original.size() : end + 1;
+    }
+    EXPECT_EQ(written, withoutComments);
+
+    SiteList back;
+    back.path = path;
+    back.Load();
+    EXPECT_EQ(back.sites, list.sites);
+}
+
+} // namespace
