@@ -1,0 +1,58 @@
+#include "UndoHistory.h"
+
+#include <algorithm>
+
+void UndoHistory::Record(int kind, std::string_view text, int position, int selectionStart, int selectionLength) {
+    if (text.empty())
+        return;
+    if (!undo.empty() && undo.size() + 1 > limit)
+        undo.erase(undo.begin());
+    undo.push_back(std::make_shared<const DocVar>(DocVar{kind, std::string(text), position, selectionStart,
+                                                         selectionLength}));
+}
+
+void UndoHistory::PushRedo(DocVarPtr record) {
+    if (record)
+        redo.push_back(std::move(record));
+}
+
+void UndoHistory::PopTop(std::vector<DocVarPtr>& stack) {
+    if (!stack.empty())
+        stack.pop_back();
+}
+
+void UndoHistory::Clear() {
+    undo.clear();
+    redo.clear();
+}
+
+DocVarPtr UndoHistory::Undo(std::string& text) {
+    if (undo.empty())
+        return nullptr;
+    DocVarPtr record = undo.back();
+    PopTop(undo);
+    PushRedo(record);
+    ApplyDocVar(*record, text, false);
+    return record;
+}
+
+DocVarPtr UndoHistory::Redo(std::string& text) {
+    if (redo.empty())
+        return nullptr;
+    DocVarPtr record = redo.back();
+    PopTop(redo);
+    undo.push_back(record);
+    ApplyDocVar(*record, text, true);
+    return record;
+}
+
+void ApplyDocVar(const DocVar& record, std::string& text, bool forward) {
+    const std::size_t position =
+        std::min(static_cast<std::size_t>(std::max(record.position, 0)), text.size());
+    // Undoing an insertion or redoing a deletion erases; the other two insert.
+    const bool erase = (record.kind == kDocVarDeleted) == forward;
+    if (erase)
+        text.erase(position, std::min(record.text.size(), text.size() - position));
+    else
+        text.insert(position, record.text);
+}

@@ -1,0 +1,59 @@
+// Undo and redo records of the sequence editor: text deleted or inserted at a position.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Kinds of a DocVar.
+inline constexpr int kDocVarInserted = 0; // the text was inserted: undo erases it
+inline constexpr int kDocVarDeleted = 1;  // the text was deleted: undo inserts it again
+
+// One edit; never changed after it is recorded.
+struct DocVar {
+    int kind = kDocVarInserted;
+    std::string text;        // the residues deleted or inserted
+    int position = 0;        // 0-based sequence position of the edit
+    int selectionStart = 0;  // the selection the edit acted on (0 when there was none)
+    int selectionLength = 0; // its length (0 when there was none)
+};
+
+// Records are shared: undo and redo move the same record between the stacks.
+using DocVarPtr = std::shared_ptr<const DocVar>;
+
+// The undo levels of a new editor window when the setting is absent.
+inline constexpr std::uint64_t kDefaultUndoLevels = 10;
+
+struct UndoHistory {
+    std::vector<DocVarPtr> undo; // oldest first, newest last
+    std::vector<DocVarPtr> redo; // oldest first, newest last; no depth limit
+    std::uint64_t limit = kDefaultUndoLevels;
+
+    UndoHistory() = default;
+    explicit UndoHistory(std::uint64_t depth) : limit(depth) {}
+
+    // Appends a new record to the undo stack, first dropping the oldest one when the stack is full
+    // (one record per call; a limit of 0 acts as 1). An empty text records nothing. The redo stack is
+    // left as it is.
+    void Record(int kind, std::string_view text, int position, int selectionStart, int selectionLength);
+    // Appends the record to the redo stack; a null record is ignored.
+    void PushRedo(DocVarPtr record);
+    // Removes the newest record of the given stack (undo or redo); nothing when it is empty.
+    static void PopTop(std::vector<DocVarPtr>& stack);
+    // Empties both stacks, as after converting the whole sequence in place.
+    void Clear();
+
+    // Edit > Undo on the text: moves the newest undo record to the redo stack and reverses its edit.
+    // Returns the record, for the caller to restore the selection and caret; null when the stack is empty.
+    DocVarPtr Undo(std::string& text);
+    // Edit > Redo on the text: moves the newest redo record to the undo stack (no depth check) and
+    // repeats its edit. Returns the record; null when the stack is empty.
+    DocVarPtr Redo(std::string& text);
+};
+
+// Repeats (forward) or reverses the record's edit on the text. Typed letters are not recorded and the redo
+// stack outlives new edits, so a record may no longer fit the text: its position is clamped to the text and
+// an erase to the letters after it, so an edit never reaches outside the text.
+void ApplyDocVar(const DocVar& record, std::string& text, bool forward);

@@ -1,0 +1,213 @@
+// Undo history: depth limit, the record moves of Undo and Redo, and edits applied to texts that have changed
+// since they were recorded. Expected texts worked out by hand.
+#include "UndoHistory.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> Texts(const std::vector<DocVarPtr>& stack) {
+    std::vector<std::string> out;
+    for (const auto& r : stack)
+        out.push_back(r->text);
+    return out;
+}
+
+void RecordNumbered(UndoHistory& h, int from, int to) {
+    for (int i = from; i <= to; ++i)
+        h.Record(kDocVarDeleted, std::to_string(i), i, 0, 0);
+}
+
+TEST(UndoHistoryRecord, EleventhEditDropsTheFirstAtLimitTen) {
+    UndoHistory h(10);
+    RecordNumbered(h, 1, 11);
+    EXPECT_EQ(Texts(h.undo), (std::vector<std::string>{"2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}));
+    EXPECT_TRUE(h.redo.empty());
+}
+
+TEST(UndoHistoryRecord, LimitsOneAndZeroKeepOnlyTheLastEdit) {
+    for (std::uint64_t limit : {1u, 0u}) {
+        UndoHistory h(limit);
+        h.Record(kDocVarDeleted, "1", 0, 0, 0);
+        EXPECT_EQ(Texts(h.undo), std::vector<std::string>{"1"}) << "limit " << limit;
+        RecordNumbered(h, 2, 4);
+        EXPECT_EQ(Texts(h.undo), std::vector<std::string>{"4"}) << "limit " << limit;
+    }
+}
+
+TEST(UndoHistoryRecord, EmptyTextChangesNeitherStackAndRecordKeepsRedo) {
+    UndoHistory h(5);
+    std::string text = "GATTACA";
+    h.Record(kDocVarInserted, "CA", 5, 5, 0);
+    h.Undo(text);
+    ASSERT_EQ(h.redo.size(), 1u);
+    h.Record(kDocVarDeleted, "", 0, 0, 0);
+    EXPECT_TRUE(h.undo.empty());
+    h.Record(kDocVarDeleted, "G", 0, 0, 1);
+    EXPECT_EQ(h.undo.size(), 1u);
+    EXPECT_EQ(h.redo.size(), 1u) << "recording must not clear the redo stack";
+    const DocVar& r = *h.undo.back();
+    EXPECT_EQ(r.kind, kDocVarDeleted);
+    EXPECT_EQ(r.position, 0);
+    EXPECT_EQ(r.selectionLength, 1);
+}
+
+TEST(UndoHistoryCommands, UndoThenRedoRestoresTextAndStacksWithTheSameRecord) {
+    UndoHistory h(10);
+    std::string text = "GATTACA";
+    // The view deleted "TT" at 2 and recorded it.
+    text.erase(2, 2);
+    h.Record(kDocVarDeleted, "TT", 2, 2, 2);
+    const DocVarPtr recorded = h.undo.back();
+
+    const DocVarPtr undone = h.Undo(text);
+    EXPECT_EQ(text, "GATTACA");
+    EXPECT_EQ(undone, recorded);
+    EXPECT_TRUE(h.undo.empty());
+    ASSERT_EQ(h.redo.size(), 1u);
+    EXPECT_EQ(h.redo.back(), recorded);
+
+    const DocVarPtr redone = h.Redo(text);
+    EXPECT_EQ(text, "GAACA");
+    EXPECT_EQ(redone, recorded);
+    EXPECT_TRUE(h.redo.empty());
+    ASSERT_EQ(h.undo.size(), 1u);
+    EXPECT_EQ(h.undo.back(), recorded);
+
+    // An insertion: undo erases it, redo puts it back.
+    h.Record(kDocVarInserted, "gg", 1, 1, 0);
+    text.insert(1, "gg");
+    h.Undo(text);
+    EXPECT_EQ(text, "GAACA");
+    h.Redo(text);
+    EXPECT_EQ(text, "GggAACA");
+}
+
+TEST(UndoHistoryCommands, EmptyStacksDoNothingAndClearEmptiesBoth) {
+    UndoHistory h;
+    std::string text = "ACGT";
+    EXPECT_EQ(h.Undo(text), nullptr);
+    EXPECT_EQ(h.Redo(text), nullptr);
+    EXPECT_EQ(text, "ACGT");
+    UndoHistory::PopTop(h.undo); // tolerated on an empty stack
+    h.Record(kDocVarInserted, "A", 0, 0, 0);
+    h.Record(kDocVarInserted, "C", 1, 0, 0);
+    h.Undo(text);
+    h.Clear();
+    EXPECT_TRUE(h.undo.empty());
+    EXPECT_TRUE(h.redo.empty());
+    h.PushRedo(nullptr);
+    EXPECT_TRUE(h.redo.empty());
+}
+
+TEST(UndoHistoryCommands, RedoSkipsTheDepthCheckAndTheNextRecordDropsOnlyOne) {
+    UndoHistory h(2);
+    std::string text = "ACGTACGT";
+    h.Record(kDocVarInserted, "A", 0, 0, 0);
+    h.Record(kDocVarInserted, "B", 0, 0, 0);
+    h.Undo(text);
+    h.Record(kDocVarInserted, "C", 0, 0, 0);
+    h.Redo(text);
+    EXPECT_EQ(Texts(h.undo), (std::vector<std::string>{"A", "C", "B"}));
+    h.Record(kDocVarInserted, "D", 0, 0, 0);
+    EXPECT_EQ(Texts(h.undo), (std::vector<std::string>{"C", "B", "D"}));
+}
+
+// A record applied to a text that changed since (typed letters are not recorded, redo outlives new edits).
+struct ClampCase {
+    const char* name;
+    const char* text;
+    DocVar record;
+    bool forward;
+    const char* expected;
+};
+
+class UndoHistoryClamp : public ::testing::TestWithParam<ClampCase> {};
+
+TEST_P(UndoHistoryClamp, EditStaysInsideTheText) {
+    const ClampCase& c = GetParam();
+    std::string text = c.text;
+    ApplyDocVar(c.record, text, c.forward);
+    EXPECT_EQ(text, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UndoHistoryClamp,
+    ::testing::Values(ClampCase{"EraseRunsPastTheEnd", "ACGTAC", {kDocVarDeleted, "GTACGT", 4, 0, 0}, true, "ACGT"},
+                      ClampCase{"EraseStartsPastTheEnd", "AC", {kDocVarDeleted, "ACGT", 4, 0, 0}, true, "AC"},
+                      ClampCase{"UndoInsertionPastTheEnd", "ACG", {kDocVarInserted, "TT", 10, 0, 0}, false, "ACG"},
+                      ClampCase{"UndoDeletionPastTheEndAppends", "ACG", {kDocVarDeleted, "TT", 10, 0, 0}, false,
+                                "ACGTT"},
+                      ClampCase{"NegativePositionCountsAsZero", "ACG", {kDocVarInserted, "T", -3, 0, 0}, true, "TACG"},
+                      ClampCase{"NegativeErase", "ACG", {kDocVarInserted, "AC", -3, 0, 0}, false, "G"},
+                      ClampCase{"EmptyTextErase", "", {kDocVarDeleted, "A", 0, 0, 0}, true, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UndoHistoryCommands, UndoAndRedoAfterUnrecordedEditsNeverThrow) {
+    std::mt19937 rng(7);
+    for (int round = 0; round < 200; ++round) {
+        UndoHistory h(1 + rng() % 4);
+        std::string text = "GATTACAGATTACA";
+        for (int step = 0; step < 30; ++step) {
+            const int position = static_cast<int>(rng() % 20) - 2;
+            switch (rng() % 5) {
+            case 0:
+                h.Record(static_cast<int>(rng() % 2), std::string(1 + rng() % 6, 'A'), position, 0, 0);
+                break;
+            case 1:
+                h.Undo(text);
+                break;
+            case 2:
+                h.Redo(text);
+                break;
+            case 3: // a typed letter, not recorded
+                text.insert(std::min<std::size_t>(rng() % 20, text.size()), "C");
+                break;
+            default: // the text shrinks behind the history's back
+                text.resize(text.size() / 2);
+                break;
+            }
+            for (char c : text)
+                ASSERT_TRUE(c == 'A' || c == 'C' || c == 'G' || c == 'T');
+        }
+    }
+}
+
+TEST(UndoHistoryCommands, UndoingEveryRecordedEditGivesTheOriginalBack) {
+    std::mt19937 rng(11);
+    for (int round = 0; round < 50; ++round) {
+        UndoHistory h(1000);
+        const std::string original = "ACGTTGCAACGGTTAACC";
+        std::string text = original;
+        std::vector<std::string> states{text};
+        for (int step = 0; step < 20; ++step) {
+            if (text.empty() || rng() % 2) {
+                const int at = static_cast<int>(rng() % (text.size() + 1));
+                const std::string ins(1 + rng() % 3, "gatc"[rng() % 4]);
+                text.insert(at, ins);
+                h.Record(kDocVarInserted, ins, at, at, 0);
+            } else {
+                const int at = static_cast<int>(rng() % text.size());
+                const int n = 1 + static_cast<int>(rng() % std::min<std::size_t>(3, text.size() - at));
+                h.Record(kDocVarDeleted, text.substr(at, n), at, at, n);
+                text.erase(at, n);
+            }
+            states.push_back(text);
+        }
+        for (int k = static_cast<int>(states.size()) - 2; k >= 0; --k) {
+            ASSERT_NE(h.Undo(text), nullptr);
+            ASSERT_EQ(text, states[k]);
+        }
+        EXPECT_EQ(h.Undo(text), nullptr);
+        for (std::size_t k = 1; k < states.size(); ++k) {
+            ASSERT_NE(h.Redo(text), nullptr);
+            ASSERT_EQ(text, states[k]);
+        }
+    }
+}
+
+} // namespace
