@@ -3,6 +3,7 @@
 #include "SequenceAlphabets.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -26,6 +27,29 @@ TEST(ReverseComplement, TwiceIsIdentityForEveryDegenerateLetter) {
     const SequenceAlphabets a;
     EXPECT_EQ(ReverseComplement(ReverseComplement(a.degenerateDnaLetters, 'G'), 'G'), a.degenerateDnaLetters);
     EXPECT_EQ(ReverseComplement(ReverseComplement(a.rnaLetters, 'R'), 'R'), a.rnaLetters);
+}
+
+// Reference from Biopython 1.80: reverse_complement of the IUPAC letters and reverse_complement_rna.
+constexpr const char* kIupacLetters = "GATCRYMKSWBVDHNgatcrymkswbvdhn";
+constexpr const char* kBiopythonIupacReverse = "ndhbvwsmkrygatcNDHBVWSMKRYGATC";
+
+TEST(ReverseComplement, MatchesBiopython) {
+    EXPECT_EQ(ReverseComplement(kIupacLetters, 'G'), kBiopythonIupacReverse);
+    EXPECT_EQ(ReverseComplement(kIupacLetters, 'D'), kBiopythonIupacReverse);
+    EXPECT_EQ(ReverseComplement("GAUCgauc", 'R'), "gaucGAUC");
+
+    std::string live;
+    const std::string command = std::string("/usr/bin/python3 -c \"from Bio.Seq import reverse_complement as r; "
+                                            "print(r('") + kIupacLetters + "'))\" 2>/dev/null";
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe))
+            live += buffer;
+        pclose(pipe);
+    }
+    if (live.empty())
+        GTEST_SKIP() << "Biopython not available (apt-get install python3-biopython); constants checked only";
+    EXPECT_EQ(ReverseComplement(kIupacLetters, 'G') + "\n", live);
 }
 
 TEST(ComplementBase, SelfComplementaryAndUnknownTypes) {
