@@ -1,0 +1,298 @@
+// Nucleosome positioning scores. Expected scores come from a double-precision Python evaluation of the step
+// classes, sectors and frequencies (kept below as constants), or from a literal serial loop written here with
+// an ordered map of step texts and the sectors recomputed from the helix geometry.
+#include "NucleosomePositioning.h"
+
+#include <omp.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// The sector of each step position, recomputed by Python (float32 arithmetic, which gives the same table as
+// double here) from: k steps from the middle, angle = trunc(k * 35.294117 + 17.647058) mod 360, turned by 145
+// degrees over steps 52..71, sector (angle - 15) / 30 truncated.
+constexpr std::int16_t kSectors[kNucleosomeSteps] = {
+    0, 10, 9, 8, 7, 5, 4, 3, 2, 1, 0, 10, 9, 8, 7, 6, 5, 3, 2, 1, 0, 11, 9,  8, 7, 6, 5, 4, 2, 1, 0,
+    11, 10, 9, 7, 6, 5, 4, 3, 1, 0, 0, 10, 9, 8, 6, 5, 4, 3, 2, 1, 0, 3, 2,  1, 0, 10, 9, 8, 7, 6, 4,
+    3, 2, 1, 0, 0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 0, 0, 1, 3, 4, 5, 6, 7, 9, 10, 11,
+    0, 1, 2, 4, 5, 6, 7, 8, 9, 11, 0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 0};
+
+int SectorFromGeometry(int i)
+{
+    const int k = i < 62 ? 61 - i : i - 62;
+    const float x = static_cast<float>(k) * 35.294117f + 17.647058f;
+    int a = static_cast<int>(x) % 360;
+    if (i >= 52 && i <= 61)
+        a = (a + 145) % 360;
+    else if (i >= 62 && i <= 71)
+        a = std::abs(a - 145) % 360;
+    return (a - 15) / 30;
+}
+
+const std::map<std::string, int>& StepClasses()
+{
+    static const std::map<std::string, int> classes = {
+        {"CG", 0},  {"TG", 1}, {"CA", 1}, {"TA", 2},  {"GG", 3},   {"CC", 3},   {"AG", 4},
+        {"CT", 4},  {"GA", 5}, {"TC", 5}, {"AA", 6},  {"TT", 6},   {"AT", 7},   {"GT", 8},
+        {"AC", 8},  {"GC", 9}, {"TGC", 9}, {"CGC", 9}, {"AGC", 10}, {"GGC", 11},
+    };
+    return classes;
+}
+
+// The published loop, one window at a time, case folded, unclassed steps adding nothing.
+std::vector<float> ReferenceScores(const std::string& s)
+{
+    std::string upper = s;
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    std::vector<float> out;
+    for (std::size_t b = 0; b + kNucleosomeWindow <= upper.size(); ++b) {
+        float sum = 0.0f;
+        for (int i = 0; i < kNucleosomeSteps; ++i) {
+            std::string step = upper.substr(b + i, 2);
+            if (step == "GC" && i > 0)
+                step = upper.substr(b + i - 1, 3);
+            const auto found = StepClasses().find(step);
+            if (found == StepClasses().end())
+                continue;
+            const float logFrequency = std::log(NucleosomeStepFrequencies[found->second][kSectors[i]]);
+            const float term = 0.616f * logFrequency;
+            sum = sum + term;
+        }
+        out.push_back(sum);
+    }
+    return out;
+}
+
+struct ScoreRun {
+    std::vector<float> scores;
+    bool ok = false;
+    int progress = -1;
+};
+
+ScoreRun Score(const std::string& text, int start = 0)
+{
+    ScoreRun run;
+    std::atomic<int> progress{0};
+    NucleosomePositioning job(text, &run.scores, &progress, start);
+    run.ok = job.Compute();
+    run.progress = progress.load();
+    return run;
+}
+
+std::string RandomDna(std::size_t length, unsigned seed, const char* pool = "GATC")
+{
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<std::size_t> pick(0, std::strlen(pool) - 1);
+    std::string s(length, 'A');
+    for (char& c : s)
+        c = pool[pick(rng)];
+    return s;
+}
+
+TEST(NucleosomeTables, PhaseTableFollowsTheHelixGeometry)
+{
+    std::atomic<int> progress{0};
+    std::vector<float> scores;
+    NucleosomePositioning job("A", &scores, &progress, 0);  // the first constructor fills the table
+    for (int i = 0; i < kNucleosomeSteps; ++i) {
+        EXPECT_EQ(SectorFromGeometry(i), kSectors[i]) << "step " << i;
+        EXPECT_EQ(NucleosomePhaseTable[static_cast<std::size_t>(i)], kSectors[i]) << "step " << i;
+    }
+    // The two steps beside the dyad letter are both at distance 0, turned by 145 degrees: 162 and 128 degrees.
+    EXPECT_EQ(NucleosomePhaseTable[61], 4);
+    EXPECT_EQ(NucleosomePhaseTable[62], 3);
+}
+
+TEST(NucleosomeTables, StepClassesAreOrderedAndExact)
+{
+    EXPECT_TRUE(std::is_sorted(NucleosomeStepClass.begin(), NucleosomeStepClass.end(),
+                               [](const auto& a, const auto& b) { return a.step < b.step; }));
+    for (const auto& [step, c] : StepClasses())
+        EXPECT_EQ(NucleosomeStepClassOf(step), c) << step;
+    EXPECT_EQ(NucleosomeStepClassOf("gc"), -1);
+    EXPECT_EQ(NucleosomeStepClassOf("GCA"), -1);
+    EXPECT_EQ(NucleosomeStepClassOf("NA"), -1);
+    EXPECT_EQ(NucleosomeStepClassOf(""), -1);
+}
+
+TEST(NucleosomeTables, FrequencyRowsAreSymmetricAboutTheMinorGroove)
+{
+    for (int c = 0; c < 12; ++c) {
+        EXPECT_EQ(NucleosomeStepFrequencies[c][12], NucleosomeStepFrequencies[c][0]) << c;
+        for (int s = 1; s < 6; ++s)
+            EXPECT_EQ(NucleosomeStepFrequencies[c][s], NucleosomeStepFrequencies[c][12 - s]) << c << ", " << s;
+    }
+}
+
+struct CountCase {
+    const char* name;
+    std::size_t length;
+    std::size_t scores;
+};
+
+class NucleosomeScoreCountTest : public ::testing::TestWithParam<CountCase> {};
+
+TEST_P(NucleosomeScoreCountTest, OneScorePerWindowAndProgressEndsAtHundred)
+{
+    const CountCase& c = GetParam();
+    const ScoreRun run = Score(RandomDna(c.length, 5));
+    EXPECT_EQ(run.ok, c.scores > 0);
+    EXPECT_EQ(run.scores.size(), c.scores);
+    EXPECT_EQ(NucleosomeScoreCount(c.length), c.scores);
+    // The progress dialog waits for 100: it comes even when nothing could be scored.
+    EXPECT_EQ(run.progress, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, NucleosomeScoreCountTest,
+                         ::testing::Values(CountCase{"Exactly125", 125, 1}, CountCase{"Letters126", 126, 2},
+                                           CountCase{"Letters200", 200, 76}, CountCase{"TooShort124", 124, 0},
+                                           CountCase{"Empty", 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NucleosomeScores, PlotPositionsAreTheDyads)
+{
+    // 126 letters from the document start: dyads at 63 and 64; a selection of 125 from index 10: at 73.
+    EXPECT_EQ(NucleosomeFirstDyad(0), 63);
+    EXPECT_EQ(NucleosomeFirstDyad(10), 73);
+    std::vector<float> scores;
+    std::atomic<int> progress{0};
+    const NucleosomePositioning job(RandomDna(125, 1), &scores, &progress, 10);
+    EXPECT_EQ(job.start, 10);
+    EXPECT_EQ(job.length, 125u);
+}
+
+TEST(NucleosomeScores, PolyAWindowsAllScoreTheSame)
+{
+    // Python, double precision: sum over the 124 steps of 0.616 * ln(class-6 frequency at the step's sector).
+    const ScoreRun run = Score(std::string(300, 'A'));
+    ASSERT_EQ(run.scores.size(), 176u);
+    EXPECT_NEAR(run.scores[0], -3.467100, 1e-4);
+    for (float s : run.scores)
+        EXPECT_EQ(s, run.scores[0]);
+}
+
+TEST(NucleosomeScores, GcStepsAreKeyedWithTheLetterBefore)
+{
+    // Python, double precision. TGC at letters 10..12: step 9 AT, step 10 TG (class 1), step 11 TGC (class 9),
+    // step 12 CA; every other step AA.
+    std::string tgc(125, 'A');
+    tgc.replace(10, 3, "TGC");
+    EXPECT_NEAR(Score(tgc).scores.at(0), -2.660882, 1e-4);
+    // AGC in the same place takes class 10 for step 11, so the letter before GC matters.
+    std::string agc(125, 'A');
+    agc.replace(10, 3, "AGC");
+    EXPECT_NEAR(Score(agc).scores.at(0), -2.979180, 1e-4);
+    // A GC that opens a window is the two-letter step (class 9), whatever letter lies before the window;
+    // the window before it sees AGC as its step 1.
+    const ScoreRun run = Score("A" + std::string("GC") + std::string(123, 'A'));
+    ASSERT_EQ(run.scores.size(), 2u);
+    EXPECT_NEAR(run.scores[0], -2.979180, 1e-4);
+    EXPECT_NEAR(run.scores[1], -3.108155, 1e-4);
+}
+
+TEST(NucleosomeScores, LowerCaseScoresAsUpperCaseAndOtherLettersAddNothing)
+{
+    const std::string upper = RandomDna(600, 11);
+    std::string lower = upper;
+    for (char& c : lower)
+        c = static_cast<char>(c - 'A' + 'a');
+    EXPECT_EQ(Score(lower).scores, Score(upper).scores);
+    // N, other bytes and a zero byte give unclassed steps, which the reference skips; so does "xGC".
+    const std::string odd = RandomDna(2000, 12, "GATCgatcN\x01\xff-");
+    const ScoreRun run = Score(odd);
+    EXPECT_EQ(run.scores, ReferenceScores(odd));
+    // A window of nothing but unknown letters scores 0.
+    EXPECT_EQ(Score(std::string(125, 'N')).scores, std::vector<float>{0.0f});
+}
+
+TEST(NucleosomeScores, EqualTheSerialLoopWhateverTheThreadCount)
+{
+    // Several chunks per thread, and a length that is no multiple of the chunk or lane width.
+    const std::string text = RandomDna(250003, 2024, "GATCGATCgc");
+    const std::vector<float> reference = ReferenceScores(text);
+    const int defaultThreads = omp_get_max_threads();
+    omp_set_num_threads(1);
+    const ScoreRun one = Score(text);
+    omp_set_num_threads(3);
+    const ScoreRun three = Score(text);
+    omp_set_num_threads(defaultThreads);
+    const ScoreRun all = Score(text);
+    ASSERT_EQ(one.scores.size(), reference.size());
+    // Byte-exact: any change in the order of the additions would show in the last bits.
+    EXPECT_EQ(std::memcmp(one.scores.data(), reference.data(), reference.size() * sizeof(float)), 0);
+    EXPECT_EQ(one.scores, three.scores);
+    EXPECT_EQ(one.scores, all.scores);
+}
+
+TEST(NucleosomeScores, AWindowDoesNotDependOnItsNeighbours)
+{
+    const std::string text = RandomDna(1000, 99);
+    const std::vector<float> whole = Score(text).scores;
+    for (std::size_t b : {0u, 1u, 437u, 875u}) {
+        const ScoreRun alone = Score(text.substr(b, 125));
+        ASSERT_EQ(alone.scores.size(), 1u);
+        EXPECT_EQ(alone.scores[0], whole[b]) << b;
+    }
+}
+
+TEST(NucleosomeScores, ProgressRisesAndReachesHundredAtTheEnd)
+{
+    const std::string text = RandomDna(400000, 8);
+    std::vector<float> scores;
+    std::atomic<int> progress{0};
+    NucleosomePositioning job(text, &scores, &progress, 0);
+    std::atomic<bool> started{false};
+    std::vector<int> seen;
+    std::thread watcher([&] {
+        while (!started.load())
+            std::this_thread::yield();
+        int last = -1;
+        for (;;) {
+            const int value = progress.load(std::memory_order_acquire);
+            if (value != last)
+                seen.push_back(last = value);
+            if (value == 100)
+                break;
+            std::this_thread::yield();
+        }
+    });
+    started = true;
+    ASSERT_TRUE(job.Compute());
+    watcher.join();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_EQ(seen.back(), 100);
+    EXPECT_EQ(progress.load(), 100);
+    EXPECT_EQ(scores.size(), text.size() - 124);
+}
+
+TEST(NucleosomeScores, MissingOutputsAreSurvived)
+{
+    std::atomic<int> progress{0};
+    NucleosomePositioning noScores(RandomDna(200, 3), nullptr, &progress, 0);
+    EXPECT_FALSE(noScores.Compute());
+    EXPECT_EQ(progress.load(), 100);
+    std::vector<float> scores{1.0f};
+    NucleosomePositioning noCounter(RandomDna(200, 3), &scores, nullptr, 0);
+    EXPECT_TRUE(noCounter.Compute());
+    EXPECT_EQ(scores.size(), 76u);
+    // A scorer whose length was shortened below a window gives nothing.
+    noCounter.length = 100;
+    EXPECT_FALSE(noCounter.Compute());
+    EXPECT_TRUE(scores.empty());
+}
+
+} // namespace
