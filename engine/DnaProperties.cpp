@@ -125,7 +125,9 @@ float DnaProperties::ExtinctionCoefficient() {
     return sum * 1000000.0f / 100.0f;
 }
 
-std::string FormatTemperature(int degrees) { return std::to_string(degrees) + "\u00B0C"; }
+std::string FormatTemperature(int degrees) {
+    return std::to_string(degrees) + "\u00B0C";
+}
 
 std::string MolarAbsorbanceText(float value) {
     if (value < 1000.0f)

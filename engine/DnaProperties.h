@@ -9,15 +9,15 @@
 #include <string_view>
 
 // The sixteen neighbouring base pairs; a pair's position here is its index into the two tables below.
-inline constexpr std::array<std::string_view, 16> DinucleotideIndex = {
-    "AA", "TT", "AT", "TA", "CA", "TG", "GT", "AC", "CT", "AG", "GA", "TC", "CG", "GC", "GG", "CC"};
+inline constexpr std::array<std::string_view, 16> DinucleotideIndex = {"AA", "TT", "AT", "TA", "CA", "TG", "GT", "AC",
+                                                                       "CT", "AG", "GA", "TC", "CG", "GC", "GG", "CC"};
 
 // Breslauer et al. (1986), DNA duplexes, as positive magnitudes: enthalpy in kcal/mol, entropy in kcal/(mol K).
-inline constexpr std::array<float, 16> NearestNeighbourEnthalpy = {
-    9.1f, 9.1f, 8.6f, 6.0f, 5.8f, 5.8f, 6.5f, 6.5f, 7.8f, 7.8f, 5.6f, 5.6f, 11.9f, 11.1f, 11.0f, 11.0f};
-inline constexpr std::array<float, 16> NearestNeighbourEntropy = {
-    0.024f,  0.024f,  0.0239f, 0.0169f, 0.0129f, 0.0129f, 0.0173f, 0.0173f,
-    0.0208f, 0.0208f, 0.0135f, 0.0135f, 0.0278f, 0.0267f, 0.0266f, 0.0266f};
+inline constexpr std::array<float, 16> NearestNeighbourEnthalpy = {9.1f, 9.1f, 8.6f, 6.0f, 5.8f,  5.8f,  6.5f,  6.5f,
+                                                                   7.8f, 7.8f, 5.6f, 5.6f, 11.9f, 11.1f, 11.0f, 11.0f};
+inline constexpr std::array<float, 16> NearestNeighbourEntropy = {0.024f,  0.024f,  0.0239f, 0.0169f, 0.0129f, 0.0129f,
+                                                                  0.0173f, 0.0173f, 0.0208f, 0.0208f, 0.0135f, 0.0135f,
+                                                                  0.0278f, 0.0267f, 0.0266f, 0.0266f};
 
 // The index in DinucleotideIndex of the text's first two letters, upper-cased; -1 when the text is shorter
 // than two letters or the pair is not made of A, C, G and T.

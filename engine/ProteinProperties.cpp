@@ -42,9 +42,13 @@ constexpr int kPh74Point = 54;
 
 } // namespace
 
-int ResidueIndexOf(char c) { return kResidueIndex[static_cast<unsigned char>(c)]; }
+int ResidueIndexOf(char c) {
+    return kResidueIndex[static_cast<unsigned char>(c)];
+}
 
-ProteinProperties::ProteinProperties(std::string_view text) : sequence(text) { AsciiUpperInPlace(sequence); }
+ProteinProperties::ProteinProperties(std::string_view text) : sequence(text) {
+    AsciiUpperInPlace(sequence);
+}
 
 void ProteinProperties::CountResidues() {
     std::array<std::uint64_t, kResidueTypeCount> tally{};
@@ -79,7 +83,9 @@ float ProteinProperties::MolecularWeight() {
     return weight < 0.0f ? 0.0f : weight;
 }
 
-std::string ProteinProperties::MolecularWeightText() { return FormatMolecularWeight(MolecularWeight()); }
+std::string ProteinProperties::MolecularWeightText() {
+    return FormatMolecularWeight(MolecularWeight());
+}
 
 std::int64_t ProteinProperties::MolarExtinctionCoefficient() {
     if (!counts)
@@ -124,7 +130,9 @@ std::array<float, kTitrationPoints> ProteinProperties::TitrationCurve() {
     return curve;
 }
 
-float ProteinProperties::ChargeAtPh74() { return TitrationCurve()[kPh74Point]; }
+float ProteinProperties::ChargeAtPh74() {
+    return TitrationCurve()[kPh74Point];
+}
 
 float ProteinProperties::IsoelectricPoint() {
     const auto c = TitrationCurve();
@@ -136,7 +144,9 @@ float ProteinProperties::IsoelectricPoint() {
     return 0.0f;
 }
 
-void DeleteOwnedProteinProperties(std::unique_ptr<ProteinProperties>& owner) { owner.reset(); }
+void DeleteOwnedProteinProperties(std::unique_ptr<ProteinProperties>& owner) {
+    owner.reset();
+}
 
 std::string FormatMolecularWeight(float weight) {
     const auto w = static_cast<std::int64_t>(weight);

@@ -97,12 +97,12 @@ std::string ProteinLengthText(std::size_t length);
 struct ProteinPropertiesTexts {
     std::array<std::string, kResidueTypeCount> counts;      // decimal
     std::array<std::string, kResidueTypeCount> percentages; // decimal and "%"
-    std::string length;           // 2147
-    std::string molecularWeight;  // 2133
-    std::string isoelectricPoint; // 2143
-    std::string absorption;       // 2002
-    std::string charge;           // 2035
-    std::string massExtinction;   // 2054
+    std::string length;                                     // 2147
+    std::string molecularWeight;                            // 2133
+    std::string isoelectricPoint;                           // 2143
+    std::string absorption;                                 // 2002
+    std::string charge;                                     // 2035
+    std::string massExtinction;                             // 2054
 };
 
 // Numbers are written in the C locale whatever locale the application has set.

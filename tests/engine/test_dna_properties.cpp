@@ -41,8 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TmCase{"Acgt5", "ACGTACGTACGTACGTACGT", 53}, TmCase{"Mixed20", "TTAGGCATCGATCCGATAGC", 60},
                       TmCase{"PolyA20", std::string(20, 'A'), 49}, TmCase{"Atgc10", "ATGCATGCAT", 24},
                       // Short texts fall below zero and are truncated toward zero, not floored.
-                      TmCase{"Acg", "ACG", -94}, TmCase{"OneLetterHasNoPair", "A", -294},
-                      TmCase{"Empty", "", -294},
+                      TmCase{"Acg", "ACG", -94}, TmCase{"OneLetterHasNoPair", "A", -294}, TmCase{"Empty", "", -294},
                       // Pairs GN and NA are skipped: only AC, CG, AC, CG count (-26.04 by hand).
                       TmCase{"UnknownLettersSkipped", "ACGNACG", -26}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -53,7 +53,9 @@ const TmReference kReferences[] = {
      100.65727326644031},
 };
 
-int Truncated(double v) { return static_cast<int>(std::trunc(v)); }
+int Truncated(double v) {
+    return static_cast<int>(std::trunc(v));
+}
 
 class BiopythonTm : public ::testing::TestWithParam<TmReference> {};
 
@@ -74,7 +76,8 @@ bool BiopythonPresent() {
 
 // One output line per sequence; the texts are plain A, C, G, T so they pass through the shell unchanged.
 std::vector<std::string> RunReference(const std::string& mode, const std::vector<std::string>& texts) {
-    std::string command = std::string("/usr/bin/python3 '") + TARVELLE_TEST_DATA + "/properties/biopython_reference.py' " + mode;
+    std::string command =
+        std::string("/usr/bin/python3 '") + TARVELLE_TEST_DATA + "/properties/biopython_reference.py' " + mode;
     for (const auto& t : texts)
         command += " " + t;
     std::vector<std::string> lines;

@@ -194,20 +194,19 @@ TEST_P(ProteinTexts, WhatTheDialogShows) {
 
 INSTANTIATE_TEST_SUITE_P(
     HandWorked, ProteinTexts,
-    ::testing::Values(
-        ProteinTextsCase{"AllTwenty", kAllTwenty, "20 amino acids", "2395 D", "5.3", "7053 AU/M/cm.", "-1.0",
-                         "2.9 AU/mg/ml/cm"},
-        ProteinTextsCase{"Gkgkgkgdgdg", "GKGKGKGDGDG", "11 amino acids", "975 D", "9.6", "Incalculable", "1.0",
-                         "Incalculable"},
-        ProteinTextsCase{"Gggg", "GGGG", "4 amino acids", "246 D", "Incalculable", "Incalculable", "Incalculable",
-                         "Incalculable"},
-        // 5500 / 204.22 = 26.93, two significant digits; the calculator's pI of 2.0 means none found.
-        ProteinTextsCase{"SingleW", "W", "1 amino acid", "204 D", "Incalculable", "5500 AU/M/cm.", "Incalculable",
-                         "27 AU/mg/ml/cm"},
-        ProteinTextsCase{"Kkkk", "KKKK", "4 amino acids", "530 D", "Incalculable", "Incalculable", "2.6",
-                         "Incalculable"},
-        ProteinTextsCase{"Empty", "", "0 amino acids", "0 D", "Incalculable", "Incalculable", "Incalculable",
-                         "Incalculable"}),
+    ::testing::Values(ProteinTextsCase{"AllTwenty", kAllTwenty, "20 amino acids", "2395 D", "5.3", "7053 AU/M/cm.",
+                                       "-1.0", "2.9 AU/mg/ml/cm"},
+                      ProteinTextsCase{"Gkgkgkgdgdg", "GKGKGKGDGDG", "11 amino acids", "975 D", "9.6", "Incalculable",
+                                       "1.0", "Incalculable"},
+                      ProteinTextsCase{"Gggg", "GGGG", "4 amino acids", "246 D", "Incalculable", "Incalculable",
+                                       "Incalculable", "Incalculable"},
+                      // 5500 / 204.22 = 26.93, two significant digits; the calculator's pI of 2.0 means none found.
+                      ProteinTextsCase{"SingleW", "W", "1 amino acid", "204 D", "Incalculable", "5500 AU/M/cm.",
+                                       "Incalculable", "27 AU/mg/ml/cm"},
+                      ProteinTextsCase{"Kkkk", "KKKK", "4 amino acids", "530 D", "Incalculable", "Incalculable", "2.6",
+                                       "Incalculable"},
+                      ProteinTextsCase{"Empty", "", "0 amino acids", "0 D", "Incalculable", "Incalculable",
+                                       "Incalculable", "Incalculable"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProteinTexts, ResidueCountsAndPercentagesInAlphabetOrder) {
