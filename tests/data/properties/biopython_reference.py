@@ -37,7 +37,7 @@ def sign_of(residue):
     return 0
 
 
-def part_model(seq):
+def our_titration(seq):
     """ProtParam's charge evaluator with the groups of our titration."""
     ip = ipm.IsoelectricPoint(seq)
     counts = ProteinAnalysis(seq).count_amino_acids()
@@ -66,7 +66,7 @@ def protein(seq):
     counts = pa.count_amino_acids()
     weight = pa.molecular_weight()
     reduced, _ = pa.molar_extinction_coefficient()
-    ip = part_model(seq)
+    ip = our_titration(seq)
     curve = [ip.charge_at_pH((k + 20) / 10) for k in range(101)]
     pi = 0.0
     for k in range(100):
