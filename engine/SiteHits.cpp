@@ -49,25 +49,28 @@ std::string SiteHit::FragmentText(int index) const {
 
 namespace {
 
-// Stable LSD radix sort of occurrence numbers by their (non-negative) position, 16 bits a pass: a scan of a
-// long genome has millions of occurrences, which an insertion or comparison sort would make the slow part.
-void RadixSortByPosition(std::vector<std::int32_t>& order, const std::vector<std::int32_t>& positions) {
-    std::vector<std::int32_t> buffer(order.size());
-    for (int shift = 0; shift < 32; shift += 16) {
-        std::array<std::size_t, 65537> start{};
-        for (std::int32_t occurrence : order)
-            ++start[((static_cast<std::uint32_t>(positions[static_cast<std::size_t>(occurrence)]) >> shift) &
-                     0xFFFF) + 1];
-        if (start[1] == order.size())
-            continue; // every key the same in this digit: the pass would change nothing
-        std::partial_sum(start.begin(), start.end(), start.begin());
-        for (std::int32_t occurrence : order) {
-            const auto digit =
-                (static_cast<std::uint32_t>(positions[static_cast<std::size_t>(occurrence)]) >> shift) & 0xFFFF;
-            buffer[start[digit]++] = occurrence;
-        }
-        order.swap(buffer);
+// Occurrence numbers by position, stable, in time linear in the occurrences and the largest position: a
+// counting sort, since a scan of a genome has millions of occurrences, which an insertion sort would make
+// the slow part. When the positions are sparse (few occurrences on a long text) a comparison sort is cheaper.
+void OrderByPosition(std::vector<std::int32_t>& order, const std::vector<std::int32_t>& positions) {
+    const std::size_t n = positions.size();
+    const std::int32_t lowest = *std::min_element(positions.begin(), positions.end());
+    const std::int32_t highest = *std::max_element(positions.begin(), positions.end());
+    const auto span = static_cast<std::size_t>(static_cast<std::int64_t>(highest) - lowest) + 1;
+    order.resize(n);
+    if (n < 64 || span / 4 > n) {
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
+            return positions[static_cast<std::size_t>(a)] < positions[static_cast<std::size_t>(b)];
+        });
+        return;
     }
+    std::vector<std::uint32_t> start(span + 1, 0);
+    for (std::int32_t p : positions)
+        ++start[static_cast<std::size_t>(p - lowest) + 1];
+    std::partial_sum(start.begin(), start.end(), start.begin());
+    for (std::size_t occurrence = 0; occurrence < n; ++occurrence)
+        order[start[static_cast<std::size_t>(positions[occurrence] - lowest)]++] = static_cast<std::int32_t>(occurrence);
 }
 
 } // namespace
@@ -76,7 +79,7 @@ void SiteHitSet::IndexSitesByPosition() {
     singleCut.clear();
     sitePositions.clear();
     siteOrder.clear();
-    siteNames.clear();
+    siteHits.clear();
     sortDirection = 0;
 
     std::size_t total = 0;
@@ -84,29 +87,28 @@ void SiteHitSet::IndexSitesByPosition() {
         total += hit.positions.size();
     singleCut.reserve(total);
     sitePositions.reserve(total);
-    siteOrder.reserve(total);
-    siteNames.reserve(total);
-    for (const SiteHit& hit : hits) {
+    siteHits.reserve(total);
+    for (std::size_t h = 0; h < hits.size(); ++h) {
+        const SiteHit& hit = hits[h];
         const bool single = hit.positions.size() == 1;
         for (std::int32_t position : hit.positions) {
-            siteOrder.push_back(static_cast<std::int32_t>(sitePositions.size()));
-            siteNames.push_back(hit.name);
+            siteHits.push_back(static_cast<std::int32_t>(h));
             sitePositions.push_back(position);
             singleCut.push_back(single);
         }
     }
     sortFirst = 0;
     sortLast = total == 0 ? 0 : static_cast<std::int32_t>(total - 1);
-    if (total < 2)
-        return;
-    const bool negative = std::any_of(sitePositions.begin(), sitePositions.end(), [](std::int32_t p) { return p < 0; });
-    if (total < 64 || negative) {
-        std::stable_sort(siteOrder.begin(), siteOrder.end(), [this](std::int32_t a, std::int32_t b) {
-            return sitePositions[static_cast<std::size_t>(a)] < sitePositions[static_cast<std::size_t>(b)];
-        });
-        return;
-    }
-    RadixSortByPosition(siteOrder, sitePositions);
+    if (total > 0)
+        OrderByPosition(siteOrder, sitePositions);
+}
+
+const std::string& SiteHitSet::SiteName(std::size_t occurrence) const {
+    static const std::string kNone;
+    if (occurrence >= siteHits.size())
+        return kNone;
+    const auto hit = static_cast<std::size_t>(siteHits[occurrence]);
+    return hit < hits.size() ? hits[hit].name : kNone;
 }
 
 void SiteHitSet::OrderBySiteCount(std::vector<int>& order) const {

@@ -34,6 +34,7 @@ struct SiteHit {
 
 // One scan's result. The per-occurrence lists run over every occurrence of every hit, hits in order and
 // each hit's occurrences by position; siteOrder lists the occurrence numbers by position.
+// A set is shared by the view that made it and the result windows that show it (hold it by shared_ptr).
 struct SiteHitSet {
     // State of the ordering of siteOrder: the range sorted and its direction (0 ascending).
     std::int32_t sortFirst = 0;
@@ -43,7 +44,12 @@ struct SiteHitSet {
     std::vector<bool> singleCut;
     std::vector<std::int32_t> sitePositions;
     std::vector<std::int32_t> siteOrder;
-    std::vector<std::string> siteNames;
+    // Per occurrence, the index of its hit in `hits`; SiteName gives the hit's name. A name copy per
+    // occurrence would cost tens of bytes each, hundreds of megabytes on a genome.
+    std::vector<std::int32_t> siteHits;
+
+    // The name of the hit that occurrence belongs to; an empty text outside the lists.
+    const std::string& SiteName(std::size_t occurrence) const;
 
     // Rebuilds the per-occurrence lists from `hits`; occurrences at one position stay in hit order.
     // Linear in the number of occurrences (a stable radix sort by position).
