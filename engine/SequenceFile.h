@@ -1,0 +1,150 @@
+// Reading and writing sequence files: the native record, plain text, FASTA, GCG, GenBank and (read only)
+// Strider-family binaries.
+//
+// For the sequence document, the two calls to use are ReadSequenceFile and WriteSequenceFile at the bottom
+// of this header. The reader and writer records above them are the parts those calls are made of; they stay
+// public for tests and for callers that need one step alone (content detection, one form's reader).
+#pragma once
+
+#include "SequenceAlphabets.h"
+
+#include <string>
+#include <string_view>
+
+// The words of the native record as this program writes it, and the older word it still reads.
+inline constexpr std::string_view kSequenceFileHeaderWord = "Tarvelle";
+inline constexpr std::string_view kSequenceFileLegacyHeaderWord = "Quorvane";
+inline constexpr std::string_view kSequenceFileVersion = "Version 3.09";
+
+enum class SequenceFileForm {
+    Unknown, // an extension that names none of the forms below
+    Native,  // "seq"
+    Text,    // "txt"
+    Fasta,   // "fas"
+    Gcg,     // "gcg"
+    GenBank, // "gbk"
+    Strider, // "str", read only
+};
+
+// The characters after the last '.' of the file name (the part after the last '/'), ASCII letters lowered;
+// empty when the file name has no '.'. A '.' in a folder name ("~/.config/x") never counts.
+std::string SequenceFileExtension(std::string_view path);
+// The file name without its folder and without its extension (the FASTA title and GenBank locus name).
+std::string SequenceFileBaseName(std::string_view path);
+// "seq", "txt", "fas", "gcg", "gbk", "str" give their form, exactly and in lower case; anything else Unknown.
+SequenceFileForm SequenceFileFormOfExtension(std::string_view extension);
+// The three-letter extension of a form; empty for Unknown.
+std::string_view SequenceFileFormExtension(SequenceFileForm form);
+
+// Classifies file content for a name that names no form. Returns "seq", "gbk", "gcg", "fas", "str" or "txt":
+// the first of these that holds decides. The text before the first zero byte holds the header word or the
+// legacy word ("seq"), "ORIGIN" ("gbk"), ".." ("gcg"), '>' ("fas"); the file is at least 32 bytes long and
+// holds a 0xFF byte after its first 32 ("str"); otherwise "txt". Linear in the text's length.
+std::string DetectSequenceFileFormat(std::string_view text, std::string_view headerWord);
+
+// One file being read. Construct it, stop when fileRead is false, then call Read once.
+struct SequenceFileReader {
+    bool fileRead = false; // the file could be opened and read whole; then text holds it
+    std::string text;      // every byte of the file, zero bytes included
+    std::string extension; // as SequenceFileExtension gives it
+    SequenceAlphabets alphabets;
+
+    // Loads the file. Anything but a regular file (a folder, a pipe, a device) leaves fileRead false.
+    explicit SequenceFileReader(const std::string& path);
+    // A reader over bytes already in memory, named as if read from the path (the path only gives the
+    // extension).
+    SequenceFileReader(const std::string& path, std::string bytes);
+
+    // The form Read will use: the extension's, or the content's when the extension names none.
+    SequenceFileForm ChooseForm(std::string_view headerWord) const;
+
+    // Reads the sequence in the chosen form and returns its type letter ('D', 'R', 'P', 'G') or 0 when the
+    // type cannot be told or the form's marker is missing. Topology and comment are written by the native
+    // form only; the other forms leave them as they were. The plain-text, FASTA, GCG and GenBank readers
+    // upper-case and drop white space but keep every other byte: the caller removes the letters the type
+    // does not allow (SequenceAlphabets::RemoveInvalid). Linear in the file's size.
+    char Read(std::string& sequence, char& topology, std::string& comment, std::string_view headerWord) const;
+    // Read in a form given by the caller ("open as"); Unknown reads nothing and returns 0.
+    char ReadAs(SequenceFileForm form, std::string& sequence, char& topology, std::string& comment,
+                std::string_view headerWord) const;
+
+    // The form readers. Each returns the type of what it read, or 0 and leaves its outputs untouched when
+    // its marker is missing or the file is cut short.
+    char ReadText(std::string& sequence) const;
+    // The record after the first '>': its first line is the title when sequence lines follow it (up to the
+    // next line beginning with '>'), otherwise that line is the sequence. 0 when no line feed ends the
+    // '>' line.
+    char ReadFasta(std::string& sequence) const;
+    // Everything after the first "..".
+    char ReadGcg(std::string& sequence) const;
+    // The text between the first "ORIGIN" and the first "//" after it (or the end of the file); the line
+    // numbers stay in the sequence until the caller removes invalid letters.
+    char ReadGenBank(std::string& sequence) const;
+    // The 24-bit length in bytes 29-31, the letters after the 0xFF that closes the header; case kept,
+    // invalid letters already removed.
+    char ReadStrider(std::string& sequence) const;
+    // header;version;type;topology;comment;sequence, found through the caller's header word or the legacy
+    // word; case kept, letters the record's type does not allow dropped. A record missing any of its five
+    // ';' gives 0 with nothing written.
+    char ReadNative(std::string& sequence, char& topology, std::string& comment, std::string_view headerWord) const;
+
+    // A byte of the packed native variant: bit 7 clear gives false; otherwise the one to three bases it
+    // carries (2 bits each, first base in the highest pair used) replace the contents of bases. T is U
+    // for type 'R'.
+    static bool UnpackBases(unsigned char byte, std::string& bases, char type);
+
+private:
+    char Finish(std::string_view raw, std::string& sequence) const;
+};
+
+// One file being written.
+struct SequenceFileWriter {
+    std::string path;
+    std::string extension;
+    // The extension's form; plain text for any other, "str" included.
+    SequenceFileForm form = SequenceFileForm::Text;
+
+    explicit SequenceFileWriter(std::string path);
+    // Writes the given form whatever the extension says (Unknown: as the extension says; Strider: Write
+    // fails).
+    SequenceFileWriter(std::string path, SequenceFileForm form);
+
+    // Replaces the file with the sequence in the writer's form. The file is written to a temporary beside
+    // it and renamed over it, so a failure returns false and leaves any old file as it was.
+    bool Write(std::string_view sequence, char type, char topology, std::string_view comment,
+               std::string_view headerWord, std::string_view version) const;
+    // The native record, whatever the form.
+    bool WriteNative(std::string_view sequence, char type, char topology, std::string_view comment,
+                     std::string_view headerWord, std::string_view version) const;
+};
+
+// The bytes of a file of the given form (Strider and Unknown: plain text). The title names the FASTA
+// record and the GenBank locus. Native: header;version;type;topology;comment;sequence, with any ';' of the
+// comment written as ',' so it cannot cut the record. FASTA: ">" title, then lines of 60 letters. GenBank:
+// LOCUS line (today's date), ORIGIN, numbered lower-case lines of 60 in blocks of 10, "//". GCG: ".."
+// sequence and a zero byte. Line ends are CR LF. Linear in the sequence length.
+std::string FormatSequenceFile(SequenceFileForm form, std::string_view title, std::string_view sequence, char type,
+                               char topology, std::string_view comment,
+                               std::string_view headerWord = kSequenceFileHeaderWord,
+                               std::string_view version = kSequenceFileVersion);
+
+// What ReadSequenceFile found.
+struct SequenceFileContent {
+    bool fileRead = false;                             // false: the file could not be opened or read
+    SequenceFileForm form = SequenceFileForm::Unknown; // the form it was read as
+    std::string sequence;
+    char type = 0; // 0: the file does not tell; sequence is then as read, invalid letters and all
+    char topology = kTopologyLinear;
+    std::string comment; // native files only
+};
+
+// Opens a sequence file the way the document does: form by extension, or by content when the extension
+// names none; when the type is known, the letters it does not allow are already removed. When type is 0
+// the caller asks the user for the type and then calls SequenceAlphabets::RemoveInvalid itself.
+SequenceFileContent ReadSequenceFile(const std::string& path,
+                                     std::string_view headerWord = kSequenceFileHeaderWord);
+
+// Saves a sequence: form Unknown writes what the path's extension names (plain text for any other). Returns
+// false on any failure, the old file then untouched.
+bool WriteSequenceFile(const std::string& path, SequenceFileForm form, std::string_view sequence, char type,
+                       char topology, std::string_view comment = {});

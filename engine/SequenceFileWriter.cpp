@@ -1,0 +1,207 @@
+// Sequence file writers: every form is built whole in memory, then replaces the file in one rename.
+#include "SequenceFile.h"
+
+#include "AtomicFile.h"
+
+#include <algorithm>
+#include <charconv>
+#include <ctime>
+
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::size_t kLineLetters = 60;
+constexpr std::size_t kBlockLetters = 10;
+constexpr std::size_t kLocusNameMax = 16;
+
+void AppendNumber(std::string& out, std::size_t value, std::size_t width) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    const auto count = static_cast<std::size_t>(end - digits);
+    if (count < width)
+        out.append(width - count, ' ');
+    out.append(digits, count);
+}
+
+void AppendPadded(std::string& out, std::string_view text, std::size_t width) {
+    out += text;
+    if (text.size() < width)
+        out.append(width - text.size(), ' ');
+}
+
+// Today as GenBank dates are written, with English month names whatever the locale.
+std::string GenBankDate() {
+    static constexpr const char* kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                              "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    if (::localtime_r(&now, &parts) == nullptr)
+        return "01-JAN-1970";
+    std::string date;
+    date += static_cast<char>('0' + parts.tm_mday / 10);
+    date += static_cast<char>('0' + parts.tm_mday % 10);
+    date += '-';
+    date += kMonths[parts.tm_mon % 12];
+    date += '-';
+    AppendNumber(date, static_cast<std::size_t>(parts.tm_year + 1900), 4);
+    return date;
+}
+
+// A title on one line: control bytes would break the '>' line.
+std::string FastaTitle(std::string_view title) {
+    std::string out(title);
+    for (char& c : out) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F)
+            c = '_';
+    }
+    return out;
+}
+
+// A locus name is one word of at most 16 printable ASCII characters. It must not hold "ORIGIN", which
+// this program's reader would take for the start of the sequence.
+std::string LocusName(std::string_view title) {
+    std::string name(title.substr(0, kLocusNameMax));
+    for (char& c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u <= 0x20 || u >= 0x7F)
+            c = '_';
+    }
+    if (name.empty())
+        name = "sequence";
+    if (name.find("ORIGIN") != std::string::npos)
+        AsciiLowerInPlace(name);
+    return name;
+}
+
+void AppendFasta(std::string& out, std::string_view title, std::string_view sequence) {
+    out += '>';
+    // An empty record keeps no title: this program's reader would take a lone title line for the sequence.
+    if (!sequence.empty())
+        out += FastaTitle(title);
+    out += kLineEnd;
+    for (std::size_t at = 0; at < sequence.size(); at += kLineLetters) {
+        out += sequence.substr(at, kLineLetters);
+        out += kLineEnd;
+    }
+}
+
+void AppendGenBank(std::string& out, std::string_view title, std::string_view sequence, char type, char topology) {
+    // Columns as GenBank lays them out: name from 13, length ending at 40, units, molecule from 48,
+    // topology from 56, division from 65, date from 69.
+    out += "LOCUS       ";
+    const std::string name = LocusName(title);
+    char digits[24];
+    const auto digitsEnd = std::to_chars(digits, digits + sizeof digits, sequence.size()).ptr;
+    const auto digitCount = static_cast<std::size_t>(digitsEnd - digits);
+    out += name;
+    const std::size_t used = name.size() + digitCount;
+    out.append(used < 28 ? 28 - used : 1, ' ');
+    out.append(digits, digitCount);
+    const bool protein = type == kTypeProtein;
+    out += protein ? " aa " : " bp ";
+    out += "   ";
+    AppendPadded(out, protein ? "" : (type == kTypeRna ? "RNA" : "DNA"), 7);
+    out += ' ';
+    AppendPadded(out, topology == kTopologyCircular ? "circular" : "linear", 8);
+    out += " UNA ";
+    out += GenBankDate();
+    out += kLineEnd;
+
+    out += "ORIGIN";
+    out += kLineEnd;
+    for (std::size_t at = 0; at < sequence.size(); at += kLineLetters) {
+        AppendNumber(out, at + 1, 9);
+        const std::size_t lineEnd = std::min(sequence.size(), at + kLineLetters);
+        for (std::size_t block = at; block < lineEnd; block += kBlockLetters) {
+            out += ' ';
+            const std::size_t blockEnd = std::min(lineEnd, block + kBlockLetters);
+            for (std::size_t i = block; i < blockEnd; ++i)
+                out += AsciiLower(sequence[i]);
+        }
+        out += kLineEnd;
+    }
+    out += "//";
+    out += kLineEnd;
+}
+
+void AppendNative(std::string& out, std::string_view sequence, char type, char topology, std::string_view comment,
+                  std::string_view headerWord, std::string_view version) {
+    out += headerWord;
+    out += ';';
+    out += version;
+    out += ';';
+    out += type;
+    out += ';';
+    out += topology;
+    out += ';';
+    // A ';' in the comment would end the comment early and move its rest into the sequence.
+    for (char c : comment)
+        out += c == ';' ? ',' : c;
+    out += ';';
+    out += sequence;
+}
+
+SequenceFileForm WrittenFormOfExtension(std::string_view extension) {
+    const SequenceFileForm form = SequenceFileFormOfExtension(extension);
+    // Strider files are never written; such a name, like any unknown one, gets the plain sequence.
+    return form == SequenceFileForm::Unknown || form == SequenceFileForm::Strider ? SequenceFileForm::Text : form;
+}
+
+} // namespace
+
+std::string FormatSequenceFile(SequenceFileForm form, std::string_view title, std::string_view sequence, char type,
+                               char topology, std::string_view comment, std::string_view headerWord,
+                               std::string_view version) {
+    std::string out;
+    // Room for the line ends and numbers of the line-based forms, so large sequences are built in one go.
+    out.reserve(sequence.size() + sequence.size() / 5 + 256 + comment.size());
+    switch (form) {
+    case SequenceFileForm::Native:
+        AppendNative(out, sequence, type, topology, comment, headerWord, version);
+        break;
+    case SequenceFileForm::Fasta:
+        AppendFasta(out, title, sequence);
+        break;
+    case SequenceFileForm::Gcg:
+        out += "..";
+        out += sequence;
+        out += '\0';
+        break;
+    case SequenceFileForm::GenBank:
+        AppendGenBank(out, title, sequence, type, topology);
+        break;
+    case SequenceFileForm::Text:
+    case SequenceFileForm::Strider:
+    case SequenceFileForm::Unknown:
+        out += sequence;
+        break;
+    }
+    return out;
+}
+
+SequenceFileWriter::SequenceFileWriter(std::string path) : SequenceFileWriter(std::move(path), SequenceFileForm::Unknown) {}
+
+SequenceFileWriter::SequenceFileWriter(std::string path_, SequenceFileForm form_)
+    : path(std::move(path_)), extension(SequenceFileExtension(path)),
+      form(form_ == SequenceFileForm::Unknown ? WrittenFormOfExtension(extension) : form_) {}
+
+bool SequenceFileWriter::Write(std::string_view sequence, char type, char topology, std::string_view comment,
+                               std::string_view headerWord, std::string_view version) const {
+    if (form == SequenceFileForm::Strider)
+        return false;
+    return WriteFileAtomically(path, FormatSequenceFile(form, SequenceFileBaseName(path), sequence, type, topology,
+                                                        comment, headerWord, version));
+}
+
+bool SequenceFileWriter::WriteNative(std::string_view sequence, char type, char topology, std::string_view comment,
+                                     std::string_view headerWord, std::string_view version) const {
+    return WriteFileAtomically(path, FormatSequenceFile(SequenceFileForm::Native, {}, sequence, type, topology,
+                                                        comment, headerWord, version));
+}
+
+bool WriteSequenceFile(const std::string& path, SequenceFileForm form, std::string_view sequence, char type,
+                       char topology, std::string_view comment) {
+    return SequenceFileWriter(path, form).Write(sequence, type, topology, comment, kSequenceFileHeaderWord,
+                                                kSequenceFileVersion);
+}
