@@ -57,10 +57,18 @@ char ComplementBase(char c, char type) {
 }
 
 std::string ReverseComplement(std::string_view text, char type) {
-    std::string out(text.size(), '\0');
     const std::size_t n = text.size();
+    std::string out(n, '\0');
+    const ComplementTable* table = (type == 'D' || type == 'G') ? &DnaComplementMap
+                                   : type == 'R'                ? &RnaComplementMap
+                                                                : nullptr;
+    if (table == nullptr)
+        return out;
+    // The table is chosen once, so the loop is a plain byte lookup over whole chromosomes.
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    char* dst = out.data();
     for (std::size_t i = 0; i < n; ++i)
-        out[n - 1 - i] = ComplementBase(text[i], type);
+        dst[i] = (*table)[in[n - 1 - i]];
     return out;
 }
 

@@ -9,20 +9,77 @@
 
 namespace {
 
+// Base number in a packed codon index: 0-3 for a base, and for any other byte a bit above the six index
+// bits, so that a codon holding a non-base lands past 63 without a branch.
+constexpr std::uint16_t kNoBase = 0x40;
+constexpr std::uint16_t Packed(int baseIndex) { return baseIndex < 0 ? kNoBase : static_cast<std::uint16_t>(baseIndex); }
+constexpr std::size_t kPackedSize = (kNoBase << 4) + (kNoBase << 2) + kNoBase + 64;
+
+using PackedBases = std::array<std::uint16_t, 256>;
+
+constexpr PackedBases kPackedBase = [] {
+    PackedBases t{};
+    for (std::size_t i = 0; i < 256; ++i)
+        t[i] = Packed(CodonBaseIndex[i]);
+    return t;
+}();
+
+// The base number of each byte's complement for the type, so reverse frames are read off the given
+// strand without building the reverse complement: the same letters as translating ReverseComplement.
+PackedBases PackedComplements(char type) {
+    PackedBases t{};
+    for (std::size_t i = 0; i < 256; ++i)
+        t[i] = Packed(CodonBaseIndex[static_cast<unsigned char>(ComplementBase(static_cast<char>(i), type))]);
+    return t;
+}
+
+// The code's 64 letters, with 'X' at every packed index that holds a non-base.
+struct PackedCode {
+    std::array<char, kPackedSize> letters;
+    explicit PackedCode(std::string_view code) {
+        letters.fill('X');
+        std::copy(code.begin(), code.begin() + kCodonCount, letters.begin());
+    }
+    char At(const PackedBases& t, unsigned char b1, unsigned char b2, unsigned char b3) const {
+        return letters[(t[b1] << 4) | (t[b2] << 2) | t[b3]];
+    }
+};
+
 // Translates into a fresh string, so the input may be a view into the caller's output.
-std::string TranslateAll(std::string_view bases, std::string_view code, bool stopAtStop) {
+std::string TranslateAll(std::string_view bases, const PackedCode& code, bool stopAtStop) {
     const std::size_t n = bases.size() / 3;
     std::string out(n, '\0');
     const auto* b = reinterpret_cast<const unsigned char*>(bases.data());
+    char* dst = out.data();
+    if (!stopAtStop) {
+        for (std::size_t k = 0; k < n; ++k, b += 3)
+            dst[k] = code.At(kPackedBase, b[0], b[1], b[2]);
+        return out;
+    }
     std::size_t k = 0;
     for (; k < n; ++k, b += 3) {
-        const int i0 = CodonBaseIndex[b[0]], i1 = CodonBaseIndex[b[1]], i2 = CodonBaseIndex[b[2]];
-        const char aa = (i0 | i1 | i2) < 0 ? 'X' : code[static_cast<std::size_t>(i0 * 16 + i1 * 4 + i2)];
-        if (aa == '*' && stopAtStop)
+        const char aa = code.At(kPackedBase, b[0], b[1], b[2]);
+        if (aa == '*')
             break;
-        out[k] = aa;
+        dst[k] = aa;
     }
     out.resize(k);
+    return out;
+}
+
+// Translation of the reverse complement from the given offset, read backwards off the given strand.
+std::string TranslateReverse(std::string_view bases, std::size_t offset, const PackedCode& code,
+                             const PackedBases& complements) {
+    if (bases.size() < offset)
+        return {};
+    const std::size_t n = (bases.size() - offset) / 3;
+    std::string out(n, '\0');
+    if (n == 0)
+        return out;
+    const auto* b = reinterpret_cast<const unsigned char*>(bases.data()) + bases.size() - 1 - offset;
+    char* dst = out.data();
+    for (std::size_t k = 0; k < n; ++k, b -= 3)
+        dst[k] = code.At(complements, b[0], b[-1], b[-2]);
     return out;
 }
 
@@ -51,7 +108,7 @@ constexpr std::array<char, 256> kRnaToDna = MakeBaseMap('U', 'T');
 bool TranslateCodons(std::string_view bases, std::string& protein, std::string_view code, bool stopAtStop) {
     if (bases.size() < 3 || code.size() != kCodonCount)
         return false;
-    std::string out = TranslateAll(bases, code, stopAtStop);
+    std::string out = TranslateAll(bases, PackedCode(code), stopAtStop);
     const bool cut = stopAtStop && out.size() < bases.size() / 3;
     protein = std::move(out);
     return cut;
@@ -63,14 +120,17 @@ std::vector<std::string> TranslateReadingFrames(std::string_view bases, int fram
     std::vector<std::string> frames(static_cast<std::size_t>(frameCount));
     if (code.size() != kCodonCount)
         return frames;
-    for (int j = 0; j < std::min(frameCount, 3); ++j)
-        if (bases.size() >= static_cast<std::size_t>(j))
-            frames[j] = TranslateAll(bases.substr(j), code, false);
-    if (frameCount > 3) {
-        const std::string reverse = ReverseComplement(bases, type);
-        for (int j = 3; j < frameCount; ++j)
-            if (reverse.size() >= static_cast<std::size_t>(j - 3))
-                frames[j] = TranslateAll(std::string_view(reverse).substr(j - 3), code, false);
+    const PackedCode packed(code);
+    const PackedBases complements = PackedComplements(type);
+    // Frames are independent; on chromosome-sized input they run side by side, each writing its own slot.
+    const bool large = bases.size() >= (std::size_t{1} << 20);
+#pragma omp parallel for schedule(static) if (large)
+    for (int j = 0; j < frameCount; ++j) {
+        const auto offset = static_cast<std::size_t>(j % 3);
+        if (j < 3)
+            frames[j] = bases.size() >= offset ? TranslateAll(bases.substr(offset), packed, false) : std::string();
+        else
+            frames[j] = TranslateReverse(bases, offset, packed, complements);
     }
     return frames;
 }

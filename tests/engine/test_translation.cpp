@@ -2,10 +2,12 @@
 // Reference values: the frames come from Biopython 1.80 (Bio.Seq.translate of each frame), the reverse
 // translations from EMBOSS 6.6 backtranambig; both are kept as constants and re-run live when installed.
 #include "CodonTable.h"
+#include "Complement.h"
 #include "Translation.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -117,6 +119,30 @@ TEST(TranslateReadingFrames, CountsShortInputAndRna) {
     EXPECT_EQ(TranslateReadingFrames("ATGAAA", 1, kStandardCode, 'D'), (std::vector<std::string>{"MK"}));
     EXPECT_EQ(TranslateReadingFrames("ATGAAA", 9, kStandardCode, 'D').size(), 6u);
     EXPECT_EQ(TranslateReadingFrames("ATGAAA", 3, "", 'D'), std::vector<std::string>(3));
+}
+
+// The reverse frames are read backwards off the given strand; they must equal translating the reverse
+// complement itself, for every type's complement rules and on the parallel path for large input.
+TEST(TranslateReadingFrames, ReverseFramesEqualTranslatedReverseComplement) {
+    std::string mixed = "AUGtaNcrYggTTuACGUtgcaWSacgtTGAcc";
+    std::string large(3'000'001, 'A');
+    std::uint32_t x = 7;
+    for (char& c : large) {
+        x = x * 1664525u + 1013904223u;
+        c = "GATCgatcN"[(x >> 24) % 9];
+    }
+    for (const std::string* text : {&mixed, &large})
+        for (char type : {'D', 'G', 'R', 'P'}) {
+            const auto frames = TranslateReadingFrames(*text, 6, kStandardCode, type);
+            const std::string reverse = ReverseComplement(*text, type);
+            for (std::size_t j = 0; j < 3; ++j) {
+                std::string forward, backward;
+                TranslateCodons(std::string_view(*text).substr(j), forward, kStandardCode, false);
+                TranslateCodons(std::string_view(reverse).substr(j), backward, kStandardCode, false);
+                EXPECT_EQ(frames[j], forward) << "type " << type << " frame " << j << " length " << text->size();
+                EXPECT_EQ(frames[j + 3], backward) << "type " << type << " frame " << j + 3;
+            }
+        }
 }
 
 // One row per residue: the degenerate codon from EMBOSS backtranambig with the standard table.
