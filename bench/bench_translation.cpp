@@ -42,11 +42,20 @@ std::string NaiveReverseComplement(const std::string& s) {
     std::string out(s.rbegin(), s.rend());
     for (char& c : out) {
         switch (c) {
-        case 'A': c = 'T'; break;
-        case 'T': c = 'A'; break;
-        case 'G': c = 'C'; break;
-        case 'C': c = 'G'; break;
-        default: c = 'N';
+        case 'A':
+            c = 'T';
+            break;
+        case 'T':
+            c = 'A';
+            break;
+        case 'G':
+            c = 'C';
+            break;
+        case 'C':
+            c = 'G';
+            break;
+        default:
+            c = 'N';
         }
     }
     return out;
@@ -71,7 +80,9 @@ std::vector<std::string> NaiveSixFrames(const std::string& s) {
     return frames;
 }
 
-bool HasCommand(const char* name) { return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0; }
+bool HasCommand(const char* name) {
+    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 } // namespace
 
@@ -118,7 +129,8 @@ int main(int argc, char** argv) {
     }
     if (std::system("/usr/bin/python3 -c 'import Bio' >/dev/null 2>&1") == 0) {
         const std::string cmd = "/usr/bin/python3 -c \"import time; from Bio import SeqIO; from Bio.Seq import "
-                                "reverse_complement as r; s=str(next(SeqIO.parse('" + fasta +
+                                "reverse_complement as r; s=str(next(SeqIO.parse('" +
+                                fasta +
                                 "','fasta')).seq); b=1e9\nfor i in range(3): t=time.perf_counter(); r(s); "
                                 "b=min(b,time.perf_counter()-t)\nprint('reverse complement:  Biopython %8.1f MB/s' "
                                 "% (len(s)/1e6/b))\"";

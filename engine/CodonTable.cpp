@@ -17,9 +17,13 @@ constexpr AminoAcidName kAminoAcidNames[] = {
     {'R', "arg"}, {'S', "ser"}, {'T', "thr"}, {'V', "val"}, {'W', "trp"}, {'Y', "tyr"}, {'*', "end"},
 };
 
-constexpr bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+constexpr bool IsAsciiLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
-constexpr char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr char LowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // Spells the codon of an index with the given letter for base number 2.
 std::string SpellCodon(std::size_t index, char base2) {
@@ -29,7 +33,9 @@ std::string SpellCodon(std::size_t index, char base2) {
 
 } // namespace
 
-CodonTable::CodonTable(std::string filePath) : path(std::move(filePath)) { ReadFile(); }
+CodonTable::CodonTable(std::string filePath) : path(std::move(filePath)) {
+    ReadFile();
+}
 
 bool CodonTable::ReadFile() {
     if (!ReadWholeFile(path, fileText))
@@ -92,7 +98,9 @@ bool CodonTable::Parse() {
     return true;
 }
 
-bool CodonTable::IsValidForConversion() const { return ::IsValidForConversion(code); }
+bool CodonTable::IsValidForConversion() const {
+    return ::IsValidForConversion(code);
+}
 
 bool IsValidForConversion(std::string_view code) {
     if (code.size() != kCodonCount)
@@ -133,8 +141,14 @@ bool IsPlainCodon(std::string_view text) {
         return false;
     for (char c : text) {
         switch (c) {
-        case 'G': case 'A': case 'T': case 'C':
-        case 'g': case 'a': case 't': case 'c':
+        case 'G':
+        case 'A':
+        case 'T':
+        case 'C':
+        case 'g':
+        case 'a':
+        case 't':
+        case 'c':
             break;
         default:
             return false;

@@ -12,7 +12,9 @@ namespace {
 // Base number in a packed codon index: 0-3 for a base, and for any other byte a bit above the six index
 // bits, so that a codon holding a non-base lands past 63 without a branch.
 constexpr std::uint16_t kNoBase = 0x40;
-constexpr std::uint16_t Packed(int baseIndex) { return baseIndex < 0 ? kNoBase : static_cast<std::uint16_t>(baseIndex); }
+constexpr std::uint16_t Packed(int baseIndex) {
+    return baseIndex < 0 ? kNoBase : static_cast<std::uint16_t>(baseIndex);
+}
 constexpr std::size_t kPackedSize = (kNoBase << 4) + (kNoBase << 2) + kNoBase + 64;
 
 using PackedBases = std::array<std::uint16_t, 256>;

@@ -15,7 +15,9 @@ namespace {
 constexpr std::string_view kStandardCode = "GGGGEEDDVVVVAAAARRSSKKNNMIIITTTTW*CC**YYLLFFSSSSRRRRQQHHLLLLPPPP";
 const std::string kNoCode(64, '0');
 
-std::string TestFile(const char* name) { return std::string(TARVELLE_TEST_DATA) + "/codon/" + name; }
+std::string TestFile(const char* name) {
+    return std::string(TARVELLE_TEST_DATA) + "/codon/" + name;
+}
 
 CodonTable ParsedFrom(std::string text, bool* result = nullptr) {
     CodonTable table;
@@ -116,23 +118,21 @@ std::string With(std::string code, std::size_t index, char letter) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, CodonTableParse,
-    ::testing::Values(
-        ParseCase{"LowerCaseAndU", "gly ggu", true, With(kNoCode, 2, 'G')},
-        ParseCase{"EndInCapitals", "Header ..\nEND tga\n", true, With(kNoCode, 33, '*')},
-        ParseCase{"NoHeader", "Met ATG 1.0 2.0\t\n", true, With(kNoCode, 24, 'M')},
-        ParseCase{"HeaderOnly", "only a header ..", false, kNoCode},
-        ParseCase{"Empty", "", false, kNoCode},
-        ParseCase{"BlanksOnly", " \r\n\t ", false, kNoCode},
-        ParseCase{"Complete", StandardPairs(), true, std::string(kStandardCode)},
-        // Each fault below comes after a complete code, so only throwing the pairs away keeps it from
-        // passing for a usable table.
-        ParseCase{"UnknownName", StandardPairs() + "Xaa GGG\n", false, kNoCode},
-        ParseCase{"OneLetterName", "M ATG\n", false, kNoCode},
-        ParseCase{"AmbiguousCodon", StandardPairs() + "Gly GGN\n", false, kNoCode},
-        ParseCase{"NameWithoutCodon", StandardPairs() + "Gly\n", false, kNoCode},
-        ParseCase{"ShortCodon", StandardPairs() + "Gly GG", false, kNoCode},
-        ParseCase{"CodonTwice", StandardPairs() + "Trp TGA\n", false, kNoCode},
-        ParseCase{"SameCodonTwiceSameLetter", "Met ATG\nMet AUG\n", false, kNoCode}),
+    ::testing::Values(ParseCase{"LowerCaseAndU", "gly ggu", true, With(kNoCode, 2, 'G')},
+                      ParseCase{"EndInCapitals", "Header ..\nEND tga\n", true, With(kNoCode, 33, '*')},
+                      ParseCase{"NoHeader", "Met ATG 1.0 2.0\t\n", true, With(kNoCode, 24, 'M')},
+                      ParseCase{"HeaderOnly", "only a header ..", false, kNoCode},
+                      ParseCase{"Empty", "", false, kNoCode}, ParseCase{"BlanksOnly", " \r\n\t ", false, kNoCode},
+                      ParseCase{"Complete", StandardPairs(), true, std::string(kStandardCode)},
+                      // Each fault below comes after a complete code, so only throwing the pairs away keeps it from
+                      // passing for a usable table.
+                      ParseCase{"UnknownName", StandardPairs() + "Xaa GGG\n", false, kNoCode},
+                      ParseCase{"OneLetterName", "M ATG\n", false, kNoCode},
+                      ParseCase{"AmbiguousCodon", StandardPairs() + "Gly GGN\n", false, kNoCode},
+                      ParseCase{"NameWithoutCodon", StandardPairs() + "Gly\n", false, kNoCode},
+                      ParseCase{"ShortCodon", StandardPairs() + "Gly GG", false, kNoCode},
+                      ParseCase{"CodonTwice", StandardPairs() + "Trp TGA\n", false, kNoCode},
+                      ParseCase{"SameCodonTwiceSameLetter", "Met ATG\nMet AUG\n", false, kNoCode}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CodonTableParse, CodonAtNeedsThreeLetters) {

@@ -40,7 +40,8 @@ TEST(ReverseComplement, MatchesBiopython) {
 
     std::string live;
     const std::string command = std::string("/usr/bin/python3 -c \"from Bio.Seq import reverse_complement as r; "
-                                            "print(r('") + kIupacLetters + "'))\" 2>/dev/null";
+                                            "print(r('") +
+                                kIupacLetters + "'))\" 2>/dev/null";
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[256];
         while (fgets(buffer, sizeof buffer, pipe))

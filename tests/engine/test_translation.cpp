@@ -30,7 +30,9 @@ std::string RunCommand(const std::string& command) {
     return out;
 }
 
-bool HasBiopython() { return RunCommand("/usr/bin/python3 -c \"import Bio; print('ok')\"") == "ok\n"; }
+bool HasBiopython() {
+    return RunCommand("/usr/bin/python3 -c \"import Bio; print('ok')\"") == "ok\n";
+}
 
 struct TranslateCase {
     const char* name;
@@ -50,22 +52,21 @@ TEST_P(TranslateCodonsTable, ProteinAndCutFlag) {
 }
 
 // Worked out by hand from the standard code; Biopython's translate gives the same for the plain ones.
-INSTANTIATE_TEST_SUITE_P(
-    Examples, TranslateCodonsTable,
-    ::testing::Values(TranslateCase{"StopsKept", "ATGGCCTAAGGG", false, false, "MA*G"},
-                      TranslateCase{"CutAtStop", "ATGGCCTAAGGG", true, true, "MA"},
-                      TranslateCase{"NoStopToCut", "ATGGCC", true, false, "MA"},
-                      TranslateCase{"LeftoverBasesIgnored", "ATGG", false, false, "M"},
-                      TranslateCase{"AmbiguousCodonIsX", "ANG", false, false, "X"},
-                      // Biopython would read GCN as A; an ambiguity letter always gives X here.
-                      TranslateCase{"DegenerateSynonymsStillX", "GCN", false, false, "X"},
-                      TranslateCase{"LowerCase", "atggcc", false, false, "MA"},
-                      TranslateCase{"Rna", "AUGuuuUGA", false, false, "MF*"},
-                      TranslateCase{"StopFirst", "TAAATG", true, true, ""},
-                      TranslateCase{"TooShortLeavesOutput", "AT", false, false, "previous"},
-                      TranslateCase{"EmptyLeavesOutput", "", true, false, "previous"},
-                      TranslateCase{"ZeroByteIsX", "AT\0GGG"s, false, false, "XG"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Examples, TranslateCodonsTable,
+                         ::testing::Values(TranslateCase{"StopsKept", "ATGGCCTAAGGG", false, false, "MA*G"},
+                                           TranslateCase{"CutAtStop", "ATGGCCTAAGGG", true, true, "MA"},
+                                           TranslateCase{"NoStopToCut", "ATGGCC", true, false, "MA"},
+                                           TranslateCase{"LeftoverBasesIgnored", "ATGG", false, false, "M"},
+                                           TranslateCase{"AmbiguousCodonIsX", "ANG", false, false, "X"},
+                                           // Biopython would read GCN as A; an ambiguity letter always gives X here.
+                                           TranslateCase{"DegenerateSynonymsStillX", "GCN", false, false, "X"},
+                                           TranslateCase{"LowerCase", "atggcc", false, false, "MA"},
+                                           TranslateCase{"Rna", "AUGuuuUGA", false, false, "MF*"},
+                                           TranslateCase{"StopFirst", "TAAATG", true, true, ""},
+                                           TranslateCase{"TooShortLeavesOutput", "AT", false, false, "previous"},
+                                           TranslateCase{"EmptyLeavesOutput", "", true, false, "previous"},
+                                           TranslateCase{"ZeroByteIsX", "AT\0GGG"s, false, false, "XG"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TranslateCodons, NoCodeLeavesOutput) {
     std::string protein = "previous";
@@ -83,7 +84,8 @@ TEST(TranslateCodons, UnnamedCodonsShowTheirZero) {
 }
 
 // 85 bases with an N placed so that every codon holding it is ambiguous to Biopython too (it reads
-// CCN as P, where any ambiguity letter gives X here); frames 0-2 from offsets 0-2, frames 3-5 the same on the reverse complement.
+// CCN as P, where any ambiguity letter gives X here); frames 0-2 from offsets 0-2, frames 3-5 the same on the reverse
+// complement.
 constexpr std::string_view kFrameInput =
     "ATGGCCATTGTAATGGGCCGCTGAAAGGGTGCCCGATAGCTTAAACGTTCCAGTACCTGAATCTTGCAGGTTACANTGGCCCTAG";
 constexpr std::string_view kBiopythonFrames[6] = {
@@ -100,7 +102,9 @@ TEST(TranslateReadingFrames, SixFramesMatchBiopython) {
     if (!HasBiopython())
         GTEST_SKIP() << "Biopython not available (apt-get install python3-biopython); constants checked only";
     const std::string script = "from Bio.Seq import translate, reverse_complement\n"
-                               "s='" + std::string(kFrameInput) + "'\n"
+                               "s='" +
+                               std::string(kFrameInput) +
+                               "'\n"
                                "r=reverse_complement(s)\n"
                                "for t in (s, s[1:], s[2:], r, r[1:], r[2:]): print(translate(t[:len(t)//3*3]))\n";
     std::string live = RunCommand("/usr/bin/python3 -c \"" + script + "\"");
@@ -111,8 +115,7 @@ TEST(TranslateReadingFrames, SixFramesMatchBiopython) {
 }
 
 TEST(TranslateReadingFrames, CountsShortInputAndRna) {
-    EXPECT_EQ(TranslateReadingFrames("ATGAAA", 3, kStandardCode, 'D'),
-              (std::vector<std::string>{"MK", "*", "E"}));
+    EXPECT_EQ(TranslateReadingFrames("ATGAAA", 3, kStandardCode, 'D'), (std::vector<std::string>{"MK", "*", "E"}));
     EXPECT_EQ(TranslateReadingFrames("AUGAAA", 6, kStandardCode, 'R'),
               (std::vector<std::string>{"MK", "*", "E", "FH", "F", "S"}));
     EXPECT_EQ(TranslateReadingFrames("AT", 6, kStandardCode, 'D'), std::vector<std::string>(6));
@@ -221,19 +224,18 @@ TEST_P(ConvertSequenceTextTable, OutputAndResult) {
     EXPECT_EQ(out, c.out);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pairs, ConvertSequenceTextTable,
-    ::testing::Values(ConvertCase{"DnaToRna", "GATCgatc", 'D', 'R', false, false, "GAUCgauc"},
-                      ConvertCase{"RnaToDna", "GAUCgauc", 'R', 'D', false, false, "GATCgatc"},
-                      ConvertCase{"DnaToRnaNonBases", "AUN", 'D', 'R', false, false, "A\0\0"s},
-                      ConvertCase{"RnaToDnaNonBases", "ATN", 'R', 'D', false, false, "A\0\0"s},
-                      ConvertCase{"DnaToProteinCut", "ATGGCCTAAGGG", 'D', 'P', true, true, "MA"},
-                      ConvertCase{"RnaToProtein", "AUGGCCUAAGGG", 'R', 'P', false, false, "MA*G"},
-                      ConvertCase{"ShortToProteinIsEmpty", "AT", 'D', 'P', true, false, ""},
-                      ConvertCase{"ProteinToDnaRefused", "MA", 'P', 'D', false, false, ""},
-                      ConvertCase{"DegenerateToProteinRefused", "ATG", 'G', 'P', false, false, ""},
-                      ConvertCase{"DnaToDnaRefused", "ATG", 'D', 'D', false, false, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pairs, ConvertSequenceTextTable,
+                         ::testing::Values(ConvertCase{"DnaToRna", "GATCgatc", 'D', 'R', false, false, "GAUCgauc"},
+                                           ConvertCase{"RnaToDna", "GAUCgauc", 'R', 'D', false, false, "GATCgatc"},
+                                           ConvertCase{"DnaToRnaNonBases", "AUN", 'D', 'R', false, false, "A\0\0"s},
+                                           ConvertCase{"RnaToDnaNonBases", "ATN", 'R', 'D', false, false, "A\0\0"s},
+                                           ConvertCase{"DnaToProteinCut", "ATGGCCTAAGGG", 'D', 'P', true, true, "MA"},
+                                           ConvertCase{"RnaToProtein", "AUGGCCUAAGGG", 'R', 'P', false, false, "MA*G"},
+                                           ConvertCase{"ShortToProteinIsEmpty", "AT", 'D', 'P', true, false, ""},
+                                           ConvertCase{"ProteinToDnaRefused", "MA", 'P', 'D', false, false, ""},
+                                           ConvertCase{"DegenerateToProteinRefused", "ATG", 'G', 'P', false, false, ""},
+                                           ConvertCase{"DnaToDnaRefused", "ATG", 'D', 'D', false, false, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ConvertSequenceText, OutputMayBeTheInput) {
     std::string text = "ATGGCCTAA";
