@@ -17,8 +17,7 @@ constexpr int kOtherLetter = 4;
 constexpr char kBases[] = "GATC";
 
 // G, A, T, C in either case to 0..3; every other byte to kOtherLetter, so no letter indexes past a table.
-constexpr std::array<std::uint8_t, 256> MakeBaseCodes()
-{
+constexpr std::array<std::uint8_t, 256> MakeBaseCodes() {
     std::array<std::uint8_t, 256> codes{};
     codes.fill(kOtherLetter);
     for (int k = 0; k < 4; ++k) {
@@ -32,26 +31,23 @@ constexpr std::uint8_t kG = 0;
 constexpr std::uint8_t kC = 3;
 
 // Tables derived once from NucleosomeStepClass and the phase table, read-only while scores are computed.
-std::uint8_t g_pairClass[5][5];    // two-letter step
-std::uint8_t g_gcClassAfter[5];    // "GC" keyed with the letter before it
+std::uint8_t g_pairClass[5][5]; // two-letter step
+std::uint8_t g_gcClassAfter[5]; // "GC" keyed with the letter before it
 // 0.616 * ln(frequency) for each step position and class code; row padded to 16 floats.
 alignas(64) float g_stepScore[kNucleosomeSteps][16];
 std::once_flag g_tablesFilled;
 
-std::uint8_t ClassCode(std::string_view step)
-{
+std::uint8_t ClassCode(std::string_view step) {
     const int c = NucleosomeStepClassOf(step);
     return c < 0 ? kUnclassed : static_cast<std::uint8_t>(c);
 }
 
-void FillTables()
-{
+void FillTables() {
     NucleosomePositioning::FillPhaseTable();
     for (int a = 0; a < 5; ++a) {
         for (int b = 0; b < 5; ++b)
-            g_pairClass[a][b] = (a == kOtherLetter || b == kOtherLetter)
-                                    ? kUnclassed
-                                    : ClassCode(std::string{kBases[a], kBases[b]});
+            g_pairClass[a][b] =
+                (a == kOtherLetter || b == kOtherLetter) ? kUnclassed : ClassCode(std::string{kBases[a], kBases[b]});
         g_gcClassAfter[a] = a == kOtherLetter ? kUnclassed : ClassCode(std::string{kBases[a], 'G', 'C'});
     }
     for (int i = 0; i < kNucleosomeSteps; ++i) {
@@ -71,8 +67,7 @@ constexpr std::int64_t kChunk = 4096;
 // 124 terms one by one in step order, exactly as the serial loop does.
 constexpr int kLanes = 16;
 
-void RaiseProgress(std::atomic<int>& counter, int value)
-{
+void RaiseProgress(std::atomic<int>& counter, int value) {
     int seen = counter.load(std::memory_order_relaxed);
     while (seen < value && !counter.compare_exchange_weak(seen, value, std::memory_order_relaxed)) {
     }
@@ -80,8 +75,7 @@ void RaiseProgress(std::atomic<int>& counter, int value)
 
 // Class code of the step at each position as seen from inside a window (i > 0), where "GC" is keyed with the
 // letter before it. Position 0 can only be a window's first step, which the scorer classes itself.
-void ClassifySteps(const unsigned char* text, std::int64_t steps, std::uint8_t* codes)
-{
+void ClassifySteps(const unsigned char* text, std::int64_t steps, std::uint8_t* codes) {
 #pragma omp parallel for schedule(static) if (steps > kChunk * 16)
     for (std::int64_t p = 0; p < steps; ++p) {
         const std::uint8_t a = kBaseCode[text[p]];
@@ -91,8 +85,7 @@ void ClassifySteps(const unsigned char* text, std::int64_t steps, std::uint8_t* 
 }
 
 void ScoreWindows(const unsigned char* text, const std::uint8_t* codes, std::int64_t windows, float* out,
-                  std::atomic<int>* progress)
-{
+                  std::atomic<int>* progress) {
     const std::int64_t chunks = (windows + kChunk - 1) / kChunk;
     std::atomic<std::int64_t> begun{0};
     // A short text is scored faster than a thread team wakes up.
@@ -131,15 +124,13 @@ void ScoreWindows(const unsigned char* text, const std::uint8_t* codes, std::int
 
 } // namespace
 
-int NucleosomeStepClassOf(std::string_view step)
-{
+int NucleosomeStepClassOf(std::string_view step) {
     const auto it = std::lower_bound(NucleosomeStepClass.begin(), NucleosomeStepClass.end(), step,
                                      [](const NucleosomeStepEntry& e, std::string_view s) { return e.step < s; });
     return (it != NucleosomeStepClass.end() && it->step == step) ? it->stepClass : -1;
 }
 
-void NucleosomePositioning::FillPhaseTable()
-{
+void NucleosomePositioning::FillPhaseTable() {
 #pragma omp parallel for schedule(static)
     for (int i = 0; i < kNucleosomeSteps; ++i) {
         // Steps from the dyad; the two steps beside the middle letter are both 0.
@@ -160,14 +151,12 @@ void NucleosomePositioning::FillPhaseTable()
 
 NucleosomePositioning::NucleosomePositioning(std::string_view text, std::vector<float>* scoreList,
                                              std::atomic<int>* progressCounter, int firstIndex)
-    : start(firstIndex), progress(progressCounter), length(text.size()), sequence(text), scores(scoreList)
-{
+    : start(firstIndex), progress(progressCounter), length(text.size()), sequence(text), scores(scoreList) {
     // Filled on the constructing thread, before any Compute can read them; safe if two threads construct.
     std::call_once(g_tablesFilled, FillTables);
 }
 
-bool NucleosomePositioning::Compute()
-{
+bool NucleosomePositioning::Compute() {
     // The progress dialog waits for 100, so every way out reports it, the failures too.
     const auto finish = [this](bool done) {
         if (progress)

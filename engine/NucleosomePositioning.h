@@ -50,11 +50,11 @@ extern std::array<std::int16_t, kNucleosomeSteps> NucleosomePhaseTable;
 
 // Made by the Nucleosome Positions command, owned by the plot document, run on its worker thread.
 struct NucleosomePositioning {
-    int start = 0;                         // document index of the first letter; read by the plot, not scored
-    std::atomic<int>* progress = nullptr;  // not owned; percent done, 100 once every score is written
+    int start = 0;                        // document index of the first letter; read by the plot, not scored
+    std::atomic<int>* progress = nullptr; // not owned; percent done, 100 once every score is written
     std::uint64_t length = 0;
     std::string sequence;
-    std::vector<float>* scores = nullptr;  // not owned
+    std::vector<float>* scores = nullptr; // not owned
 
     NucleosomePositioning(std::string_view text, std::vector<float>* scoreList, std::atomic<int>* progressCounter,
                           int firstIndex);
@@ -71,10 +71,11 @@ struct NucleosomePositioning {
 };
 
 // Number of scores for a text of the given length.
-constexpr std::uint64_t NucleosomeScoreCount(std::uint64_t length)
-{
+constexpr std::uint64_t NucleosomeScoreCount(std::uint64_t length) {
     return length < kNucleosomeWindow ? 0 : length - kNucleosomeWindow + 1;
 }
 
 // The x value (1-based dyad position in the document) of the first score.
-constexpr std::int64_t NucleosomeFirstDyad(std::int64_t start) { return start + kNucleosomeDyadOffset; }
+constexpr std::int64_t NucleosomeFirstDyad(std::int64_t start) {
+    return start + kNucleosomeDyadOffset;
+}

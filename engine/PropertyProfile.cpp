@@ -13,18 +13,17 @@ namespace {
 constexpr char kScaleLetters[] = "GQSYAKTWVHDCLREMIFNP";
 
 // Kyte-Doolittle hydropathy.
-constexpr float kHydrophobicity[20] = {-0.4f, -3.5f, -0.8f, -1.3f, 1.8f, -3.9f, -0.7f, -0.9f, 4.2f, -3.2f,
-                                       -3.5f, 2.5f,  3.8f,  -4.5f, -3.5f, 1.9f, 4.5f,  2.8f,  -3.5f, -1.6f};
-constexpr float kHydrophilicity[20] = {0.0f,  0.2f, 0.3f,  -2.3f, -0.5f, 3.0f,  -0.4f, -3.4f, -1.5f, -0.5f,
-                                       2.5f,  -1.0f, -1.8f, 3.0f,  2.5f,  -1.3f, -1.8f, -2.5f, 0.2f,  -1.2f};
-constexpr float kAntigenicity[20] = {-0.18f, -0.03f, -0.01f, 0.01f, 0.12f,  -0.05f, 0.21f,  -0.11f, -0.01f, 0.65f,
+constexpr float kHydrophobicity[20] = {-0.4f, -3.5f, -0.8f, -1.3f, 1.8f,  -3.9f, -0.7f, -0.9f, 4.2f,  -3.2f,
+                                       -3.5f, 2.5f,  3.8f,  -4.5f, -3.5f, 1.9f,  4.5f,  2.8f,  -3.5f, -1.6f};
+constexpr float kHydrophilicity[20] = {0.0f, 0.2f,  0.3f,  -2.3f, -0.5f, 3.0f,  -0.4f, -3.4f, -1.5f, -0.5f,
+                                       2.5f, -1.0f, -1.8f, 3.0f,  2.5f,  -1.3f, -1.8f, -2.5f, 0.2f,  -1.2f};
+constexpr float kAntigenicity[20] = {-0.18f, -0.03f, -0.01f, 0.01f,  0.12f, -0.05f, 0.21f,  -0.11f, -0.01f, 0.65f,
                                      0.31f,  -0.12f, 0.75f,  -0.07f, 0.06f, -0.38f, -2.92f, -0.77f, -0.14f, -0.05f};
 
 using ScaleTable = std::array<float, 256>;
 
 // Indexed by unsigned byte, so no character reaches outside the table; lower case scores as upper case.
-constexpr ScaleTable MakeScale(const float (&values)[20])
-{
+constexpr ScaleTable MakeScale(const float (&values)[20]) {
     ScaleTable table{};
     for (int k = 0; k < 20; ++k) {
         table[static_cast<unsigned char>(kScaleLetters[k])] = values[k];
@@ -45,16 +44,14 @@ constexpr std::int64_t kChunk = 4096;
 constexpr int kLanes = 16;
 
 // Raise the counter to the value unless a thread has already raised it further, so it never goes back.
-void RaiseProgress(std::atomic<std::int16_t>& counter, std::int16_t value)
-{
+void RaiseProgress(std::atomic<std::int16_t>& counter, std::int16_t value) {
     std::int16_t seen = counter.load(std::memory_order_relaxed);
     while (seen < value && !counter.compare_exchange_weak(seen, value, std::memory_order_relaxed)) {
     }
 }
 
 void SumWindows(const unsigned char* text, std::uint64_t window, std::int64_t count, const ScaleTable& scale,
-                float* out, std::atomic<std::int16_t>& progress)
-{
+                float* out, std::atomic<std::int16_t>& progress) {
     const std::int64_t chunks = (count + kChunk - 1) / kChunk;
     std::atomic<std::int64_t> begun{0};
     progress.store(0, std::memory_order_relaxed);
@@ -86,12 +83,17 @@ void SumWindows(const unsigned char* text, std::uint64_t window, std::int64_t co
 
 } // namespace
 
-float HydrophobicityOf(char residue) { return kHydrophobicityTable[static_cast<unsigned char>(residue)]; }
-float HydrophilicityOf(char residue) { return kHydrophilicityTable[static_cast<unsigned char>(residue)]; }
-float AntigenicityOf(char residue) { return kAntigenicityTable[static_cast<unsigned char>(residue)]; }
+float HydrophobicityOf(char residue) {
+    return kHydrophobicityTable[static_cast<unsigned char>(residue)];
+}
+float HydrophilicityOf(char residue) {
+    return kHydrophilicityTable[static_cast<unsigned char>(residue)];
+}
+float AntigenicityOf(char residue) {
+    return kAntigenicityTable[static_cast<unsigned char>(residue)];
+}
 
-int PropertyProfile::InitBounds()
-{
+int PropertyProfile::InitBounds() {
     // The scale tables are constant, so there is nothing to fill before the parallel loop reads them.
     first = 0;
     const std::uint64_t length = sequence.size();
@@ -107,15 +109,20 @@ int PropertyProfile::InitBounds()
     return last;
 }
 
-int PropertyProfile::InitHydrophobicity() { return InitBounds(); }
-int PropertyProfile::InitHydrophilicity() { return InitBounds(); }
-int PropertyProfile::InitAntigenicity() { return InitBounds(); }
+int PropertyProfile::InitHydrophobicity() {
+    return InitBounds();
+}
+int PropertyProfile::InitHydrophilicity() {
+    return InitBounds();
+}
+int PropertyProfile::InitAntigenicity() {
+    return InitBounds();
+}
 
 namespace {
 
 bool ComputeProfile(const PropertyProfile& profile, const ScaleTable& scale, std::atomic<std::int16_t>& progress,
-                    std::vector<float>& values)
-{
+                    std::vector<float>& values) {
     values.clear();
     const std::int64_t count = static_cast<std::int64_t>(profile.last) - profile.first + 1;
     const std::uint64_t length = profile.sequence.size();
@@ -135,17 +142,14 @@ bool ComputeProfile(const PropertyProfile& profile, const ScaleTable& scale, std
 
 } // namespace
 
-bool PropertyProfile::ComputeHydrophobicity(std::vector<float>& values)
-{
+bool PropertyProfile::ComputeHydrophobicity(std::vector<float>& values) {
     return ComputeProfile(*this, kHydrophobicityTable, progress, values);
 }
 
-bool PropertyProfile::ComputeHydrophilicity(std::vector<float>& values)
-{
+bool PropertyProfile::ComputeHydrophilicity(std::vector<float>& values) {
     return ComputeProfile(*this, kHydrophilicityTable, progress, values);
 }
 
-bool PropertyProfile::ComputeAntigenicity(std::vector<float>& values)
-{
+bool PropertyProfile::ComputeAntigenicity(std::vector<float>& values) {
     return ComputeProfile(*this, kAntigenicityTable, progress, values);
 }

@@ -40,7 +40,6 @@ float AntigenicityOf(char residue);
 
 // The x value of a profile's first point: the 1-based residue number of the middle of the first window,
 // for a profiled text that starts at the 0-based index `start` of its document.
-constexpr std::int64_t ProfileFirstX(std::int64_t start, std::uint64_t window)
-{
+constexpr std::int64_t ProfileFirstX(std::int64_t start, std::uint64_t window) {
     return window == 0 ? start + 1 : start + static_cast<std::int64_t>((window - 1) / 2) + 1;
 }

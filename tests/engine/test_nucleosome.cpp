@@ -23,13 +23,12 @@ namespace {
 // double here) from: k steps from the middle, angle = trunc(k * 35.294117 + 17.647058) mod 360, turned by 145
 // degrees over steps 52..71, sector (angle - 15) / 30 truncated.
 constexpr std::int16_t kSectors[kNucleosomeSteps] = {
-    0, 10, 9, 8, 7, 5, 4, 3, 2, 1, 0, 10, 9, 8, 7, 6, 5, 3, 2, 1, 0, 11, 9,  8, 7, 6, 5, 4, 2, 1, 0,
-    11, 10, 9, 7, 6, 5, 4, 3, 1, 0, 0, 10, 9, 8, 6, 5, 4, 3, 2, 1, 0, 3, 2,  1, 0, 10, 9, 8, 7, 6, 4,
-    3, 2, 1, 0, 0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 0, 0, 1, 3, 4, 5, 6, 7, 9, 10, 11,
-    0, 1, 2, 4, 5, 6, 7, 8, 9, 11, 0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 0};
+    0,  10, 9, 8, 7, 5, 4, 3, 2, 1,  0, 10, 9, 8, 7, 6, 5, 3, 2, 1,  0, 11, 9, 8, 7, 6,  5, 4, 2, 1,  0,
+    11, 10, 9, 7, 6, 5, 4, 3, 1, 0,  0, 10, 9, 8, 6, 5, 4, 3, 2, 1,  0, 3,  2, 1, 0, 10, 9, 8, 7, 6,  4,
+    3,  2,  1, 0, 0, 1, 2, 3, 4, 5,  0, 1,  2, 3, 4, 5, 6, 8, 9, 10, 0, 0,  1, 3, 4, 5,  6, 7, 9, 10, 11,
+    0,  1,  2, 4, 5, 6, 7, 8, 9, 11, 0, 1,  2, 3, 5, 6, 7, 8, 9, 10, 0, 1,  2, 3, 4, 5,  7, 8, 9, 10, 0};
 
-int SectorFromGeometry(int i)
-{
+int SectorFromGeometry(int i) {
     const int k = i < 62 ? 61 - i : i - 62;
     const float x = static_cast<float>(k) * 35.294117f + 17.647058f;
     int a = static_cast<int>(x) % 360;
@@ -40,19 +39,17 @@ int SectorFromGeometry(int i)
     return (a - 15) / 30;
 }
 
-const std::map<std::string, int>& StepClasses()
-{
+const std::map<std::string, int>& StepClasses() {
     static const std::map<std::string, int> classes = {
-        {"CG", 0},  {"TG", 1}, {"CA", 1}, {"TA", 2},  {"GG", 3},   {"CC", 3},   {"AG", 4},
-        {"CT", 4},  {"GA", 5}, {"TC", 5}, {"AA", 6},  {"TT", 6},   {"AT", 7},   {"GT", 8},
-        {"AC", 8},  {"GC", 9}, {"TGC", 9}, {"CGC", 9}, {"AGC", 10}, {"GGC", 11},
+        {"CG", 0}, {"TG", 1}, {"CA", 1},  {"TA", 2},  {"GG", 3},   {"CC", 3},   {"AG", 4},
+        {"CT", 4}, {"GA", 5}, {"TC", 5},  {"AA", 6},  {"TT", 6},   {"AT", 7},   {"GT", 8},
+        {"AC", 8}, {"GC", 9}, {"TGC", 9}, {"CGC", 9}, {"AGC", 10}, {"GGC", 11},
     };
     return classes;
 }
 
 // The published loop, one window at a time, case folded, unclassed steps adding nothing.
-std::vector<float> ReferenceScores(const std::string& s)
-{
+std::vector<float> ReferenceScores(const std::string& s) {
     std::string upper = s;
     for (char& c : upper)
         if (c >= 'a' && c <= 'z')
@@ -82,8 +79,7 @@ struct ScoreRun {
     int progress = -1;
 };
 
-ScoreRun Score(const std::string& text, int start = 0)
-{
+ScoreRun Score(const std::string& text, int start = 0) {
     ScoreRun run;
     std::atomic<int> progress{0};
     NucleosomePositioning job(text, &run.scores, &progress, start);
@@ -92,8 +88,7 @@ ScoreRun Score(const std::string& text, int start = 0)
     return run;
 }
 
-std::string RandomDna(std::size_t length, unsigned seed, const char* pool = "GATC")
-{
+std::string RandomDna(std::size_t length, unsigned seed, const char* pool = "GATC") {
     std::mt19937 rng(seed);
     std::uniform_int_distribution<std::size_t> pick(0, std::strlen(pool) - 1);
     std::string s(length, 'A');
@@ -102,11 +97,10 @@ std::string RandomDna(std::size_t length, unsigned seed, const char* pool = "GAT
     return s;
 }
 
-TEST(NucleosomeTables, PhaseTableFollowsTheHelixGeometry)
-{
+TEST(NucleosomeTables, PhaseTableFollowsTheHelixGeometry) {
     std::atomic<int> progress{0};
     std::vector<float> scores;
-    NucleosomePositioning job("A", &scores, &progress, 0);  // the first constructor fills the table
+    NucleosomePositioning job("A", &scores, &progress, 0); // the first constructor fills the table
     for (int i = 0; i < kNucleosomeSteps; ++i) {
         EXPECT_EQ(SectorFromGeometry(i), kSectors[i]) << "step " << i;
         EXPECT_EQ(NucleosomePhaseTable[static_cast<std::size_t>(i)], kSectors[i]) << "step " << i;
@@ -116,8 +110,7 @@ TEST(NucleosomeTables, PhaseTableFollowsTheHelixGeometry)
     EXPECT_EQ(NucleosomePhaseTable[62], 3);
 }
 
-TEST(NucleosomeTables, StepClassesAreOrderedAndExact)
-{
+TEST(NucleosomeTables, StepClassesAreOrderedAndExact) {
     EXPECT_TRUE(std::is_sorted(NucleosomeStepClass.begin(), NucleosomeStepClass.end(),
                                [](const auto& a, const auto& b) { return a.step < b.step; }));
     for (const auto& [step, c] : StepClasses())
@@ -128,8 +121,7 @@ TEST(NucleosomeTables, StepClassesAreOrderedAndExact)
     EXPECT_EQ(NucleosomeStepClassOf(""), -1);
 }
 
-TEST(NucleosomeTables, FrequencyRowsAreSymmetricAboutTheMinorGroove)
-{
+TEST(NucleosomeTables, FrequencyRowsAreSymmetricAboutTheMinorGroove) {
     for (int c = 0; c < 12; ++c) {
         EXPECT_EQ(NucleosomeStepFrequencies[c][12], NucleosomeStepFrequencies[c][0]) << c;
         for (int s = 1; s < 6; ++s)
@@ -145,8 +137,7 @@ struct CountCase {
 
 class NucleosomeScoreCountTest : public ::testing::TestWithParam<CountCase> {};
 
-TEST_P(NucleosomeScoreCountTest, OneScorePerWindowAndProgressEndsAtHundred)
-{
+TEST_P(NucleosomeScoreCountTest, OneScorePerWindowAndProgressEndsAtHundred) {
     const CountCase& c = GetParam();
     const ScoreRun run = Score(RandomDna(c.length, 5));
     EXPECT_EQ(run.ok, c.scores > 0);
@@ -162,8 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Lengths, NucleosomeScoreCountTest,
                                            CountCase{"Empty", 0, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(NucleosomeScores, PlotPositionsAreTheDyads)
-{
+TEST(NucleosomeScores, PlotPositionsAreTheDyads) {
     // 126 letters from the document start: dyads at 63 and 64; a selection of 125 from index 10: at 73.
     EXPECT_EQ(NucleosomeFirstDyad(0), 63);
     EXPECT_EQ(NucleosomeFirstDyad(10), 73);
@@ -174,8 +164,7 @@ TEST(NucleosomeScores, PlotPositionsAreTheDyads)
     EXPECT_EQ(job.length, 125u);
 }
 
-TEST(NucleosomeScores, PolyAWindowsAllScoreTheSame)
-{
+TEST(NucleosomeScores, PolyAWindowsAllScoreTheSame) {
     // Python, double precision: sum over the 124 steps of 0.616 * ln(class-6 frequency at the step's sector).
     const ScoreRun run = Score(std::string(300, 'A'));
     ASSERT_EQ(run.scores.size(), 176u);
@@ -184,8 +173,7 @@ TEST(NucleosomeScores, PolyAWindowsAllScoreTheSame)
         EXPECT_EQ(s, run.scores[0]);
 }
 
-TEST(NucleosomeScores, GcStepsAreKeyedWithTheLetterBefore)
-{
+TEST(NucleosomeScores, GcStepsAreKeyedWithTheLetterBefore) {
     // Python, double precision. TGC at letters 10..12: step 9 AT, step 10 TG (class 1), step 11 TGC (class 9),
     // step 12 CA; every other step AA.
     std::string tgc(125, 'A');
@@ -203,8 +191,7 @@ TEST(NucleosomeScores, GcStepsAreKeyedWithTheLetterBefore)
     EXPECT_NEAR(run.scores[1], -3.108155, 1e-4);
 }
 
-TEST(NucleosomeScores, LowerCaseScoresAsUpperCaseAndOtherLettersAddNothing)
-{
+TEST(NucleosomeScores, LowerCaseScoresAsUpperCaseAndOtherLettersAddNothing) {
     const std::string upper = RandomDna(600, 11);
     std::string lower = upper;
     for (char& c : lower)
@@ -218,8 +205,7 @@ TEST(NucleosomeScores, LowerCaseScoresAsUpperCaseAndOtherLettersAddNothing)
     EXPECT_EQ(Score(std::string(125, 'N')).scores, std::vector<float>{0.0f});
 }
 
-TEST(NucleosomeScores, EqualTheSerialLoopWhateverTheThreadCount)
-{
+TEST(NucleosomeScores, EqualTheSerialLoopWhateverTheThreadCount) {
     // Several chunks per thread, and a length that is no multiple of the chunk or lane width.
     const std::string text = RandomDna(250003, 2024, "GATCGATCgc");
     const std::vector<float> reference = ReferenceScores(text);
@@ -237,8 +223,7 @@ TEST(NucleosomeScores, EqualTheSerialLoopWhateverTheThreadCount)
     EXPECT_EQ(one.scores, all.scores);
 }
 
-TEST(NucleosomeScores, AWindowDoesNotDependOnItsNeighbours)
-{
+TEST(NucleosomeScores, AWindowDoesNotDependOnItsNeighbours) {
     const std::string text = RandomDna(1000, 99);
     const std::vector<float> whole = Score(text).scores;
     for (std::size_t b : {0u, 1u, 437u, 875u}) {
@@ -248,8 +233,7 @@ TEST(NucleosomeScores, AWindowDoesNotDependOnItsNeighbours)
     }
 }
 
-TEST(NucleosomeScores, ProgressRisesAndReachesHundredAtTheEnd)
-{
+TEST(NucleosomeScores, ProgressRisesAndReachesHundredAtTheEnd) {
     const std::string text = RandomDna(400000, 8);
     std::vector<float> scores;
     std::atomic<int> progress{0};
@@ -279,8 +263,7 @@ TEST(NucleosomeScores, ProgressRisesAndReachesHundredAtTheEnd)
     EXPECT_EQ(scores.size(), text.size() - 124);
 }
 
-TEST(NucleosomeScores, MissingOutputsAreSurvived)
-{
+TEST(NucleosomeScores, MissingOutputsAreSurvived) {
     std::atomic<int> progress{0};
     NucleosomePositioning noScores(RandomDna(200, 3), nullptr, &progress, 0);
     EXPECT_FALSE(noScores.Compute());

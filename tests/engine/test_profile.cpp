@@ -18,12 +18,11 @@ namespace {
 
 enum class Scale { Hydrophobicity, Hydrophilicity, Antigenicity };
 
-std::vector<float> Profile(Scale scale, const std::string& sequence, std::uint64_t window, bool* ok = nullptr)
-{
+std::vector<float> Profile(Scale scale, const std::string& sequence, std::uint64_t window, bool* ok = nullptr) {
     PropertyProfile profile;
     profile.sequence = sequence;
     profile.window = window;
-    std::vector<float> values{1.0f, 2.0f};  // stale content must go
+    std::vector<float> values{1.0f, 2.0f}; // stale content must go
     bool done = false;
     switch (scale) {
     case Scale::Hydrophobicity:
@@ -47,24 +46,22 @@ std::vector<float> Profile(Scale scale, const std::string& sequence, std::uint64
 // The scales in their published letter order, looked up by searching the letter as the published design does.
 constexpr char kLetters[] = "GQSYAKTWVHDCLREMIFNP";
 constexpr float kTable[3][20] = {
-    {-0.4f, -3.5f, -0.8f, -1.3f, 1.8f, -3.9f, -0.7f, -0.9f, 4.2f, -3.2f, -3.5f, 2.5f, 3.8f, -4.5f, -3.5f, 1.9f, 4.5f,
-     2.8f, -3.5f, -1.6f},
-    {0.0f, 0.2f, 0.3f, -2.3f, -0.5f, 3.0f, -0.4f, -3.4f, -1.5f, -0.5f, 2.5f, -1.0f, -1.8f, 3.0f, 2.5f, -1.3f, -1.8f,
-     -2.5f, 0.2f, -1.2f},
-    {-0.18f, -0.03f, -0.01f, 0.01f, 0.12f, -0.05f, 0.21f, -0.11f, -0.01f, 0.65f, 0.31f, -0.12f, 0.75f, -0.07f, 0.06f,
-     -0.38f, -2.92f, -0.77f, -0.14f, -0.05f},
+    {-0.4f, -3.5f, -0.8f, -1.3f, 1.8f,  -3.9f, -0.7f, -0.9f, 4.2f,  -3.2f,
+     -3.5f, 2.5f,  3.8f,  -4.5f, -3.5f, 1.9f,  4.5f,  2.8f,  -3.5f, -1.6f},
+    {0.0f, 0.2f,  0.3f,  -2.3f, -0.5f, 3.0f,  -0.4f, -3.4f, -1.5f, -0.5f,
+     2.5f, -1.0f, -1.8f, 3.0f,  2.5f,  -1.3f, -1.8f, -2.5f, 0.2f,  -1.2f},
+    {-0.18f, -0.03f, -0.01f, 0.01f,  0.12f, -0.05f, 0.21f,  -0.11f, -0.01f, 0.65f,
+     0.31f,  -0.12f, 0.75f,  -0.07f, 0.06f, -0.38f, -2.92f, -0.77f, -0.14f, -0.05f},
 };
 
-float ReferenceValue(Scale scale, char c)
-{
+float ReferenceValue(Scale scale, char c) {
     if (c >= 'a' && c <= 'z')
         c = static_cast<char>(c - 'a' + 'A');
     const char* at = c == '\0' ? nullptr : std::strchr(kLetters, c);
     return at ? kTable[static_cast<int>(scale)][at - kLetters] : 0.0f;
 }
 
-std::vector<float> ReferenceProfile(Scale scale, const std::string& s, std::size_t window)
-{
+std::vector<float> ReferenceProfile(Scale scale, const std::string& s, std::size_t window) {
     std::vector<float> out;
     for (std::size_t i = 0; i + window <= s.size(); ++i) {
         float sum = 0.0f;
@@ -75,8 +72,7 @@ std::vector<float> ReferenceProfile(Scale scale, const std::string& s, std::size
     return out;
 }
 
-std::string RandomProtein(std::size_t length, unsigned seed)
-{
+std::string RandomProtein(std::size_t length, unsigned seed) {
     // Mostly residues of either case, with some letters and bytes that are in no scale.
     static const char kPool[] = "GQSYAKTWVHDCLREMIFNPgqsyaktwvhdclremifnpXBZ*-\x80\xff";
     std::mt19937 rng(seed);
@@ -87,8 +83,7 @@ std::string RandomProtein(std::size_t length, unsigned seed)
     return s;
 }
 
-TEST(PropertyProfile, WorkedExamples)
-{
+TEST(PropertyProfile, WorkedExamples) {
     // By hand: A is 1.8 on the hydropathy scale, so five of them sum to 9.0 and three to 5.4.
     EXPECT_FLOAT_EQ(Profile(Scale::Hydrophobicity, "AAAAA", 5).at(0), 9.0f);
     EXPECT_EQ(Profile(Scale::Hydrophobicity, "AAAAA", 5).size(), 1u);
@@ -106,8 +101,7 @@ TEST(PropertyProfile, WorkedExamples)
     EXPECT_NEAR(Profile(Scale::Hydrophilicity, "KDWI", 4).at(0), 0.3f, 1e-6f);
 }
 
-TEST(PropertyProfile, LettersOutsideTheScaleCountZeroAndCaseIsFolded)
-{
+TEST(PropertyProfile, LettersOutsideTheScaleCountZeroAndCaseIsFolded) {
     // X, B, Z and bytes above 127 add nothing: A X A over three is 1.8 + 0 + 1.8.
     EXPECT_NEAR(Profile(Scale::Hydrophobicity, "AXA", 3).at(0), 3.6f, 1e-6f);
     EXPECT_FLOAT_EQ(Profile(Scale::Hydrophobicity, "BZ\xff\x80*", 5).at(0), 0.0f);
@@ -117,8 +111,7 @@ TEST(PropertyProfile, LettersOutsideTheScaleCountZeroAndCaseIsFolded)
         EXPECT_EQ(Profile(s, "mktayiakqr", 4), Profile(s, "MKTAYIAKQR", 4));
 }
 
-TEST(PropertyProfile, EveryLetterHasItsPublishedValue)
-{
+TEST(PropertyProfile, EveryLetterHasItsPublishedValue) {
     for (int k = 0; k < 20; ++k) {
         const char c = kLetters[k];
         EXPECT_EQ(HydrophobicityOf(c), kTable[0][k]) << c;
@@ -135,8 +128,7 @@ struct NoWindowCase {
 
 class PropertyProfileNoWindow : public ::testing::TestWithParam<NoWindowCase> {};
 
-TEST_P(PropertyProfileNoWindow, GivesAnEmptyProfile)
-{
+TEST_P(PropertyProfileNoWindow, GivesAnEmptyProfile) {
     const NoWindowCase& c = GetParam();
     PropertyProfile profile;
     profile.sequence = c.sequence;
@@ -152,15 +144,14 @@ TEST_P(PropertyProfileNoWindow, GivesAnEmptyProfile)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PropertyProfileNoWindow,
-    ::testing::Values(NoWindowCase{"WindowZero", "MKTAYIAKQR", 0}, NoWindowCase{"OneShort", "MKTA", 5},
-                      NoWindowCase{"EmptySequence", "", 5}, NoWindowCase{"EmptyAndZero", "", 0},
-                      NoWindowCase{"HugeWindow", "MKTA", ~std::uint64_t{0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, PropertyProfileNoWindow,
+                         ::testing::Values(NoWindowCase{"WindowZero", "MKTAYIAKQR", 0},
+                                           NoWindowCase{"OneShort", "MKTA", 5}, NoWindowCase{"EmptySequence", "", 5},
+                                           NoWindowCase{"EmptyAndZero", "", 0},
+                                           NoWindowCase{"HugeWindow", "MKTA", ~std::uint64_t{0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PropertyProfile, InitReturnsTheLastWindowStart)
-{
+TEST(PropertyProfile, InitReturnsTheLastWindowStart) {
     PropertyProfile profile;
     profile.sequence = "MKTAYIAKQR";
     profile.window = 7;
@@ -171,8 +162,7 @@ TEST(PropertyProfile, InitReturnsTheLastWindowStart)
     EXPECT_EQ(profile.InitAntigenicity(), -2);
 }
 
-TEST(PropertyProfile, BoundsPastTheSequenceAreRefused)
-{
+TEST(PropertyProfile, BoundsPastTheSequenceAreRefused) {
     // A caller that sets the bounds by hand, or keeps them from a longer text, gets nothing rather than a read
     // past the end.
     PropertyProfile profile;
@@ -188,17 +178,15 @@ TEST(PropertyProfile, BoundsPastTheSequenceAreRefused)
     EXPECT_FALSE(profile.ComputeHydrophobicity(values));
 }
 
-TEST(PropertyProfile, FirstXIsTheMiddleOfTheFirstWindow)
-{
-    EXPECT_EQ(ProfileFirstX(0, 7), 4);    // whole protein, window 7
-    EXPECT_EQ(ProfileFirstX(9, 7), 13);   // selection whose lowest index is 9
-    EXPECT_EQ(ProfileFirstX(0, 5), 3);    // default window
-    EXPECT_EQ(ProfileFirstX(10, 4), 12);  // even window: (4 - 1) / 2 = 1
+TEST(PropertyProfile, FirstXIsTheMiddleOfTheFirstWindow) {
+    EXPECT_EQ(ProfileFirstX(0, 7), 4);   // whole protein, window 7
+    EXPECT_EQ(ProfileFirstX(9, 7), 13);  // selection whose lowest index is 9
+    EXPECT_EQ(ProfileFirstX(0, 5), 3);   // default window
+    EXPECT_EQ(ProfileFirstX(10, 4), 12); // even window: (4 - 1) / 2 = 1
     EXPECT_EQ(ProfileFirstX(0, 1), 1);
 }
 
-TEST(PropertyProfile, SelectionProfileMatchesTheSameWindowsOfTheWholeText)
-{
+TEST(PropertyProfile, SelectionProfileMatchesTheSameWindowsOfTheWholeText) {
     const std::string text = RandomProtein(500, 7);
     const std::size_t lo = 123;
     const std::string selection = text.substr(lo, 60);
@@ -209,8 +197,7 @@ TEST(PropertyProfile, SelectionProfileMatchesTheSameWindowsOfTheWholeText)
         EXPECT_EQ(part[i], whole[lo + i]);
 }
 
-TEST(PropertyProfile, EqualsTheSerialLoopWhateverTheThreadCount)
-{
+TEST(PropertyProfile, EqualsTheSerialLoopWhateverTheThreadCount) {
     // Long enough that every thread gets several chunks, and not a multiple of the chunk or lane width.
     const std::string text = RandomProtein(300007, 42);
     const int defaultThreads = omp_get_max_threads();
@@ -232,12 +219,11 @@ TEST(PropertyProfile, EqualsTheSerialLoopWhateverTheThreadCount)
     }
 }
 
-TEST(PropertyProfile, ProgressStaysBelowHundred)
-{
+TEST(PropertyProfile, ProgressStaysBelowHundred) {
     PropertyProfile profile;
     profile.sequence = RandomProtein(100000, 3);
     profile.window = 5;
-    profile.progress = 100;  // left from an earlier run
+    profile.progress = 100; // left from an earlier run
     profile.InitHydrophobicity();
     std::vector<float> values;
     ASSERT_TRUE(profile.ComputeHydrophobicity(values));
@@ -252,8 +238,7 @@ const std::string kProtein =
     "SPLHSVYVDQWDWERVMGDGERQFSTLKSTVEAIWAGIKATEAAVSEEFGLAPFLPDQIHFVHSQELLSRYPDLDAKGRERAIAKDLGAVFLVGIGGKLSDGHRHD"
     "VRAPDYDDWAEN";
 
-TEST(PropertyProfile, HydrophobicityAgreesWithBiopython)
-{
+TEST(PropertyProfile, HydrophobicityAgreesWithBiopython) {
     const std::vector<float> ours = Profile(Scale::Hydrophobicity, kProtein, 9);
     ASSERT_EQ(ours.size(), kProtein.size() - 8);
     const float kept[] = {-3.3f, -9.7f, -9.3f, -4.1f, -6.7f, -2.6f, -2.9f, -8.6f};

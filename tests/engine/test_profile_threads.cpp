@@ -22,8 +22,7 @@ namespace {
 
 constexpr const char* kOutputVariable = "TARVELLE_THREAD_RESULTS";
 
-std::string RandomText(std::size_t length, unsigned seed, const char* pool)
-{
+std::string RandomText(std::size_t length, unsigned seed, const char* pool) {
     std::mt19937 rng(seed);
     std::uniform_int_distribution<std::size_t> pick(0, std::strlen(pool) - 1);
     std::string s(length, ' ');
@@ -33,8 +32,7 @@ std::string RandomText(std::size_t length, unsigned seed, const char* pool)
 }
 
 // Nucleosome scores, then the three profiles, end to end.
-std::vector<float> AllResults()
-{
+std::vector<float> AllResults() {
     std::vector<float> all;
     std::vector<float> scores;
     std::atomic<int> progress{0};
@@ -59,8 +57,7 @@ std::vector<float> AllResults()
 }
 
 // Run only in the child: writes its thread count and its results.
-TEST(DISABLED_ChildRun, WriteResults)
-{
+TEST(DISABLED_ChildRun, WriteResults) {
     const char* path = std::getenv(kOutputVariable);
     if (!path)
         GTEST_SKIP() << "only run by ThreadCount.OmpNumThreadsOneGivesTheDefaultResults";
@@ -72,13 +69,12 @@ TEST(DISABLED_ChildRun, WriteResults)
     ASSERT_TRUE(out.good());
 }
 
-TEST(ThreadCount, OmpNumThreadsOneGivesTheDefaultResults)
-{
+TEST(ThreadCount, OmpNumThreadsOneGivesTheDefaultResults) {
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
     const std::filesystem::path output =
         std::filesystem::temp_directory_path() / ("tarvelle_threads_" + std::to_string(getpid()) + ".bin");
-    const std::string command = "OMP_NUM_THREADS=1 " + std::string(kOutputVariable) + "='" + output.string() +
-                                "' '" + self.string() +
+    const std::string command = "OMP_NUM_THREADS=1 " + std::string(kOutputVariable) + "='" + output.string() + "' '" +
+                                self.string() +
                                 "' --gtest_also_run_disabled_tests --gtest_filter=DISABLED_ChildRun.WriteResults"
                                 " > /dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
