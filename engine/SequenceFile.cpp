@@ -174,13 +174,20 @@ char SequenceFileReader::ReadAs(SequenceFileForm form, std::string& sequence, ch
     return 0;
 }
 
-// Upper-cases, drops white space, and tells the type of what is left.
+// Upper-cases, drops white space, and tells the type of what is left. Every byte is stored and the end
+// advances only past kept ones, so line breaks and blanks cost no branch mispredictions.
 char SequenceFileReader::Finish(std::string_view raw, std::string& sequence) const {
+    static constexpr auto kKeep = [] {
+        std::array<unsigned char, 256> keep{};
+        for (int c = 0; c < 256; ++c)
+            keep[c] = IsWhiteSpace(static_cast<unsigned char>(c)) ? 0 : 1;
+        return keep;
+    }();
     std::string out(raw.size(), '\0');
     std::size_t n = 0;
     for (char c : raw) {
-        if (!IsWhiteSpace(static_cast<unsigned char>(c)))
-            out[n++] = AsciiUpper(c);
+        out[n] = AsciiUpper(c);
+        n += kKeep[static_cast<unsigned char>(c)];
     }
     out.resize(n);
     sequence = std::move(out);
