@@ -263,6 +263,36 @@ TEST(NucleosomeScores, ProgressRisesAndReachesHundredAtTheEnd) {
     EXPECT_EQ(scores.size(), text.size() - 124);
 }
 
+TEST(NucleosomeScores, ProgressHoldsBeyondTwentyOneMegabases) {
+    // Past 21,474,836 windows a window index times 100 no longer fits 32 bits.
+    const std::string unit = RandomDna(1000, 21);
+    std::string text;
+    text.reserve(21600000);
+    while (text.size() < 21600000)
+        text += unit;
+    std::vector<float> scores;
+    std::atomic<int> progress{0};
+    NucleosomePositioning job(text, &scores, &progress, 0);
+    std::atomic<bool> outOfRange{false};
+    std::thread watcher([&] {
+        for (;;) {
+            const int value = progress.load();
+            if (value < 0 || value > 100)
+                outOfRange = true;
+            if (value == 100)
+                break;
+            std::this_thread::yield();
+        }
+    });
+    ASSERT_TRUE(job.Compute());
+    watcher.join();
+    EXPECT_FALSE(outOfRange.load());
+    ASSERT_EQ(scores.size(), text.size() - 124);
+    // The windows repeat with the unit, up to the last one.
+    EXPECT_EQ(scores.back(), scores[scores.size() - 1 - 1000]);
+    EXPECT_EQ(scores.back(), Score(text.substr(text.size() - 125)).scores.at(0));
+}
+
 TEST(NucleosomeScores, MissingOutputsAreSurvived) {
     std::atomic<int> progress{0};
     NucleosomePositioning noScores(RandomDna(200, 3), nullptr, &progress, 0);
