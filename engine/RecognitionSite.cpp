@@ -86,15 +86,21 @@ int SiteNumberValue(std::string_view text) {
     return ParseSiteNumber(text, v) ? v : 0;
 }
 
-int RecognitionSite::UpperCutValue() const { return SiteNumberValue(upperCut); }
-int RecognitionSite::LowerCutValue() const { return SiteNumberValue(lowerCut); }
-int RecognitionSite::FlagsValue() const { return SiteNumberValue(flags); }
+int RecognitionSite::UpperCutValue() const {
+    return SiteNumberValue(upperCut);
+}
+int RecognitionSite::LowerCutValue() const {
+    return SiteNumberValue(lowerCut);
+}
+int RecognitionSite::FlagsValue() const {
+    return SiteNumberValue(flags);
+}
 
 int ClassifySite(std::string_view site, int upperCut, int lowerCut) {
     if (site.empty())
         return kSiteEmpty;
     const auto length = static_cast<std::int64_t>(site.size());
-    int flags = upperCut < lowerCut ? kSiteFivePrimeOverhang
+    int flags = upperCut < lowerCut   ? kSiteFivePrimeOverhang
                 : upperCut > lowerCut ? kSiteThreePrimeOverhang
                                       : kSiteBluntEnded;
     if (upperCut < 0 || lowerCut < 0 || upperCut > length || lowerCut > length)
@@ -242,7 +248,9 @@ void SiteList::SortByColumn(int mode) {
     }
 }
 
-void DeleteOwnedSiteList(std::unique_ptr<SiteList>& list) { list.reset(); }
+void DeleteOwnedSiteList(std::unique_ptr<SiteList>& list) {
+    list.reset();
+}
 
 std::string FormatSiteWithCut(const RecognitionSite& entry) {
     const int flags = entry.FlagsValue();

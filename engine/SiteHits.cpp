@@ -31,9 +31,13 @@ SiteHit::SiteHit(std::string name_, std::string site_, std::string siteText_, st
         fragments.push_back(length - positions[n - 1]);
 }
 
-std::string SiteHit::SiteCountText() const { return std::to_string(siteCount); }
+std::string SiteHit::SiteCountText() const {
+    return std::to_string(siteCount);
+}
 
-std::string SiteHit::SequenceLengthText() const { return std::to_string(sequenceLength); }
+std::string SiteHit::SequenceLengthText() const {
+    return std::to_string(sequenceLength);
+}
 
 std::string SiteHit::PositionText(int index) const {
     if (index < 0 || static_cast<std::size_t>(index) >= positions.size())
@@ -70,7 +74,8 @@ void OrderByPosition(std::vector<std::int32_t>& order, const std::vector<std::in
         ++start[static_cast<std::size_t>(p - lowest) + 1];
     std::partial_sum(start.begin(), start.end(), start.begin());
     for (std::size_t occurrence = 0; occurrence < n; ++occurrence)
-        order[start[static_cast<std::size_t>(positions[occurrence] - lowest)]++] = static_cast<std::int32_t>(occurrence);
+        order[start[static_cast<std::size_t>(positions[occurrence] - lowest)]++] =
+            static_cast<std::int32_t>(occurrence);
 }
 
 } // namespace

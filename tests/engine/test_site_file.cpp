@@ -43,42 +43,36 @@ TEST_P(SiteLineRead, FollowsTheRulesInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, SiteLineRead,
-    testing::Values(
-        LineCase{"EcoRI", "EcoRI,G/AATTC,", true, "EcoRI", "GAATTC", "1", "5", 3074},
-        LineCase{"CutAtStart", "MboI,/GATC,", true, "MboI", "GATC", "0", "4", 2562},
-        LineCase{"CutAtEnd", "X,GATC/,", true, "X", "GATC", "4", "0", 2564},
-        LineCase{"OutsideWithHash", "#BbvI,\tGCAGC,13,17,", true, "BbvI", "GCAGC", "13", "17", 66},
-        LineCase{"WriterTabIgnored", "EcoRI,\tG/AATTC,", true, "EcoRI", "GAATTC", "1", "5", 3074},
-        LineCase{"TabInsideSite", "EcoRI,G/AA\tTTC,", true, "EcoRI", "GAATTC", "1", "5", 3074},
-        LineCase{"LowerCaseSiteNameKept", " eco RI ,g/aattc,", true, " eco RI ", "GAATTC", "1", "5", 3074},
-        LineCase{"SlashIgnoresFurtherFields", "EcoRI,G/AATTC,7,9,", true, "EcoRI", "GAATTC", "1", "5", 3074},
-        LineCase{"BluntSixNotPalindromic", "X,GAATTA,3,3,", true, "X", "GAATTA", "3", "3", 1032},
-        LineCase{"NegativeCutFourLetters", "X,GATT,-1,4,", true, "X", "GATT", "-1", "4", 578},
-        LineCase{"ThreePrimeOutside", "AbaSI,C,12,10,", true, "AbaSI", "C", "12", "10", 68},
-        LineCase{"HashInNameDropsPrefix", "Eco#RI,G/AATTC,", true, "RI", "GAATTC", "1", "5", 3074},
-        LineCase{"BlanksAroundCuts", "X,GCAGC, 13 ,17,", true, "X", "GCAGC", "13", "17", 66},
-        LineCase{"SmallestInt", "X,GCAGC,-2147483648,1,", true, "X", "GCAGC", "-2147483648", "1", 66},
-        // Skipped lines.
-        LineCase{"EmptyLine", "", false},
-        LineCase{"NoFinalComma", "EcoRI,G/AATTC", false},
-        LineCase{"TabAfterFinalComma", "EcoRI,G/AATTC,\t", false},
-        LineCase{"BlankAfterFinalComma", "EcoRI,G/AATTC, ", false},
-        LineCase{"SemicolonAnywhere", "EcoRI,G/AATTC,;x,", false},
-        LineCase{"CommentBeforeHash", "; #EcoRI,G/AATTC,", false},
-        LineCase{"NoSecondComma", "EcoRI,", false},
-        LineCase{"TwoSlashes", "X,G/AA/TTC,", false},
-        LineCase{"LetterU", "X,GAAUUC/,", false},
-        LineCase{"DigitInSite", "X,GA1TC/,", false},
-        LineCase{"BlankInSite", "X,GA TC/,", false},
-        LineCase{"NeitherSlashNorCuts", "X,GAATTC,", false},
-        LineCase{"OnlyUpperCut", "X,GCAGC,13,", false},
-        LineCase{"EmptyName", ",G/AATTC,", false},
-        LineCase{"EmptySite", "X,,1,2,", false},
-        LineCase{"EmptySiteSlash", "X,/,", false},
-        LineCase{"CutNotANumber", "X,GCAGC,a13,17,", false},
-        LineCase{"CutWithTrailingText", "X,GCAGC,13x,17,", false},
-        LineCase{"CutOverflows", "X,GCAGC,2147483648,17,", false},
-        LineCase{"CutUnderflows", "X,GCAGC,13,-2147483649,", false}),
+    testing::Values(LineCase{"EcoRI", "EcoRI,G/AATTC,", true, "EcoRI", "GAATTC", "1", "5", 3074},
+                    LineCase{"CutAtStart", "MboI,/GATC,", true, "MboI", "GATC", "0", "4", 2562},
+                    LineCase{"CutAtEnd", "X,GATC/,", true, "X", "GATC", "4", "0", 2564},
+                    LineCase{"OutsideWithHash", "#BbvI,\tGCAGC,13,17,", true, "BbvI", "GCAGC", "13", "17", 66},
+                    LineCase{"WriterTabIgnored", "EcoRI,\tG/AATTC,", true, "EcoRI", "GAATTC", "1", "5", 3074},
+                    LineCase{"TabInsideSite", "EcoRI,G/AA\tTTC,", true, "EcoRI", "GAATTC", "1", "5", 3074},
+                    LineCase{"LowerCaseSiteNameKept", " eco RI ,g/aattc,", true, " eco RI ", "GAATTC", "1", "5", 3074},
+                    LineCase{"SlashIgnoresFurtherFields", "EcoRI,G/AATTC,7,9,", true, "EcoRI", "GAATTC", "1", "5",
+                             3074},
+                    LineCase{"BluntSixNotPalindromic", "X,GAATTA,3,3,", true, "X", "GAATTA", "3", "3", 1032},
+                    LineCase{"NegativeCutFourLetters", "X,GATT,-1,4,", true, "X", "GATT", "-1", "4", 578},
+                    LineCase{"ThreePrimeOutside", "AbaSI,C,12,10,", true, "AbaSI", "C", "12", "10", 68},
+                    LineCase{"HashInNameDropsPrefix", "Eco#RI,G/AATTC,", true, "RI", "GAATTC", "1", "5", 3074},
+                    LineCase{"BlanksAroundCuts", "X,GCAGC, 13 ,17,", true, "X", "GCAGC", "13", "17", 66},
+                    LineCase{"SmallestInt", "X,GCAGC,-2147483648,1,", true, "X", "GCAGC", "-2147483648", "1", 66},
+                    // Skipped lines.
+                    LineCase{"EmptyLine", "", false}, LineCase{"NoFinalComma", "EcoRI,G/AATTC", false},
+                    LineCase{"TabAfterFinalComma", "EcoRI,G/AATTC,\t", false},
+                    LineCase{"BlankAfterFinalComma", "EcoRI,G/AATTC, ", false},
+                    LineCase{"SemicolonAnywhere", "EcoRI,G/AATTC,;x,", false},
+                    LineCase{"CommentBeforeHash", "; #EcoRI,G/AATTC,", false},
+                    LineCase{"NoSecondComma", "EcoRI,", false}, LineCase{"TwoSlashes", "X,G/AA/TTC,", false},
+                    LineCase{"LetterU", "X,GAAUUC/,", false}, LineCase{"DigitInSite", "X,GA1TC/,", false},
+                    LineCase{"BlankInSite", "X,GA TC/,", false}, LineCase{"NeitherSlashNorCuts", "X,GAATTC,", false},
+                    LineCase{"OnlyUpperCut", "X,GCAGC,13,", false}, LineCase{"EmptyName", ",G/AATTC,", false},
+                    LineCase{"EmptySite", "X,,1,2,", false}, LineCase{"EmptySiteSlash", "X,/,", false},
+                    LineCase{"CutNotANumber", "X,GCAGC,a13,17,", false},
+                    LineCase{"CutWithTrailingText", "X,GCAGC,13x,17,", false},
+                    LineCase{"CutOverflows", "X,GCAGC,2147483648,17,", false},
+                    LineCase{"CutUnderflows", "X,GCAGC,13,-2147483649,", false}),
     [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.label); });
 
 // ---- Reading a file ---------------------------------------------------------------------------------
@@ -145,21 +139,20 @@ TEST_P(FlagWord, ClassifiesSite) {
     EXPECT_EQ(ClassifySite(c.site, c.upper, c.lower), c.flags);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sites, FlagWord,
-    testing::Values(FlagCase{"EcoRI", "GAATTC", 1, 5, 2 + 1024 + 2048},
-                    FlagCase{"MboI", "GATC", 0, 4, 2 + 512 + 2048},
-                    FlagCase{"SmaIBlunt", "CCCGGG", 3, 3, 8 + 1024 + 2048},
-                    FlagCase{"AatIIThreePrime", "GACGTC", 5, 1, 4 + 1024 + 2048},
-                    FlagCase{"NotIEightLetters", "GCGGCCGC", 2, 6, 2 + 128 + 2048},
-                    FlagCase{"BbvIFiveLettersOutside", "GCAGC", 13, 17, 64 + 2},
-                    FlagCase{"BluntNotPalindromic", "GAATTA", 3, 3, 8 + 1024},
-                    FlagCase{"NegativeCut", "GATT", -1, 4, 64 + 2 + 512},
-                    FlagCase{"CutPastEndBlunt", "GATC", 5, 5, 8 + 64 + 512 + 2048},
-                    FlagCase{"AmbiguousPalindrome", "GACNNNNNNGTC", 7, 5, 4 + 2048},
-                    FlagCase{"AmbiguousNotPalindrome", "GGYRCA", 1, 5, 2 + 1024},
-                    FlagCase{"Empty", "", 3, 1, 16}),
-    [](const testing::TestParamInfo<FlagCase>& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Sites, FlagWord,
+                         testing::Values(FlagCase{"EcoRI", "GAATTC", 1, 5, 2 + 1024 + 2048},
+                                         FlagCase{"MboI", "GATC", 0, 4, 2 + 512 + 2048},
+                                         FlagCase{"SmaIBlunt", "CCCGGG", 3, 3, 8 + 1024 + 2048},
+                                         FlagCase{"AatIIThreePrime", "GACGTC", 5, 1, 4 + 1024 + 2048},
+                                         FlagCase{"NotIEightLetters", "GCGGCCGC", 2, 6, 2 + 128 + 2048},
+                                         FlagCase{"BbvIFiveLettersOutside", "GCAGC", 13, 17, 64 + 2},
+                                         FlagCase{"BluntNotPalindromic", "GAATTA", 3, 3, 8 + 1024},
+                                         FlagCase{"NegativeCut", "GATT", -1, 4, 64 + 2 + 512},
+                                         FlagCase{"CutPastEndBlunt", "GATC", 5, 5, 8 + 64 + 512 + 2048},
+                                         FlagCase{"AmbiguousPalindrome", "GACNNNNNNGTC", 7, 5, 4 + 2048},
+                                         FlagCase{"AmbiguousNotPalindrome", "GGYRCA", 1, 5, 2 + 1024},
+                                         FlagCase{"Empty", "", 3, 1, 16}),
+                         [](const testing::TestParamInfo<FlagCase>& info) { return std::string(info.param.label); });
 
 // ---- Helpers and sorting ----------------------------------------------------------------------------
 
@@ -235,8 +228,12 @@ TEST(SiteListHelpers, OwnedListIsDeleted) {
 // ---- Writing ----------------------------------------------------------------------------------------
 
 RecognitionSite Entry(std::string name, std::string site, int upper, int lower) {
-    return {std::move(name), site, std::to_string(upper), std::to_string(lower),
-            std::to_string(ClassifySite(site, upper, lower)), false};
+    return {std::move(name),
+            site,
+            std::to_string(upper),
+            std::to_string(lower),
+            std::to_string(ClassifySite(site, upper, lower)),
+            false};
 }
 
 TEST(SiteLineWrite, WritesTheFileForms) {
@@ -270,10 +267,10 @@ TEST(SiteLineWrite, RefusesWhatWouldReadBackAsAnotherEnzyme) {
 
 TEST_F(SiteFileTest, WrittenListReadsBackEqual) {
     // Every form, including cuts that the "/" form would change and cut texts written unusually.
-    std::vector<RecognitionSite> sites = {Entry("EcoRI", "GAATTC", 1, 5),  Entry("MboI", "GATC", 0, 4),
-                                          Entry("BbvI", "GCAGC", 13, 17),  Entry("SimI", "GGGTC", 2, 5),
-                                          Entry("CdiI", "CATCG", 4, 4),    Entry("Neg", "GATT", -1, 4),
-                                          Entry(" a b ", "NNGGNN", 6, 0),  Entry("EcoRI", "GAATTC", 1, 5)};
+    std::vector<RecognitionSite> sites = {Entry("EcoRI", "GAATTC", 1, 5), Entry("MboI", "GATC", 0, 4),
+                                          Entry("BbvI", "GCAGC", 13, 17), Entry("SimI", "GGGTC", 2, 5),
+                                          Entry("CdiI", "CATCG", 4, 4),   Entry("Neg", "GATT", -1, 4),
+                                          Entry(" a b ", "NNGGNN", 6, 0), Entry("EcoRI", "GAATTC", 1, 5)};
     sites.push_back({"Plus", "GATC", "+2", "2", std::to_string(ClassifySite("GATC", 2, 2)), false});
     const std::string path = (dir / "w.txt").string();
     ASSERT_TRUE(WriteSiteFile(path, sites));

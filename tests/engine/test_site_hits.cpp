@@ -34,17 +34,18 @@ TEST_P(HitFragments, MeasureFromOccurrenceToOccurrence) {
         EXPECT_EQ(std::accumulate(hit.fragments.begin(), hit.fragments.end(), 0), 100);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, HitFragments,
-    testing::Values(FragmentCase{"LinearTwo", 'L', {10, 40}, {10, 40}, {10, 30, 60}},
-                    FragmentCase{"CircularTwo", 'C', {10, 40}, {10, 40}, {70, 30}},
-                    FragmentCase{"CircularOne", 'C', {25}, {25}, {100}},
-                    FragmentCase{"LinearNone", 'L', {}, {}, {100}},
-                    FragmentCase{"CircularNone", 'C', {}, {}, {}},
-                    FragmentCase{"RepeatsDropped", 'L', {5, 5, 9}, {5, 9}, {5, 4, 91}},
-                    FragmentCase{"SiteAtStartAndEnd", 'L', {1, 100}, {1, 100}, {1, 99, 0}},
-                    FragmentCase{"CircularAcrossOrigin", 'C', {1, 99}, {1, 99}, {2, 98}}),
-    [](const testing::TestParamInfo<FragmentCase>& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Cases, HitFragments,
+                         testing::Values(FragmentCase{"LinearTwo", 'L', {10, 40}, {10, 40}, {10, 30, 60}},
+                                         FragmentCase{"CircularTwo", 'C', {10, 40}, {10, 40}, {70, 30}},
+                                         FragmentCase{"CircularOne", 'C', {25}, {25}, {100}},
+                                         FragmentCase{"LinearNone", 'L', {}, {}, {100}},
+                                         FragmentCase{"CircularNone", 'C', {}, {}, {}},
+                                         FragmentCase{"RepeatsDropped", 'L', {5, 5, 9}, {5, 9}, {5, 4, 91}},
+                                         FragmentCase{"SiteAtStartAndEnd", 'L', {1, 100}, {1, 100}, {1, 99, 0}},
+                                         FragmentCase{"CircularAcrossOrigin", 'C', {1, 99}, {1, 99}, {2, 98}}),
+                         [](const testing::TestParamInfo<FragmentCase>& info) {
+                             return std::string(info.param.label);
+                         });
 
 TEST(SiteHitText, DecimalTextAndZeroOutsideTheLists) {
     const SiteHit hit = Hit({10, 40});
