@@ -229,19 +229,20 @@ void SiteList::SetSelected(int index, bool selected) {
 }
 
 void SiteList::SortByColumn(int mode) {
-    // std::string compares through char_traits<char>, which orders bytes as unsigned char.
+    // std::string compares through char_traits<char>, which orders bytes as unsigned char; equal keys keep
+    // their order, so a list sorted by site keeps its name order within a site.
     switch (mode) {
     case 0:
-        std::sort(sites.begin(), sites.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+        std::stable_sort(sites.begin(), sites.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
         break;
     case 1:
-        std::sort(sites.begin(), sites.end(), [](const auto& a, const auto& b) { return b.name < a.name; });
+        std::stable_sort(sites.begin(), sites.end(), [](const auto& a, const auto& b) { return b.name < a.name; });
         break;
     case 2:
-        std::sort(sites.begin(), sites.end(), [](const auto& a, const auto& b) { return a.site < b.site; });
+        std::stable_sort(sites.begin(), sites.end(), [](const auto& a, const auto& b) { return a.site < b.site; });
         break;
     case 3:
-        std::sort(sites.begin(), sites.end(), [](const auto& a, const auto& b) { return b.site < a.site; });
+        std::stable_sort(sites.begin(), sites.end(), [](const auto& a, const auto& b) { return b.site < a.site; });
         break;
     default:
         break;

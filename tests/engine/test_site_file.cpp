@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -321,6 +322,32 @@ TEST_F(SiteFileTest, DefaultEnzymeFileRoundTrips) {
     back.path = path;
     back.Load();
     EXPECT_EQ(back.sites, list.sites);
+}
+
+// All 727 single-cut enzymes of the REBASE table, sold or not: two of them (CdiI, SimI) cut inside their
+// site at places the "/" form cannot hold.
+TEST_F(SiteFileTest, EveryRebaseEnzymeRoundTrips) {
+    std::ifstream table(std::string(TARVELLE_TEST_DATA) + "/sites/rebase-single-cut.tsv");
+    std::vector<RecognitionSite> sites;
+    std::string line;
+    while (std::getline(table, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::stringstream fields(line);
+        std::string name, site, upper, lower;
+        std::getline(fields, name, '\t');
+        std::getline(fields, site, '\t');
+        std::getline(fields, upper, '\t');
+        std::getline(fields, lower, '\t');
+        sites.push_back(Entry(name, site, std::stoi(upper), std::stoi(lower)));
+    }
+    ASSERT_EQ(sites.size(), 727u);
+    const std::string path = (dir / "all.txt").string();
+    ASSERT_TRUE(WriteSiteFile(path, sites));
+    SiteList back;
+    back.path = path;
+    back.Load();
+    EXPECT_EQ(back.sites, sites);
 }
 
 } // namespace
