@@ -1,0 +1,3 @@
+#include "TarvelleApp.h"
+
+int main(int argc, char** argv) { return theApp.Run(argc, argv); }

@@ -1,0 +1,102 @@
+#include "CommandRouter.h"
+
+#include "Resources.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QWidget>
+
+namespace fw {
+
+CommandRouter::CommandRouter(QWidget* window) : QObject(window), m_window(window) {
+    m_updateTimer.setSingleShot(true);
+    m_updateTimer.setInterval(0);
+    connect(&m_updateTimer, &QTimer::timeout, this, &CommandRouter::UpdateAll);
+}
+
+QAction* CommandRouter::Action(int id) {
+    auto it = m_actions.find(id);
+    if (it != m_actions.end())
+        return it->second;
+    auto* action = new QAction(m_window);
+    action->setData(id);
+    const QString prompt = LoadString(id);
+    const qsizetype brk = prompt.indexOf('\n');
+    action->setStatusTip(brk < 0 ? prompt : prompt.left(brk));
+    if (brk >= 0)
+        action->setToolTip(prompt.mid(brk + 1));
+    connect(action, &QAction::triggered, this, [this, id] { Execute(id); });
+    m_window->addAction(action);
+    m_actions.emplace(id, action);
+    Apply(action, Query(id));
+    return action;
+}
+
+std::vector<int> CommandRouter::ActionIds() const {
+    std::vector<int> ids;
+    for (const auto& [id, action] : m_actions)
+        ids.push_back(id);
+    return ids;
+}
+
+bool CommandRouter::Execute(int id) {
+    if (!m_chain)
+        return false;
+    // An accelerator reaches a command whose item may be stale: ask the rules first.
+    if (!Query(id).m_bEnabled)
+        return false;
+    for (CommandTarget* target : m_chain()) {
+        if (target && target->ExecuteCommand(id)) {
+            RequestUpdate();
+            return true;
+        }
+    }
+    return false;
+}
+
+CmdUI CommandRouter::Query(int id) const {
+    CmdUI ui(id);
+    if (!m_chain)
+        return ui;
+    for (CommandTarget* target : m_chain()) {
+        if (target && target->UpdateCommand(ui))
+            return ui;
+    }
+    ui.Enable(false);
+    return ui;
+}
+
+void CommandRouter::UpdateAll() {
+    for (const auto& [id, action] : m_actions)
+        Apply(action, Query(id));
+}
+
+void CommandRouter::UpdateActions(const QList<QAction*>& actions) {
+    for (QAction* action : actions) {
+        bool ok = false;
+        const int id = action->data().toInt(&ok);
+        if (ok && m_actions.count(id) && m_actions.at(id) == action)
+            Apply(action, Query(id));
+    }
+}
+
+void CommandRouter::RequestUpdate() {
+    if (!m_updateTimer.isActive())
+        m_updateTimer.start();
+}
+
+void CommandRouter::WatchMenu(QMenu* menu) {
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateActions(menu->actions()); });
+}
+
+void CommandRouter::Apply(QAction* action, const CmdUI& ui) {
+    action->setEnabled(ui.m_bEnabled);
+    if (ui.m_bChecked != action->isChecked() || action->isCheckable()) {
+        action->setCheckable(ui.m_bChecked || action->isCheckable());
+        action->setChecked(ui.m_bChecked);
+    }
+    if (ui.m_text)
+        action->setText(*ui.m_text);
+}
+
+} // namespace fw

@@ -1,0 +1,367 @@
+#include "MainFrame.h"
+
+#include "Application.h"
+#include "ChildFrame.h"
+#include "CommandIds.h"
+#include "DocTemplate.h"
+#include "Document.h"
+#include "Resources.h"
+#include "StatusBar.h"
+#include "TabBar.h"
+#include "View.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace fw {
+
+MainFrame::MainFrame()
+    : m_pRouter(new CommandRouter(this)), m_pMdiArea(new QMdiArea), m_pClientLayout(new QVBoxLayout) {
+    auto* client = new QWidget(this);
+    m_pClientLayout->setContentsMargins(0, 0, 0, 0);
+    m_pClientLayout->setSpacing(0);
+    m_pClientLayout->addWidget(m_pMdiArea, 1);
+    client->setLayout(m_pClientLayout);
+    setCentralWidget(client);
+    m_pMdiArea->setViewMode(QMdiArea::SubWindowView);
+    m_pMdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_pMdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) { OnActiveChildChanged(); });
+
+    m_pRouter->SetChain([this] {
+        std::vector<CommandTarget*> chain = CommandChain();
+        if (Application* app = Application::Instance())
+            chain.push_back(app);
+        return chain;
+    });
+
+    OnCommand(ID_VIEW_TOOLBAR, [this] { if (m_pToolBar) m_pToolBar->setVisible(!m_pToolBar->isVisible()); },
+              [this](CmdUI& ui) { ui.Enable(m_pToolBar != nullptr); ui.SetCheck(m_pToolBar && !m_pToolBar->isHidden()); });
+    OnCommand(ID_VIEW_STATUS_BAR, [this] { if (m_pStatusBar) m_pStatusBar->setVisible(!m_pStatusBar->isVisible()); },
+              [this](CmdUI& ui) { ui.Enable(m_pStatusBar != nullptr); ui.SetCheck(m_pStatusBar && !m_pStatusBar->isHidden()); });
+    auto anyChild = [this](CmdUI& ui) { ui.Enable(!m_pMdiArea->subWindowList().isEmpty()); };
+    OnCommand(ID_WINDOW_CASCADE, [this] { m_pMdiArea->cascadeSubWindows(); }, anyChild);
+    OnCommand(ID_WINDOW_TILE_HORZ, [this] { m_pMdiArea->tileSubWindows(); }, anyChild);
+    OnCommand(ID_WINDOW_ARRANGE, [] {}, anyChild);
+    OnCommand(ID_NEXT_PANE, [this] { m_pMdiArea->activateNextSubWindow(); }, anyChild);
+    OnCommand(ID_PREV_PANE, [this] { m_pMdiArea->activatePreviousSubWindow(); }, anyChild);
+
+    qApp->installEventFilter(this);
+}
+
+MainFrame::~MainFrame() {
+    qApp->removeEventFilter(this);
+    // Child frames go first, while the frame they report to still stands.
+    for (ChildFrame* frame : GetChildFrames())
+        delete frame;
+}
+
+bool MainFrame::LoadFrame(int resourceId) {
+    m_nIDResource = resourceId;
+    return OnCreate() == 0;
+}
+
+int MainFrame::OnCreate() {
+    setWindowTitle(LoadString(AFX_IDS_APP_TITLE));
+    if (Application* app = Application::Instance())
+        setWindowIcon(app->GetAppIcon());
+    ShowMenuOf(m_nIDResource);
+    std::map<int, QList<QKeySequence>> keys;
+    for (const Accelerator& a : LoadAccelerators(m_nIDResource))
+        keys[a.id] << a.keys;
+    for (const auto& [id, list] : keys)
+        m_pRouter->Action(id)->setShortcuts(list);
+    return 0;
+}
+
+void MainFrame::DestroyWindow() {
+    if (m_bDestroyed)
+        return;
+    m_bDestroyed = true;
+    for (ChildFrame* frame : GetChildFrames())
+        frame->DestroyWindow();
+    hide();
+    QCoreApplication::exit(0);
+}
+
+void MainFrame::OnUpdateFrameTitle() {
+    const QString app = LoadString(AFX_IDS_APP_TITLE);
+    ChildFrame* active = MDIGetActive();
+    // A maximised child's title is added by the MDI area itself, as "App - [Title]".
+    if (active && !active->isMaximized() && active->GetActiveDocument())
+        setWindowTitle(app + QStringLiteral(" - ") + active->GetActiveDocument()->GetTitle());
+    else if (!active || !active->isMaximized())
+        setWindowTitle(app);
+}
+
+void MainFrame::OnUpdateTabs() {
+    if (m_pTabBar)
+        m_pTabBar->Update();
+}
+
+QToolBar* MainFrame::CreateToolBar(int resourceId) {
+    auto* bar = new QToolBar(QStringLiteral("Standard"), this);
+    bar->setObjectName(QStringLiteral("ToolBar%1").arg(resourceId));
+    bar->setIconSize(QSize(24, 24));
+    bar->setMovable(true);
+    bar->setFloatable(true);
+    bar->setAllowedAreas(Qt::AllToolBarAreas);
+    const ResourceSource* res = GetResourceSource();
+    for (int id : LoadToolbar(resourceId)) {
+        if (id == 0) {
+            bar->addSeparator();
+            continue;
+        }
+        QAction* action = m_pRouter->Action(id);
+        if (res)
+            action->setIcon(res->ToolbarIcon(id));
+        if (action->text().isEmpty())
+            action->setText(action->toolTip());
+        bar->addAction(action);
+    }
+    addToolBar(Qt::TopToolBarArea, bar);
+    m_pToolBar = bar;
+    return bar;
+}
+
+StatusBar* MainFrame::CreateStatusBar(const std::vector<int>& indicators) {
+    auto* bar = new StatusBar(this);
+    if (!bar->SetIndicators(indicators)) {
+        delete bar;
+        return nullptr;
+    }
+    bar->SetIdleText(LoadString(AFX_IDS_IDLEMESSAGE));
+    setStatusBar(bar);
+    m_pStatusBar = bar;
+    return bar;
+}
+
+TabBar* MainFrame::CreateMDITabs(int minViews) {
+    auto* tabs = new TabBar(m_pMdiArea, centralWidget());
+    tabs->SetMinViews(minViews);
+    m_pClientLayout->insertWidget(0, tabs);
+    m_pTabBar = tabs;
+    tabs->Update();
+    return tabs;
+}
+
+ChildFrame* MainFrame::MDIGetActive() const {
+    // The current window stays current while the application is inactive (tests, other windows in front).
+    return dynamic_cast<ChildFrame*>(m_pMdiArea->currentSubWindow());
+}
+
+std::vector<ChildFrame*> MainFrame::GetChildFrames() const {
+    std::vector<ChildFrame*> frames;
+    for (QMdiSubWindow* w : m_pMdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        if (auto* f = dynamic_cast<ChildFrame*>(w))
+            frames.push_back(f);
+    }
+    return frames;
+}
+
+Document* MainFrame::GetActiveDocument() const {
+    ChildFrame* frame = MDIGetActive();
+    return frame ? frame->GetActiveDocument() : nullptr;
+}
+
+View* MainFrame::GetActiveView() const {
+    ChildFrame* frame = MDIGetActive();
+    return frame ? frame->GetActiveView() : nullptr;
+}
+
+std::vector<CommandTarget*> MainFrame::CommandChain() const {
+    std::vector<CommandTarget*> chain;
+    if (ChildFrame* frame = MDIGetActive()) {
+        if (View* view = frame->GetActiveView()) {
+            chain.push_back(view);
+            if (Document* doc = view->GetDocument())
+                chain.push_back(doc);
+        }
+        chain.push_back(frame);
+    }
+    chain.push_back(const_cast<MainFrame*>(this));
+    return chain;
+}
+
+WindowPlacement MainFrame::GetWindowPlacement() const {
+    WindowPlacement p;
+    p.length = WindowPlacement::kSize;
+    p.showCmd = isMaximized() ? WindowPlacement::kShowMaximized
+                              : (isMinimized() ? WindowPlacement::kShowMinimized : WindowPlacement::kShowNormal);
+    const QRect r = (isMaximized() || isMinimized()) ? normalGeometry() : geometry();
+    p.left = r.left();
+    p.top = r.top();
+    p.right = r.left() + r.width();
+    p.bottom = r.top() + r.height();
+    return p;
+}
+
+void MainFrame::SetWindowPlacement(const WindowPlacement& p) {
+    if (p.right > p.left && p.bottom > p.top)
+        setGeometry(QRect(p.left, p.top, p.right - p.left, p.bottom - p.top));
+    // Starting minimised helps nobody: a window saved minimised comes back normal.
+    m_bShowMaximized = p.showCmd == WindowPlacement::kShowMaximized;
+}
+
+void MainFrame::ShowWindow() {
+    if (m_bShowMaximized)
+        showMaximized();
+    else
+        show();
+    OnUpdateFrameTitle();
+}
+
+void MainFrame::AddChildFrame(ChildFrame* frame) { m_pMdiArea->addSubWindow(frame); }
+
+void MainFrame::OnChildFrameDestroyed(ChildFrame* frame) {
+    if (m_pTabBar)
+        m_pTabBar->Forget(frame);
+    if (!m_bDestroyed) {
+        m_nShownMenu = -1;
+        QMetaObject::invokeMethod(this, [this] { OnActiveChildChanged(); }, Qt::QueuedConnection);
+    }
+}
+
+void MainFrame::OnActiveChildChanged() {
+    if (m_bDestroyed)
+        return;
+    ChildFrame* active = MDIGetActive();
+    ShowMenuOf(active && active->GetDocTemplate() ? active->GetDocTemplate()->GetResourceId() : m_nIDResource);
+    if (active && active->GetActiveView())
+        active->GetActiveView()->OnActivateView(true);
+    OnUpdateFrameTitle();
+    m_pRouter->RequestUpdate();
+}
+
+void MainFrame::ShowMenuOf(int resourceId) {
+    auto it = m_menus.find(resourceId);
+    if (it == m_menus.end()) {
+        std::vector<QMenu*> menus;
+        for (const MenuItem& top : LoadMenu(resourceId))
+            menus.push_back(BuildMenu(top));
+        if (menus.empty() && resourceId != m_nIDResource) {
+            ShowMenuOf(m_nIDResource);
+            return;
+        }
+        it = m_menus.emplace(resourceId, std::move(menus)).first;
+    }
+    if (m_nShownMenu == resourceId)
+        return;
+    m_nShownMenu = resourceId;
+    menuBar()->clear();
+    for (QMenu* menu : it->second)
+        menuBar()->addMenu(menu);
+}
+
+QMenu* MainFrame::BuildMenu(const MenuItem& popup) {
+    auto* menu = new QMenu(popup.text, this);
+    for (const MenuItem& item : popup.items) {
+        if (item.IsSeparator()) {
+            menu->addSeparator();
+        } else if (item.IsPopup()) {
+            menu->addMenu(BuildMenu(item));
+        } else {
+            QAction* action = m_pRouter->Action(item.id);
+            if (item.id != ID_FILE_MRU_FILE1 || action->text().isEmpty())
+                action->setText(item.text);
+            menu->addAction(action);
+            if (item.id == ID_FILE_MRU_FILE1)
+                connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateRecentFileMenu(menu); });
+        }
+    }
+    m_pRouter->WatchMenu(menu);
+    return menu;
+}
+
+void MainFrame::UpdateRecentFileMenu(QMenu* menu) {
+    Application* app = Application::Instance();
+    const QStringList entries = app ? app->GetRecentFileEntries() : QStringList();
+    QAction* first = m_pRouter->Action(ID_FILE_MRU_FILE1);
+    for (int i = 1; i <= ID_FILE_MRU_FILE4 - ID_FILE_MRU_FILE1; ++i) {
+        if (m_pRouter->HasAction(ID_FILE_MRU_FILE1 + i))
+            menu->removeAction(m_pRouter->Action(ID_FILE_MRU_FILE1 + i));
+    }
+    if (entries.isEmpty()) {
+        first->setText(QStringLiteral("Recent File"));
+        first->setEnabled(false);
+        return;
+    }
+    const QList<QAction*> actions = menu->actions();
+    const qsizetype at = actions.indexOf(first);
+    QAction* before = at >= 0 && at + 1 < actions.size() ? actions[at + 1] : nullptr;
+    for (int i = 0; i < entries.size() && i <= ID_FILE_MRU_FILE4 - ID_FILE_MRU_FILE1; ++i) {
+        QAction* action = m_pRouter->Action(ID_FILE_MRU_FILE1 + i);
+        QString shown = entries[i];
+        shown.replace('&', QStringLiteral("&&"));
+        action->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
+        action->setEnabled(true);
+        if (i > 0)
+            menu->insertAction(before, action);
+    }
+}
+
+void MainFrame::closeEvent(QCloseEvent* event) {
+    if (m_bDestroyed) {
+        event->accept();
+        return;
+    }
+    Application* app = Application::Instance();
+    if (app && !app->SaveAllModified()) {
+        event->ignore();
+        return;
+    }
+    if (app)
+        app->CloseAllDocuments(false);
+    DestroyWindow();
+    event->accept();
+}
+
+void MainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void MainFrame::dropEvent(QDropEvent* event) {
+    Application* app = Application::Instance();
+    if (!app)
+        return;
+    activateWindow();
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile())
+            app->OpenDocumentFile(url.toLocalFile());
+    }
+    event->acceptProposedAction();
+}
+
+void MainFrame::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    update();
+}
+
+bool MainFrame::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::FocusIn:
+    case QEvent::WindowActivate:
+        m_pRouter->RequestUpdate();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+} // namespace fw

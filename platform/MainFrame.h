@@ -1,0 +1,104 @@
+// The main frame: menu bar, toolbar, status bar, and the MDI area of the child frames with a tab bar over it.
+#pragma once
+
+#include "CommandRouter.h"
+#include "CommandTarget.h"
+#include "Resources.h"
+#include "WindowPlacement.h"
+
+#include <QMainWindow>
+
+#include <map>
+#include <vector>
+
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QToolBar;
+class QVBoxLayout;
+
+namespace fw {
+
+class ChildFrame;
+class Document;
+class StatusBar;
+class TabBar;
+class View;
+
+class MainFrame : public QMainWindow, public CommandTarget {
+    Q_OBJECT
+public:
+    MainFrame();
+    ~MainFrame() override;
+
+    // Makes the window from its resource id (menu bar and accelerators) and runs OnCreate; false when
+    // OnCreate fails.
+    bool LoadFrame(int resourceId);
+    // The creation handler: 0 on success, -1 to fail. The base builds the menus and accelerators.
+    virtual int OnCreate();
+    // Ends the frame: what a subclass must do last (write settings) goes before calling the base.
+    virtual void DestroyWindow();
+    bool IsDestroyed() const { return m_bDestroyed; }
+
+    // Shows the application's title, with the active document's when its window is not maximised.
+    virtual void OnUpdateFrameTitle();
+    // Brings the tab bar in step with the child windows.
+    virtual void OnUpdateTabs();
+
+    // Bars, made by OnCreate of the subclass.
+    QToolBar* CreateToolBar(int resourceId);
+    StatusBar* CreateStatusBar(const std::vector<int>& indicators);
+    TabBar* CreateMDITabs(int minViews);
+    StatusBar* GetStatusBar() const { return m_pStatusBar; }
+    TabBar* GetTabBar() const { return m_pTabBar; }
+    QToolBar* GetToolBar() const { return m_pToolBar; }
+
+    QMdiArea* MdiClient() const { return m_pMdiArea; }
+    ChildFrame* MDIGetActive() const;
+    std::vector<ChildFrame*> GetChildFrames() const;
+    Document* GetActiveDocument() const;
+    View* GetActiveView() const;
+
+    CommandRouter& Router() { return *m_pRouter; }
+    std::vector<CommandTarget*> CommandChain() const;
+
+    // Files dropped on the window are opened.
+    void DragAcceptFiles(bool accept = true) { setAcceptDrops(accept); }
+
+    WindowPlacement GetWindowPlacement() const;
+    // Applies the normal rectangle; a maximised placement shows maximised when the frame is shown.
+    void SetWindowPlacement(const WindowPlacement& placement);
+    // Shows the frame as the stored placement said (maximised or normal).
+    void ShowWindow();
+
+    // Called by the child frames.
+    void AddChildFrame(ChildFrame* frame);
+    void OnChildFrameDestroyed(ChildFrame* frame);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ShowMenuOf(int resourceId);
+    QMenu* BuildMenu(const MenuItem& popup);
+    void UpdateRecentFileMenu(QMenu* menu);
+    void OnActiveChildChanged();
+
+    int m_nIDResource = 0;
+    bool m_bDestroyed = false;
+    bool m_bShowMaximized = false;
+    CommandRouter* m_pRouter;
+    QMdiArea* m_pMdiArea;
+    QVBoxLayout* m_pClientLayout;
+    TabBar* m_pTabBar = nullptr;
+    StatusBar* m_pStatusBar = nullptr;
+    QToolBar* m_pToolBar = nullptr;
+    std::map<int, std::vector<QMenu*>> m_menus;
+    int m_nShownMenu = -1;
+};
+
+} // namespace fw

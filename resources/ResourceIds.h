@@ -1,0 +1,66 @@
+// The program's own resource and command ids; the framework's standard ones are in platform/CommandIds.h.
+#pragma once
+
+#include "CommandIds.h"
+
+// Resources: menu bars, templates' document strings, toolbar, icons, dialogs.
+enum ResourceId : int {
+    IDR_MAINFRAME = 128,       // main frame: menu bar, accelerators, toolbar, icon
+    IDR_TARVELTYPE = 131,      // sequence windows
+    IDR_PLOTTYPE = 136,        // plot windows
+    IDR_RESULTTYPE = 137,      // result and alignment windows
+    IDB_ABOUT = 141,           // the About box's picture
+    IDD_ABOUTBOX = 313,
+    IDR_CONTEXT_MENU = 404,    // context menu of the plot, result and alignment views
+};
+
+// Strings that are not command prompts.
+enum StringId : int {
+    IDS_STATUS_SELECTION = 101, // the widths of the four status-bar text panes
+    IDS_STATUS_POSITION = 102,
+    IDS_STATUS_TYPE = 103,
+    IDS_STATUS_TOPOLOGY = 104,
+    IDP_OLE_INIT_FAILED = 126,
+};
+
+// The program's commands.
+enum CommandId : int {
+    ID_EDIT_UPPERCASE = 32773,
+    ID_EDIT_LOWERCASE = 32774,
+    ID_FILE_NEW_DNA = 32775,
+    ID_FILE_NEW_RNA = 32776,
+    ID_FILE_NEW_PROTEIN = 32777,
+    ID_FILE_NEW_DEGENERATE_DNA = 32778,
+    ID_CONVERT_CIRCULARIZE = 32779,
+    ID_CONVERT_LINEARIZE = 32780,
+    ID_CONVERT_REVERSE_COMPLEMENT = 32781,
+    ID_CONVERT_REVERSE_TRANSLATE = 32787,
+    ID_ANALYZE_TRANSLATE_1PHASE = 32789,
+    ID_ANALYZE_TRANSLATE_3PHASE = 32790,
+    ID_ANALYZE_TRANSLATE_6PHASE = 32791,
+    ID_ANALYZE_FIND_ORFS = 32792,
+    ID_ANALYZE_FIND_PATTERN = 32793,
+    ID_ANALYZE_LIST = 32794,
+    ID_ANALYZE_PHYSICOCHEMICAL = 32796,
+    ID_ANALYZE_HYDROPHOBICITY = 32797,
+    ID_ANALYZE_HYDROPHILICITY = 32798,
+    ID_ANALYZE_ANTIGENICITY = 32799,
+    ID_ANALYZE_RESTRICTION_MAPPING = 32800,
+    ID_ANALYZE_TRANSCRIPTION_FACTORS = 32801,
+    ID_ANALYZE_NUCLEOSOME_POSITIONS = 32802,
+    ID_ANALYZE_ALIGN = 32803,
+    ID_ANALYZE_RANDOMIZE = 32804,
+    ID_OPTIONS_EDITOR = 32809,
+    ID_OPTIONS_ANALYSIS = 32810,
+    ID_OPTIONS_RESULT_DISPLAY = 32811,
+    ID_OPTIONS_TRANSCRIPTION_FACTORS = 32812,
+    ID_OPTIONS_ALIGNMENT = 32813,
+    ID_WINDOW_CLOSE_ALL = 32814,
+    ID_HELP_ENTREZ = 32815,
+    ID_HELP_BLAST = 32816,
+    ID_HELP_CONTENTS = 32818,
+    ID_CONVERT_RNA_TO_DNA = 32825,
+    ID_CONVERT_DNA_TO_PROTEIN = 32826,
+    ID_CONVERT_RNA_TO_PROTEIN = 32827,
+    ID_CONVERT_DNA_TO_RNA = 32828,
+};

@@ -1,0 +1,34 @@
+// Shared by the app tests: a Qt application on the offscreen platform with settings in a temporary folder,
+// the desktop's "open" and message boxes caught, and helpers to start and end a run of the program.
+#pragma once
+
+#include <QByteArray>
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <memory>
+#include <vector>
+
+namespace apptest {
+
+// The folder holding this test's settings file (never the user's own).
+QString ConfigFolder();
+// The program's settings file, opened fresh.
+std::unique_ptr<QSettings> OpenSettings();
+// Removes every stored setting.
+void ClearSettings();
+
+// Runs the program's start-up with these arguments; false when it ended the program.
+bool StartApp(const QStringList& arguments = {});
+// Ends the run as the program does at exit (the main frame's destruction writes the settings).
+void EndApp();
+
+// Addresses the program asked the desktop to open, in order.
+std::vector<QUrl>& OpenedUrls();
+
+// Test data folder for the app tests.
+QString DataPath(const QString& name);
+
+} // namespace apptest

@@ -1,0 +1,3 @@
+#include "AlignDoc.h"
+
+bool CAlignDoc::OnOpenDocument(const QString&) { return false; }

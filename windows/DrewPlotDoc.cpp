@@ -1,0 +1,3 @@
+#include "DrewPlotDoc.h"
+
+bool CDrewPlotDoc::OnOpenDocument(const QString&) { return false; }

@@ -1,0 +1,3 @@
+#include "ResultDoc.h"
+
+bool CResultDoc::OnOpenDocument(const QString&) { return false; }
