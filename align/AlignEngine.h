@@ -1,0 +1,205 @@
+// The progressive multiple-sequence aligner: one plain object that holds the parameters of a run, the
+// intermediate results one stage hands to the next, and the aligned rows. The caller fills the input and
+// the options, calls Run once, and reads m_output and m_outputIndex.
+//
+// Stages, one file each: SequenceIntake, SubstitutionMatrices, PairwiseDistances, GuideTree/TreeReader,
+// SequenceWeights, ProgressiveAlignment, ProfileAlignment, AlignmentOutput.
+#pragma once
+
+#include "AlignProgress.h"
+#include "GuideTree.h"
+#include "PairwiseAlign.h"
+#include "SubstitutionMatrices.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CAlignEngine {
+public:
+    CAlignEngine();
+
+    // Aligns m_input. True when m_output and m_outputIndex hold the alignment; false with m_output empty
+    // and the reason in the status text.
+    bool Run();
+    // Phases after the intake: pairwise distances, guide tree, progressive alignment, output.
+    bool Align();
+
+    // Both references of the shared progress object; null leaves the run silent.
+    void AttachProgress(const std::shared_ptr<AlignProgress>& progress);
+
+    // ---- Parameters and results (the caller sets the options and the input before Run) ----
+    bool m_treeHasDistances = false;
+    bool m_keepNegativeScores = false;
+    int m_gapCode1 = 30;
+    int m_gapCode2 = 31;
+    int m_maxResidueCode = 23;
+    int m_maxAlignLength = 0;
+    int m_sequenceCount = 0;
+    int m_outputInAlignmentOrder = 1;
+    float m_dnaGapOpen = 15.0f;
+    float m_dnaGapExtend = 6.66f;
+    float m_proteinGapOpen = 10.0f;
+    float m_proteinGapExtend = 0.05f;
+    float m_pairGapOpen = 0.0f;
+    float m_pairGapExtend = 0.0f;
+    float m_dnaPairGapOpen = 15.0f;
+    float m_dnaPairGapExtend = 6.66f;
+    float m_proteinPairGapOpen = 10.0f;
+    float m_proteinPairGapExtend = 0.1f;
+    float m_gapColumnFactor = 0.3f;
+    std::vector<int> m_lengths;                  // 1..n residue counts (with input '-')
+    std::vector<int> m_outputOrder;              // output position 1..n -> sequence number
+    std::vector<std::string> m_rows;             // 1..n encoded rows
+    std::vector<std::string> m_names;            // 1..n working names, the guide tree's leaf names
+    std::vector<std::vector<double>> m_distances; // 1-based distances, then similarities
+    bool m_isNucleotide = false;
+    bool m_noHydrophilicPenalties = false;
+    bool m_noResidueSpecificPenalties = false;
+    bool m_endGapSeparation = false;
+    float m_gapOpen = 0.0f;
+    float m_gapExtend = 0.0f;
+    float m_transitionWeight = 0.5f;
+    std::shared_ptr<std::atomic<int>> m_progress;
+    int m_divergenceCutoff = 40;
+    int m_gapSeparation = 8;
+    int m_inputCount = 0;
+    std::shared_ptr<AlignStatusText> m_statusText;
+    std::vector<int> m_outputIndex;              // per output row: 1-based input number
+    std::string m_hydrophilicResidues = "GPSNDQEKR";
+    std::string m_dnaMatrix;                     // "iub" or "clustalw"
+    std::string m_proteinMatrix;                 // "blosum", "pam", "gonnet" or "id"
+    std::vector<std::string> m_input;            // a blank, then the upper-case letters
+    std::vector<std::string> m_output;           // aligned rows in output order, then the conservation line
+
+    // ---- Intake (SequenceIntake.cpp) ----
+    void AllocateSequenceArrays(int n);
+    int ReadSequences(int first);
+    void EncodeSequence(std::string_view text, std::string& row, int length) const;
+
+    // ---- Substitution matrices (SubstitutionMatrices.cpp) ----
+    void InitMatrixTables();
+    // Returns the number of the table's letters + 1, or 0 when the table is empty (no matrix made).
+    int ExpandMatrix(MatrixTable table, const MatrixXref& xref, ScoreMatrix& matrix, bool keepNegative, int scale);
+    void ApplyTransitionWeight(ScoreMatrix& matrix) const;
+
+    MatrixXref m_proteinXref{};
+    MatrixXref m_nucleotideXref{};
+    ScoreMatrix m_scoreMatrix{};
+    int m_negMeanMismatch = 0;
+
+    // ---- Pairwise distances (PairwiseDistances.cpp) ----
+    // 1 on success, -1 when the matrix cannot be made.
+    int PairwiseAlign();
+    int ForwardPass(const std::string& row1, const std::string& row2, int n, int m);
+    int ReversePass(const std::string& row1, const std::string& row2);
+    DpScore PairDiff(int A, int B, int M, int N, DpScore tb, DpScore te);
+
+    int m_pairMatrixScale = 100;
+    DpScore m_pairGapOpenScore = 0;
+    DpScore m_pairGapExtendScore = 0;
+    int m_pairSeq1 = 0;
+    int m_pairSeq2 = 0;
+    DpScore m_pairBestScore = 0;
+    int m_pairEnd1 = 0, m_pairEnd2 = 0;
+    int m_pairStart1 = 0, m_pairStart2 = 0;
+    std::vector<int> m_displacements; // of the pair last measured, from index 1
+    int m_displacementCount = 1;
+    int m_lastDisplacement = 0;
+    float m_pairIdentity = 0.0f;
+
+    // ---- Guide tree (GuideTree.cpp, TreeReader.cpp) ----
+    void MakeGuideTree(int n);
+    void NeighbourJoiningTree(std::vector<std::vector<unsigned char>>& splits);
+    void WritePhylipTree(std::vector<std::vector<unsigned char>>& splits, int n);
+    void WritePhylipNode(std::vector<std::vector<unsigned char>>& splits, int row, int part, int n);
+    bool ReadTree(int n);
+
+    std::string m_guideTreeText;
+    std::shared_ptr<node> m_treeRoot;
+    std::vector<node*> m_treeLeaves;
+    std::vector<node*> m_treeInnerNodes;
+    std::vector<node*> m_treeNodes;
+    std::vector<node*> m_sequenceLeaves; // sequence s at index s - 1
+    bool m_treeRooted = true;
+    std::vector<int> m_njJoined;
+    std::vector<double> m_njHeight;
+    std::vector<double> m_njLeftBranch, m_njRightBranch;
+
+    // ---- Weights and alignment order (SequenceWeights.cpp) ----
+    void CalcSequenceWeights(int n, std::vector<int>& weights);
+    void CreateAlignmentSets(int n);
+    void MarkLeaves(const node* p, std::vector<int>& group, int n);
+
+    std::vector<int> m_sequenceWeights;
+    std::vector<std::vector<int>> m_alignmentSets;
+    int m_alignmentSetCount = 0;
+
+    // ---- Progressive alignment (ProgressiveAlignment.cpp) ----
+    // Number of sequences, 0 when the guide tree cannot be read, -1 when a step fails.
+    int ProgressiveAlign();
+    int CalcSimilarities(int n);
+    // Score / 100 (never below 0), 0 when a group is empty, -1 when the matrix cannot be made.
+    int AlignProfiles(std::vector<int> group, const std::vector<int>& joined);
+
+    std::vector<std::string> m_workRows;
+    std::vector<int> m_workLengths;
+    int m_groupSize1 = 0, m_groupSize2 = 0;
+    bool m_groupsSwapped = false;
+    int m_profileLength1 = 0, m_profileLength2 = 0;
+    DpScore m_gapOpenScore1 = 0, m_gapExtendScore1 = 0;
+    DpScore m_gapOpenScore2 = 0, m_gapExtendScore2 = 0;
+    int m_alignedLength = 0;
+
+    // ---- Profile alignment (ProfileAlignment.cpp) ----
+    static constexpr int kProfileWidth = 35; // codes 0..31, 32 gap opening, 33 gap extension
+    static constexpr int kGapOpenEntry = 32;
+    static constexpr int kGapExtendEntry = 33;
+    using Profile = std::vector<std::array<int, kProfileWidth>>;
+
+    void CalcGapCoefficients(int firstRow, int lastRow, std::vector<int>& gaps, Profile& profile, int length,
+                             DpScore open, DpScore extend);
+    void CalcHydrophilicPenalties(int firstRow, int lastRow, std::vector<int>& hydrophilic, int length) const;
+    void BuildScoreProfile(Profile& profile, const std::vector<int>& gaps, const std::vector<int>& weights,
+                           int length, int firstRow, int lastRow) const;
+    void BuildCountProfile(Profile& profile, const std::vector<int>& weights, int length, int firstRow,
+                           int lastRow) const;
+    DpScore ProfileDiff(int A, int B, int M, int N, int go1, int go2);
+    DpScore ProfileGapPenalty1(int i, int j, int k) const;
+    DpScore ProfileGapPenalty2(int i, int j, int k) const;
+    int ProfileColumnScore(int i, int j) const;
+    int BuildAlignmentPath();
+    void AddGapsFromPath();
+
+    Profile m_profile1, m_profile2;
+    std::string m_path1, m_path2;
+    std::vector<DpScore> m_rowH, m_rowD, m_rowR, m_rowS, m_rowG;
+
+    // ---- Output (AlignmentOutput.cpp) ----
+    void CreateAlignmentOutput(int n);
+    void MakeOutputRows(std::vector<std::string>& output, std::vector<int>& outputIndex, int length, int n) const;
+
+private:
+    void SetStatus(std::string_view text) const;
+    void SetProgress(int percent) const;
+    bool Fail(std::string_view reason);
+    void ReleaseWorkStorage();
+    bool SelectPairwiseTable(MatrixTable& table, float& openFactor, float& extendFactor);
+    void PairGapScores(int i, int j, DpScore& open, DpScore& extend) const;
+    void MeasurePair(PairAligner& aligner, int i, int j, bool report);
+    float RecordIdentity(const PairAligner& aligner, int i, int j);
+    void ProfileForwardHalf(int A, int B, int mid, int N, int go1);
+    void ProfileReverseHalf(int A, int B, int M, int mid, int N, int go2);
+    void RecordProfileMatch();
+    void RecordProfileInsertion(int k);
+    void RecordProfileDeletion(int k);
+
+    // Packed residue and gap-code entries of the profiles, 32 per column, for the column score.
+    std::vector<std::int32_t> m_packed1, m_packed2;
+    float m_pairOpenFactor = 1.0f, m_pairExtendFactor = 1.0f;
+    PairAligner m_pairAligner; // the engine's own pair, for ForwardPass/ReversePass/PairDiff
+    std::unique_ptr<PairScores> m_pairScores;
+};

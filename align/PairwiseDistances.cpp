@@ -1,0 +1,251 @@
+// Pairwise stage: a local alignment of every pair, its percent identity, and the distance matrix.
+#include "AlignEngine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <omp.h>
+#include <utility>
+
+namespace {
+
+const unsigned char* Codes(const std::string& row) { return reinterpret_cast<const unsigned char*>(row.data()); }
+
+int CountResidues(const std::string& row, int length, int gap1, int gap2) {
+    int count = 0;
+    for (int p = 1; p <= length; ++p) {
+        const int code = static_cast<unsigned char>(row[static_cast<std::size_t>(p)]);
+        if (code != gap1 && code != gap2)
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+bool CAlignEngine::SelectPairwiseTable(MatrixTable& table, float& openFactor, float& extendFactor) {
+    m_pairMatrixScale = 100;
+    openFactor = extendFactor = 1.0f;
+    if (m_isNucleotide) {
+        if (m_dnaMatrix == "iub") {
+            table = IubNucleotideMatrix;
+        } else if (m_dnaMatrix == "clustalw") {
+            table = SimpleNucleotideMatrix;
+            openFactor = 0.6667f;
+            extendFactor = 0.751f;
+        } else {
+            return false;
+        }
+        return true;
+    }
+    if (m_proteinMatrix == "blosum") {
+        table = Blosum30Matrix;
+    } else if (m_proteinMatrix == "pam") {
+        table = Pam350Matrix;
+    } else if (m_proteinMatrix == "gonnet") {
+        table = Gonnet250Matrix;
+        m_pairMatrixScale = 10;
+    } else if (m_proteinMatrix == "id") {
+        table = IdentityMatrix;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+int CAlignEngine::PairwiseAlign() {
+    MatrixTable table;
+    float openFactor = 1.0f, extendFactor = 1.0f;
+    if (!SelectPairwiseTable(table, openFactor, extendFactor))
+        return -1;
+    const MatrixXref& xref = m_isNucleotide ? m_nucleotideXref : m_proteinXref;
+    if (ExpandMatrix(table, xref, m_scoreMatrix, true, m_pairMatrixScale) == 0)
+        return -1;
+    if (m_isNucleotide)
+        ApplyTransitionWeight(m_scoreMatrix);
+    m_pairScores = std::make_unique<PairScores>(m_scoreMatrix);
+    m_pairOpenFactor = openFactor;
+    m_pairExtendFactor = extendFactor;
+
+    const int n = m_sequenceCount;
+    int longest = 0;
+    for (int s = 1; s <= n; ++s)
+        longest = std::max(longest, m_lengths[s]);
+    const std::size_t rowLength = std::max<std::size_t>(static_cast<std::size_t>(std::max(m_maxAlignLength, 0)),
+                                                        static_cast<std::size_t>(longest) + 1);
+
+    std::vector<std::pair<int, int>> pairs;
+    pairs.reserve(static_cast<std::size_t>(n) * static_cast<std::size_t>(std::max(n - 1, 0)) / 2);
+    for (int i = 1; i < n; ++i)
+        for (int j = i + 1; j <= n; ++j)
+            pairs.emplace_back(i, j);
+    const std::int64_t pairCount = static_cast<std::int64_t>(pairs.size());
+
+    // Pairs are independent and each writes only its own two cells; the first thread alone reports, so a
+    // serial run shows every text and percentage in order. One pair splits its halves over two threads.
+    const bool parallelPairs = pairCount > 1 && omp_get_max_threads() > 1;
+#pragma omp parallel if (parallelPairs)
+    {
+        PairAligner aligner;
+        aligner.scores = m_pairScores.get();
+        aligner.Allocate(rowLength);
+        aligner.parallelHalves = !parallelPairs;
+        const bool report = omp_get_thread_num() == 0;
+        aligner.progress = report ? m_progress.get() : nullptr;
+#pragma omp for schedule(dynamic, 1)
+        for (std::int64_t k = 0; k < pairCount; ++k) {
+            const auto [i, j] = pairs[static_cast<std::size_t>(k)];
+            MeasurePair(aligner, i, j, report);
+            if (k == pairCount - 1) {
+                m_pairSeq1 = i;
+                m_pairSeq2 = j;
+                m_pairGapOpenScore = aligner.gapOpen;
+                m_pairGapExtendScore = aligner.gapExtend;
+                m_pairBestScore = aligner.bestScore;
+                m_pairEnd1 = aligner.end1;
+                m_pairEnd2 = aligner.end2;
+                m_pairStart1 = aligner.start1;
+                m_pairStart2 = aligner.start2;
+                m_displacements = aligner.displacements;
+                m_displacementCount = static_cast<int>(aligner.displacements.size());
+                m_lastDisplacement = aligner.lastDisplacement;
+                m_pairIdentity = RecordIdentity(aligner, i, j);
+            }
+        }
+    }
+    return 1;
+}
+
+void CAlignEngine::PairGapScores(int i, int j, DpScore& open, DpScore& extend) const {
+    if (m_isNucleotide) {
+        open = TruncateScore(m_pairGapOpen * 200.0f * m_pairOpenFactor);
+        extend = TruncateScore(static_cast<float>(m_pairMatrixScale) * m_pairGapExtend * m_pairExtendFactor);
+        return;
+    }
+    // Longer sequences open gaps more dearly, by the log of the shorter length.
+    const int shorter = std::min(m_lengths[i], m_lengths[j]);
+    const float x = static_cast<float>(std::log(static_cast<double>(shorter)) + static_cast<double>(m_pairGapOpen));
+    open = m_negMeanMismatch > 0 ? TruncateScore(x * 2.0f * static_cast<float>(m_negMeanMismatch))
+                                 : TruncateScore(x * 200.0f);
+    extend = TruncateScore(static_cast<float>(m_pairMatrixScale) * m_pairGapExtend);
+}
+
+void CAlignEngine::MeasurePair(PairAligner& aligner, int i, int j, bool report) {
+    if (report)
+        SetStatus("Pairwise alignment: sequence " + std::to_string(i) + " to sequence " + std::to_string(j));
+    PairGapScores(i, j, aligner.gapOpen, aligner.gapExtend);
+    aligner.seq1 = Codes(m_rows[i]);
+    aligner.seq2 = Codes(m_rows[j]);
+
+    if (report) {
+        SetStatus("Forward pass");
+        SetProgress(0);
+    }
+    aligner.ForwardPass(m_lengths[i], m_lengths[j]);
+    if (report) {
+        SetStatus("Reverse pass");
+        SetProgress(0);
+    }
+    aligner.ReversePass();
+    aligner.ClearDisplacements();
+    if (report) {
+        SetStatus("Myers and Miller alignment");
+        SetProgress(98);
+    }
+    aligner.bestScore = aligner.Diff(aligner.start1 - 1, aligner.start2 - 1, aligner.end1 - aligner.start1 + 1,
+                                     aligner.end2 - aligner.start2 + 1, 0, 0);
+
+    const float identity = RecordIdentity(aligner, i, j);
+    const double distance = static_cast<double>((100.0f - identity) / 100.0f);
+    m_distances[i][j] = distance;
+    m_distances[j][i] = distance;
+}
+
+float CAlignEngine::RecordIdentity(const PairAligner& aligner, int i, int j) {
+    const std::string& row1 = m_rows[i];
+    const std::string& row2 = m_rows[j];
+    const int c1 = CountResidues(row1, m_lengths[i], m_gapCode1, m_gapCode2);
+    const int c2 = CountResidues(row2, m_lengths[j], m_gapCode1, m_gapCode2);
+
+    // Each gap costs one identity, however long it is.
+    int count = 0;
+    std::size_t p1 = static_cast<std::size_t>(std::max(aligner.start1, 0));
+    std::size_t p2 = static_cast<std::size_t>(std::max(aligner.start2, 0));
+    for (std::size_t k = 1; k < aligner.displacements.size(); ++k) {
+        const int entry = aligner.displacements[k];
+        if (entry == 0) {
+            if (p1 < row1.size() && p2 < row2.size()) {
+                const int a = static_cast<unsigned char>(row1[p1]);
+                const int b = static_cast<unsigned char>(row2[p2]);
+                if (a == b && a != m_gapCode1 && a != m_gapCode2)
+                    ++count;
+            }
+            ++p1;
+            ++p2;
+        } else if (entry > 0) {
+            --count;
+            p2 += static_cast<std::size_t>(entry);
+        } else {
+            --count;
+            p1 += static_cast<std::size_t>(-entry);
+        }
+    }
+    count = std::max(count, 1);
+    if (c1 == 0 || c2 == 0)
+        return 0.0f;
+    return static_cast<float>(count) * 100.0f / static_cast<float>(std::min(c1, c2));
+}
+
+// The engine's own pair, for callers that drive the passes one by one.
+int CAlignEngine::ForwardPass(const std::string& row1, const std::string& row2, int n, int m) {
+    if (!m_pairScores)
+        m_pairScores = std::make_unique<PairScores>(m_scoreMatrix);
+    m_pairAligner.scores = m_pairScores.get();
+    m_pairAligner.Allocate(std::max(row1.size(), row2.size()) + 1);
+    m_pairAligner.seq1 = Codes(row1);
+    m_pairAligner.seq2 = Codes(row2);
+    m_pairAligner.gapOpen = m_pairGapOpenScore;
+    m_pairAligner.gapExtend = m_pairGapExtendScore;
+    m_pairAligner.progress = m_progress.get();
+    m_pairAligner.ForwardPass(n, m);
+    m_pairBestScore = m_pairAligner.bestScore;
+    m_pairEnd1 = m_pairAligner.end1;
+    m_pairEnd2 = m_pairAligner.end2;
+    return 1;
+}
+
+int CAlignEngine::ReversePass(const std::string& row1, const std::string& row2) {
+    m_pairAligner.seq1 = Codes(row1);
+    m_pairAligner.seq2 = Codes(row2);
+    m_pairAligner.bestScore = m_pairBestScore;
+    m_pairAligner.end1 = m_pairEnd1;
+    m_pairAligner.end2 = m_pairEnd2;
+    m_pairAligner.ReversePass();
+    m_pairStart1 = m_pairAligner.start1;
+    m_pairStart2 = m_pairAligner.start2;
+    return 1;
+}
+
+DpScore CAlignEngine::PairDiff(int A, int B, int M, int N, DpScore tb, DpScore te) {
+    if (m_displacements.empty())
+        m_displacements.assign(1, 0);
+    const auto valid = [&](int s) { return s >= 1 && static_cast<std::size_t>(s) < m_rows.size(); };
+    if (valid(m_pairSeq1) && valid(m_pairSeq2)) {
+        m_pairAligner.seq1 = Codes(m_rows[m_pairSeq1]);
+        m_pairAligner.seq2 = Codes(m_rows[m_pairSeq2]);
+        const std::size_t needed = std::max(m_rows[m_pairSeq1].size(), m_rows[m_pairSeq2].size()) + 1;
+        if (m_pairAligner.rowH.size() < needed)
+            m_pairAligner.Allocate(needed);
+    }
+    if (!m_pairScores)
+        m_pairScores = std::make_unique<PairScores>(m_scoreMatrix);
+    m_pairAligner.scores = m_pairScores.get();
+    m_pairAligner.gapOpen = m_pairGapOpenScore;
+    m_pairAligner.gapExtend = m_pairGapExtendScore;
+    m_pairAligner.displacements = m_displacements;
+    m_pairAligner.lastDisplacement = m_lastDisplacement;
+    const DpScore score = m_pairAligner.Diff(A, B, M, N, tb, te);
+    m_displacements = m_pairAligner.displacements;
+    m_displacementCount = static_cast<int>(m_displacements.size());
+    m_lastDisplacement = m_pairAligner.lastDisplacement;
+    return score;
+}

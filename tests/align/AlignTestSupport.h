@@ -1,0 +1,36 @@
+// Helpers shared by the aligner tests: engines filled like the alignment document fills them, fixture
+// files, external reference tools, and the sum-of-pairs measure.
+#pragma once
+
+#include "AlignEngine.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct FastaRecord {
+    std::string name;
+    std::string sequence;
+};
+
+// The engine as the Align command fills it: a blank before each text, the document's default families.
+void FillEngine(CAlignEngine& engine, const std::vector<std::string>& sequences, std::string proteinMatrix = "gonnet",
+                std::string dnaMatrix = "iub");
+
+// Matrix tables, intake and the pairwise stage, as Run would do them, leaving m_distances in place.
+int RunPairwiseStage(CAlignEngine& engine);
+
+std::vector<FastaRecord> ReadFasta(const std::string& path);
+std::string TestDataPath(const std::string& name);
+
+// Runs /usr/bin/python3 with Biopython on the script and arguments; nullopt when it is not installed.
+bool HaveBiopython();
+std::optional<std::string> RunPython(const std::string& script, const std::vector<std::string>& args);
+
+// Fraction of the residue pairs aligned in the reference rows that the test rows align the same way.
+// Rows are matched by position; gaps are '-' or blanks.
+double SumOfPairsScore(const std::vector<std::string>& test, const std::vector<std::string>& reference);
+
+// The rows of an alignment with every gap removed.
+std::string Ungapped(const std::string& row);
