@@ -55,7 +55,7 @@ bool IsCanonicalNumber(const std::string& text, int& value) {
 }
 
 bool NameWritable(std::string_view name) {
-    return name.find_first_of(std::string_view(";#,\t\r\n", 6)) == std::string_view::npos;
+    return name.find_first_of(std::string_view(";#,\t\n", 5)) == std::string_view::npos;
 }
 
 } // namespace

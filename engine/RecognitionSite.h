@@ -77,7 +77,7 @@ std::string FormatSiteWithCut(const RecognitionSite& entry);
 enum class SiteLineResult { Written, Skipped, Refused };
 // One file line with its CR LF end. An entry without a name is skipped (nothing appended). An entry that
 // would read back as something else is refused (nothing appended): a name holding ';', '#', ',', a tab or a
-// line break, a site that is empty or not upper-case IUPAC, or a cut that is no number.
+// line feed, a site that is empty or not upper-case IUPAC, or a cut that is no number.
 SiteLineResult FormatSiteLine(const RecognitionSite& entry, std::string& out);
 // Writes the list in order, replacing the file only once the whole of it is written. False, the old file
 // kept, when an entry is refused or the file cannot be written.

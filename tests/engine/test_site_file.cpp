@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <random>
 #include <sstream>
 #include <unistd.h>
 
@@ -348,6 +349,36 @@ TEST_F(SiteFileTest, EveryRebaseEnzymeRoundTrips) {
     back.path = path;
     back.Load();
     EXPECT_EQ(back.sites, sites);
+}
+
+// Whatever a line gives, the writer writes it back so that it reads as the same entry, or refuses it: a
+// name may keep a '#' after the first one, and names holding '#' are refused.
+TEST(SiteLineWrite, EveryEntryReadFromRandomLinesIsWrittenFaithfully) {
+    std::mt19937 random(11);
+    const std::string letters = "GATCNRgatc/,,,;#\t -+0123x\r";
+    int read = 0;
+    for (int i = 0; i < 200000; ++i) {
+        std::string line(random() % 24, ' ');
+        for (char& c : line)
+            c = letters[random() % letters.size()];
+        if (random() % 2)
+            line += ',';
+        RecognitionSite entry;
+        if (!ParseSiteLine(line, entry))
+            continue;
+        ++read;
+        std::string written;
+        if (entry.name.find('#') != std::string::npos) {
+            EXPECT_EQ(FormatSiteLine(entry, written), SiteLineResult::Refused) << line;
+            continue;
+        }
+        ASSERT_EQ(FormatSiteLine(entry, written), SiteLineResult::Written) << line;
+        ASSERT_GE(written.size(), 2u);
+        RecognitionSite back;
+        ASSERT_TRUE(ParseSiteLine(std::string_view(written).substr(0, written.size() - 2), back)) << written;
+        EXPECT_EQ(back, entry) << line;
+    }
+    EXPECT_GT(read, 100);
 }
 
 } // namespace
