@@ -7,6 +7,7 @@
 #include "SiteScan.h"
 
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>

@@ -1,19 +1,10 @@
-// Site scans: both strands, across the origin, filter mask, and restriction maps of plasmid pBAD30 checked
-// against Biopython's Bio.Restriction.
+// Site scans of small texts worked out by hand: both strands, across the origin, the filter mask, factor
+// sites. The maps of a real plasmid are checked against Biopython in test_site_reference.cpp.
 #include "RecognitionSite.h"
 #include "SiteHits.h"
 #include "SiteScan.h"
 
-#include <algorithm>
-#include <array>
-#include <cstdio>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <map>
-#include <memory>
-#include <set>
-#include <sstream>
-#include <sys/wait.h>
 
 namespace {
 
