@@ -24,7 +24,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 std::string RandomDna(std::size_t length) {
     std::mt19937_64 random(20240613);
@@ -87,7 +89,9 @@ double BiopythonSeconds(const std::string& path, const char* format) {
     return seconds;
 }
 
-double MBps(std::size_t bytes, double seconds) { return static_cast<double>(bytes) / 1e6 / seconds; }
+double MBps(std::size_t bytes, double seconds) {
+    return static_cast<double>(bytes) / 1e6 / seconds;
+}
 
 // The cost of touching fresh memory, which every first open of a large file pays once per byte it holds.
 double FirstTouchMBps(std::size_t bytes) {

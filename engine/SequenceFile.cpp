@@ -194,7 +194,9 @@ char SequenceFileReader::Finish(std::string_view raw, std::string& sequence) con
     return alphabets.DetectType(sequence);
 }
 
-char SequenceFileReader::ReadText(std::string& sequence) const { return Finish(text, sequence); }
+char SequenceFileReader::ReadText(std::string& sequence) const {
+    return Finish(text, sequence);
+}
 
 char SequenceFileReader::ReadFasta(std::string& sequence) const {
     const std::string_view all = text;
@@ -288,8 +290,8 @@ char SequenceFileReader::ReadNative(std::string& sequence, char& topology, std::
     std::string version(fields[0]);
     AsciiLowerInPlace(version);
     char type = fields[1].empty() ? '\0' : fields[1].front();
-    const char recordTopology = (!fields[2].empty() && fields[2].front() == kTopologyCircular) ? kTopologyCircular
-                                                                                               : kTopologyLinear;
+    const char recordTopology =
+        (!fields[2].empty() && fields[2].front() == kTopologyCircular) ? kTopologyCircular : kTopologyLinear;
     std::string letters;
     if ((type == kTypeDna || type == kTypeRna) && std::string_view(version).starts_with(kPackedVersion)) {
         letters.resize(rest.size() * 3);

@@ -141,8 +141,7 @@ struct SequenceFileContent {
 // Opens a sequence file the way the document does: form by extension, or by content when the extension
 // names none; when the type is known, the letters it does not allow are already removed. When type is 0
 // the caller asks the user for the type and then calls SequenceAlphabets::RemoveInvalid itself.
-SequenceFileContent ReadSequenceFile(const std::string& path,
-                                     std::string_view headerWord = kSequenceFileHeaderWord);
+SequenceFileContent ReadSequenceFile(const std::string& path, std::string_view headerWord = kSequenceFileHeaderWord);
 
 // Saves a sequence: form Unknown writes what the path's extension names (plain text for any other). Returns
 // false on any failure, the old file then untouched.

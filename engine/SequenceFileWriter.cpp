@@ -180,7 +180,8 @@ std::string FormatSequenceFile(SequenceFileForm form, std::string_view title, st
     return out;
 }
 
-SequenceFileWriter::SequenceFileWriter(std::string path) : SequenceFileWriter(std::move(path), SequenceFileForm::Unknown) {}
+SequenceFileWriter::SequenceFileWriter(std::string path)
+    : SequenceFileWriter(std::move(path), SequenceFileForm::Unknown) {}
 
 SequenceFileWriter::SequenceFileWriter(std::string path_, SequenceFileForm form_)
     : path(std::move(path_)), extension(SequenceFileExtension(path)),
@@ -196,12 +197,12 @@ bool SequenceFileWriter::Write(std::string_view sequence, char type, char topolo
 
 bool SequenceFileWriter::WriteNative(std::string_view sequence, char type, char topology, std::string_view comment,
                                      std::string_view headerWord, std::string_view version) const {
-    return WriteFileAtomically(path, FormatSequenceFile(SequenceFileForm::Native, {}, sequence, type, topology,
-                                                        comment, headerWord, version));
+    return WriteFileAtomically(
+        path, FormatSequenceFile(SequenceFileForm::Native, {}, sequence, type, topology, comment, headerWord, version));
 }
 
 bool WriteSequenceFile(const std::string& path, SequenceFileForm form, std::string_view sequence, char type,
                        char topology, std::string_view comment) {
-    return SequenceFileWriter(path, form).Write(sequence, type, topology, comment, kSequenceFileHeaderWord,
-                                                kSequenceFileVersion);
+    return SequenceFileWriter(path, form)
+        .Write(sequence, type, topology, comment, kSequenceFileHeaderWord, kSequenceFileVersion);
 }

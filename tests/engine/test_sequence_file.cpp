@@ -1,5 +1,6 @@
 // Sequence file forms read from bytes in memory and written to bytes; expected values worked out by hand
 // from the byte layouts (the reasoning is in the comments next to them).
+#include "AtomicFile.h"
 #include "SequenceFile.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,9 @@ Readout ReadBytes(const std::string& path, std::string bytes, std::string_view h
     return out;
 }
 
-template <typename Case> std::string CaseName(const testing::TestParamInfo<Case>& info) { return info.param.name; }
+template <typename Case> std::string CaseName(const testing::TestParamInfo<Case>& info) {
+    return info.param.name;
+}
 
 // ---------------------------------------------------------------------------------------------------------
 // Extensions and the choice of form
@@ -41,15 +44,16 @@ TEST_P(ExtensionTest, TakenFromFileNameOnly) {
     EXPECT_EQ(SequenceFileExtension(GetParam().path), GetParam().extension) << GetParam().path;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, ExtensionTest,
-    testing::Values(ExtensionCase{"Plain", "/data/x.fas", "fas"}, ExtensionCase{"UpperCase", "/data/X.GbK", "gbk"},
-                    ExtensionCase{"DotInFolderOnly", "/home/u/.config/tarvelle/plasmid", ""},
-                    ExtensionCase{"DotInFolderAndName", "/tmp/my.seqs/p.seq", "seq"},
-                    ExtensionCase{"LastDotCounts", "genome.tar.gz", "gz"},
-                    ExtensionCase{"LongExtension", "/a/b.fasta", "fasta"}, ExtensionCase{"NoDot", "plasmid", ""},
-                    ExtensionCase{"TrailingDot", "/a/b.", ""}),
-    CaseName<ExtensionCase>);
+INSTANTIATE_TEST_SUITE_P(Paths, ExtensionTest,
+                         testing::Values(ExtensionCase{"Plain", "/data/x.fas", "fas"},
+                                         ExtensionCase{"UpperCase", "/data/X.GbK", "gbk"},
+                                         ExtensionCase{"DotInFolderOnly", "/home/u/.config/tarvelle/plasmid", ""},
+                                         ExtensionCase{"DotInFolderAndName", "/tmp/my.seqs/p.seq", "seq"},
+                                         ExtensionCase{"LastDotCounts", "genome.tar.gz", "gz"},
+                                         ExtensionCase{"LongExtension", "/a/b.fasta", "fasta"},
+                                         ExtensionCase{"NoDot", "plasmid", ""},
+                                         ExtensionCase{"TrailingDot", "/a/b.", ""}),
+                         CaseName<ExtensionCase>);
 
 TEST(SequenceFileNames, BaseNameDropsFolderAndExtension) {
     EXPECT_EQ(SequenceFileBaseName("/tmp/my.seqs/pBAD30.gb"), "pBAD30");
@@ -71,22 +75,21 @@ TEST_P(FormChoiceTest, ExtensionFirstThenContent) {
     EXPECT_EQ(reader.ChooseForm(kSequenceFileHeaderWord), GetParam().form);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, FormChoiceTest,
-    testing::Values(
-        // A known extension wins over what the content looks like.
-        ChoiceCase{"TxtHoldingFasta", "a.txt", ">t\nACGT\n", SequenceFileForm::Text},
-        ChoiceCase{"FasHoldingGenBank", "a.FAS", "ORIGIN acgt //", SequenceFileForm::Fasta},
-        // The folder's dot names no form: the content decides.
-        ChoiceCase{"DotFolder", "/home/u/.local/seqs/plasmid", "LOCUS x\nORIGIN\n 1 acgt\n//\n",
-                   SequenceFileForm::GenBank},
-        // Extensions other programs use are read by content, not as nothing.
-        ChoiceCase{"FastaExtension", "p.fasta", ">t\nMKV\n", SequenceFileForm::Fasta},
-        ChoiceCase{"FaExtension", "p.fa", ">t\nACGT\n", SequenceFileForm::Fasta},
-        ChoiceCase{"GbExtension", "p.gb", "LOCUS\nORIGIN\n", SequenceFileForm::GenBank},
-        ChoiceCase{"GenbankExtension", "p.genbank", "LOCUS\nORIGIN\n", SequenceFileForm::GenBank},
-        ChoiceCase{"UnknownPlain", "p.dna", "ACGT", SequenceFileForm::Text}),
-    CaseName<ChoiceCase>);
+INSTANTIATE_TEST_SUITE_P(Files, FormChoiceTest,
+                         testing::Values(
+                             // A known extension wins over what the content looks like.
+                             ChoiceCase{"TxtHoldingFasta", "a.txt", ">t\nACGT\n", SequenceFileForm::Text},
+                             ChoiceCase{"FasHoldingGenBank", "a.FAS", "ORIGIN acgt //", SequenceFileForm::Fasta},
+                             // The folder's dot names no form: the content decides.
+                             ChoiceCase{"DotFolder", "/home/u/.local/seqs/plasmid", "LOCUS x\nORIGIN\n 1 acgt\n//\n",
+                                        SequenceFileForm::GenBank},
+                             // Extensions other programs use are read by content, not as nothing.
+                             ChoiceCase{"FastaExtension", "p.fasta", ">t\nMKV\n", SequenceFileForm::Fasta},
+                             ChoiceCase{"FaExtension", "p.fa", ">t\nACGT\n", SequenceFileForm::Fasta},
+                             ChoiceCase{"GbExtension", "p.gb", "LOCUS\nORIGIN\n", SequenceFileForm::GenBank},
+                             ChoiceCase{"GenbankExtension", "p.genbank", "LOCUS\nORIGIN\n", SequenceFileForm::GenBank},
+                             ChoiceCase{"UnknownPlain", "p.dna", "ACGT", SequenceFileForm::Text}),
+                         CaseName<ChoiceCase>);
 
 struct DetectCase {
     const char* name;
@@ -104,22 +107,30 @@ const std::string kThirtyTwoZeros(32, '\0');
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ContentDetectionTest,
-    testing::Values(
-        DetectCase{"HeaderWordAnywhere", "xx ORIGIN > .. Tarvelle;V;D;L;;ACGT", "seq"},
-        DetectCase{"LegacyWord", "> ..Quorvane;", "seq"},
-        DetectCase{"GenBankBeforeFasta", ">title\nORIGIN\nacgt\n", "gbk"},
-        DetectCase{"GenBankBeforeGcg", "1..20\nORIGIN\nacgt\n", "gbk"},
-        DetectCase{"GcgBeforeFasta", ">a..b\nACGT\n", "gcg"}, DetectCase{"Fasta", "ACGT>", "fas"},
-        DetectCase{"Plain", "ACGTACGT\n", "txt"},
-        // Markers after the first zero byte do not count.
-        DetectCase{"MarkerAfterZero", "ACGT\0ORIGIN>"s, "txt"},
-        DetectCase{"HeaderAfterZero", "\0Tarvelle;"s, "txt"},
-        // A Strider header: 32 bytes, then a 0xFF closing it. Leading zero bytes do not hide it.
-        DetectCase{"StriderBinary", kThirtyTwoZeros + "\xFF" "acgt", "str"},
-        DetectCase{"StriderWithoutZeros", std::string(32, 'x') + "\xFF" "acgt", "str"},
-        // 31 bytes with a 0xFF is too short for a header; a 0xFF among the length bytes does not count.
-        DetectCase{"TooShort", std::string(30, 'x') + "\xFF", "txt"},
-        DetectCase{"FfOnlyInLengthBytes", std::string(31, 'x') + "\xFF" "acgt", "txt"}),
+    testing::Values(DetectCase{"HeaderWordAnywhere", "xx ORIGIN > .. Tarvelle;V;D;L;;ACGT", "seq"},
+                    DetectCase{"LegacyWord", "> ..Quorvane;", "seq"},
+                    DetectCase{"GenBankBeforeFasta", ">title\nORIGIN\nacgt\n", "gbk"},
+                    DetectCase{"GenBankBeforeGcg", "1..20\nORIGIN\nacgt\n", "gbk"},
+                    DetectCase{"GcgBeforeFasta", ">a..b\nACGT\n", "gcg"}, DetectCase{"Fasta", "ACGT>", "fas"},
+                    DetectCase{"Plain", "ACGTACGT\n", "txt"},
+                    // Markers after the first zero byte do not count.
+                    DetectCase{"MarkerAfterZero", "ACGT\0ORIGIN>"s, "txt"},
+                    DetectCase{"HeaderAfterZero", "\0Tarvelle;"s, "txt"},
+                    // A Strider header: 32 bytes, then a 0xFF closing it. Leading zero bytes do not hide it.
+                    DetectCase{"StriderBinary",
+                               kThirtyTwoZeros + "\xFF"
+                                                 "acgt",
+                               "str"},
+                    DetectCase{"StriderWithoutZeros",
+                               std::string(32, 'x') + "\xFF"
+                                                      "acgt",
+                               "str"},
+                    // 31 bytes with a 0xFF is too short for a header; a 0xFF among the length bytes does not count.
+                    DetectCase{"TooShort", std::string(30, 'x') + "\xFF", "txt"},
+                    DetectCase{"FfOnlyInLengthBytes",
+                               std::string(31, 'x') + "\xFF"
+                                                      "acgt",
+                               "txt"}),
     CaseName<DetectCase>);
 
 TEST(ContentDetection, CallersHeaderWordCounts) {
@@ -155,8 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Digits and punctuation stay until the caller removes invalid letters.
         TextFormCase{"Text", "a.txt", "ac gt\r\n12\tu", 'D', "ACGT12U"},
         // D, R, P and G tally 3 each for ACG: the tie goes to DNA.
-        TextFormCase{"TextTie", "a.txt", "acg", 'D', "ACG"},
-        TextFormCase{"TextEmpty", "a.txt", "", 0, ""},
+        TextFormCase{"TextTie", "a.txt", "acg", 'D', "ACG"}, TextFormCase{"TextEmpty", "a.txt", "", 0, ""},
         TextFormCase{"FastaOldForm", "a.fas", ">ACGT\r\n", 'D', "ACGT"},
         TextFormCase{"FastaOldFormBlankAfter", "a.fas", ">gauc\n \r\n\n", 'R', "GAUC"},
         TextFormCase{"FastaTitleAndLines", "a.fas", ">seq1 demo\nACGT\nTTGG\n", 'D', "ACGTTTGG"},
@@ -350,6 +360,33 @@ TEST(Strider, ReadByContentWhateverTheExtension) {
     EXPECT_EQ(got.sequence, "ACGT");
 }
 
+// Every prefix of every form, read by its extension and by content, stays within the bytes it was given
+// (the sanitizer build catches any read past the end) and gives a type letter or 0.
+TEST(CutShortFiles, EveryPrefixReadsSafely) {
+    std::string xdna;
+    ASSERT_TRUE(ReadWholeFile(std::string(TARVELLE_DATA_DIR) + "/sequences/sample-a.xdna", xdna));
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"a.seq", "Tarvelle;Version 3.09;D;C;note;ACGTACGT"},
+        {"a.seq", "Tarvelle;version beta 2;D;L;;\x9B\xC6\xE3\x41\x9B"},
+        {"a.str", StriderFile(6, "acgtac", "comment")},
+        {"a.str", xdna},
+        {"a.fas", ">title\r\nACGT\r\nGG\r\n>next\r\nMKV\r\n"},
+        {"a.gcg", "header ..\n 1 ACGT\0"s},
+        {"a.gbk", "LOCUS x\nORIGIN\n        1 acgt\n//\n"},
+    };
+    for (const auto& [path, bytes] : files) {
+        for (std::size_t length = 0; length <= bytes.size(); ++length) {
+            for (const std::string& name : {path, std::string("noextension")}) {
+                const Readout got = ReadBytes(name, bytes.substr(0, length));
+                EXPECT_TRUE(got.type == 0 || got.type == 'D' || got.type == 'R' || got.type == 'P' || got.type == 'G')
+                    << name << " cut to " << length;
+                if (got.sequence != "untouched")
+                    EXPECT_LE(got.sequence.size(), 3 * length) << name << " cut to " << length;
+            }
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Writing
 
@@ -376,7 +413,13 @@ TEST(Format, FastaLinesOfSixty) {
 
 TEST(Format, GenBankRecordColumns) {
     // 65 letters: one full line of six blocks, then a line of 5 numbered 61.
-    const std::string seq = "ACGTACGTAC" "GGGGGGGGGG" "TTTTTTTTTT" "CCCCCCCCCC" "AAAAAAAAAA" "GATTACAGAT" "TACAG";
+    const std::string seq = "ACGTACGTAC"
+                            "GGGGGGGGGG"
+                            "TTTTTTTTTT"
+                            "CCCCCCCCCC"
+                            "AAAAAAAAAA"
+                            "GATTACAGAT"
+                            "TACAG";
     const std::string text = FormatSequenceFile(SequenceFileForm::GenBank, "demo", seq, 'D', 'C', "");
     const std::size_t firstEnd = text.find("\r\n");
     const std::string locus = text.substr(0, firstEnd);
@@ -387,10 +430,11 @@ TEST(Format, GenBankRecordColumns) {
                                                    "[0-9]{4}")))
         << locus;
     EXPECT_EQ(locus.size(), 79u);
-    EXPECT_EQ(text.substr(firstEnd + 2), "ORIGIN\r\n"
-                                         "        1 acgtacgtac gggggggggg tttttttttt cccccccccc aaaaaaaaaa gattacagat\r\n"
-                                         "       61 tacag\r\n"
-                                         "//\r\n");
+    EXPECT_EQ(text.substr(firstEnd + 2),
+              "ORIGIN\r\n"
+              "        1 acgtacgtac gggggggggg tttttttttt cccccccccc aaaaaaaaaa gattacagat\r\n"
+              "       61 tacag\r\n"
+              "//\r\n");
 }
 
 TEST(Format, GenBankLocusLineByType) {
@@ -460,18 +504,17 @@ std::string Cycle(std::string_view unit, std::size_t length) {
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, RoundTripTest,
-    testing::Values(
-        RoundTripCase{"NativeRnaCircular", SequenceFileForm::Native, "GAUC", 'R', 'C', 'C'},
-        RoundTripCase{"NativeLowerCaseKept", SequenceFileForm::Native, "acgtn", 'G', 'L', 'L'},
-        RoundTripCase{"NativeProtein", SequenceFileForm::Native, Cycle("MKVLAW", 1000), 'P', 'L', 'L'},
-        RoundTripCase{"TextDna", SequenceFileForm::Text, Cycle("GATTACA", 1000), 'D', 'C', 'L'},
-        RoundTripCase{"FastaDna", SequenceFileForm::Fasta, Cycle("GATTACA", 1000), 'D', 'C', 'L'},
-        RoundTripCase{"FastaOneLine", SequenceFileForm::Fasta, Cycle("ACGU", 60), 'R', 'L', 'L'},
-        RoundTripCase{"FastaProtein", SequenceFileForm::Fasta, Cycle("MKVLAW", 61), 'P', 'L', 'L'},
-        RoundTripCase{"GcgDna", SequenceFileForm::Gcg, Cycle("GATTACA", 1000), 'D', 'L', 'L'},
-        RoundTripCase{"GenBankDna", SequenceFileForm::GenBank, Cycle("GATTACA", 1000), 'D', 'C', 'L'},
-        RoundTripCase{"GenBankRna", SequenceFileForm::GenBank, Cycle("GGACUC", 54), 'R', 'L', 'L'},
-        RoundTripCase{"GenBankProtein", SequenceFileForm::GenBank, Cycle("MKVLAW", 340), 'P', 'L', 'L'}),
+    testing::Values(RoundTripCase{"NativeRnaCircular", SequenceFileForm::Native, "GAUC", 'R', 'C', 'C'},
+                    RoundTripCase{"NativeLowerCaseKept", SequenceFileForm::Native, "acgtn", 'G', 'L', 'L'},
+                    RoundTripCase{"NativeProtein", SequenceFileForm::Native, Cycle("MKVLAW", 1000), 'P', 'L', 'L'},
+                    RoundTripCase{"TextDna", SequenceFileForm::Text, Cycle("GATTACA", 1000), 'D', 'C', 'L'},
+                    RoundTripCase{"FastaDna", SequenceFileForm::Fasta, Cycle("GATTACA", 1000), 'D', 'C', 'L'},
+                    RoundTripCase{"FastaOneLine", SequenceFileForm::Fasta, Cycle("ACGU", 60), 'R', 'L', 'L'},
+                    RoundTripCase{"FastaProtein", SequenceFileForm::Fasta, Cycle("MKVLAW", 61), 'P', 'L', 'L'},
+                    RoundTripCase{"GcgDna", SequenceFileForm::Gcg, Cycle("GATTACA", 1000), 'D', 'L', 'L'},
+                    RoundTripCase{"GenBankDna", SequenceFileForm::GenBank, Cycle("GATTACA", 1000), 'D', 'C', 'L'},
+                    RoundTripCase{"GenBankRna", SequenceFileForm::GenBank, Cycle("GGACUC", 54), 'R', 'L', 'L'},
+                    RoundTripCase{"GenBankProtein", SequenceFileForm::GenBank, Cycle("MKVLAW", 340), 'P', 'L', 'L'}),
     CaseName<RoundTripCase>);
 
 } // namespace

@@ -21,7 +21,9 @@ const std::string kFixtures = std::string(TARVELLE_TEST_DATA) + "/files/";
 const std::string kSamples = std::string(TARVELLE_DATA_DIR) + "/sequences/";
 constexpr const char* kPython = "/usr/bin/python3";
 
-template <typename Case> std::string CaseName(const testing::TestParamInfo<Case>& info) { return info.param.name; }
+template <typename Case> std::string CaseName(const testing::TestParamInfo<Case>& info) {
+    return info.param.name;
+}
 
 std::string Upper(std::string text) {
     AsciiUpperInPlace(text);
@@ -53,8 +55,8 @@ bool HaveBiopython() {
     return status == 0;
 }
 
-#define SKIP_WITHOUT_BIOPYTHON()                                                                                   \
-    if (!HaveBiopython())                                                                                          \
+#define SKIP_WITHOUT_BIOPYTHON()                                                                                       \
+    if (!HaveBiopython())                                                                                              \
     GTEST_SKIP() << "Biopython is not installed: apt-get install python3-biopython (used through /usr/bin/python3)"
 
 // Biopython's reading of files, one line each: length, sequence, molecule type, topology, name. Any parser
@@ -182,21 +184,19 @@ TEST_P(RealRecordTest, WholeSequenceAgreesWithBiopython) {
     EXPECT_EQ(got.sequence, c.form == SequenceFileForm::Strider ? rows[0][1] : Upper(rows[0][1]));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Samples, RealRecordTest,
-    testing::Values(
-        RecordCase{"pBAD30", "pBAD30.gb", "genbank", SequenceFileForm::GenBank, 'D', 4923, "GCTAGCGGAGTG",
-                   "TATTTGCCCATG"},
-        RecordCase{"pPCP1", "NC_005816_pPCP1.gb", "genbank", SequenceFileForm::GenBank, 'D', 9609, "TGTAACGAACGG",
-                   "CCCCGACCCCTG"},
-        // Multi-record FASTA: the first protein, NP_995567.1.
-        RecordCase{"pPCP1Proteins", "NC_005816_proteins.faa", "fasta", SequenceFileForm::Fasta, 'P', 340,
-                   "MVTFETVMEIKI", "LSIYDSFCRGVA"},
-        RecordCase{"StriderA", "sample-a.xdna", "xdna", SequenceFileForm::Strider, 'D', 1000, "acttgctatacc",
-                   "accgtagcagat"},
-        RecordCase{"StriderB", "sample-b.xdna", "xdna", SequenceFileForm::Strider, 'D', 1000, "aattcttaggct",
-                   "catcctcaagaa"}),
-    CaseName<RecordCase>);
+INSTANTIATE_TEST_SUITE_P(Samples, RealRecordTest,
+                         testing::Values(RecordCase{"pBAD30", "pBAD30.gb", "genbank", SequenceFileForm::GenBank, 'D',
+                                                    4923, "GCTAGCGGAGTG", "TATTTGCCCATG"},
+                                         RecordCase{"pPCP1", "NC_005816_pPCP1.gb", "genbank", SequenceFileForm::GenBank,
+                                                    'D', 9609, "TGTAACGAACGG", "CCCCGACCCCTG"},
+                                         // Multi-record FASTA: the first protein, NP_995567.1.
+                                         RecordCase{"pPCP1Proteins", "NC_005816_proteins.faa", "fasta",
+                                                    SequenceFileForm::Fasta, 'P', 340, "MVTFETVMEIKI", "LSIYDSFCRGVA"},
+                                         RecordCase{"StriderA", "sample-a.xdna", "xdna", SequenceFileForm::Strider, 'D',
+                                                    1000, "acttgctatacc", "accgtagcagat"},
+                                         RecordCase{"StriderB", "sample-b.xdna", "xdna", SequenceFileForm::Strider, 'D',
+                                                    1000, "aattcttaggct", "catcctcaagaa"}),
+                         CaseName<RecordCase>);
 
 TEST(SampleSequences, HairpinRnaInNativeForm) {
     const SequenceFileContent got = ReadSequenceFile(kSamples + "hairpin-rna.seq");
@@ -205,7 +205,11 @@ TEST(SampleSequences, HairpinRnaInNativeForm) {
     EXPECT_EQ(got.topology, 'L');
     EXPECT_EQ(got.comment, "Designed hairpin RNA with a UUCG loop");
     // GGA, a 14-base stem, the UUCG loop, the stem's complement, a 19-base tail.
-    EXPECT_EQ(got.sequence, "GGA" "CUCGAGCUAGCACG" "UUCG" "CGUGCUAGCUCGAG" "AAUCGAUCCAUGGUACUAA");
+    EXPECT_EQ(got.sequence, "GGA"
+                            "CUCGAGCUAGCACG"
+                            "UUCG"
+                            "CGUGCUAGCUCGAG"
+                            "AAUCGAUCCAUGGUACUAA");
 }
 
 TEST(UnreadableFiles, MissingFileOrFolderIsNotRead) {
@@ -234,10 +238,8 @@ TEST_F(BiopythonReadBack, FastaAndGenBankGiveTheSameSequence) {
     const SequenceFileContent rna = ReadSequenceFile(kSamples + "hairpin-rna.seq");
     ASSERT_EQ(plasmid.sequence.size(), 4923u);
     const std::vector<WrittenCase> cases = {
-        {"pBAD30", plasmid.sequence, 'D', 'C', "DNA"},
-        {"NP_995567", protein.sequence, 'P', 'L', "protein"},
-        {"hairpin", rna.sequence, 'R', 'L', "RNA"},
-        {"one", "A", 'D', 'L', "DNA"},
+        {"pBAD30", plasmid.sequence, 'D', 'C', "DNA"},    {"NP_995567", protein.sequence, 'P', 'L', "protein"},
+        {"hairpin", rna.sequence, 'R', 'L', "RNA"},       {"one", "A", 'D', 'L', "DNA"},
         {"sixty", std::string(60, 'G'), 'D', 'L', "DNA"},
     };
     std::vector<std::pair<std::string, std::string>> files;

@@ -75,8 +75,8 @@ INSTANTIATE_TEST_SUITE_P(Forms, SaveTest,
 TEST(Save, ReadOnlyFolderKeepsOldFile) {
     const fs::path dir = fs::temp_directory_path() / ("tarvelle-readonly-" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                             fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                             fs::perms::others_exec);
     const std::string path = (dir / "keep.fas").string();
     ASSERT_TRUE(WriteFileAtomically(path, kOld));
     bool written = true;
@@ -108,8 +108,8 @@ TEST(Save, ReadOnlyFolderKeepsOldFile) {
 }
 
 TEST(Save, MissingFolderFails) {
-    EXPECT_FALSE(WriteSequenceFile("/nonexistent-folder-of-tarvelle/x.fas", SequenceFileForm::Unknown, "ACGT", 'D',
-                                   'L'));
+    EXPECT_FALSE(
+        WriteSequenceFile("/nonexistent-folder-of-tarvelle/x.fas", SequenceFileForm::Unknown, "ACGT", 'D', 'L'));
 }
 
 } // namespace
