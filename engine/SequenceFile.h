@@ -38,8 +38,8 @@ std::string_view SequenceFileFormExtension(SequenceFileForm form);
 
 // Classifies file content for a name that names no form. Returns "seq", "gbk", "gcg", "fas", "str" or "txt":
 // the first of these that holds decides. The text before the first zero byte holds the header word or the
-// legacy word ("seq"), "ORIGIN" ("gbk"), ".." ("gcg"), '>' ("fas"); the file is at least 32 bytes long and
-// holds a 0xFF byte after its first 32 ("str"); otherwise "txt". Linear in the text's length.
+// legacy word ("seq"), "ORIGIN" ("gbk"), ".." ("gcg"), '>' ("fas"); the whole file holds, at offset 32 or
+// later, a 0xFF byte not followed by a zero byte ("str"); otherwise "txt". Linear in the text's length.
 std::string DetectSequenceFileFormat(std::string_view text, std::string_view headerWord);
 
 // One file being read. Construct it, stop when fileRead is false, then call Read once.
