@@ -332,15 +332,19 @@ void MainFrame::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void MainFrame::dropEvent(QDropEvent* event) {
+    activateWindow();
+    OnDropFiles(event->mimeData()->urls());
+    event->acceptProposedAction();
+}
+
+void MainFrame::OnDropFiles(const QList<QUrl>& urls) {
     Application* app = Application::Instance();
     if (!app)
         return;
-    activateWindow();
-    for (const QUrl& url : event->mimeData()->urls()) {
+    for (const QUrl& url : urls) {
         if (url.isLocalFile())
             app->OpenDocumentFile(url.toLocalFile());
     }
-    event->acceptProposedAction();
 }
 
 void MainFrame::moveEvent(QMoveEvent* event) {

@@ -7,6 +7,7 @@
 #include "WindowPlacement.h"
 
 #include <QMainWindow>
+#include <QUrl>
 
 #include <map>
 #include <vector>
@@ -64,6 +65,8 @@ public:
 
     // Files dropped on the window are opened.
     void DragAcceptFiles(bool accept = true) { setAcceptDrops(accept); }
+    // Opens each dropped local file in turn.
+    void OnDropFiles(const QList<QUrl>& urls);
 
     WindowPlacement GetWindowPlacement() const;
     // Applies the normal rectangle; a maximised placement shows maximised when the frame is shown.

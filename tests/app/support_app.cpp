@@ -19,6 +19,16 @@ std::unique_ptr<QTemporaryDir> g_configDir;
 std::unique_ptr<QApplication> g_app;
 std::vector<QUrl> g_urls;
 
+QtMessageHandler g_previousHandler = nullptr;
+
+// The offscreen platform reports every window's size hints; nothing a test needs to read.
+void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.contains(QLatin1String("propagateSizeHints")) || message.contains(QLatin1String("XDG_RUNTIME_DIR")))
+        return;
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
 class AppEnvironment : public testing::Environment {
 public:
     void SetUp() override {
@@ -27,6 +37,7 @@ public:
         g_configDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/tarvelle-app-test-XXXXXX");
         // Both routes to the user's config folder lead into the temporary one.
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(g_configDir->path()));
+        g_previousHandler = qInstallMessageHandler(QuietHandler);
         static int argc = 1;
         static char name[] = "tarvelle_app_tests";
         static char* argv[] = {name, nullptr};

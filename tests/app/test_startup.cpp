@@ -1,0 +1,267 @@
+// Start-up of the whole program: the main window, its bars and tabs, the command line, dropped files, the
+// application's commands.
+#include "AppTestSupport.h"
+#include "ChildFrame.h"
+#include "DocManager.h"
+#include "DocTemplate.h"
+#include "MainFrm.h"
+#include "ResourceIds.h"
+#include "StatusBar.h"
+#include "TabBar.h"
+#include "TarvelleApp.h"
+#include "TarvelleDoc.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+using namespace apptest;
+
+namespace {
+
+class StartUp : public testing::Test {
+protected:
+    void SetUp() override {
+        ClearSettings();
+        OpenedUrls().clear();
+    }
+    void TearDown() override {
+        if (theApp.GetMainWnd())
+            EndApp();
+    }
+    static fw::MainFrame& Main() { return *theApp.GetMainWnd(); }
+    static std::vector<fw::Document*> Documents() { return theApp.GetDocManager()->GetDocuments(); }
+    static QStringList TabTexts() {
+        QStringList texts;
+        fw::TabBar* tabs = Main().GetTabBar();
+        for (int i = 0; i < tabs->count(); ++i)
+            texts << tabs->tabText(i);
+        return texts;
+    }
+};
+
+TEST_F(StartUp, NoArgumentShowsOneEmptyLinearDnaDocumentNamedSequence1) {
+    ASSERT_TRUE(StartApp());
+    EXPECT_TRUE(Main().isVisible());
+    ASSERT_EQ(Documents().size(), 1u);
+    auto* doc = dynamic_cast<CTarvelleDoc*>(Documents()[0]);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetTitle(), "Sequence 1");
+    EXPECT_EQ(doc->m_chType, 'D');
+    EXPECT_EQ(doc->m_chTopology, 'L');
+    EXPECT_TRUE(doc->m_strSequence.empty());
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(GetActiveSequenceDocument(), doc);
+    // One child window, maximised, with one tab over it.
+    ASSERT_EQ(Main().GetChildFrames().size(), 1u);
+    EXPECT_TRUE(Main().GetChildFrames()[0]->isMaximized());
+    EXPECT_TRUE(Main().GetTabBar()->isVisible());
+    EXPECT_EQ(TabTexts(), QStringList{"Sequence 1"});
+    EXPECT_TRUE(Main().windowTitle().startsWith("Tarvelle"));
+}
+
+TEST_F(StartUp, StatusBarHasTheMessagePaneAndFourPanesSizedByTheirBlanks) {
+    ASSERT_TRUE(StartApp());
+    fw::StatusBar* bar = Main().GetStatusBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(theApp.m_pStatusBar, bar);
+    ASSERT_EQ(bar->GetCount(), 5);
+    EXPECT_EQ(bar->GetPaneText(0), "Ready");
+    const int blanks[] = {74, 42, 36, 16};
+    for (int pane = 1; pane <= 4; ++pane) {
+        const int w = bar->GetPaneWidth(pane);
+        const int text = bar->fontMetrics().horizontalAdvance(QString(blanks[pane - 1], QLatin1Char(' ')));
+        EXPECT_GE(w, text) << pane;
+        EXPECT_LE(w, text + 16) << pane;
+    }
+    EXPECT_GT(bar->GetPaneWidth(1), 4 * bar->GetPaneWidth(4));
+    bar->SetPaneText(kPanePosition, "Ln: 1  Pos: 1");
+    EXPECT_EQ(bar->GetPaneText(kPanePosition), "Ln: 1  Pos: 1");
+}
+
+TEST_F(StartUp, ToolbarButtonsInOrderWithTheirPrompts) {
+    ASSERT_TRUE(StartApp());
+    QToolBar* bar = Main().GetToolBar();
+    ASSERT_NE(bar, nullptr);
+    std::vector<int> ids;
+    for (QAction* a : bar->actions())
+        ids.push_back(a->isSeparator() ? 0 : a->data().toInt());
+    const std::vector<int> expected = {fw::ID_FILE_NEW, fw::ID_FILE_OPEN, fw::ID_FILE_SAVE, 0, fw::ID_EDIT_FIND, 0,
+                                       fw::ID_EDIT_UNDO, fw::ID_EDIT_REDO, 0, fw::ID_EDIT_CUT, fw::ID_EDIT_COPY,
+                                       fw::ID_EDIT_PASTE, 0, ID_ANALYZE_FIND_PATTERN,
+                                       ID_ANALYZE_RESTRICTION_MAPPING, ID_ANALYZE_ALIGN,
+                                       ID_ANALYZE_NUCLEOSOME_POSITIONS, 0, ID_HELP_CONTENTS, fw::ID_APP_EXIT};
+    EXPECT_EQ(ids, expected);
+    QAction* newButton = Main().Router().Action(fw::ID_FILE_NEW);
+    EXPECT_EQ(newButton->statusTip(), "Create a new sequence file");
+    EXPECT_EQ(newButton->toolTip(), "New");
+    EXPECT_FALSE(newButton->icon().isNull());
+    // A command nobody handles yet stays disabled; the application's own are enabled.
+    Main().Router().UpdateAll();
+    EXPECT_FALSE(Main().Router().Action(ID_ANALYZE_ALIGN)->isEnabled());
+    EXPECT_TRUE(newButton->isEnabled());
+    EXPECT_TRUE(Main().Router().Action(ID_HELP_CONTENTS)->isEnabled());
+}
+
+TEST_F(StartUp, FileArgumentOpensThatFile) {
+    ASSERT_TRUE(StartApp({DataPath("circular.seq")}));
+    ASSERT_EQ(Documents().size(), 1u);
+    auto* doc = dynamic_cast<CTarvelleDoc*>(Documents()[0]);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetTitle(), "circular.seq");
+    EXPECT_EQ(doc->GetPathName(), QFileInfo(DataPath("circular.seq")).absoluteFilePath());
+    EXPECT_EQ(doc->m_strSequence, "GATTACAGATTACA");
+    EXPECT_EQ(doc->m_chType, 'D');
+    EXPECT_EQ(doc->m_chTopology, 'C');
+    EXPECT_EQ(TabTexts(), QStringList{"circular.seq"});
+
+    // A second start with a protein text file: typed by its content.
+    ASSERT_TRUE(StartApp({DataPath("protein.txt")}));
+    auto* protein = dynamic_cast<CTarvelleDoc*>(GetActiveSequenceDocument());
+    ASSERT_NE(protein, nullptr);
+    EXPECT_EQ(protein->m_chType, 'P');
+    EXPECT_EQ(protein->m_strSequence, "MKVLAAGIVGLLLA");
+    EXPECT_EQ(protein->GetTitle(), "protein.txt");
+}
+
+TEST_F(StartUp, MissingFileEndsTheProgramWithoutAWindow) {
+    EXPECT_FALSE(StartApp({"/no/such/folder/none.seq"}));
+    EXPECT_TRUE(Documents().empty());
+    EXPECT_FALSE(Main().isVisible());
+    EndApp();
+    // The frame was made, so its destruction still wrote the settings back.
+    EXPECT_TRUE(OpenSettings()->value("Path/Codon").isValid());
+}
+
+TEST_F(StartUp, MissingFileEndsTheRealProgramWithFailure) {
+    const QString program = QStringLiteral(TARVELLE_BIN_DIR "/tarvelle");
+    if (!QFileInfo::exists(program))
+        GTEST_SKIP() << "the tarvelle program is not built in " TARVELLE_BIN_DIR;
+    QTemporaryDir config;
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_CONFIG_HOME", config.path());
+    process.setProcessEnvironment(env);
+    process.start(program, {"/no/such/folder/none.seq"});
+    ASSERT_TRUE(process.waitForFinished(20000)) << "the program did not end";
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(QFileInfo::exists(config.path() + "/Tarvelle/Tarvelle.conf"));
+}
+
+TEST_F(StartUp, FileNewCommandsNumberDocumentsAndSetTheirType) {
+    ASSERT_TRUE(StartApp());
+    fw::CommandRouter& router = Main().Router();
+    EXPECT_TRUE(router.Execute(ID_FILE_NEW_RNA));
+    EXPECT_TRUE(router.Execute(fw::ID_FILE_NEW));
+    EXPECT_TRUE(router.Execute(ID_FILE_NEW_DEGENERATE_DNA));
+    ASSERT_EQ(Documents().size(), 4u);
+    auto type = [](fw::Document* d) { return static_cast<CTarvelleDoc*>(d)->m_chType; };
+    EXPECT_EQ(Documents()[1]->GetTitle(), "Sequence 2");
+    EXPECT_EQ(type(Documents()[1]), 'R');
+    EXPECT_EQ(type(Documents()[2]), 'D');
+    EXPECT_EQ(Documents()[3]->GetTitle(), "Sequence 4");
+    EXPECT_EQ(type(Documents()[3]), 'G');
+    EXPECT_EQ(static_cast<CTarvelleDoc*>(Documents()[3])->m_chTopology, 'L');
+    EXPECT_EQ(GetActiveSequenceDocument(), Documents()[3]);
+    EXPECT_EQ(TabTexts(), (QStringList{"Sequence 1", "Sequence 2", "Sequence 3", "Sequence 4"}));
+    EXPECT_EQ(Main().GetTabBar()->currentIndex(), 3);
+}
+
+TEST_F(StartUp, TabBarFollowsTitlesActivationAndClosing) {
+    ASSERT_TRUE(StartApp());
+    Main().Router().Execute(fw::ID_FILE_NEW);
+    ASSERT_EQ(Documents().size(), 2u);
+    fw::Document* first = Documents()[0];
+    first->SetTitle("Renamed");
+    EXPECT_EQ(TabTexts(), (QStringList{"Renamed", "Sequence 2"}));
+
+    // Clicking a tab activates its window.
+    Main().GetTabBar()->setCurrentIndex(0);
+    EXPECT_EQ(GetActiveSequenceDocument(), first);
+
+    // Closing a window removes its tab and its document; the last one gone hides the bar.
+    Main().GetChildFrames()[0]->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Documents().size(), 1u);
+    EXPECT_EQ(TabTexts(), QStringList{"Sequence 2"});
+    EXPECT_TRUE(Main().GetTabBar()->isVisible());
+    Main().Router().Execute(fw::ID_FILE_CLOSE);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Documents().empty());
+    EXPECT_EQ(Main().GetTabBar()->count(), 0);
+    EXPECT_FALSE(Main().GetTabBar()->isVisible());
+    // With no document open the main frame's own menu bar shows.
+    QStringList menus;
+    for (QAction* a : Main().menuBar()->actions())
+        menus << a->text();
+    EXPECT_EQ(menus, (QStringList{"&File", "&Options", "&View", "&Help"}));
+}
+
+TEST_F(StartUp, SequenceWindowShowsTheSequenceMenuBar) {
+    ASSERT_TRUE(StartApp());
+    QCoreApplication::processEvents();
+    QStringList menus;
+    for (QAction* a : Main().menuBar()->actions()) {
+        if (!a->text().isEmpty())
+            menus << a->text();
+    }
+    EXPECT_EQ(menus, (QStringList{"&File", "&Edit", "&Convert", "&Analyze", "&Options", "&View", "&Window",
+                                  "&Help"}));
+}
+
+TEST_F(StartUp, DroppedFilesAreOpened) {
+    ASSERT_TRUE(StartApp());
+    EXPECT_TRUE(Main().acceptDrops());
+    Main().OnDropFiles({QUrl::fromLocalFile(DataPath("short.fas")), QUrl::fromLocalFile(DataPath("protein.txt")),
+                        QUrl("https://example.org/not-a-file.fas")});
+    ASSERT_EQ(Documents().size(), 3u);
+    EXPECT_EQ(Documents()[1]->GetTitle(), "short.fas");
+    EXPECT_EQ(static_cast<CTarvelleDoc*>(Documents()[1])->m_strSequence, "ACGTACGTAACCGG");
+    EXPECT_EQ(Documents()[2]->GetTitle(), "protein.txt");
+    // A file that is already open activates its window instead.
+    Main().OnDropFiles({QUrl::fromLocalFile(DataPath("short.fas"))});
+    EXPECT_EQ(Documents().size(), 3u);
+    EXPECT_EQ(GetActiveSequenceDocument(), Documents()[1]);
+}
+
+TEST_F(StartUp, HelpCommandsOpenTheHelpFileAndThePages) {
+    ASSERT_TRUE(StartApp());
+    fw::CommandRouter& router = Main().Router();
+    ASSERT_TRUE(router.Execute(ID_HELP_CONTENTS));
+    ASSERT_TRUE(router.Execute(ID_HELP_ENTREZ));
+    ASSERT_TRUE(router.Execute(ID_HELP_BLAST));
+    ASSERT_EQ(OpenedUrls().size(), 3u);
+    EXPECT_EQ(OpenedUrls()[0], QUrl::fromLocalFile(GetProgramFolder() + "Help/tarvelle.chm"));
+    EXPECT_EQ(OpenedUrls()[1].scheme(), "https");
+    EXPECT_TRUE(OpenedUrls()[1].host().contains("pubmed"));
+    EXPECT_TRUE(OpenedUrls()[2].host().contains("blast"));
+}
+
+TEST_F(StartUp, ExitCommandEndsTheRunAndWritesTheSettings) {
+    ASSERT_TRUE(StartApp());
+    theApp.m_nGroupsPerLine = 4;
+    ASSERT_TRUE(Main().Router().Execute(fw::ID_APP_EXIT));
+    EXPECT_TRUE(Main().IsDestroyed());
+    EXPECT_EQ(OpenSettings()->value("Options/NumberOfGroups").toInt(), 4);
+}
+
+TEST_F(StartUp, ResultTemplateOpensEmptyWindowsAndTheirFilesOpenNothing) {
+    ASSERT_TRUE(StartApp());
+    ASSERT_NE(theApp.OpenResultDocument(), nullptr);
+    EXPECT_EQ(Documents().size(), 2u);
+    // The result and plot documents take no file: such a name opens nothing.
+    EXPECT_EQ(theApp.OpenDocumentFile(DataPath("map.emf")), nullptr);
+    EXPECT_EQ(theApp.OpenDocumentFile(DataPath("map.wmf")), nullptr);
+    EXPECT_EQ(Documents().size(), 2u);
+}
+
+} // namespace
