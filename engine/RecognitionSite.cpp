@@ -255,7 +255,8 @@ void DeleteOwnedSiteList(std::unique_ptr<SiteList>& list) {
 
 std::string FormatSiteWithCut(const RecognitionSite& entry) {
     const int flags = entry.FlagsValue();
-    if (flags & kSiteEmpty)
+    // Only a site that is really empty is written bare: a stale flag word must not drop the cuts.
+    if ((flags & kSiteEmpty) && entry.site.empty())
         return entry.site;
     int upper = 0;
     int lower = 0;
