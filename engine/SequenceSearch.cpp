@@ -3,7 +3,12 @@
 #include "SequenceAlphabets.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -124,6 +129,151 @@ int ScanEveryWindow(const char* text, int n, std::string_view pattern, int end, 
     return n;
 }
 
+// What each pattern position accepts, for testing sixteen windows at a time.
+struct WindowPlan {
+    struct Position {
+        int offset;
+        int count;
+        char letters[4];
+    };
+    std::string_view pattern;
+    bool literal = true;
+    int allowance = 0;
+    const MaskTable* standsFor = nullptr;
+    const MaskTable* residueBit = nullptr;
+    std::vector<Position> filter; // positions accepting 1 to 4 letters, the most selective first
+    int neverMatching = 0;        // positions accepting no letter: a failure in every window
+    bool complete = true;         // every position is in the filter, so a window it passes is a match
+};
+
+WindowPlan MakePlan(std::string_view pattern, bool literal, int allowance, const KindTables& t) {
+    WindowPlan plan;
+    plan.pattern = pattern;
+    plan.literal = literal;
+    plan.allowance = allowance;
+    plan.standsFor = t.standsFor;
+    plan.residueBit = t.residueBit;
+    for (int i = static_cast<int>(pattern.size()) - 1; i >= 0; --i) {
+        WindowPlan::Position p{i, 0, {}};
+        if (literal) {
+            p.letters[p.count++] = pattern[i];
+        } else {
+            // Residues are upper-case letters; count past four only to know the position is wide.
+            const std::uint32_t accepts = (*t.standsFor)[U(pattern[i])];
+            for (int c = 'A'; c <= 'Z'; ++c) {
+                if (accepts & (*t.residueBit)[c]) {
+                    if (p.count < 4)
+                        p.letters[p.count] = static_cast<char>(c);
+                    ++p.count;
+                }
+            }
+        }
+        if (p.count == 0)
+            ++plan.neverMatching;
+        else if (p.count <= 4)
+            plan.filter.push_back(p);
+        else
+            plan.complete = false;
+    }
+    std::stable_sort(plan.filter.begin(), plan.filter.end(),
+                     [](const WindowPlan::Position& a, const WindowPlan::Position& b) { return a.count < b.count; });
+    return plan;
+}
+
+// Every letter of the window, compared from the right.
+bool WindowMatches(const char* window, const WindowPlan& plan) {
+    const char* pat = plan.pattern.data();
+    int failures = 0;
+    for (int i = static_cast<int>(plan.pattern.size()) - 1; i >= 0; --i) {
+        const bool match = plan.literal ? window[i] == pat[i]
+                                        : ((*plan.standsFor)[U(pat[i])] & (*plan.residueBit)[U(window[i])]) != 0;
+        if (!match && ++failures > plan.allowance)
+            return false;
+    }
+    return true;
+}
+
+#if defined(__SSE2__)
+constexpr bool kBlockFilter = true;
+
+struct FilterVectors {
+    int offset;
+    int count;
+    __m128i letters[4];
+};
+
+// Bit b set when window start + b fails in at most limit - 1 of the filter's positions. Stops as soon as every
+// window of the block has failed too often, which for DNA is after three or four positions.
+inline unsigned BlockCandidates(const char* start, const std::vector<FilterVectors>& filter, __m128i limit) {
+    const __m128i one = _mm_set1_epi8(1);
+    __m128i failures = _mm_setzero_si128();
+    int over = 0;
+    for (const FilterVectors& p : filter) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + p.offset));
+        __m128i match = _mm_cmpeq_epi8(v, p.letters[0]);
+        for (int c = 1; c < p.count; ++c)
+            match = _mm_or_si128(match, _mm_cmpeq_epi8(v, p.letters[c]));
+        failures = _mm_adds_epu8(failures, _mm_andnot_si128(match, one));
+        over = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(failures, limit), limit));
+        if (over == 0xFFFF)
+            return 0;
+    }
+    return ~static_cast<unsigned>(over) & 0xFFFFu;
+}
+#else
+constexpr bool kBlockFilter = false;
+#endif
+
+// Calls emit(start) for every window of text[0, n) from firstStart on with at most the plan's allowance of
+// failures, in increasing order, until emit returns false. Every window is judged, sixteen at a time where
+// the filter applies and one by one at the end of the text.
+template <class Emit>
+void ScanWindows(const char* text, int n, int firstStart, const WindowPlan& plan, Emit emit) {
+    const int m = static_cast<int>(plan.pattern.size());
+    const int lastStart = n - m;
+    const int allowance = plan.allowance - plan.neverMatching;
+    if (allowance < 0 || firstStart > lastStart)
+        return;
+    int s = firstStart;
+#if defined(__SSE2__)
+    if (allowance < static_cast<int>(plan.filter.size()) && allowance < 255) {
+        std::vector<FilterVectors> filter;
+        filter.reserve(plan.filter.size());
+        for (const auto& p : plan.filter) {
+            FilterVectors f{p.offset, p.count, {}};
+            for (int c = 0; c < p.count; ++c)
+                f.letters[c] = _mm_set1_epi8(p.letters[c]);
+            filter.push_back(f);
+        }
+        const __m128i limit = _mm_set1_epi8(static_cast<char>(allowance + 1));
+        // The last block whose loads all lie inside the text.
+        const int lastBlock = n - m - 15;
+        for (; s <= lastBlock; s += 16) {
+            unsigned candidates = BlockCandidates(text + s, filter, limit);
+            while (candidates) {
+                const int start = s + std::countr_zero(candidates);
+                candidates &= candidates - 1;
+                if ((plan.complete || WindowMatches(text + start, plan)) && !emit(start))
+                    return;
+            }
+        }
+    }
+#endif
+    for (; s <= lastStart; ++s) {
+        if (WindowMatches(text + s, plan) && !emit(s))
+            return;
+    }
+}
+
+int FirstWindow(const std::string& text, int n, const WindowPlan& plan, int firstStart) {
+    int found = n;
+    ScanWindows(text.data(), n, firstStart, plan, [&found](int start) {
+        found = start;
+        return false;
+    });
+    return found;
+}
+
 } // namespace
 
 SequenceSearch::SequenceSearch(std::string_view sequence, std::size_t sequenceLength, char kind, char topology)
@@ -186,9 +336,13 @@ int SequenceSearch::NextExactLinear(std::string_view pattern, int position) cons
     const int m = m_patternLength;
     if (!Searchable() || m == 0 || m > L || static_cast<int>(pattern.size()) < m || position < 0 || position >= L)
         return L;
+    const KindTables t = TablesOf(m_kind);
+    const int end = std::max(position, m - 1);
+    if (kBlockFilter)
+        return FirstWindow(m_sequence, L, MakePlan(pattern.substr(0, m), true, 0, t), end - m + 1);
     const char* pat = pattern.data();
-    return ScanWithSkip(m_sequence.data(), L, m, std::max(position, m - 1), m_shiftTable.data(),
-                        *TablesOf(m_kind).index, [pat](char c, int i) { return c == pat[i]; });
+    return ScanWithSkip(m_sequence.data(), L, m, end, m_shiftTable.data(), *t.index,
+                        [pat](char c, int i) { return c == pat[i]; });
 }
 
 int SequenceSearch::NextApproximateLinear(std::string_view pattern, int position, int allowance) const {
@@ -198,6 +352,9 @@ int SequenceSearch::NextApproximateLinear(std::string_view pattern, int position
         return L;
     const KindTables t = TablesOf(m_kind);
     const int end = std::max(position, m - 1);
+    allowance = std::max(allowance, 0);
+    if (kBlockFilter)
+        return FirstWindow(m_sequence, L, MakePlan(pattern.substr(0, m), false, allowance, t), end - m + 1);
     if (allowance > 0)
         return ScanEveryWindow(m_sequence.data(), L, pattern.substr(0, m), end, allowance, *t.standsFor,
                                *t.residueBit);
@@ -280,7 +437,17 @@ int SequenceSearch::Collect(std::string_view pattern, int patternLength, std::ve
     if (Searchable() && m > 0 && m <= L) {
         const bool circular = IsCircular();
         // Each next search starts with the window one past the last match, so overlapping matches count.
-        for (int p = m - 1;;) {
+        int p = m - 1;
+        if (kBlockFilter) {
+            // All windows before the origin in one pass; then, when circular, those across it.
+            ScanWindows(m_sequence.data(), L, 0, MakePlan(upper, literal, allowance, TablesOf(m_kind)),
+                        [&positions](int start) {
+                            positions.push_back(start);
+                            return true;
+                        });
+            p = L;
+        }
+        while (p < L + (circular ? m - 1 : 0)) {
             int h;
             if (circular)
                 h = literal ? NextExactCircular(upper, p) : NextApproximateCircular(upper, p, allowance);
