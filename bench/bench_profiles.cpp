@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
 
     std::vector<int> threadCounts = {1, 2, cores};
     threadCounts.erase(std::unique(threadCounts.begin(), threadCounts.end()), threadCounts.end());
-    std::printf("%.1f Mb, %d cores; best of 3 runs into a reused output; speed-up against our one-thread run;\n"
+    std::printf("%.1f Mb, %d cores; best of 5 runs into a reused output; speed-up against our one-thread run;\n"
                 "naive: one serial window at a time, timed on %.1f Mb and scaled; command: all cores, fresh output "
                 "and text copy\n\n",
                 megabases, cores, static_cast<double>(naiveLength) / 1e6);
@@ -181,7 +181,7 @@ int main(int argc, char** argv) {
         for (int t : threadCounts) {
             omp_set_num_threads(t);
             std::vector<float> values;
-            times.push_back(BestSeconds(3, [&] { task.run(values, false); }));
+            times.push_back(BestSeconds(5, [&] { task.run(values, false); }));
             if (first.empty())
                 first = values;
             else if (values != first)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <new>
 
@@ -169,10 +170,11 @@ bool NucleosomePositioning::Compute() {
     if (length < kNucleosomeWindow || length > sequence.size())
         return finish(false);
     const auto windows = static_cast<std::int64_t>(length - kNucleosomeWindow + 1);
-    std::vector<std::uint8_t> codes;
+    // Not zero-filled: the parallel classification writes every code, and touches its pages first.
+    std::unique_ptr<std::uint8_t[]> codes;
     try {
         scores->resize(static_cast<std::size_t>(windows));
-        codes.resize(static_cast<std::size_t>(length - 1));
+        codes = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(length - 1));
     } catch (const std::bad_alloc&) {
         scores->clear();
         scores->shrink_to_fit();
@@ -181,7 +183,7 @@ bool NucleosomePositioning::Compute() {
     if (progress)
         progress->store(0, std::memory_order_relaxed);
     const auto* text = reinterpret_cast<const unsigned char*>(sequence.data());
-    ClassifySteps(text, static_cast<std::int64_t>(length - 1), codes.data());
-    ScoreWindows(text, codes.data(), windows, scores->data(), progress);
+    ClassifySteps(text, static_cast<std::int64_t>(length - 1), codes.get());
+    ScoreWindows(text, codes.get(), windows, scores->data(), progress);
     return finish(true);
 }
