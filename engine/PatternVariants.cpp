@@ -53,7 +53,9 @@ bool LexLess(const SpacerVector& a, const SpacerVector& b, int n) {
                                         b.begin() + std::min(k, b.size()));
 }
 
-bool PrefixEqual(const SpacerVector& a, const SpacerVector& b, int n) { return !LexLess(a, b, n) && !LexLess(b, a, n); }
+bool PrefixEqual(const SpacerVector& a, const SpacerVector& b, int n) {
+    return !LexLess(a, b, n) && !LexLess(b, a, n);
+}
 
 } // namespace
 

@@ -48,9 +48,9 @@ constexpr MaskTable DnaStandsFor =
     MakeStandsFor(DnaLetterIndex, "A=A C=C G=G T=T R=AG Y=CT M=AC K=GT S=CG W=AT B=CGT D=AGT H=ACT V=ACG N=ACGT");
 constexpr MaskTable RnaStandsFor =
     MakeStandsFor(RnaLetterIndex, "A=A C=C G=G U=U R=AG Y=CU M=AC K=GU S=CG W=AU B=CGU D=AGU H=ACU V=ACG N=ACGU");
-constexpr MaskTable ProteinStandsFor = MakeStandsFor(
-    ProteinLetterIndex, "A=A C=C D=D E=E F=F G=G H=H I=I K=K L=L M=M N=N P=P Q=Q R=R S=S T=T V=V W=W Y=Y "
-                        "B=DN Z=EQ X=ACDEFGHIKLMNPQRSTVWY");
+constexpr MaskTable ProteinStandsFor =
+    MakeStandsFor(ProteinLetterIndex, "A=A C=C D=D E=E F=F G=G H=H I=I K=K L=L M=M N=N P=P Q=Q R=R S=S T=T V=V W=W Y=Y "
+                                      "B=DN Z=EQ X=ACDEFGHIKLMNPQRSTVWY");
 
 // Bit of each sequence letter's own residue; letters outside the table have none, so they match nothing.
 constexpr MaskTable MakeResidueBit(const ByteTable& index) {
@@ -83,7 +83,9 @@ KindTables TablesOf(char kind) {
     }
 }
 
-inline unsigned char U(char c) { return static_cast<unsigned char>(c); }
+inline unsigned char U(char c) {
+    return static_cast<unsigned char>(c);
+}
 
 // Boyer-Moore scan with the bad-character rule over text[0, n): windows are compared from the right, and
 // after a failing comparison the window moves so that the rightmost pattern letter standing for the text
@@ -185,8 +187,8 @@ bool WindowMatches(const char* window, const WindowPlan& plan) {
     const char* pat = plan.pattern.data();
     int failures = 0;
     for (int i = static_cast<int>(plan.pattern.size()) - 1; i >= 0; --i) {
-        const bool match = plan.literal ? window[i] == pat[i]
-                                        : ((*plan.standsFor)[U(pat[i])] & (*plan.residueBit)[U(window[i])]) != 0;
+        const bool match =
+            plan.literal ? window[i] == pat[i] : ((*plan.standsFor)[U(pat[i])] & (*plan.residueBit)[U(window[i])]) != 0;
         if (!match && ++failures > plan.allowance)
             return false;
     }
@@ -227,8 +229,7 @@ constexpr bool kBlockFilter = false;
 // Calls emit(start) for every window of text[0, n) from firstStart on with at most the plan's allowance of
 // failures, in increasing order, until emit returns false. Every window is judged, sixteen at a time where
 // the filter applies and one by one at the end of the text.
-template <class Emit>
-void ScanWindows(const char* text, int n, int firstStart, const WindowPlan& plan, Emit emit) {
+template <class Emit> void ScanWindows(const char* text, int n, int firstStart, const WindowPlan& plan, Emit emit) {
     const int m = static_cast<int>(plan.pattern.size());
     const int lastStart = n - m;
     const int allowance = plan.allowance - plan.neverMatching;
@@ -356,8 +357,7 @@ int SequenceSearch::NextApproximateLinear(std::string_view pattern, int position
     if (kBlockFilter)
         return FirstWindow(m_sequence, L, MakePlan(pattern.substr(0, m), false, allowance, t), end - m + 1);
     if (allowance > 0)
-        return ScanEveryWindow(m_sequence.data(), L, pattern.substr(0, m), end, allowance, *t.standsFor,
-                               *t.residueBit);
+        return ScanEveryWindow(m_sequence.data(), L, pattern.substr(0, m), end, allowance, *t.standsFor, *t.residueBit);
     const char* pat = pattern.data();
     const MaskTable& standsFor = *t.standsFor;
     const MaskTable& residueBit = *t.residueBit;
@@ -381,8 +381,8 @@ int SequenceSearch::NextCircular(std::string_view pattern, int position, int all
         return L;
     // Windows that end before the origin are those of the linear text.
     if (position < L) {
-        const int start = literal ? NextExactLinear(pattern, position)
-                                  : NextApproximateLinear(pattern, position, allowance);
+        const int start =
+            literal ? NextExactLinear(pattern, position) : NextApproximateLinear(pattern, position, allowance);
         if (start < L)
             return start;
     }
@@ -399,8 +399,8 @@ int SequenceSearch::NextCircular(std::string_view pattern, int position, int all
         start = ScanWithSkip(m_junction.data(), n, m, end, m_shiftTable.data(), *t.index,
                              [pat](char c, int i) { return c == pat[i]; });
     } else if (allowance > 0) {
-        start = ScanEveryWindow(m_junction.data(), n, pattern.substr(0, m), end, allowance, *t.standsFor,
-                                *t.residueBit);
+        start =
+            ScanEveryWindow(m_junction.data(), n, pattern.substr(0, m), end, allowance, *t.standsFor, *t.residueBit);
     } else {
         const MaskTable& standsFor = *t.standsFor;
         const MaskTable& residueBit = *t.residueBit;
@@ -429,8 +429,8 @@ int SequenceSearch::FindAllApproximate(std::string_view pattern, int patternLeng
     return Collect(pattern, patternLength, positions, std::max(allowance, 0), false);
 }
 
-int SequenceSearch::Collect(std::string_view pattern, int patternLength, std::vector<int>& positions,
-                            int allowance, bool literal) {
+int SequenceSearch::Collect(std::string_view pattern, int patternLength, std::vector<int>& positions, int allowance,
+                            bool literal) {
     const std::string upper = PreparePattern(pattern, patternLength);
     const int L = m_sequenceLength;
     const int m = m_patternLength;
@@ -481,8 +481,7 @@ RangeCheck CheckRange(std::span<int> index, std::span<const int> values, int fir
 
 } // namespace
 
-bool SortIndexByValue(IndexSortState& state, std::span<const int> values, int count, std::span<int> index,
-                      int last) {
+bool SortIndexByValue(IndexSortState& state, std::span<const int> values, int count, std::span<int> index, int last) {
     state.first = 0;
     state.last = last != 0 ? last : count - 1;
     if (state.mode != 0 && state.mode != 1)

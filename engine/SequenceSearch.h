@@ -47,16 +47,14 @@ public:
 
     // True when the letter of `sequence` at the position is a residue that pattern letter i stands for
     // (IUPAC letters for 'D' and 'R'; B, Z and X for 'P'); false for positions outside either text.
-    bool MatchesAt(std::string_view sequence, int sequencePosition, std::string_view pattern,
-                   int patternIndex) const;
+    bool MatchesAt(std::string_view sequence, int sequencePosition, std::string_view pattern, int patternIndex) const;
 
     // Append every match start, then the end mark L, to `positions` (pass it empty) and return its size.
     // Only the first `patternLength` letters of the pattern are used; lower case matches upper case.
     // Nothing is found for an empty pattern, an empty sequence, or a pattern longer than the sequence.
     // Linear time in L for a given pattern.
     int FindAllExact(std::string_view pattern, int patternLength, std::vector<int>& positions);
-    int FindAllApproximate(std::string_view pattern, int patternLength, std::vector<int>& positions,
-                           int allowance);
+    int FindAllApproximate(std::string_view pattern, int patternLength, std::vector<int>& positions, int allowance);
 
     char Kind() const { return m_kind; }
     char Topology() const { return m_topology; }
@@ -71,8 +69,7 @@ public:
 private:
     bool Searchable() const { return !m_shiftTable.empty() && m_sequenceLength > 0; }
     int NextCircular(std::string_view pattern, int position, int allowance, bool literal) const;
-    int Collect(std::string_view pattern, int patternLength, std::vector<int>& positions, int allowance,
-                bool literal);
+    int Collect(std::string_view pattern, int patternLength, std::vector<int>& positions, int allowance, bool literal);
 
     char m_kind;
     char m_topology;
@@ -97,8 +94,7 @@ struct IndexSortState {
 // (mode 0) or descend (mode 1); equal values keep their order. Sets state.first to 0 and state.last to the
 // range end. Returns false, leaving the array as it was, for another mode or when an index in the range
 // points outside the values; a range beyond the index array is cut to it. O(n log n).
-bool SortIndexByValue(IndexSortState& state, std::span<const int> values, int count, std::span<int> index,
-                      int last);
+bool SortIndexByValue(IndexSortState& state, std::span<const int> values, int count, std::span<int> index, int last);
 
 // Sorts entries first to last of the index array so that values[index] ascend; equal values in no defined
 // order. Returns false, leaving the array as it was, when an index in the range points outside the values;

@@ -7,8 +7,8 @@ void UndoHistory::Record(int kind, std::string_view text, int position, int sele
         return;
     if (!undo.empty() && undo.size() + 1 > limit)
         undo.erase(undo.begin());
-    undo.push_back(std::make_shared<const DocVar>(DocVar{kind, std::string(text), position, selectionStart,
-                                                         selectionLength}));
+    undo.push_back(
+        std::make_shared<const DocVar>(DocVar{kind, std::string(text), position, selectionStart, selectionLength}));
 }
 
 void UndoHistory::PushRedo(DocVarPtr record) {
@@ -47,8 +47,7 @@ DocVarPtr UndoHistory::Redo(std::string& text) {
 }
 
 void ApplyDocVar(const DocVar& record, std::string& text, bool forward) {
-    const std::size_t position =
-        std::min(static_cast<std::size_t>(std::max(record.position, 0)), text.size());
+    const std::size_t position = std::min(static_cast<std::size_t>(std::max(record.position, 0)), text.size());
     // Undoing an insertion or redoing a deletion erases; the other two insert.
     const bool erase = (record.kind == kDocVarDeleted) == forward;
     if (erase)

@@ -11,7 +11,9 @@
 #include <vector>
 
 // Found by gtest through the record's own (global) namespace.
-void PrintTo(const OpenReadingFrame& f, std::ostream* os) { *os << "(" << f.start << ", " << f.stop << ")"; }
+void PrintTo(const OpenReadingFrame& f, std::ostream* os) {
+    *os << "(" << f.start << ", " << f.stop << ")";
+}
 
 namespace {
 
@@ -62,8 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OrfCase{"StartAcrossTheOrigin", "GCCTAACCAT", 'D', 'C', {{8, 10}}},
                       OrfCase{"NotFollowedPastTheOrigin", "TAAATGCC", 'D', 'C', {{3, 8}}},
                       OrfCase{"ProteinHasNoFrames", "MATGK", 'P', 'L', {}},
-                      OrfCase{"DegenerateHasNoFrames", "ATGNNNTAA", 'G', 'L', {}},
-                      OrfCase{"Empty", "", 'D', 'C', {}},
+                      OrfCase{"DegenerateHasNoFrames", "ATGNNNTAA", 'G', 'L', {}}, OrfCase{"Empty", "", 'D', 'C', {}},
                       OrfCase{"ShorterThanACodon", "AT", 'D', 'C', {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -133,8 +134,7 @@ TEST_P(OrfFinderRandom, AgreesWithTheReference) {
         for (int i = 0; i < length; ++i)
             seq.push_back(letters[rng() % letters.size()]);
         const std::string& code = round % 2 ? altCode : StandardCode();
-        ASSERT_EQ(Frames(seq, c.type, c.topology, code), ReferenceFrames(seq, c.type, c.topology == 'C', code))
-            << seq;
+        ASSERT_EQ(Frames(seq, c.type, c.topology, code), ReferenceFrames(seq, c.type, c.topology == 'C', code)) << seq;
     }
 }
 

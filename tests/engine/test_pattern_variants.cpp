@@ -134,25 +134,24 @@ TEST_P(PatternVariantCaps, CountsExactlyAndFailsAboveTheCap) {
 
 constexpr std::int64_t kMax64 = std::numeric_limits<std::int64_t>::max();
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PatternVariantCaps,
-    ::testing::Values(
-        // (1 + 9)^5 = 100000 with five gaps in a six-letter pattern: exactly at the cap.
-        CapCase{"AtTheCapAllGaps", 6, 5, 9, 100000, 100000},
-        // 1 + 9 * 11111 = 100000.
-        CapCase{"AtTheCapOneGap", 10, 1, 11111, 100000, 100000},
-        // 1 + 10 * 10000 = 100001.
-        CapCase{"OneAboveTheCap", 11, 1, 10000, 100001, kTooManyVariants},
-        // 10^6 - 9^6 = 468559 (all vectors of six gaps but those with six nonzero).
-        CapCase{"FarAboveTheCap", 7, 5, 9, 468559, kTooManyVariants},
-        // 1 + 10 * 10^5 + 45 * 10^10: beyond 32 bits, exact in 64.
-        CapCase{"Beyond32Bits", 11, 2, 100000, 450001000001, kTooManyVariants},
-        CapCase{"Beyond64Bits", 200, 30, 1000000, kMax64, kTooManyVariants},
-        // Few vectors, but each 1000 long: 1 + 999 * 50 = 49951 vectors, 49.9 million entries.
-        CapCase{"LongPatternEntries", 1000, 1, 50, 49951, kTooManyVariants},
-        CapCase{"LongPatternNoGaps", 1000000, 0, 50, 1, 1},
-        CapCase{"NegativeCountsAsZero", 4, -2, -7, 1, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, PatternVariantCaps,
+                         ::testing::Values(
+                             // (1 + 9)^5 = 100000 with five gaps in a six-letter pattern: exactly at the cap.
+                             CapCase{"AtTheCapAllGaps", 6, 5, 9, 100000, 100000},
+                             // 1 + 9 * 11111 = 100000.
+                             CapCase{"AtTheCapOneGap", 10, 1, 11111, 100000, 100000},
+                             // 1 + 10 * 10000 = 100001.
+                             CapCase{"OneAboveTheCap", 11, 1, 10000, 100001, kTooManyVariants},
+                             // 10^6 - 9^6 = 468559 (all vectors of six gaps but those with six nonzero).
+                             CapCase{"FarAboveTheCap", 7, 5, 9, 468559, kTooManyVariants},
+                             // 1 + 10 * 10^5 + 45 * 10^10: beyond 32 bits, exact in 64.
+                             CapCase{"Beyond32Bits", 11, 2, 100000, 450001000001, kTooManyVariants},
+                             CapCase{"Beyond64Bits", 200, 30, 1000000, kMax64, kTooManyVariants},
+                             // Few vectors, but each 1000 long: 1 + 999 * 50 = 49951 vectors, 49.9 million entries.
+                             CapCase{"LongPatternEntries", 1000, 1, 50, 49951, kTooManyVariants},
+                             CapCase{"LongPatternNoGaps", 1000000, 0, 50, 1, 1},
+                             CapCase{"NegativeCountsAsZero", 4, -2, -7, 1, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PatternVariants, LengthAndPositionListsAreCappedToo) {
     std::vector<SpacerVector> out;

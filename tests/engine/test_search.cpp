@@ -54,7 +54,9 @@ std::string ResiduesOf(char kind, char letter) {
     return "";
 }
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+char Upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
 
 bool LetterMatches(char kind, bool literal, char s, char p) {
     s = Upper(s);
@@ -65,8 +67,8 @@ bool LetterMatches(char kind, bool literal, char s, char p) {
 }
 
 // Match starts, then the end mark, as the collectors give them.
-std::vector<int> ReferenceFind(const std::string& seq, char kind, bool circular, const std::string& pat,
-                               bool literal, int allowance) {
+std::vector<int> ReferenceFind(const std::string& seq, char kind, bool circular, const std::string& pat, bool literal,
+                               int allowance) {
     const int L = static_cast<int>(seq.size());
     const int m = static_cast<int>(pat.size());
     std::vector<int> out;
@@ -118,38 +120,37 @@ TEST_P(SequenceSearchExamples, GivesTheHandWorkedHits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SequenceSearchExamples,
-    ::testing::Values(
-        SearchCase{"LiteralCat", "GATTACATC", 'D', false, "CAT", true, 0, {5, 9}},
-        SearchCase{"LiteralLowerCase", "GATTACATC", 'D', false, "cat", true, 0, {5, 9}},
-        SearchCase{"LowerCaseSequence", "gattacatc", 'D', false, "CAT", true, 0, {5, 9}},
-        SearchCase{"LiteralIsNotIupac", "GATTACA", 'D', false, "GAN", true, 0, {7}},
-        SearchCase{"IupacN", "GATTACA", 'D', false, "GAN", false, 0, {0, 7}},
-        SearchCase{"EcoRI", "CCGAATTCGG", 'D', false, "GAATTC", false, 0, {2, 10}},
-        SearchCase{"DegenerateSite", "CCGAATTCGG", 'D', false, "RAATTY", false, 0, {2, 10}},
-        SearchCase{"AcrossTheOrigin", "ATTCAAAAGA", 'D', true, "GAATTC", false, 0, {8, 10}},
-        SearchCase{"NotAcrossWhenLinear", "ATTCAAAAGA", 'D', false, "GAATTC", false, 0, {10}},
-        SearchCase{"OverlapsCircular", "AAAA", 'D', true, "AA", true, 0, {0, 1, 2, 3, 4}},
-        SearchCase{"OverlapsLinear", "AAAA", 'D', false, "AA", true, 0, {0, 1, 2, 4}},
-        SearchCase{"WholeCircleRotated", "ACGT", 'D', true, "GTAC", true, 0, {2, 4}},
-        SearchCase{"ProteinB", "ADNC", 'P', false, "B", false, 0, {1, 2, 4}},
-        SearchCase{"ProteinX", "ACD", 'P', false, "X", false, 0, {0, 1, 2, 3}},
-        SearchCase{"ProteinZ", "EQK", 'P', false, "Z", false, 0, {0, 1, 3}},
-        SearchCase{"OneMismatch", "ATG", 'D', false, "ACG", false, 1, {0, 3}},
-        // A skip after the allowance is used up would pass over these windows.
-        SearchCase{"MismatchAfterSkipAAG", "GTAG", 'D', false, "AAG", false, 1, {1, 4}},
-        SearchCase{"MismatchAfterSkipACG", "ATCG", 'D', false, "ACG", false, 1, {1, 4}},
-        SearchCase{"AllowanceCoversThePattern", "GGG", 'D', false, "AT", false, 2, {0, 1, 3}},
-        SearchCase{"RnaPatternTNeverMatches", "AUAU", 'R', false, "AT", false, 0, {4}},
-        SearchCase{"RnaPatternTCountsAsFailure", "AUAU", 'R', false, "AT", false, 1, {0, 2, 4}},
-        SearchCase{"SequenceLetterOutsideTable", "ANA", 'D', false, "N", false, 0, {0, 2, 3}},
-        SearchCase{"EmptyPattern", "ACGT", 'D', false, "", true, 0, {4}},
-        SearchCase{"EmptyPatternCircular", "ACGT", 'D', true, "", false, 1, {4}},
-        SearchCase{"PatternLongerLinear", "ACG", 'D', false, "ACGT", true, 0, {3}},
-        SearchCase{"PatternLongerCircular", "ACG", 'D', true, "ACGA", true, 0, {3}},
-        SearchCase{"PatternLongerWithAllowance", "ACG", 'D', true, "ACGA", false, 4, {3}},
-        SearchCase{"EmptySequence", "", 'D', true, "A", true, 0, {0}},
-        SearchCase{"DegenerateDnaFindsNothing", "ACGT", 'G', false, "A", true, 0, {4}},
-        SearchCase{"UnknownKindFindsNothing", "ACGT", 0, true, "A", false, 1, {4}}),
+    ::testing::Values(SearchCase{"LiteralCat", "GATTACATC", 'D', false, "CAT", true, 0, {5, 9}},
+                      SearchCase{"LiteralLowerCase", "GATTACATC", 'D', false, "cat", true, 0, {5, 9}},
+                      SearchCase{"LowerCaseSequence", "gattacatc", 'D', false, "CAT", true, 0, {5, 9}},
+                      SearchCase{"LiteralIsNotIupac", "GATTACA", 'D', false, "GAN", true, 0, {7}},
+                      SearchCase{"IupacN", "GATTACA", 'D', false, "GAN", false, 0, {0, 7}},
+                      SearchCase{"EcoRI", "CCGAATTCGG", 'D', false, "GAATTC", false, 0, {2, 10}},
+                      SearchCase{"DegenerateSite", "CCGAATTCGG", 'D', false, "RAATTY", false, 0, {2, 10}},
+                      SearchCase{"AcrossTheOrigin", "ATTCAAAAGA", 'D', true, "GAATTC", false, 0, {8, 10}},
+                      SearchCase{"NotAcrossWhenLinear", "ATTCAAAAGA", 'D', false, "GAATTC", false, 0, {10}},
+                      SearchCase{"OverlapsCircular", "AAAA", 'D', true, "AA", true, 0, {0, 1, 2, 3, 4}},
+                      SearchCase{"OverlapsLinear", "AAAA", 'D', false, "AA", true, 0, {0, 1, 2, 4}},
+                      SearchCase{"WholeCircleRotated", "ACGT", 'D', true, "GTAC", true, 0, {2, 4}},
+                      SearchCase{"ProteinB", "ADNC", 'P', false, "B", false, 0, {1, 2, 4}},
+                      SearchCase{"ProteinX", "ACD", 'P', false, "X", false, 0, {0, 1, 2, 3}},
+                      SearchCase{"ProteinZ", "EQK", 'P', false, "Z", false, 0, {0, 1, 3}},
+                      SearchCase{"OneMismatch", "ATG", 'D', false, "ACG", false, 1, {0, 3}},
+                      // A skip after the allowance is used up would pass over these windows.
+                      SearchCase{"MismatchAfterSkipAAG", "GTAG", 'D', false, "AAG", false, 1, {1, 4}},
+                      SearchCase{"MismatchAfterSkipACG", "ATCG", 'D', false, "ACG", false, 1, {1, 4}},
+                      SearchCase{"AllowanceCoversThePattern", "GGG", 'D', false, "AT", false, 2, {0, 1, 3}},
+                      SearchCase{"RnaPatternTNeverMatches", "AUAU", 'R', false, "AT", false, 0, {4}},
+                      SearchCase{"RnaPatternTCountsAsFailure", "AUAU", 'R', false, "AT", false, 1, {0, 2, 4}},
+                      SearchCase{"SequenceLetterOutsideTable", "ANA", 'D', false, "N", false, 0, {0, 2, 3}},
+                      SearchCase{"EmptyPattern", "ACGT", 'D', false, "", true, 0, {4}},
+                      SearchCase{"EmptyPatternCircular", "ACGT", 'D', true, "", false, 1, {4}},
+                      SearchCase{"PatternLongerLinear", "ACG", 'D', false, "ACGT", true, 0, {3}},
+                      SearchCase{"PatternLongerCircular", "ACG", 'D', true, "ACGA", true, 0, {3}},
+                      SearchCase{"PatternLongerWithAllowance", "ACG", 'D', true, "ACGA", false, 4, {3}},
+                      SearchCase{"EmptySequence", "", 'D', true, "A", true, 0, {0}},
+                      SearchCase{"DegenerateDnaFindsNothing", "ACGT", 'G', false, "A", true, 0, {4}},
+                      SearchCase{"UnknownKindFindsNothing", "ACGT", 0, true, "A", false, 1, {4}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SequenceSearch, PatternLengthArgumentLimitsTheLetters) {
@@ -256,8 +257,8 @@ TEST_P(SequenceSearchRandom, AgreesWithTheReference) {
     }
     for (int round = 0; round < 400; ++round) {
         const int length = static_cast<int>(rng() % (c.maxLength + 1));
-        const std::string seq = RandomText(rng, c.kind == 'P' ? seqLetters : seqLetters.substr(0, 4 + rng() % 2 * 12),
-                                           length);
+        const std::string seq =
+            RandomText(rng, c.kind == 'P' ? seqLetters : seqLetters.substr(0, 4 + rng() % 2 * 12), length);
         std::string pat = RandomText(rng, patLetters, 1 + static_cast<int>(rng() % 7));
         // Plant the pattern now and then so that long texts have hits too.
         std::string text = seq;
@@ -306,37 +307,36 @@ TEST_P(SequenceSearchRandom, AgreesWithTheReference) {
                 next = c.literal ? search.NextExactCircular(upper, p)
                                  : search.NextApproximateCircular(upper, p, c.allowance);
             else
-                next = c.literal ? search.NextExactLinear(upper, p)
-                                 : search.NextApproximateLinear(upper, p, c.allowance);
+                next =
+                    c.literal ? search.NextExactLinear(upper, p) : search.NextApproximateLinear(upper, p, c.allowance);
             ASSERT_EQ(next, want) << "text " << text << " pattern " << pat << " from " << p;
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tables, SequenceSearchRandom,
-    ::testing::Values(RandomConfig{"DnaLiteralLinear", 'D', false, true, 0, false, 40},
-                      RandomConfig{"DnaLiteralCircular", 'D', true, true, 0, false, 40},
-                      RandomConfig{"DnaLiteralLong", 'D', false, true, 0, false, 400},
-                      RandomConfig{"DnaIupacLinear", 'D', false, false, 0, false, 40},
-                      RandomConfig{"DnaIupacCircular", 'D', true, false, 0, false, 40},
-                      RandomConfig{"DnaIupacCircularLong", 'D', true, false, 0, false, 400},
-                      RandomConfig{"DnaOneMismatchLinear", 'D', false, false, 1, false, 40},
-                      RandomConfig{"DnaOneMismatchCircular", 'D', true, false, 1, false, 40},
-                      RandomConfig{"DnaTwoMismatchesLinear", 'D', false, false, 2, false, 60},
-                      RandomConfig{"DnaTwoMismatchesCircular", 'D', true, false, 2, false, 60},
-                      RandomConfig{"DnaThreeMismatchesLong", 'D', true, false, 3, false, 400},
-                      RandomConfig{"DnaComplementLinear", 'D', false, false, 0, true, 40},
-                      RandomConfig{"DnaComplementCircular", 'D', true, false, 0, true, 40},
-                      RandomConfig{"DnaComplementMismatchLinear", 'D', false, false, 1, true, 40},
-                      RandomConfig{"DnaComplementMismatchCircular", 'D', true, false, 2, true, 40},
-                      RandomConfig{"RnaIupacCircular", 'R', true, false, 0, false, 40},
-                      RandomConfig{"RnaOneMismatchLinear", 'R', false, false, 1, false, 40},
-                      RandomConfig{"RnaLiteralCircular", 'R', true, true, 0, false, 40},
-                      RandomConfig{"ProteinLiteralLinear", 'P', false, true, 0, false, 40},
-                      RandomConfig{"ProteinIupacCircular", 'P', true, false, 0, false, 40},
-                      RandomConfig{"ProteinTwoMismatchesLinear", 'P', false, false, 2, false, 40}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Tables, SequenceSearchRandom,
+                         ::testing::Values(RandomConfig{"DnaLiteralLinear", 'D', false, true, 0, false, 40},
+                                           RandomConfig{"DnaLiteralCircular", 'D', true, true, 0, false, 40},
+                                           RandomConfig{"DnaLiteralLong", 'D', false, true, 0, false, 400},
+                                           RandomConfig{"DnaIupacLinear", 'D', false, false, 0, false, 40},
+                                           RandomConfig{"DnaIupacCircular", 'D', true, false, 0, false, 40},
+                                           RandomConfig{"DnaIupacCircularLong", 'D', true, false, 0, false, 400},
+                                           RandomConfig{"DnaOneMismatchLinear", 'D', false, false, 1, false, 40},
+                                           RandomConfig{"DnaOneMismatchCircular", 'D', true, false, 1, false, 40},
+                                           RandomConfig{"DnaTwoMismatchesLinear", 'D', false, false, 2, false, 60},
+                                           RandomConfig{"DnaTwoMismatchesCircular", 'D', true, false, 2, false, 60},
+                                           RandomConfig{"DnaThreeMismatchesLong", 'D', true, false, 3, false, 400},
+                                           RandomConfig{"DnaComplementLinear", 'D', false, false, 0, true, 40},
+                                           RandomConfig{"DnaComplementCircular", 'D', true, false, 0, true, 40},
+                                           RandomConfig{"DnaComplementMismatchLinear", 'D', false, false, 1, true, 40},
+                                           RandomConfig{"DnaComplementMismatchCircular", 'D', true, false, 2, true, 40},
+                                           RandomConfig{"RnaIupacCircular", 'R', true, false, 0, false, 40},
+                                           RandomConfig{"RnaOneMismatchLinear", 'R', false, false, 1, false, 40},
+                                           RandomConfig{"RnaLiteralCircular", 'R', true, true, 0, false, 40},
+                                           RandomConfig{"ProteinLiteralLinear", 'P', false, true, 0, false, 40},
+                                           RandomConfig{"ProteinIupacCircular", 'P', true, false, 0, false, 40},
+                                           RandomConfig{"ProteinTwoMismatchesLinear", 'P', false, false, 2, false, 40}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Index sorts. ----
 
@@ -428,7 +428,9 @@ std::vector<int> OurHits(const FuzzCase& c) {
     return all;
 }
 
-bool HaveFuzznuc() { return std::system("command -v fuzznuc >/dev/null 2>&1") == 0; }
+bool HaveFuzznuc() {
+    return std::system("command -v fuzznuc >/dev/null 2>&1") == 0;
+}
 
 std::vector<int> FuzznucHits(const FuzzCase& c) {
     const std::string dir = ::testing::TempDir();
@@ -453,7 +455,9 @@ std::vector<int> FuzznucHits(const FuzzCase& c) {
     return hits;
 }
 
-TEST_P(SequenceSearchFuzznuc, AgreesWithTheKeptHits) { EXPECT_EQ(OurHits(GetParam()), GetParam().expected); }
+TEST_P(SequenceSearchFuzznuc, AgreesWithTheKeptHits) {
+    EXPECT_EQ(OurHits(GetParam()), GetParam().expected);
+}
 
 TEST_P(SequenceSearchFuzznuc, AgreesWithFuzznuc) {
     if (!HaveFuzznuc())
@@ -461,14 +465,16 @@ TEST_P(SequenceSearchFuzznuc, AgreesWithFuzznuc) {
     EXPECT_EQ(FuzznucHits(GetParam()), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SequenceSearchFuzznuc,
-                         ::testing::Values(FuzzCase{"AagOneMismatch", "AAG", 1, false, {2, 8, 19, 22, 27, 28, 35, 39, 40, 52, 60, 66, 70, 74, 75, 76}},
-                                           FuzzCase{"EcoRIBothStrands", "GAATTC", 0, true, {7, 7, 21, 21}},
-                                           FuzzCase{"DegenerateOneMismatch", "RAATTY", 1, false, {7, 21, 51, 74, 75}},
-                                           FuzzCase{"GapOfNTwoMismatches", "GGATNNNATC", 2, true, {13, 37, 38, 42}},
-                                           FuzzCase{"AsymmetricComplement", "AAGCTTAAG", 1, true, {60, 63}},
-                                           FuzzCase{"ShortTwoMismatches", "ACGT", 2, false,
-                                                    {5, 8, 11, 16, 19, 22, 27, 28, 35, 40, 46, 52, 60, 61, 62, 66, 68, 70, 75, 76, 77}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SequenceSearchFuzznuc,
+    ::testing::Values(
+        FuzzCase{"AagOneMismatch", "AAG", 1, false, {2, 8, 19, 22, 27, 28, 35, 39, 40, 52, 60, 66, 70, 74, 75, 76}},
+        FuzzCase{"EcoRIBothStrands", "GAATTC", 0, true, {7, 7, 21, 21}},
+        FuzzCase{"DegenerateOneMismatch", "RAATTY", 1, false, {7, 21, 51, 74, 75}},
+        FuzzCase{"GapOfNTwoMismatches", "GGATNNNATC", 2, true, {13, 37, 38, 42}},
+        FuzzCase{"AsymmetricComplement", "AAGCTTAAG", 1, true, {60, 63}},
+        FuzzCase{"ShortTwoMismatches", "ACGT", 2, false, {5,  8,  11, 16, 19, 22, 27, 28, 35, 40, 46,
+                                                          52, 60, 61, 62, 66, 68, 70, 75, 76, 77}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -140,8 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ClampCase{"EraseRunsPastTheEnd", "ACGTAC", {kDocVarDeleted, "GTACGT", 4, 0, 0}, true, "ACGT"},
                       ClampCase{"EraseStartsPastTheEnd", "AC", {kDocVarDeleted, "ACGT", 4, 0, 0}, true, "AC"},
                       ClampCase{"UndoInsertionPastTheEnd", "ACG", {kDocVarInserted, "TT", 10, 0, 0}, false, "ACG"},
-                      ClampCase{"UndoDeletionPastTheEndAppends", "ACG", {kDocVarDeleted, "TT", 10, 0, 0}, false,
-                                "ACGTT"},
+                      ClampCase{
+                          "UndoDeletionPastTheEndAppends", "ACG", {kDocVarDeleted, "TT", 10, 0, 0}, false, "ACGTT"},
                       ClampCase{"NegativePositionCountsAsZero", "ACG", {kDocVarInserted, "T", -3, 0, 0}, true, "TACG"},
                       ClampCase{"NegativeErase", "ACG", {kDocVarInserted, "AC", -3, 0, 0}, false, "G"},
                       ClampCase{"EmptyTextErase", "", {kDocVarDeleted, "A", 0, 0, 0}, true, ""}),
