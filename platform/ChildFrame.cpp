@@ -32,6 +32,7 @@ bool ChildFrame::Create(DocTemplate* docTemplate, Document* document, MainFrame*
     m_pView = view;
     m_viewWidget = view->GetWidget();
     PreCreateWindow(m_cs);
+    setWindowIcon(mainFrame->windowIcon());
     setWidget(m_viewWidget);
     if (document)
         document->AddView(view);

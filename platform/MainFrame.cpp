@@ -125,6 +125,7 @@ QToolBar* MainFrame::CreateToolBar(int resourceId) {
         QAction* action = m_pRouter->Action(id);
         if (res)
             action->setIcon(res->ToolbarIcon(id));
+        action->setIconVisibleInMenu(false);
         if (action->text().isEmpty())
             action->setText(action->toolTip());
         bar->addAction(action);
