@@ -6,7 +6,12 @@
 //
 // One search object serves any number of patterns: each FindAll call prepares its own pattern, so a scan of
 // many sites builds the object (an upper-cased copy of the sequence) once and calls FindAllApproximate with
-// an allowance of 0 for every site and its reverse complement.
+// an allowance of 0 for every site and its reverse complement. Preparing a pattern changes the object, so
+// threads each need their own.
+//
+// Literal search compares letters as they are (after upper-casing both texts); IUPAC-aware search lets a
+// pattern letter match every residue it stands for, and a sequence letter outside the kind's table (N, X,
+// digits) matches nothing. Every window is judged, so no match is skipped, with or without mismatches.
 #pragma once
 
 #include <array>
