@@ -32,8 +32,8 @@ int CMainFrame::OnCreate() {
     if (!m_wndToolBar)
         return -1;
 
-    m_wndStatusBar = CreateStatusBar({0, IDS_STATUS_SELECTION, IDS_STATUS_POSITION, IDS_STATUS_TYPE,
-                                      IDS_STATUS_TOPOLOGY});
+    m_wndStatusBar =
+        CreateStatusBar({0, IDS_STATUS_SELECTION, IDS_STATUS_POSITION, IDS_STATUS_TYPE, IDS_STATUS_TOPOLOGY});
     if (!m_wndStatusBar)
         return -1;
     theApp.m_pStatusBar = m_wndStatusBar;

@@ -130,8 +130,7 @@ void CMainFrame::SaveSettings() {
 void CMainFrame::LoadPlacement() {
     QByteArray bytes;
     fw::WindowPlacement placement;
-    if (!theApp.GetSettings().GetProfileBinary(kWindow, QStringLiteral("Position"), bytes) ||
-        !placement.Decode(bytes))
+    if (!theApp.GetSettings().GetProfileBinary(kWindow, QStringLiteral("Position"), bytes) || !placement.Decode(bytes))
         return;
     // A window saved against the screen's top-left corner (or off it) opens where the system puts it.
     if (placement.left > 0 && placement.top > 0)

@@ -7,9 +7,9 @@ using fw::ByteWriter;
 
 QByteArray AlignOptions::Encode() const {
     ByteWriter w;
-    for (std::int32_t v : {gapOpening, delayDivergent, proteinMatrix, dnaMatrix, residueSpecificPenalty,
-                           hydrophilicPenalty, endGapSeparation, gapSeparationDistance, conservedThreshold,
-                           identicalThreshold})
+    for (std::int32_t v :
+         {gapOpening, delayDivergent, proteinMatrix, dnaMatrix, residueSpecificPenalty, hydrophilicPenalty,
+          endGapSeparation, gapSeparationDistance, conservedThreshold, identicalThreshold})
         w.Int32(v);
     w.Float32(dnaTransitionWeight);
     w.Float32(gapExtension);
@@ -22,9 +22,9 @@ bool AlignOptions::Decode(const QByteArray& bytes) {
     if (bytes.size() != kSize)
         return false;
     ByteReader r(bytes);
-    for (std::int32_t* v : {&gapOpening, &delayDivergent, &proteinMatrix, &dnaMatrix, &residueSpecificPenalty,
-                            &hydrophilicPenalty, &endGapSeparation, &gapSeparationDistance, &conservedThreshold,
-                            &identicalThreshold})
+    for (std::int32_t* v :
+         {&gapOpening, &delayDivergent, &proteinMatrix, &dnaMatrix, &residueSpecificPenalty, &hydrophilicPenalty,
+          &endGapSeparation, &gapSeparationDistance, &conservedThreshold, &identicalThreshold})
         *v = r.Int32();
     dnaTransitionWeight = r.Float32();
     gapExtension = r.Float32();
@@ -86,8 +86,8 @@ bool PrintFormat::Decode(const QByteArray& bytes) {
     if (bytes.size() != kSize)
         return false;
     ByteReader r(bytes);
-    for (std::int32_t* v : {&watsonOnly, &watsonAndCrick, &continuous, &blocks, &numberAbove, &numberBelow,
-                            &numberRight})
+    for (std::int32_t* v :
+         {&watsonOnly, &watsonAndCrick, &continuous, &blocks, &numberAbove, &numberBelow, &numberRight})
         *v = r.Int32();
     blockSize = r.UInt16();
     blockGap = r.UInt16();
@@ -137,8 +137,12 @@ EnzymeOptions DefaultEnzymeOptions() {
     return o;
 }
 
-FontSettings DefaultEditorFont() { return FontSettings{400, 14}; }
-FontSettings DefaultPrintFont() { return FontSettings{400, -12}; }
+FontSettings DefaultEditorFont() {
+    return FontSettings{400, 14};
+}
+FontSettings DefaultPrintFont() {
+    return FontSettings{400, -12};
+}
 
 PrintFormat DefaultPrintFormat() {
     PrintFormat f;
@@ -150,7 +154,9 @@ PrintFormat DefaultPrintFormat() {
     return f;
 }
 
-TransFacFormat DefaultTransFacFormat() { return TransFacFormat{1, 1, 1, 1}; }
+TransFacFormat DefaultTransFacFormat() {
+    return TransFacFormat{1, 1, 1, 1};
+}
 
 int GetEnzymeFilterMask(const EnzymeOptions& o) {
     int mask = 0;

@@ -8,23 +8,25 @@
 
 // A colour as stored: red in the lowest byte, then green, then blue, top byte 0.
 using ColorRef = std::uint32_t;
-constexpr ColorRef Rgb(unsigned r, unsigned g, unsigned b) { return (r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16); }
+constexpr ColorRef Rgb(unsigned r, unsigned g, unsigned b) {
+    return (r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16);
+}
 
 // Records are zero-filled when made; the Default... functions give the first-run values.
 struct AlignOptions {
     static constexpr int kSize = 64;
-    std::int32_t gapOpening = 0;            // "Gap opening penalty (0-100)"
-    std::int32_t delayDivergent = 0;        // "Delay divergent sequences (0-100)", percent
-    std::int32_t proteinMatrix = 0;         // index in the Protein page's matrix list
-    std::int32_t dnaMatrix = 0;             // index in the DNA page's matrix list
+    std::int32_t gapOpening = 0;             // "Gap opening penalty (0-100)"
+    std::int32_t delayDivergent = 0;         // "Delay divergent sequences (0-100)", percent
+    std::int32_t proteinMatrix = 0;          // index in the Protein page's matrix list
+    std::int32_t dnaMatrix = 0;              // index in the DNA page's matrix list
     std::int32_t residueSpecificPenalty = 0; // switch, 1 on
-    std::int32_t hydrophilicPenalty = 0;    // switch
-    std::int32_t endGapSeparation = 0;      // switch
-    std::int32_t gapSeparationDistance = 0; // "Gap separation distance (0-100)"
-    std::int32_t conservedThreshold = 0;    // "% is conserved"
-    std::int32_t identicalThreshold = 0;    // "% is identical"
-    float dnaTransitionWeight = 0;          // "DNA transition weight (0-1)"
-    float gapExtension = 0;                 // "Gap extension penalty (0-10)"
+    std::int32_t hydrophilicPenalty = 0;     // switch
+    std::int32_t endGapSeparation = 0;       // switch
+    std::int32_t gapSeparationDistance = 0;  // "Gap separation distance (0-100)"
+    std::int32_t conservedThreshold = 0;     // "% is conserved"
+    std::int32_t identicalThreshold = 0;     // "% is identical"
+    float dnaTransitionWeight = 0;           // "DNA transition weight (0-1)"
+    float gapExtension = 0;                  // "Gap extension penalty (0-10)"
     ColorRef identicalForeground = 0;
     ColorRef identicalBackground = 0;
     ColorRef conservedForeground = 0;
@@ -38,9 +40,9 @@ struct AlignOptions {
 
 struct EnzymeOptions {
     static constexpr int kSize = 24;
-    std::uint8_t allEnzymes = 0;          // radio group with selectedOnly
+    std::uint8_t allEnzymes = 0; // radio group with selectedOnly
     std::uint8_t selectedOnly = 0;
-    std::uint8_t wholeSet = 0;            // the check boxes
+    std::uint8_t wholeSet = 0; // the check boxes
     std::uint8_t overhang5 = 0;
     std::uint8_t overhang3 = 0;
     std::uint8_t bluntEnded = 0;
@@ -50,7 +52,7 @@ struct EnzymeOptions {
     std::uint8_t palindromic = 0;
     std::uint8_t cleavesOutside = 0;
     // byte 11 is reserved and written as 0
-    std::int32_t showUnique = 0;          // radio group of the three display choices
+    std::int32_t showUnique = 0; // radio group of the three display choices
     std::int32_t showUniqueAndSelected = 0;
     std::int32_t showSelected = 0;
 
@@ -71,15 +73,15 @@ struct FontSettings {
 
 struct PrintFormat {
     static constexpr int kSize = 32;
-    std::int32_t watsonOnly = 0;       // strands radio group
+    std::int32_t watsonOnly = 0; // strands radio group
     std::int32_t watsonAndCrick = 0;
-    std::int32_t continuous = 0;       // layout radio group
+    std::int32_t continuous = 0; // layout radio group
     std::int32_t blocks = 0;
-    std::int32_t numberAbove = 0;      // numbering radio group
+    std::int32_t numberAbove = 0; // numbering radio group
     std::int32_t numberBelow = 0;
     std::int32_t numberRight = 0;
-    std::uint16_t blockSize = 0;       // letters per block
-    std::uint16_t blockGap = 0;        // letters between blocks
+    std::uint16_t blockSize = 0; // letters per block
+    std::uint16_t blockGap = 0;  // letters between blocks
 
     QByteArray Encode() const;
     bool Decode(const QByteArray& bytes);

@@ -28,8 +28,7 @@ CTarvelleApp theApp;
 
 namespace {
 
-template <class Doc, class View>
-std::unique_ptr<fw::DocTemplate> MakeTemplate(int resourceId) {
+template <class Doc, class View> std::unique_ptr<fw::DocTemplate> MakeTemplate(int resourceId) {
     fw::DocTemplate::Classes classes;
     classes.document = [] { return std::make_unique<Doc>(); };
     classes.frame = [] { return new CChildFrame; };
@@ -138,11 +137,17 @@ void CTarvelleApp::NewTypedDocument(char type) {
     doc->UpdateAllViews(nullptr);
 }
 
-void CTarvelleApp::OnHelpContents() { fw::Shell::Open(QString::fromLatin1(kHelpFileName), GetProgramFolder() + "Help"); }
+void CTarvelleApp::OnHelpContents() {
+    fw::Shell::Open(QString::fromLatin1(kHelpFileName), GetProgramFolder() + "Help");
+}
 
-void CTarvelleApp::OnHelpEntrez() { fw::Shell::Open(QString::fromLatin1(kLiteratureSearchUrl)); }
+void CTarvelleApp::OnHelpEntrez() {
+    fw::Shell::Open(QString::fromLatin1(kLiteratureSearchUrl));
+}
 
-void CTarvelleApp::OnHelpBlast() { fw::Shell::Open(QString::fromLatin1(kSimilaritySearchUrl)); }
+void CTarvelleApp::OnHelpBlast() {
+    fw::Shell::Open(QString::fromLatin1(kSimilaritySearchUrl));
+}
 
 void CTarvelleApp::OnAppAbout() {
     CAboutDlg dlg(GetMainWnd());
@@ -154,7 +159,9 @@ fw::Document* GetActiveSequenceDocument() {
     return main ? main->GetActiveDocument() : nullptr;
 }
 
-QString GetProgramFolder() { return fw::ProgramFolder(); }
+QString GetProgramFolder() {
+    return fw::ProgramFolder();
+}
 
 QString NextCountedTitle(int& counter, const QString& bareTitle) {
     counter = counter == INT_MAX ? INT_MIN : counter + 1;
@@ -163,6 +170,10 @@ QString NextCountedTitle(int& counter, const QString& bareTitle) {
     return QStringLiteral("%1 [%2]").arg(bareTitle).arg(counter);
 }
 
-double ScreenScaleFromDpi(double dpi) { return std::max(1.0, dpi / 96.0); }
+double ScreenScaleFromDpi(double dpi) {
+    return std::max(1.0, dpi / 96.0);
+}
 
-int GetEnzymeFilterMask() { return GetEnzymeFilterMask(theApp.GetEnzymeOptions()); }
+int GetEnzymeFilterMask() {
+    return GetEnzymeFilterMask(theApp.GetEnzymeOptions());
+}

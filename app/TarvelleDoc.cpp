@@ -23,7 +23,9 @@ QString CTarvelleDoc::GetTypeName() const {
     }
 }
 
-bool CTarvelleDoc::OnNewDocument() { return fw::Document::OnNewDocument(); }
+bool CTarvelleDoc::OnNewDocument() {
+    return fw::Document::OnNewDocument();
+}
 
 void CTarvelleDoc::DeleteContents() {
     m_chTopology = 'L';

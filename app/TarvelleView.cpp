@@ -15,7 +15,9 @@ CTarvelleView::CTarvelleView() {
     viewport()->setAutoFillBackground(false);
 }
 
-CTarvelleDoc* CTarvelleView::GetDocument() const { return static_cast<CTarvelleDoc*>(fw::View::GetDocument()); }
+CTarvelleDoc* CTarvelleView::GetDocument() const {
+    return static_cast<CTarvelleDoc*>(fw::View::GetDocument());
+}
 
 void CTarvelleView::OnInitialUpdate() {
     const FontSettings font = theApp.m_pEditorFont ? *theApp.m_pEditorFont : DefaultEditorFont();
@@ -34,13 +36,14 @@ void CTarvelleView::OnActivateView(bool active) {
         FillStatusPanes();
 }
 
-int CTarvelleView::LineHeight() const { return std::max(1, fontMetrics().height()); }
+int CTarvelleView::LineHeight() const {
+    return std::max(1, fontMetrics().height());
+}
 
 void CTarvelleView::UpdateScrollRange() {
     const CTarvelleDoc* doc = GetDocument();
-    const long long lines = doc ? (static_cast<long long>(doc->m_strSequence.size()) + kResiduesPerLine - 1) /
-                                      kResiduesPerLine
-                                : 0;
+    const long long lines =
+        doc ? (static_cast<long long>(doc->m_strSequence.size()) + kResiduesPerLine - 1) / kResiduesPerLine : 0;
     const int visible = std::max(1, viewport()->height() / LineHeight());
     verticalScrollBar()->setRange(0, static_cast<int>(std::clamp<long long>(lines - visible, 0, INT_MAX)));
     verticalScrollBar()->setPageStep(visible);

@@ -20,12 +20,14 @@ Application::Application() : m_strAppName(QStringLiteral("Tarvelle")) {
     s_instance = this;
     OnCommand(ID_APP_EXIT, [this] { OnAppExit(); });
     for (int i = 0; i <= ID_FILE_MRU_FILE4 - ID_FILE_MRU_FILE1; ++i) {
-        OnCommand(ID_FILE_MRU_FILE1 + i, [this, i] { OnOpenRecentFile(i); }, [this, i](CmdUI& ui) {
-            const QStringList entries = GetRecentFileEntries();
-            ui.Enable(i < entries.size());
-            if (i == 0 && entries.isEmpty())
-                ui.SetText(QStringLiteral("Recent File"));
-        });
+        OnCommand(
+            ID_FILE_MRU_FILE1 + i, [this, i] { OnOpenRecentFile(i); },
+            [this, i](CmdUI& ui) {
+                const QStringList entries = GetRecentFileEntries();
+                ui.Enable(i < entries.size());
+                if (i == 0 && entries.isEmpty())
+                    ui.SetText(QStringLiteral("Recent File"));
+            });
     }
 }
 
@@ -34,7 +36,9 @@ Application::~Application() {
         s_instance = nullptr;
 }
 
-Application* Application::Instance() { return s_instance; }
+Application* Application::Instance() {
+    return s_instance;
+}
 
 int Application::Run(int& argc, char** argv) {
     QApplication qtApp(argc, argv);
@@ -106,8 +110,8 @@ void Application::SetRegistryKey(const QString& key) {
 
 Settings& Application::GetSettings() {
     if (!m_pSettings)
-        m_pSettings = std::make_unique<Settings>(m_strRegistryKey.isEmpty() ? m_strAppName : m_strRegistryKey,
-                                                 m_strAppName);
+        m_pSettings =
+            std::make_unique<Settings>(m_strRegistryKey.isEmpty() ? m_strAppName : m_strRegistryKey, m_strAppName);
     return *m_pSettings;
 }
 
@@ -136,7 +140,9 @@ QStringList Application::GetRecentFileEntries() const {
     return m_pRecentFiles ? m_pRecentFiles->Entries() : QStringList();
 }
 
-void Application::SetDocManager(std::unique_ptr<DocManager> manager) { m_pDocManager = std::move(manager); }
+void Application::SetDocManager(std::unique_ptr<DocManager> manager) {
+    m_pDocManager = std::move(manager);
+}
 
 DocTemplate* Application::AddDocTemplate(std::unique_ptr<DocTemplate> docTemplate) {
     if (!m_pDocManager)
@@ -148,14 +154,18 @@ Document* Application::OpenDocumentFile(const QString& path) {
     return m_pDocManager ? m_pDocManager->OpenDocumentFile(path) : nullptr;
 }
 
-bool Application::SaveAllModified() { return !m_pDocManager || m_pDocManager->SaveAllModified(); }
+bool Application::SaveAllModified() {
+    return !m_pDocManager || m_pDocManager->SaveAllModified();
+}
 
 void Application::CloseAllDocuments(bool endSession) {
     if (m_pDocManager)
         m_pDocManager->CloseAllDocuments(endSession);
 }
 
-void Application::SetMainWnd(std::unique_ptr<MainFrame> frame) { m_pMainWnd = std::move(frame); }
+void Application::SetMainWnd(std::unique_ptr<MainFrame> frame) {
+    m_pMainWnd = std::move(frame);
+}
 
 void Application::RequestCommandUpdate() {
     if (m_pMainWnd)

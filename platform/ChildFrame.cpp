@@ -9,7 +9,9 @@
 
 namespace fw {
 
-ChildFrame::ChildFrame() { setAttribute(Qt::WA_DeleteOnClose); }
+ChildFrame::ChildFrame() {
+    setAttribute(Qt::WA_DeleteOnClose);
+}
 
 ChildFrame::~ChildFrame() {
     Document* doc = GetActiveDocument();
@@ -68,14 +70,18 @@ void ChildFrame::OnUpdateFrameTitle() {
         setWindowTitle(doc->GetTitle());
 }
 
-View* ChildFrame::GetActiveView() const { return m_viewWidget ? m_pView : nullptr; }
+View* ChildFrame::GetActiveView() const {
+    return m_viewWidget ? m_pView : nullptr;
+}
 
 Document* ChildFrame::GetActiveDocument() const {
     View* view = GetActiveView();
     return view ? view->GetDocument() : nullptr;
 }
 
-void ChildFrame::DestroyWindow() { delete this; }
+void ChildFrame::DestroyWindow() {
+    delete this;
+}
 
 void ChildFrame::closeEvent(QCloseEvent* event) {
     Document* doc = GetActiveDocument();

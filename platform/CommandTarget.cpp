@@ -9,7 +9,9 @@ void CommandTarget::OnCommand(int id, Handler handler, UpdateRule update) {
         e.update = std::move(update);
 }
 
-void CommandTarget::OnUpdateCommand(int id, UpdateRule update) { m_commands[id].update = std::move(update); }
+void CommandTarget::OnUpdateCommand(int id, UpdateRule update) {
+    m_commands[id].update = std::move(update);
+}
 
 bool CommandTarget::HasHandler(int id) const {
     auto it = m_commands.find(id);

@@ -44,7 +44,9 @@ void Document::SetPathName(const QString& path, bool addToRecentFiles) {
     }
 }
 
-void Document::SetModifiedFlag(bool modified) { m_bModified = modified; }
+void Document::SetModifiedFlag(bool modified) {
+    m_bModified = modified;
+}
 
 bool Document::OnNewDocument() {
     DeleteContents();
@@ -59,7 +61,9 @@ bool Document::OnOpenDocument(const QString&) {
     return false;
 }
 
-bool Document::OnSaveDocument(const QString&) { return false; }
+bool Document::OnSaveDocument(const QString&) {
+    return false;
+}
 
 void Document::OnCloseDocument() {
     // Closing the frames destroys the views; the last one gone, the template drops the document.

@@ -45,16 +45,34 @@ MainFrame::MainFrame()
         return chain;
     });
 
-    OnCommand(ID_VIEW_TOOLBAR, [this] { if (m_pToolBar) m_pToolBar->setVisible(!m_pToolBar->isVisible()); },
-              [this](CmdUI& ui) { ui.Enable(m_pToolBar != nullptr); ui.SetCheck(m_pToolBar && !m_pToolBar->isHidden()); });
-    OnCommand(ID_VIEW_STATUS_BAR, [this] { if (m_pStatusBar) m_pStatusBar->setVisible(!m_pStatusBar->isVisible()); },
-              [this](CmdUI& ui) { ui.Enable(m_pStatusBar != nullptr); ui.SetCheck(m_pStatusBar && !m_pStatusBar->isHidden()); });
+    OnCommand(
+        ID_VIEW_TOOLBAR,
+        [this] {
+            if (m_pToolBar)
+                m_pToolBar->setVisible(!m_pToolBar->isVisible());
+        },
+        [this](CmdUI& ui) {
+            ui.Enable(m_pToolBar != nullptr);
+            ui.SetCheck(m_pToolBar && !m_pToolBar->isHidden());
+        });
+    OnCommand(
+        ID_VIEW_STATUS_BAR,
+        [this] {
+            if (m_pStatusBar)
+                m_pStatusBar->setVisible(!m_pStatusBar->isVisible());
+        },
+        [this](CmdUI& ui) {
+            ui.Enable(m_pStatusBar != nullptr);
+            ui.SetCheck(m_pStatusBar && !m_pStatusBar->isHidden());
+        });
     auto anyChild = [this](CmdUI& ui) { ui.Enable(!m_pMdiArea->subWindowList().isEmpty()); };
-    OnCommand(ID_WINDOW_CASCADE, [this] { m_pMdiArea->cascadeSubWindows(); }, anyChild);
-    OnCommand(ID_WINDOW_TILE_HORZ, [this] { m_pMdiArea->tileSubWindows(); }, anyChild);
-    OnCommand(ID_WINDOW_ARRANGE, [] {}, anyChild);
-    OnCommand(ID_NEXT_PANE, [this] { m_pMdiArea->activateNextSubWindow(); }, anyChild);
-    OnCommand(ID_PREV_PANE, [this] { m_pMdiArea->activatePreviousSubWindow(); }, anyChild);
+    OnCommand(
+        ID_WINDOW_CASCADE, [this] { m_pMdiArea->cascadeSubWindows(); }, anyChild);
+    OnCommand(
+        ID_WINDOW_TILE_HORZ, [this] { m_pMdiArea->tileSubWindows(); }, anyChild);
+    OnCommand(
+        ID_WINDOW_ARRANGE, [] {}, anyChild);
+    // F6 and Shift+F6 move between the panes of a split window; no window here is split, so they rest.
 
     qApp->installEventFilter(this);
 }
@@ -222,14 +240,17 @@ void MainFrame::ShowWindow() {
     OnUpdateFrameTitle();
 }
 
-void MainFrame::AddChildFrame(ChildFrame* frame) { m_pMdiArea->addSubWindow(frame); }
+void MainFrame::AddChildFrame(ChildFrame* frame) {
+    m_pMdiArea->addSubWindow(frame);
+}
 
 void MainFrame::OnChildFrameDestroyed(ChildFrame* frame) {
     if (m_pTabBar)
         m_pTabBar->Forget(frame);
     if (!m_bDestroyed) {
         m_nShownMenu = -1;
-        QMetaObject::invokeMethod(this, [this] { OnActiveChildChanged(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { OnActiveChildChanged(); }, Qt::QueuedConnection);
     }
 }
 

@@ -86,8 +86,12 @@ void MessageBox::SetResponder(std::function<int(const MessageBoxRequest&)> respo
     g_responder = std::move(responder);
 }
 
-const MessageBoxRequest& MessageBox::LastRequest() { return g_last; }
+const MessageBoxRequest& MessageBox::LastRequest() {
+    return g_last;
+}
 
-void Beep() { QApplication::beep(); }
+void Beep() {
+    QApplication::beep();
+}
 
 } // namespace fw

@@ -7,9 +7,13 @@ namespace fw {
 
 PainterDC::PainterDC() = default;
 
-PainterDC::PainterDC(QPaintDevice* device) { Begin(device); }
+PainterDC::PainterDC(QPaintDevice* device) {
+    Begin(device);
+}
 
-PainterDC::~PainterDC() { End(); }
+PainterDC::~PainterDC() {
+    End();
+}
 
 void PainterDC::Begin(QPaintDevice* device) {
     m_device = device;
@@ -121,7 +125,11 @@ void PainterDC::BitBlt(int x, int y, int width, int height, const DC& source, in
     m_painter.drawImage(QRect(x, y, width, height), *image, QRect(sourceX, sourceY, width, height));
 }
 
-int PainterDC::LogicalDpiX() const { return m_device ? m_device->logicalDpiX() : 96; }
-int PainterDC::LogicalDpiY() const { return m_device ? m_device->logicalDpiY() : 96; }
+int PainterDC::LogicalDpiX() const {
+    return m_device ? m_device->logicalDpiX() : 96;
+}
+int PainterDC::LogicalDpiY() const {
+    return m_device ? m_device->logicalDpiY() : 96;
+}
 
 } // namespace fw

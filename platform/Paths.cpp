@@ -11,13 +11,17 @@ QString ProgramFolder() {
     return folder;
 }
 
-qsizetype LastSeparator(const QString& path) { return std::max(path.lastIndexOf('/'), path.lastIndexOf('\\')); }
+qsizetype LastSeparator(const QString& path) {
+    return std::max(path.lastIndexOf('/'), path.lastIndexOf('\\'));
+}
 
 QString FolderOfPath(const QString& path) {
     const qsizetype i = LastSeparator(path);
     return i < 0 ? QString() : path.left(i);
 }
 
-QString FileNameOfPath(const QString& path) { return path.mid(LastSeparator(path) + 1); }
+QString FileNameOfPath(const QString& path) {
+    return path.mid(LastSeparator(path) + 1);
+}
 
 } // namespace fw

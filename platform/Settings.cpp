@@ -5,10 +5,12 @@
 namespace fw {
 
 Settings::Settings(const QString& organization, const QString& application)
-    : m_settings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, organization,
-                                             application)) {}
+    : m_settings(
+          std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, organization, application)) {}
 
-Settings::~Settings() { m_settings->sync(); }
+Settings::~Settings() {
+    m_settings->sync();
+}
 
 long long Settings::GetProfileInt(const QString& section, const QString& entry, long long defaultValue) const {
     const QVariant v = m_settings->value(Key(section, entry));
@@ -46,15 +48,21 @@ void Settings::WriteProfileBinary(const QString& section, const QString& entry, 
     m_settings->setValue(Key(section, entry), bytes);
 }
 
-void Settings::RemoveEntry(const QString& section, const QString& entry) { m_settings->remove(Key(section, entry)); }
+void Settings::RemoveEntry(const QString& section, const QString& entry) {
+    m_settings->remove(Key(section, entry));
+}
 
-void Settings::RemoveSection(const QString& section) { m_settings->remove(section); }
+void Settings::RemoveSection(const QString& section) {
+    m_settings->remove(section);
+}
 
 bool Settings::Flush() {
     m_settings->sync();
     return m_settings->status() == QSettings::NoError;
 }
 
-QString Settings::FileName() const { return m_settings->fileName(); }
+QString Settings::FileName() const {
+    return m_settings->fileName();
+}
 
 } // namespace fw

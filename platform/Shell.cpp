@@ -24,6 +24,8 @@ bool Shell::Open(const QString& target, const QString& workingFolder) {
     return QDesktopServices::openUrl(url);
 }
 
-void Shell::SetOpenHandler(std::function<bool(const QUrl&)> handler) { g_handler = std::move(handler); }
+void Shell::SetOpenHandler(std::function<bool(const QUrl&)> handler) {
+    g_handler = std::move(handler);
+}
 
 } // namespace fw

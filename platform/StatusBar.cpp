@@ -25,7 +25,8 @@ bool StatusBar::SetIndicators(const std::vector<int>& ids) {
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
         const QString widthText = LoadString(id);
-        const int margins = label->contentsMargins().left() + label->contentsMargins().right() + 2 * label->frameWidth();
+        const int margins =
+            label->contentsMargins().left() + label->contentsMargins().right() + 2 * label->frameWidth();
         label->setFixedWidth(label->fontMetrics().horizontalAdvance(widthText) + margins + 2);
         addPermanentWidget(label);
         m_panes.push_back({id, label});
@@ -68,6 +69,8 @@ int StatusBar::GetPaneWidth(int index) const {
     return index == 0 ? m_message->width() : 0;
 }
 
-void StatusBar::SetIdleText(const QString& text) { m_message->setText(text); }
+void StatusBar::SetIdleText(const QString& text) {
+    m_message->setText(text);
+}
 
 } // namespace fw

@@ -22,7 +22,7 @@ TabBar::TabBar(QMdiArea* area, QWidget* parent) : QTabBar(parent), m_area(area) 
 
 QMdiSubWindow* TabBar::WindowAt(int index) const {
     return index >= 0 && index < static_cast<int>(m_windows.size()) ? m_windows[static_cast<std::size_t>(index)]
-                                                                     : nullptr;
+                                                                    : nullptr;
 }
 
 void TabBar::Forget(QMdiSubWindow* window) {

@@ -8,8 +8,12 @@ using namespace fw;
 
 namespace {
 
-MenuItem Item(const char* text, int id) { return MenuItem{QString::fromLatin1(text), id, {}}; }
-MenuItem Separator() { return MenuItem{}; }
+MenuItem Item(const char* text, int id) {
+    return MenuItem{QString::fromLatin1(text), id, {}};
+}
+MenuItem Separator() {
+    return MenuItem{};
+}
 MenuItem Popup(const char* text, std::vector<MenuItem> items) {
     return MenuItem{QString::fromLatin1(text), 0, std::move(items)};
 }
@@ -57,22 +61,22 @@ std::vector<MenuItem> MainFrameMenu() {
 std::vector<MenuItem> SequenceMenu() {
     return {
         DocumentFileMenu(),
-        Popup("&Edit", {Item("&Undo\tCtrl+Z", ID_EDIT_UNDO), Item("&Redo\tCtrl+Y", ID_EDIT_REDO), Separator(),
-                        Popup("C&hange Case",
-                              {Item("&Uppercase", ID_EDIT_UPPERCASE), Item("&Lowercase", ID_EDIT_LOWERCASE)}),
-                        Separator(), Item("Cu&t\tCtrl+X", ID_EDIT_CUT), Item("&Copy\tCtrl+C", ID_EDIT_COPY),
-                        Item("&Paste\tCtrl+V", ID_EDIT_PASTE), Item("Select A&ll\tCtrl+A", ID_EDIT_SELECT_ALL),
-                        Separator(), Item("&Find...\tCtrl+F", ID_EDIT_FIND)}),
-        Popup("&Convert", {Item("&Circularize", ID_CONVERT_CIRCULARIZE), Item("&Linearize", ID_CONVERT_LINEARIZE),
-                           Separator(), Item("&Reverse-Complement", ID_CONVERT_REVERSE_COMPLEMENT), Separator(),
-                           Item("D&NA -> RNA", ID_CONVERT_DNA_TO_RNA), Item("RN&A -> DNA", ID_CONVERT_RNA_TO_DNA),
-                           Item("DNA -> &protein", ID_CONVERT_DNA_TO_PROTEIN),
-                           Item("RNA -> pr&otein", ID_CONVERT_RNA_TO_PROTEIN),
-                           Item("Reverse &Translate", ID_CONVERT_REVERSE_TRANSLATE)}),
+        Popup("&Edit",
+              {Item("&Undo\tCtrl+Z", ID_EDIT_UNDO), Item("&Redo\tCtrl+Y", ID_EDIT_REDO), Separator(),
+               Popup("C&hange Case", {Item("&Uppercase", ID_EDIT_UPPERCASE), Item("&Lowercase", ID_EDIT_LOWERCASE)}),
+               Separator(), Item("Cu&t\tCtrl+X", ID_EDIT_CUT), Item("&Copy\tCtrl+C", ID_EDIT_COPY),
+               Item("&Paste\tCtrl+V", ID_EDIT_PASTE), Item("Select A&ll\tCtrl+A", ID_EDIT_SELECT_ALL), Separator(),
+               Item("&Find...\tCtrl+F", ID_EDIT_FIND)}),
+        Popup("&Convert",
+              {Item("&Circularize", ID_CONVERT_CIRCULARIZE), Item("&Linearize", ID_CONVERT_LINEARIZE), Separator(),
+               Item("&Reverse-Complement", ID_CONVERT_REVERSE_COMPLEMENT), Separator(),
+               Item("D&NA -> RNA", ID_CONVERT_DNA_TO_RNA), Item("RN&A -> DNA", ID_CONVERT_RNA_TO_DNA),
+               Item("DNA -> &protein", ID_CONVERT_DNA_TO_PROTEIN), Item("RNA -> pr&otein", ID_CONVERT_RNA_TO_PROTEIN),
+               Item("Reverse &Translate", ID_CONVERT_REVERSE_TRANSLATE)}),
         Popup("&Analyze",
-              {Popup("&Translate", {Item("&1 phase", ID_ANALYZE_TRANSLATE_1PHASE),
-                                    Item("&3 phase", ID_ANALYZE_TRANSLATE_3PHASE),
-                                    Item("&6 phase", ID_ANALYZE_TRANSLATE_6PHASE)}),
+              {Popup("&Translate",
+                     {Item("&1 phase", ID_ANALYZE_TRANSLATE_1PHASE), Item("&3 phase", ID_ANALYZE_TRANSLATE_3PHASE),
+                      Item("&6 phase", ID_ANALYZE_TRANSLATE_6PHASE)}),
                Separator(), Item("&Find ORFs...", ID_ANALYZE_FIND_ORFS),
                Item("Find &Pattern...", ID_ANALYZE_FIND_PATTERN), Separator(), Item("&List", ID_ANALYZE_LIST),
                Popup("P&roperties", {Item("&Physicochemical", ID_ANALYZE_PHYSICOCHEMICAL),
@@ -92,8 +96,9 @@ std::vector<MenuItem> SequenceMenu() {
 
 // Plot, result and alignment windows: Edit holds Copy alone; no Convert and no Analyze.
 std::vector<MenuItem> ResultMenu() {
-    return {DocumentFileMenu(), Popup("&Edit", {Item("&Copy\tCtrl+C", ID_EDIT_COPY)}), OptionsMenu(), ViewMenu(),
-            WindowMenu(), HelpMenu()};
+    return {DocumentFileMenu(), Popup("&Edit", {Item("&Copy\tCtrl+C", ID_EDIT_COPY)}),
+            OptionsMenu(),      ViewMenu(),
+            WindowMenu(),       HelpMenu()};
 }
 
 } // namespace
@@ -117,22 +122,14 @@ std::vector<Accelerator> AcceleratorResource(int id) {
         return {};
     auto key = [](QKeyCombination k, int command) { return Accelerator{QKeySequence(k), command}; };
     return {
-        key(Qt::CTRL | Qt::Key_N, ID_FILE_NEW),
-        key(Qt::CTRL | Qt::Key_O, ID_FILE_OPEN),
-        key(Qt::CTRL | Qt::Key_S, ID_FILE_SAVE),
-        key(Qt::CTRL | Qt::Key_P, ID_FILE_PRINT),
-        key(Qt::CTRL | Qt::Key_Z, ID_EDIT_UNDO),
-        key(Qt::ALT | Qt::Key_Backspace, ID_EDIT_UNDO),
-        key(Qt::CTRL | Qt::Key_Y, ID_EDIT_REDO),
-        key(Qt::CTRL | Qt::Key_X, ID_EDIT_CUT),
-        key(Qt::SHIFT | Qt::Key_Delete, ID_EDIT_CUT),
-        key(Qt::CTRL | Qt::Key_C, ID_EDIT_COPY),
-        key(Qt::CTRL | Qt::Key_Insert, ID_EDIT_COPY),
-        key(Qt::CTRL | Qt::Key_V, ID_EDIT_PASTE),
-        key(Qt::SHIFT | Qt::Key_Insert, ID_EDIT_PASTE),
-        key(Qt::CTRL | Qt::Key_A, ID_EDIT_SELECT_ALL),
-        key(Qt::CTRL | Qt::Key_F, ID_EDIT_FIND),
-        key(QKeyCombination(Qt::Key_F6), ID_NEXT_PANE),
+        key(Qt::CTRL | Qt::Key_N, ID_FILE_NEW),         key(Qt::CTRL | Qt::Key_O, ID_FILE_OPEN),
+        key(Qt::CTRL | Qt::Key_S, ID_FILE_SAVE),        key(Qt::CTRL | Qt::Key_P, ID_FILE_PRINT),
+        key(Qt::CTRL | Qt::Key_Z, ID_EDIT_UNDO),        key(Qt::ALT | Qt::Key_Backspace, ID_EDIT_UNDO),
+        key(Qt::CTRL | Qt::Key_Y, ID_EDIT_REDO),        key(Qt::CTRL | Qt::Key_X, ID_EDIT_CUT),
+        key(Qt::SHIFT | Qt::Key_Delete, ID_EDIT_CUT),   key(Qt::CTRL | Qt::Key_C, ID_EDIT_COPY),
+        key(Qt::CTRL | Qt::Key_Insert, ID_EDIT_COPY),   key(Qt::CTRL | Qt::Key_V, ID_EDIT_PASTE),
+        key(Qt::SHIFT | Qt::Key_Insert, ID_EDIT_PASTE), key(Qt::CTRL | Qt::Key_A, ID_EDIT_SELECT_ALL),
+        key(Qt::CTRL | Qt::Key_F, ID_EDIT_FIND),        key(QKeyCombination(Qt::Key_F6), ID_NEXT_PANE),
         key(Qt::SHIFT | Qt::Key_F6, ID_PREV_PANE),
     };
 }
@@ -140,8 +137,24 @@ std::vector<Accelerator> AcceleratorResource(int id) {
 std::vector<int> ToolbarResource(int id) {
     if (id != IDR_MAINFRAME)
         return {};
-    return {ID_FILE_NEW,      ID_FILE_OPEN, ID_FILE_SAVE,   0, ID_EDIT_FIND, 0,
-            ID_EDIT_UNDO,     ID_EDIT_REDO, 0,              ID_EDIT_CUT,  ID_EDIT_COPY, ID_EDIT_PASTE, 0,
-            ID_ANALYZE_FIND_PATTERN, ID_ANALYZE_RESTRICTION_MAPPING, ID_ANALYZE_ALIGN,
-            ID_ANALYZE_NUCLEOSOME_POSITIONS, 0, ID_HELP_CONTENTS, ID_APP_EXIT};
+    return {ID_FILE_NEW,
+            ID_FILE_OPEN,
+            ID_FILE_SAVE,
+            0,
+            ID_EDIT_FIND,
+            0,
+            ID_EDIT_UNDO,
+            ID_EDIT_REDO,
+            0,
+            ID_EDIT_CUT,
+            ID_EDIT_COPY,
+            ID_EDIT_PASTE,
+            0,
+            ID_ANALYZE_FIND_PATTERN,
+            ID_ANALYZE_RESTRICTION_MAPPING,
+            ID_ANALYZE_ALIGN,
+            ID_ANALYZE_NUCLEOSOME_POSITIONS,
+            0,
+            ID_HELP_CONTENTS,
+            ID_APP_EXIT};
 }

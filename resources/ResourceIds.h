@@ -5,13 +5,13 @@
 
 // Resources: menu bars, templates' document strings, toolbar, icons, dialogs.
 enum ResourceId : int {
-    IDR_MAINFRAME = 128,       // main frame: menu bar, accelerators, toolbar, icon
-    IDR_TARVELTYPE = 131,      // sequence windows
-    IDR_PLOTTYPE = 136,        // plot windows
-    IDR_RESULTTYPE = 137,      // result and alignment windows
-    IDB_ABOUT = 141,           // the About box's picture
+    IDR_MAINFRAME = 128,  // main frame: menu bar, accelerators, toolbar, icon
+    IDR_TARVELTYPE = 131, // sequence windows
+    IDR_PLOTTYPE = 136,   // plot windows
+    IDR_RESULTTYPE = 137, // result and alignment windows
+    IDB_ABOUT = 141,      // the About box's picture
     IDD_ABOUTBOX = 313,
-    IDR_CONTEXT_MENU = 404,    // context menu of the plot, result and alignment views
+    IDR_CONTEXT_MENU = 404, // context menu of the plot, result and alignment views
 };
 
 // Strings that are not command prompts.

@@ -1,3 +1,5 @@
 #include "AlignDoc.h"
 
-bool CAlignDoc::OnOpenDocument(const QString&) { return false; }
+bool CAlignDoc::OnOpenDocument(const QString&) {
+    return false;
+}

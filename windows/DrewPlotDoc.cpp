@@ -1,3 +1,5 @@
 #include "DrewPlotDoc.h"
 
-bool CDrewPlotDoc::OnOpenDocument(const QString&) { return false; }
+bool CDrewPlotDoc::OnOpenDocument(const QString&) {
+    return false;
+}

@@ -1,3 +1,5 @@
 #include "ResultDoc.h"
 
-bool CResultDoc::OnOpenDocument(const QString&) { return false; }
+bool CResultDoc::OnOpenDocument(const QString&) {
+    return false;
+}

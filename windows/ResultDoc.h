@@ -1,5 +1,5 @@
-// The document of the result windows (translation, listing, restriction and factor results). It opens no file: a name with its
-// template's extension opens nothing.
+// The document of the result windows (translation, listing, restriction and factor results). It opens no file: a name
+// with its template's extension opens nothing.
 #pragma once
 
 #include "Document.h"

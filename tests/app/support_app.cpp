@@ -63,7 +63,9 @@ testing::Environment* const g_environment = testing::AddGlobalTestEnvironment(ne
 
 } // namespace
 
-QString ConfigFolder() { return g_configDir->path(); }
+QString ConfigFolder() {
+    return g_configDir->path();
+}
 
 std::unique_ptr<QSettings> OpenSettings() {
     return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, "Tarvelle", "Tarvelle");
@@ -82,10 +84,16 @@ bool StartApp(const QStringList& arguments) {
     return theApp.InitInstance();
 }
 
-void EndApp() { theApp.EndRun(); }
+void EndApp() {
+    theApp.EndRun();
+}
 
-std::vector<QUrl>& OpenedUrls() { return g_urls; }
+std::vector<QUrl>& OpenedUrls() {
+    return g_urls;
+}
 
-QString DataPath(const QString& name) { return QStringLiteral(TARVELLE_TEST_DATA "/app/") + name; }
+QString DataPath(const QString& name) {
+    return QStringLiteral(TARVELLE_TEST_DATA "/app/") + name;
+}
 
 } // namespace apptest

@@ -10,7 +10,9 @@
 
 namespace {
 
-bool IsDark(QRgb c) { return qGray(c) < 128; }
+bool IsDark(QRgb c) {
+    return qGray(c) < 128;
+}
 
 // Rows of the image holding any dark pixel in the column range.
 std::pair<int, int> DarkRows(const QImage& image, int x0, int x1) {

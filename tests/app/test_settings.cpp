@@ -212,9 +212,8 @@ INSTANTIATE_TEST_SUITE_P(
                    [] { return *theApp.m_pPrintFont == DefaultPrintFont(); }},
         CorruptRow{"TransFacShort", "Format/TransFac", QByteArray(3, '\0'),
                    [] { return *theApp.m_pTransFacFormat == DefaultTransFacFormat(); }},
-        CorruptRow{"PrintBlockSizeZero", "Format/Print",
-                   Bytes({0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3,
-                          0}),
+        CorruptRow{"PrintBlockSizeZero", "Format/Print", Bytes({0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0,
+                                                                1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0}),
                    [] { return theApp.GetPrintFormat().blockSize == 10 && theApp.GetPrintFormat().blockGap == 3; }}),
     [](const testing::TestParamInfo<CorruptRow>& info) { return std::string(info.param.name); });
 

@@ -43,10 +43,10 @@ TEST(SettingsRecords, EveryFieldSitsAtItsOffset) {
     a.identicalBackground = 0x00445566;
     a.conservedForeground = 0x01020304;
     a.conservedBackground = 0xFFFFFFFF;
-    const QByteArray expected = Bytes({1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0,
-                                       7, 0, 0, 0, 8, 0, 0, 0, 9, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF,
-                                       0, 0, 0x80, 0x3F, 0, 0, 0, 0xC0, 0x11, 0x22, 0x33, 0, 0x66, 0x55, 0x44, 0,
-                                       4, 3, 2, 1, 0xFF, 0xFF, 0xFF, 0xFF});
+    const QByteArray expected = Bytes(
+        {1, 0, 0, 0,    2,    0,    0,    0, 3,    0,    0,    0, 4, 0, 0,    0,    5,    0,    0,    0,   6,    0,
+         0, 0, 7, 0,    0,    0,    8,    0, 0,    0,    9,    0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, 0,    0,   0x80, 0x3F,
+         0, 0, 0, 0xC0, 0x11, 0x22, 0x33, 0, 0x66, 0x55, 0x44, 0, 4, 3, 2,    1,    0xFF, 0xFF, 0xFF, 0xFF});
     EXPECT_EQ(a.Encode(), expected);
     AlignOptions back;
     ASSERT_TRUE(back.Decode(expected));
@@ -56,8 +56,8 @@ TEST(SettingsRecords, EveryFieldSitsAtItsOffset) {
     e.allEnzymes = 1, e.selectedOnly = 2, e.wholeSet = 3, e.overhang5 = 4, e.overhang3 = 5, e.bluntEnded = 6;
     e.sites4bp = 7, e.sites6bp = 8, e.sites8bp = 9, e.palindromic = 10, e.cleavesOutside = 11;
     e.showUnique = 0x01020304, e.showUniqueAndSelected = -1, e.showSelected = 0x100;
-    const QByteArray enzymeBytes = Bytes({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 4, 3, 2, 1, 0xFF, 0xFF, 0xFF, 0xFF,
-                                          0, 1, 0, 0});
+    const QByteArray enzymeBytes =
+        Bytes({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 4, 3, 2, 1, 0xFF, 0xFF, 0xFF, 0xFF, 0, 1, 0, 0});
     EXPECT_EQ(e.Encode(), enzymeBytes);
     EnzymeOptions eb;
     // The reserved byte is ignored on reading.
@@ -67,8 +67,8 @@ TEST(SettingsRecords, EveryFieldSitsAtItsOffset) {
     EXPECT_EQ(eb, e);
 
     PrintFormat p{1, 2, 3, 4, 5, 6, 7, 0x1234, 0xFFFF};
-    const QByteArray printBytes = Bytes({1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0,
-                                         7, 0, 0, 0, 0x34, 0x12, 0xFF, 0xFF});
+    const QByteArray printBytes = Bytes(
+        {1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0, 7, 0, 0, 0, 0x34, 0x12, 0xFF, 0xFF});
     EXPECT_EQ(p.Encode(), printBytes);
     PrintFormat pb;
     ASSERT_TRUE(pb.Decode(printBytes));

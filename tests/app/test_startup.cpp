@@ -93,11 +93,26 @@ TEST_F(StartUp, ToolbarButtonsInOrderWithTheirPrompts) {
     std::vector<int> ids;
     for (QAction* a : bar->actions())
         ids.push_back(a->isSeparator() ? 0 : a->data().toInt());
-    const std::vector<int> expected = {fw::ID_FILE_NEW, fw::ID_FILE_OPEN, fw::ID_FILE_SAVE, 0, fw::ID_EDIT_FIND, 0,
-                                       fw::ID_EDIT_UNDO, fw::ID_EDIT_REDO, 0, fw::ID_EDIT_CUT, fw::ID_EDIT_COPY,
-                                       fw::ID_EDIT_PASTE, 0, ID_ANALYZE_FIND_PATTERN,
-                                       ID_ANALYZE_RESTRICTION_MAPPING, ID_ANALYZE_ALIGN,
-                                       ID_ANALYZE_NUCLEOSOME_POSITIONS, 0, ID_HELP_CONTENTS, fw::ID_APP_EXIT};
+    const std::vector<int> expected = {fw::ID_FILE_NEW,
+                                       fw::ID_FILE_OPEN,
+                                       fw::ID_FILE_SAVE,
+                                       0,
+                                       fw::ID_EDIT_FIND,
+                                       0,
+                                       fw::ID_EDIT_UNDO,
+                                       fw::ID_EDIT_REDO,
+                                       0,
+                                       fw::ID_EDIT_CUT,
+                                       fw::ID_EDIT_COPY,
+                                       fw::ID_EDIT_PASTE,
+                                       0,
+                                       ID_ANALYZE_FIND_PATTERN,
+                                       ID_ANALYZE_RESTRICTION_MAPPING,
+                                       ID_ANALYZE_ALIGN,
+                                       ID_ANALYZE_NUCLEOSOME_POSITIONS,
+                                       0,
+                                       ID_HELP_CONTENTS,
+                                       fw::ID_APP_EXIT};
     EXPECT_EQ(ids, expected);
     QAction* newButton = Main().Router().Action(fw::ID_FILE_NEW);
     EXPECT_EQ(newButton->statusTip(), "Create a new sequence file");
@@ -214,8 +229,7 @@ TEST_F(StartUp, SequenceWindowShowsTheSequenceMenuBar) {
         if (!a->text().isEmpty())
             menus << a->text();
     }
-    EXPECT_EQ(menus, (QStringList{"&File", "&Edit", "&Convert", "&Analyze", "&Options", "&View", "&Window",
-                                  "&Help"}));
+    EXPECT_EQ(menus, (QStringList{"&File", "&Edit", "&Convert", "&Analyze", "&Options", "&View", "&Window", "&Help"}));
 }
 
 TEST_F(StartUp, DroppedFilesAreOpened) {
