@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <new>
 
 CAlignEngine::CAlignEngine() = default;
 
@@ -64,7 +65,11 @@ bool CAlignEngine::Run() {
         } else if (!m_isNucleotide && !IsKnownProteinMatrixFamily(m_proteinMatrix)) {
             aligned = Fail("Unknown protein matrix \"" + m_proteinMatrix + "\"");
         } else {
-            aligned = Align();
+            try {
+                aligned = Align();
+            } catch (const std::bad_alloc&) {
+                aligned = Fail("Not enough memory to align these sequences");
+            }
         }
     }
     ReleaseWorkStorage();
@@ -77,8 +82,17 @@ bool CAlignEngine::Align() {
     m_gapOpen = m_isNucleotide ? m_dnaGapOpen : m_proteinGapOpen;
     m_gapExtend = m_isNucleotide ? m_dnaGapExtend : m_proteinGapExtend;
 
+    const int n = m_sequenceCount;
     if (PairwiseAlign() != 1)
         return Fail("The pairwise alignment matrix could not be made");
+    if (n > 3)
+        MakeGuideTree(n);
+    const int progressive = ProgressiveAlign();
+    if (progressive == 0)
+        return Fail("The guide tree could not be read");
+    if (progressive < 0)
+        return Fail("The group alignment matrix could not be made");
+    CreateAlignmentOutput(n);
     return true;
 }
 
@@ -88,4 +102,19 @@ void CAlignEngine::ReleaseWorkStorage() {
     m_distances.clear();
     m_pairAligner = PairAligner{};
     m_pairScores.reset();
+    m_treeLeaves.clear();
+    m_treeInnerNodes.clear();
+    m_treeNodes.clear();
+    m_sequenceLeaves.clear();
+    m_leafSequence.clear();
+    m_treeRoot.reset();
+    m_alignmentSets.clear();
+    m_workRows.clear();
+    m_workLengths.clear();
+    m_profile1.clear();
+    m_profile2.clear();
+    m_packed1.clear();
+    m_packed2.clear();
+    for (auto* row : {&m_rowH, &m_rowD, &m_rowR, &m_rowS, &m_rowG, &m_open1, &m_extend1, &m_open2, &m_extend2})
+        *row = std::vector<DpScore>();
 }

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class CAlignEngine {
@@ -117,6 +118,10 @@ public:
     void WritePhylipTree(std::vector<std::vector<unsigned char>>& splits, int n);
     void WritePhylipNode(std::vector<std::vector<unsigned char>>& splits, int row, int part, int n);
     bool ReadTree(int n);
+    void Reroot();
+    void RootMean(float& balance, float& depth) const;
+    void CalcRootMean(const node* p, float& balance, float& depth) const;
+    void InsertRoot(node* p, float balance);
 
     std::string m_guideTreeText;
     std::shared_ptr<node> m_treeRoot;
@@ -134,7 +139,7 @@ public:
     void CreateAlignmentSets(int n);
     void MarkLeaves(const node* p, std::vector<int>& group, int n);
 
-    std::vector<int> m_sequenceWeights;
+    std::vector<int> m_sequenceWeights; // sequence s at index s - 1
     std::vector<std::vector<int>> m_alignmentSets;
     int m_alignmentSetCount = 0;
 
@@ -144,6 +149,8 @@ public:
     int CalcSimilarities(int n);
     // Score / 100 (never below 0), 0 when a group is empty, -1 when the matrix cannot be made.
     int AlignProfiles(std::vector<int> group, const std::vector<int>& joined);
+    // The group-alignment table, its scale and gap factor for largest similarity p; false for an unknown family.
+    bool SelectGroupTable(MatrixTable& table, int& scale, float& factor, double p) const;
 
     std::vector<std::string> m_workRows;
     std::vector<int> m_workLengths;
@@ -191,6 +198,7 @@ private:
     void PairGapScores(int i, int j, DpScore& open, DpScore& extend) const;
     void MeasurePair(PairAligner& aligner, int i, int j, bool report);
     float RecordIdentity(const PairAligner& aligner, int i, int j);
+    void PackProfiles();
     void ProfileForwardHalf(int A, int B, int mid, int N, int go1);
     void ProfileReverseHalf(int A, int B, int M, int mid, int N, int go2);
     void RecordProfileMatch();
@@ -202,4 +210,6 @@ private:
     float m_pairOpenFactor = 1.0f, m_pairExtendFactor = 1.0f;
     PairAligner m_pairAligner; // the engine's own pair, for ForwardPass/ReversePass/PairDiff
     std::unique_ptr<PairScores> m_pairScores;
+    std::unordered_map<const node*, int> m_leafSequence; // leaf -> sequence number
+    std::vector<DpScore> m_open1, m_extend1, m_open2, m_extend2; // entries 32 and 33 of the profiles
 };

@@ -1,0 +1,546 @@
+// One step of the progressive alignment: two groups become profiles (position-specific gap coefficients,
+// a score profile and a count profile), aligned by divide and conquer; the path's gaps go into the rows.
+#include "AlignEngine.h"
+
+#include <algorithm>
+#include <array>
+#include <iostream>
+
+namespace {
+
+// Residue-specific gap values (Pascarella and Argos): 200 minus the value is the factor in hundredths.
+constexpr std::array<int, 24> MakeResidueGapValues() {
+    std::array<int, 24> values{};
+    for (auto& v : values)
+        v = -1;
+    constexpr std::string_view letters = "ACDEFGHKILMNPQRSTVYW";
+    constexpr int table[] = {87, 87, 104, 69, 80, 139, 100, 104, 68, 79, 71, 137, 126, 93, 128, 124, 111, 75, 100, 77};
+    for (std::size_t k = 0; k < letters.size(); ++k)
+        values[ResidueCodes.find(letters[k])] = table[k];
+    return values;
+}
+constexpr std::array<int, 24> kResidueGapValues = MakeResidueGapValues();
+
+// Halves smaller than this run in the calling thread.
+constexpr std::int64_t kParallelProfileCells = 4096;
+
+// Profile entries that take part in a column score: the residue codes and the two gap codes.
+constexpr int kPackedWidth = 32;
+
+inline DpScore Max3(DpScore a, DpScore b, DpScore c) { return std::max(std::max(a, b), c); }
+
+} // namespace
+
+void CAlignEngine::CalcHydrophilicPenalties(int firstRow, int lastRow, std::vector<int>& hydrophilic,
+                                            int length) const {
+    const int n = lastRow - firstRow + 1;
+    std::array<bool, 256> isHydrophilic{};
+    for (int code = 0; code <= m_maxResidueCode; ++code)
+        isHydrophilic[code] = m_hydrophilicResidues.find(ResidueCodes[code]) != std::string::npos;
+    std::vector<int> totals(static_cast<std::size_t>(length), 0);
+    for (int r = firstRow; r <= lastRow; ++r) {
+        const std::string& row = m_workRows[r];
+        const int rowLength = m_workLengths[r];
+        int runStart = 0;
+        for (int c = 0; c <= length; ++c) {
+            const bool inRun = c < length && c < rowLength &&
+                               isHydrophilic[static_cast<unsigned char>(row[static_cast<std::size_t>(c)])];
+            if (inRun)
+                continue;
+            // A run of more than 3 hydrophilic residues makes a gap there likelier.
+            if (c - runStart > 3)
+                for (int k = runStart; k < c; ++k)
+                    totals[k] += 100;
+            runStart = c + 1;
+        }
+    }
+    hydrophilic.assign(static_cast<std::size_t>(length), 0);
+    for (int c = 0; c < length; ++c)
+        hydrophilic[c] = static_cast<int>(static_cast<float>(totals[c]) / static_cast<float>(n));
+}
+
+void CAlignEngine::CalcGapCoefficients(int firstRow, int lastRow, std::vector<int>& gaps, Profile& profile,
+                                       int length, DpScore open, DpScore extend) {
+    const int n = lastRow - firstRow + 1;
+    const int t = m_gapSeparation;
+    const bool residueSpecific = !m_noResidueSpecificPenalties;
+    const bool hydrophilicOn = !m_noHydrophilicPenalties;
+    const auto isResidue = [&](int code) { return code >= 0 && code <= m_maxResidueCode; };
+    const auto codeAt = [&](int r, int c) {
+        return c < m_workLengths[r] ? static_cast<int>(static_cast<unsigned char>(m_workRows[r][c]))
+                                    : static_cast<int>(kWorkRowEndCode);
+    };
+
+    gaps.assign(static_cast<std::size_t>(length), 0);
+    for (int r = firstRow; r <= lastRow; ++r) {
+        int first = 0, last = length - 1;
+        if (!m_endGapSeparation) {
+            // End gaps of a row are not counted.
+            while (first < length && !isResidue(codeAt(r, first)))
+                ++first;
+            while (last >= first && !isResidue(codeAt(r, last)))
+                --last;
+        }
+        for (int c = first; c <= last; ++c)
+            if (!isResidue(codeAt(r, c)))
+                ++gaps[c];
+    }
+
+    std::vector<int> residueValues(static_cast<std::size_t>(length), 0);
+    if (!m_isNucleotide && residueSpecific) {
+        for (int c = 0; c < length; ++c) {
+            int sum = 0;
+            for (int r = firstRow; r <= lastRow; ++r) {
+                const int code = codeAt(r, c);
+                if (isResidue(code) && kResidueGapValues[code] >= 0)
+                    sum += 200 - kResidueGapValues[code];
+            }
+            residueValues[c] = sum / n;
+        }
+    }
+    std::vector<int> hydrophilic(static_cast<std::size_t>(length), 0);
+    if (!m_isNucleotide && hydrophilicOn)
+        CalcHydrophilicPenalties(firstRow, lastRow, hydrophilic, length);
+
+    // Marks: the gap count in a gap column; -j for a gap-free column j places before a run of gap columns,
+    // -(k+1) for one k places after it. Later marks overwrite earlier ones; only the profile's columns count.
+    std::vector<int> marks(gaps);
+    if (!m_isNucleotide && t >= 1) {
+        std::fill(marks.begin(), marks.end(), 0);
+        int c = 0;
+        while (c < length) {
+            if (gaps[c] == 0) {
+                ++c;
+                continue;
+            }
+            for (int j = -(t - 1); j <= -1; ++j) {
+                const int column = c + j;
+                if (column >= 0 && gaps[column] == 0)
+                    marks[column] = j;
+            }
+            while (c < length && gaps[c] > 0) {
+                marks[c] = gaps[c];
+                ++c;
+            }
+            for (int k = 0; k < t && c < length && gaps[c] == 0; ++k, ++c)
+                marks[c] = -(k + 1);
+        }
+    }
+
+    for (int c = 0; c < length; ++c) {
+        double opening = 0.0;
+        float extension = 0.0f;
+        if (marks[c] > 0) {
+            opening = static_cast<float>(open) *
+                      (static_cast<float>(n - gaps[c]) / static_cast<float>(n) * m_gapColumnFactor);
+            extension = static_cast<float>(extend) * 0.5f;
+        } else {
+            float x = 1.0f;
+            if (!m_isNucleotide) {
+                const bool hydrophilicApplied = hydrophilicOn && hydrophilic[c] >= 1;
+                if (hydrophilicApplied)
+                    x = m_gapColumnFactor;
+                if (residueSpecific && !hydrophilicApplied)
+                    x = x * static_cast<float>(residueValues[c]) / 100.0f;
+            }
+            opening = x * static_cast<float>(open);
+            extension = static_cast<float>(extend);
+            if (marks[c] < 0)
+                opening = opening * (static_cast<double>(marks[c] + t) * 2.0 / static_cast<double>(t) + 2.0);
+        }
+        profile[static_cast<std::size_t>(c) + 1][kGapOpenEntry] = static_cast<int>(std::max<DpScore>(TruncateScore(opening), 1));
+        profile[static_cast<std::size_t>(c) + 1][kGapExtendEntry] =
+            static_cast<int>(std::max<DpScore>(TruncateScore(extension), 1));
+    }
+    for (std::size_t row : {std::size_t{0}, static_cast<std::size_t>(length)}) {
+        profile[row][kGapOpenEntry] = 0;
+        profile[row][kGapExtendEntry] = 0;
+    }
+}
+
+void CAlignEngine::BuildScoreProfile(Profile& profile, const std::vector<int>& gaps, const std::vector<int>& weights,
+                                     int length, int firstRow, int lastRow) const {
+    const int n = lastRow - firstRow + 1;
+    const int g1 = m_gapCode1, g2 = m_gapCode2;
+    std::int64_t total = 0;
+    for (int r = firstRow; r <= lastRow; ++r)
+        total += weights[r];
+    const float weightSum = static_cast<float>(total > 0 ? total : 1);
+    const auto& W = m_scoreMatrix;
+    for (int c = 0; c < length; ++c) {
+        std::array<std::int64_t, kScoreMatrixSize> counts{};
+        for (int r = firstRow; r <= lastRow; ++r) {
+            if (c >= m_workLengths[r])
+                continue;
+            const int code = static_cast<unsigned char>(m_workRows[r][static_cast<std::size_t>(c)]);
+            if (code <= m_maxResidueCode || code == g1 || code == g2)
+                counts[code] += weights[r];
+        }
+        auto& row = profile[static_cast<std::size_t>(c) + 1];
+        const float q = static_cast<float>(n - gaps[c]) / static_cast<float>(n);
+        if (q == 0.0f) {
+            for (int r = 0; r <= m_maxResidueCode; ++r)
+                row[r] = W[r][g1];
+            row[g1] = W[g1][g1];
+            row[g2] = W[g2][g1];
+            continue;
+        }
+        const auto scoreFor = [&](int target) {
+            std::int64_t sum = 0;
+            for (int k = 0; k <= m_maxResidueCode; ++k)
+                sum += counts[k] * W[k][target];
+            sum += counts[g2] * W[g2][target] + counts[g1] * W[g1][target];
+            return static_cast<int>(static_cast<float>(sum) / weightSum * q);
+        };
+        for (int r = 0; r <= m_maxResidueCode; ++r)
+            row[r] = scoreFor(r);
+        row[g1] = scoreFor(g1);
+        row[g2] = scoreFor(g2);
+    }
+}
+
+void CAlignEngine::BuildCountProfile(Profile& profile, const std::vector<int>& weights, int length, int firstRow,
+                                     int lastRow) const {
+    std::int64_t total = 0;
+    for (int r = firstRow; r <= lastRow; ++r)
+        total += weights[r];
+    const float weightSum = static_cast<float>(total > 0 ? total : 1);
+    for (int c = 0; c < length; ++c) {
+        std::array<std::int64_t, kScoreMatrixSize> counts{};
+        for (int r = firstRow; r <= lastRow; ++r) {
+            if (c >= m_workLengths[r])
+                continue;
+            const int code = static_cast<unsigned char>(m_workRows[r][static_cast<std::size_t>(c)]);
+            if (code <= m_maxResidueCode || code == m_gapCode1 || code == m_gapCode2)
+                counts[code] += weights[r];
+        }
+        auto& row = profile[static_cast<std::size_t>(c) + 1];
+        for (int code = 0; code <= m_maxResidueCode; ++code)
+            row[code] = static_cast<int>(static_cast<float>(counts[code] * 10) / weightSum);
+        row[m_gapCode1] = static_cast<int>(static_cast<float>(counts[m_gapCode1] * 10) / weightSum);
+        row[m_gapCode2] = static_cast<int>(static_cast<float>(counts[m_gapCode2] * 10) / weightSum);
+    }
+}
+
+void CAlignEngine::PackProfiles() {
+    const auto pack = [&](const Profile& profile, std::vector<std::int32_t>& packed, std::vector<DpScore>& open,
+                          std::vector<DpScore>& extend) {
+        packed.assign(profile.size() * kPackedWidth, 0);
+        open.assign(profile.size(), 0);
+        extend.assign(profile.size(), 0);
+        for (std::size_t i = 0; i < profile.size(); ++i) {
+            std::int32_t* out = packed.data() + i * kPackedWidth;
+            for (int code = 0; code <= m_maxResidueCode; ++code)
+                out[code] = profile[i][code];
+            out[24] = profile[i][m_gapCode1];
+            out[25] = profile[i][m_gapCode2];
+            open[i] = profile[i][kGapOpenEntry];
+            extend[i] = profile[i][kGapExtendEntry];
+        }
+    };
+    pack(m_profile1, m_packed1, m_open1, m_extend1);
+    pack(m_profile2, m_packed2, m_open2, m_extend2);
+}
+
+int CAlignEngine::ProfileColumnScore(int i, int j) const {
+    const auto& a = m_profile1[static_cast<std::size_t>(i)];
+    const auto& b = m_profile2[static_cast<std::size_t>(j)];
+    int sum = 0;
+    for (int code = 0; code <= m_maxResidueCode; ++code)
+        sum += a[code] * b[code];
+    sum += a[m_gapCode1] * b[m_gapCode1] + a[m_gapCode2] * b[m_gapCode2];
+    return sum / 10;
+}
+
+DpScore CAlignEngine::ProfileGapPenalty1(int i, int j, int k) const {
+    const int length1 = m_profileLength1, length2 = m_profileLength2;
+    if (k <= 0 || i == 0 || i == length1)
+        return 0;
+    DpScore h = 0;
+    if (j < length2) {
+        const int last = std::min(j + k - 1, length2 - 1);
+        h = m_profile2[static_cast<std::size_t>(last)][kGapExtendEntry];
+    }
+    return static_cast<DpScore>(m_profile1[static_cast<std::size_t>(i)][kGapOpenEntry]) +
+           m_profile2[static_cast<std::size_t>(j)][kGapOpenEntry] + k * h;
+}
+
+DpScore CAlignEngine::ProfileGapPenalty2(int i, int j, int k) const {
+    const int length1 = m_profileLength1, length2 = m_profileLength2;
+    if (k <= 0 || j == 0 || j == length2)
+        return 0;
+    DpScore h = 0;
+    if (i < length1) {
+        const int last = std::min(i + k - 1, length1 - 1);
+        h = m_profile1[static_cast<std::size_t>(last)][kGapExtendEntry];
+    }
+    return static_cast<DpScore>(m_profile2[static_cast<std::size_t>(j)][kGapOpenEntry]) +
+           m_profile1[static_cast<std::size_t>(i)][kGapOpenEntry] + k * h;
+}
+
+void CAlignEngine::RecordProfileMatch() {
+    m_displacements.push_back(0);
+    m_lastDisplacement = 0;
+}
+
+void CAlignEngine::RecordProfileInsertion(int k) {
+    if (m_lastDisplacement < 0) {
+        m_displacements.back() = k;
+        m_displacements.push_back(m_lastDisplacement);
+    } else {
+        m_displacements.push_back(k);
+        m_lastDisplacement = k;
+    }
+}
+
+void CAlignEngine::RecordProfileDeletion(int k) {
+    if (m_lastDisplacement < 0) {
+        m_displacements.back() -= k;
+        m_lastDisplacement = m_displacements.back();
+    } else {
+        m_displacements.push_back(-k);
+        m_lastDisplacement = -k;
+    }
+}
+
+// Cost functions of the dynamic programming over the packed coefficients (see ProfileGapPenalty1/2).
+struct ProfileCosts {
+    const DpScore* open1;
+    const DpScore* extend1;
+    const DpScore* open2;
+    const DpScore* extend2;
+    const std::int32_t* packed1;
+    const std::int32_t* packed2;
+    int length1, length2;
+
+    DpScore O1(int i, int j) const { return (i == 0 || i == length1) ? 0 : open2[j] + open1[i]; }
+    DpScore E1(int i, int j) const { return (i == 0 || i == length1) ? 0 : extend2[j]; }
+    DpScore O2(int i, int j) const { return (j == 0 || j == length2) ? 0 : open1[i] + open2[j]; }
+    DpScore E2(int i, int j) const { return (j == 0 || j == length2) ? 0 : extend1[i]; }
+    DpScore Score(int i, int j) const {
+        const std::int32_t* a = packed1 + static_cast<std::size_t>(i) * kPackedWidth;
+        const std::int32_t* b = packed2 + static_cast<std::size_t>(j) * kPackedWidth;
+        std::int32_t sum = 0;
+        for (int k = 0; k < kPackedWidth; ++k)
+            sum += a[k] * b[k];
+        return sum / 10;
+    }
+};
+
+static ProfileCosts CostsOf(const std::vector<DpScore>& open1, const std::vector<DpScore>& extend1,
+                            const std::vector<DpScore>& open2, const std::vector<DpScore>& extend2,
+                            const std::vector<std::int32_t>& packed1, const std::vector<std::int32_t>& packed2,
+                            int length1, int length2) {
+    return {open1.data(), extend1.data(), open2.data(), extend2.data(), packed1.data(), packed2.data(), length1,
+            length2};
+}
+
+void CAlignEngine::ProfileForwardHalf(int A, int B, int mid, int N, int go1) {
+    const ProfileCosts k =
+        CostsOf(m_open1, m_extend1, m_open2, m_extend2, m_packed1, m_packed2, m_profileLength1, m_profileLength2);
+    DpScore* H = m_rowH.data();
+    DpScore* D = m_rowD.data();
+    H[0] = 0;
+    DpScore t = -k.O1(A, B + 1);
+    DpScore x = -k.E1(A, B + 1);
+    for (int j = 1; j <= N; ++j) {
+        t += x;
+        H[j] = t;
+        D[j] = t - k.O2(A + 1, B + j);
+    }
+    t = go1 != 0 ? -k.O2(A + 1, B) : 0;
+    x = -k.E2(A + 1, B);
+    for (int i = 1; i <= mid; ++i) {
+        DpScore s = H[0];
+        t += x;
+        H[0] = t;
+        DpScore left = t;
+        DpScore f = t - k.O1(A + i, B + 1);
+        for (int j = 1; j <= N; ++j) {
+            const DpScore e1 = k.E1(A + i, B + j);
+            f = std::max(f - e1, left - k.O1(A + i, B + j) - e1);
+            const DpScore e2 = k.E2(A + i, B + j);
+            const DpScore e = std::max(D[j] - e2, H[j] - k.O2(A + i, B + j) - e2);
+            const DpScore v = Max3(s + k.Score(A + i, B + j), f, e);
+            s = H[j];
+            H[j] = v;
+            D[j] = e;
+            left = v;
+        }
+    }
+    D[0] = H[0];
+}
+
+void CAlignEngine::ProfileReverseHalf(int A, int B, int M, int mid, int N, int go2) {
+    const ProfileCosts k =
+        CostsOf(m_open1, m_extend1, m_open2, m_extend2, m_packed1, m_packed2, m_profileLength1, m_profileLength2);
+    DpScore* R = m_rowR.data();
+    DpScore* Q = m_rowS.data();
+    DpScore* G = m_rowG.data();
+    R[N] = 0;
+    DpScore y = 0;
+    for (int j = N - 1; j >= 0; --j) {
+        y -= k.E1(A + M, B + j + 1);
+        R[j] = y - k.O1(A + M, B + j + 1);
+        Q[j] = R[j] - k.O2(A + M, B + j);
+        G[j] = k.O2(A + M, B + j);
+    }
+    y = 0;
+    for (int i = M - 1; i >= mid; --i) {
+        DpScore s = R[N];
+        y -= k.E2(A + i + 1, B + N);
+        R[N] = (go2 != 0 ? -k.O2(A + i + 1, B + N) : 0) + y;
+        DpScore right = R[N];
+        DpScore o = k.O1(A + i, B + N);
+        DpScore f = R[N] - o;
+        for (int j = N - 1; j >= 0; --j) {
+            const DpScore g = k.O1(A + i, B + j + 1);
+            const DpScore e1 = k.E1(A + i, B + j + 1);
+            f = std::max(right - g - e1, f + o - g - e1);
+            o = g;
+            const DpScore g2 = k.O2(A + i + 1, B + j);
+            const DpScore h2 = k.E2(A + i + 1, B + j);
+            DpScore e;
+            if (i == M - 1) {
+                e = Q[j] - h2;
+            } else {
+                e = Q[j] - h2 - g2 + k.O2(A + i + 2, B + j);
+                G[j] = g2;
+            }
+            e = std::max(e, R[j] - g2 - h2);
+            const DpScore v = Max3(s + k.Score(A + i + 1, B + j + 1), f, e);
+            s = R[j];
+            R[j] = v;
+            Q[j] = e;
+            right = v;
+        }
+    }
+    Q[N] = R[N];
+    G[N] = go2 != 0 ? k.O2(A + mid + 1, B + N) : 0;
+}
+
+DpScore CAlignEngine::ProfileDiff(int A, int B, int M, int N, int go1, int go2) {
+    if (N <= 0) {
+        if (M > 0)
+            RecordProfileDeletion(M);
+        return -ProfileGapPenalty1(A, B, M);
+    }
+    if (M <= 0) {
+        RecordProfileInsertion(N);
+        return -ProfileGapPenalty2(A, B, N);
+    }
+    if (M == 1) {
+        DpScore best = -(ProfileGapPenalty1(A + 1, B + 1, N) + (go1 != 0 ? ProfileGapPenalty2(A + 1, B, 1) : 0));
+        const DpScore other =
+            -(ProfileGapPenalty1(A, B + 1, N) + (go2 != 0 ? ProfileGapPenalty2(A + 1, B + N, 1) : 0));
+        best = std::max(best, other);
+        int column = 0;
+        for (int j = 1; j <= N; ++j) {
+            const DpScore s = ProfileColumnScore(A + 1, B + j) - ProfileGapPenalty1(A, B + 1, j - 1) -
+                              ProfileGapPenalty1(A + 1, B + j + 1, N - j);
+            if (s > best) {
+                best = s;
+                column = j;
+            }
+        }
+        if (column == 0) {
+            RecordProfileDeletion(1);
+            RecordProfileInsertion(N);
+        } else {
+            if (column > 1)
+                RecordProfileInsertion(column - 1);
+            RecordProfileMatch();
+            if (N - column > 0)
+                RecordProfileInsertion(N - column);
+        }
+        return best;
+    }
+
+    const int mid = M / 2;
+    // Separate rows for the two halves: the same result in either order or at once.
+    const bool parallel = static_cast<std::int64_t>(M) * N >= kParallelProfileCells;
+#pragma omp parallel sections num_threads(2) if (parallel)
+    {
+#pragma omp section
+        ProfileForwardHalf(A, B, mid, N, go1);
+#pragma omp section
+        ProfileReverseHalf(A, B, M, mid, N, go2);
+    }
+
+    const DpScore* H = m_rowH.data();
+    const DpScore* D = m_rowD.data();
+    const DpScore* R = m_rowR.data();
+    const DpScore* Q = m_rowS.data();
+    const DpScore* G = m_rowG.data();
+    DpScore best = H[0] + R[0];
+    int column = 0;
+    int kind = 1;
+    for (int j = 0; j <= N; ++j) {
+        const DpScore v = H[j] + R[j];
+        if (v > best || (v == best && H[j] != D[j] && R[j] == Q[j])) {
+            best = v;
+            column = j;
+        }
+    }
+    for (int j = N; j >= 0; --j) {
+        const DpScore v = D[j] + Q[j] + G[j];
+        if (v > best) {
+            best = v;
+            column = j;
+            kind = 2;
+        }
+    }
+    if (kind == 1) {
+        ProfileDiff(A, B, mid, column, 1, 1);
+        ProfileDiff(A + mid, B + column, M - mid, N - column, 1, 1);
+    } else {
+        ProfileDiff(A, B, mid - 1, column, 1, 0);
+        RecordProfileDeletion(2);
+        ProfileDiff(A + mid + 1, B + column, M - mid - 1, N - column, 0, 1);
+    }
+    return best;
+}
+
+int CAlignEngine::BuildAlignmentPath() {
+    m_path1.clear();
+    m_path2.clear();
+    for (std::size_t k = 1; k < m_displacements.size(); ++k) {
+        const int entry = m_displacements[k];
+        if (entry == 0) {
+            m_path1 += '\2';
+            m_path2 += '\2';
+        } else if (entry < 0) {
+            m_path1.append(static_cast<std::size_t>(-entry), '\2');
+            m_path2.append(static_cast<std::size_t>(-entry), '\1');
+        } else {
+            m_path1.append(static_cast<std::size_t>(entry), '\1');
+            m_path2.append(static_cast<std::size_t>(entry), '\2');
+        }
+    }
+    m_displacementCount = static_cast<int>(m_displacements.size());
+    return static_cast<int>(m_path1.size());
+}
+
+void CAlignEngine::AddGapsFromPath() {
+    const int aligned = static_cast<int>(m_path1.size());
+    for (int r = 0; r < static_cast<int>(m_workRows.size()); ++r) {
+        const std::string& path = r < m_groupSize1 ? m_path1 : m_path2;
+        const std::string& old = m_workRows[r];
+        const int oldLength = m_workLengths[r];
+        std::string rebuilt(static_cast<std::size_t>(aligned) + 1, static_cast<char>(kWorkRowEndCode));
+        int next = 0;
+        for (int c = 0; c < aligned; ++c) {
+            if (path[static_cast<std::size_t>(c)] == '\2') {
+                rebuilt[static_cast<std::size_t>(c)] =
+                    next < oldLength ? old[static_cast<std::size_t>(next)] : static_cast<char>(kWorkRowEndCode);
+                ++next;
+            } else if (path[static_cast<std::size_t>(c)] == '\1') {
+                rebuilt[static_cast<std::size_t>(c)] = static_cast<char>(m_gapCode1);
+            } else {
+                std::cerr << "Error in aln_path\n";
+            }
+        }
+        m_workRows[r] = std::move(rebuilt);
+        m_workLengths[r] = aligned;
+    }
+}

@@ -1,0 +1,221 @@
+// Guide tree: neighbour joining, the tree text, reading and rooting, weights, steps and tree similarities.
+// Every expected value is worked out by hand from the joining, writing and rooting rules; the distances
+// are multiples of 1/32 so the arithmetic is exact in binary.
+#include "AlignTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <locale>
+
+namespace {
+
+// An engine holding n working names and a distance matrix, as the pairwise stage leaves them.
+CAlignEngine WithDistances(int n, const std::vector<std::tuple<int, int, double>>& cells) {
+    CAlignEngine engine;
+    engine.AllocateSequenceArrays(n);
+    engine.m_sequenceCount = n;
+    for (int s = 1; s <= n; ++s)
+        engine.m_names[s] = "sequence" + std::to_string(s);
+    for (const auto& [i, j, d] : cells)
+        engine.m_distances[i][j] = engine.m_distances[j][i] = d;
+    return engine;
+}
+
+// Four sequences: (1,2) and (3,4) tie at criterion 0.75; the pair met first, (1,2), is joined.
+// dab 0.125, da = db = 0.5625, x = 0.0625: branches 0.0625 and 0.0625. Top: x = (0.5 + 0.625 - 0.25) / 2
+// = 0.4375, branches 0.4375 - 0.0625 = 0.375, 0.5 - 0.4375 = 0.0625, 0.625 - 0.4375 = 0.1875.
+CAlignEngine FourSequences() {
+    return WithDistances(4, {{1, 2, 0.125}, {1, 3, 0.5}, {1, 4, 0.625}, {2, 3, 0.5}, {2, 4, 0.625}, {3, 4, 0.25}});
+}
+const char* const kFourTree = "(\n(\nsequence1:0.0625,\nsequence2:0.0625)\n:0.375,\nsequence3:0.0625,\nsequence4:0.1875);\n";
+
+// Five sequences: cycle 1 joins (4,5) (criterion 0.927 against 0.9375 for (1,2)); x = (0.25 + 1.4375/3
+// - 1.625/3) / 2 = 0.09375, right 0.15625. Cycle 2 joins (1,2) (a tie with (3,4) at 0.75), branches
+// 0.0625. Top over 1, 3, 4: x = 0.21875; branches 0.15625, 0.15625 and 0.53125 - 0.21875 - 0.125 = 0.1875.
+CAlignEngine FiveSequences() {
+    return WithDistances(5, {{1, 2, 0.125}, {1, 3, 0.375}, {1, 4, 0.5}, {1, 5, 0.5625}, {2, 3, 0.375}, {2, 4, 0.5},
+                             {2, 5, 0.5625}, {3, 4, 0.4375}, {3, 5, 0.5}, {4, 5, 0.25}});
+}
+const char* const kFiveTree = "(\n(\nsequence1:0.0625,\nsequence2:0.0625)\n:0.15625,\nsequence3:0.15625,\n(\n"
+                              "sequence4:0.09375,\nsequence5:0.15625)\n:0.1875);\n";
+
+TEST(GuideTree, FourSequenceText) {
+    CAlignEngine engine = FourSequences();
+    engine.MakeGuideTree(4);
+    EXPECT_EQ(engine.m_guideTreeText, kFourTree);
+}
+
+TEST(GuideTree, FiveSequenceText) {
+    CAlignEngine engine = FiveSequences();
+    engine.MakeGuideTree(5);
+    EXPECT_EQ(engine.m_guideTreeText, kFiveTree);
+}
+
+// Writes a decimal comma, as a German locale would.
+struct CommaDecimal : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+};
+
+TEST(GuideTree, TextIsWrittenAndReadInTheCLocaleWhateverTheLocale) {
+    const std::locale saved = std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
+    const bool german = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+    CAlignEngine engine = FiveSequences();
+    engine.MakeGuideTree(5);
+    const bool read = engine.ReadTree(5);
+    std::setlocale(LC_ALL, "C");
+    std::locale::global(saved);
+    EXPECT_EQ(engine.m_guideTreeText, kFiveTree);
+    EXPECT_TRUE(read);
+    EXPECT_TRUE(engine.m_treeHasDistances);
+    if (!german)
+        std::cout << "(de_DE.UTF-8 is not installed: checked with a comma-decimal C++ locale only)\n";
+}
+
+TEST(GuideTree, LengthsAreTrimmedAndWrittenAtFiveDigits) {
+    // 1 and 2 join at 0.0001 + a hair: the branch of each, 0.00004, is written as 0. Sequences 3 and 4 far.
+    CAlignEngine engine = WithDistances(4, {{1, 2, 0.00008}, {1, 3, 0.7}, {1, 4, 0.7}, {2, 3, 0.7}, {2, 4, 0.7},
+                                            {3, 4, 0.123456}});
+    engine.MakeGuideTree(4);
+    EXPECT_NE(engine.m_guideTreeText.find("sequence1:0,\nsequence2:0)"), std::string::npos) << engine.m_guideTreeText;
+    // Identical sequences form a cluster of height 0.0000005, not 0.
+    EXPECT_DOUBLE_EQ(engine.m_njHeight[1], 0.00004);
+    CAlignEngine same = WithDistances(4, {{1, 2, 0.0}, {1, 3, 0.5}, {1, 4, 0.5}, {2, 3, 0.5}, {2, 4, 0.5}, {3, 4, 0.5}});
+    same.MakeGuideTree(4);
+    EXPECT_DOUBLE_EQ(same.m_njHeight[1], 0.0000005);
+}
+
+TEST(GuideTree, ReadAndRootFourSequences) {
+    CAlignEngine engine = FourSequences();
+    engine.MakeGuideTree(4);
+    ASSERT_TRUE(engine.ReadTree(4));
+    EXPECT_FALSE(engine.m_treeRooted); // the text's top is a three-way split
+    EXPECT_EQ(engine.m_treeLeaves.size(), 4u);
+    EXPECT_EQ(engine.m_treeInnerNodes.size(), 3u); // the old root gave way to the new one
+    const node* root = engine.m_treeRoot.get();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->parent, nullptr);
+    EXPECT_EQ(root->order, 4);
+    // The most balanced branch is above the (1,2) node: its balance 0.4375 (far side mean 0.5, near
+    // side 0.0625) puts the root 0.21875 above it; the other side keeps 0.375 - 0.21875 = 0.15625.
+    const node* pair12 = root->right.get();
+    const node* pair34 = root->left.get();
+    ASSERT_TRUE(pair12 && pair34);
+    EXPECT_FLOAT_EQ(pair12->dist, 0.21875f);
+    EXPECT_FLOAT_EQ(pair34->dist, 0.15625f);
+    EXPECT_EQ(pair12->left->name, "sequence1");
+    EXPECT_EQ(pair12->right->name, "sequence2");
+    EXPECT_EQ(pair34->left->name, "sequence4");
+    EXPECT_FLOAT_EQ(pair34->left->dist, 0.1875f);
+    EXPECT_EQ(pair34->right->name, "sequence3");
+    EXPECT_EQ(pair34->order, 2);
+    for (int s = 1; s <= 4; ++s) {
+        EXPECT_EQ(engine.m_sequenceLeaves[s - 1]->name, "sequence" + std::to_string(s));
+        EXPECT_EQ(engine.m_sequenceLeaves[s - 1]->order, 1);
+    }
+}
+
+TEST(GuideTree, WeightsStepsAndSimilaritiesOfFourSequences) {
+    CAlignEngine engine = FourSequences();
+    engine.MakeGuideTree(4);
+    ASSERT_TRUE(engine.ReadTree(4));
+    // Raw weights: 0.0625 + 0.21875/2 = 0.171875 -> 17 for 1 and 2; 0.0625 + 0.15625/2 -> 14 for 3;
+    // 0.1875 + 0.078125 -> 26 for 4. Sum 74: 1700/74 = 22, 22, 1400/74 = 18, 2600/74 = 35.
+    engine.CalcSequenceWeights(4, engine.m_sequenceWeights);
+    EXPECT_EQ(engine.m_sequenceWeights, (std::vector<int>{22, 22, 18, 35}));
+
+    // Post-order: the left subtree (4 with 3), the right (1 with 2), then the root.
+    engine.m_alignmentSets.assign(5, std::vector<int>(5, 0));
+    engine.CreateAlignmentSets(4);
+    ASSERT_EQ(engine.m_alignmentSetCount, 3);
+    EXPECT_EQ(engine.m_alignmentSets[1], (std::vector<int>{0, 0, 0, 2, 1}));
+    EXPECT_EQ(engine.m_alignmentSets[2], (std::vector<int>{0, 1, 2, 0, 0}));
+    EXPECT_EQ(engine.m_alignmentSets[3], (std::vector<int>{0, 2, 2, 1, 1}));
+
+    // Tree distances: 1-2 0.125, 3-4 0.25, 1-3 0.5, 1-4 0.625; similarity 100 - 100 d.
+    engine.CalcSimilarities(4);
+    EXPECT_DOUBLE_EQ(engine.m_distances[1][2], 87.5);
+    EXPECT_DOUBLE_EQ(engine.m_distances[4][3], 75.0);
+    EXPECT_DOUBLE_EQ(engine.m_distances[1][3], 50.0);
+    EXPECT_DOUBLE_EQ(engine.m_distances[2][4], 37.5);
+    EXPECT_DOUBLE_EQ(engine.m_distances[3][3], 0.0);
+}
+
+TEST(GuideTree, ReadFiveSequencesOrdersEveryNode) {
+    CAlignEngine engine = FiveSequences();
+    engine.MakeGuideTree(5);
+    ASSERT_TRUE(engine.ReadTree(5));
+    EXPECT_EQ(engine.m_treeRoot->order, 5);
+    // Every node's order is the number of leaves below it.
+    for (const node* p : engine.m_treeNodes) {
+        int leaves = 0;
+        std::vector<const node*> stack{p};
+        while (!stack.empty()) {
+            const node* q = stack.back();
+            stack.pop_back();
+            if (q->leaf)
+                ++leaves;
+            if (q->left)
+                stack.push_back(q->left.get());
+            if (q->right)
+                stack.push_back(q->right.get());
+        }
+        EXPECT_EQ(p->order, leaves);
+    }
+    engine.m_alignmentSets.assign(6, std::vector<int>(6, 0));
+    engine.CreateAlignmentSets(5);
+    EXPECT_EQ(engine.m_alignmentSetCount, 4);
+}
+
+TEST(GuideTree, RootedTextStepsInPostOrder) {
+    CAlignEngine engine = WithDistances(4, {});
+    engine.m_guideTreeText = "((sequence1:0.1,sequence2:0.2):0.1,(sequence3:0.1,SEQUENCE4:0.1):0.1);\n";
+    ASSERT_TRUE(engine.ReadTree(4)); // names are compared case-blind
+    EXPECT_TRUE(engine.m_treeRooted);
+    engine.m_alignmentSets.assign(5, std::vector<int>(5, 0));
+    engine.CreateAlignmentSets(4);
+    ASSERT_EQ(engine.m_alignmentSetCount, 3);
+    EXPECT_EQ(engine.m_alignmentSets[1], (std::vector<int>{0, 1, 2, 0, 0}));
+    EXPECT_EQ(engine.m_alignmentSets[2], (std::vector<int>{0, 0, 0, 1, 2}));
+    EXPECT_EQ(engine.m_alignmentSets[3], (std::vector<int>{0, 1, 1, 2, 2}));
+}
+
+TEST(GuideTree, ZeroBranchesGiveEqualWeights) {
+    CAlignEngine engine = WithDistances(4, {});
+    engine.m_guideTreeText = "((sequence1:0,sequence2:0):0,(sequence3:0,sequence4:0):0);";
+    ASSERT_TRUE(engine.ReadTree(4));
+    engine.CalcSequenceWeights(4, engine.m_sequenceWeights);
+    EXPECT_EQ(engine.m_sequenceWeights, (std::vector<int>{25, 25, 25, 25}));
+}
+
+TEST(GuideTree, ShortBranchAmongLongOnesStillWeighsOne) {
+    CAlignEngine engine = WithDistances(4, {});
+    engine.m_guideTreeText = "((sequence1:0.001,sequence2:9):0,(sequence3:9,sequence4:9):0);";
+    ASSERT_TRUE(engine.ReadTree(4));
+    engine.CalcSequenceWeights(4, engine.m_sequenceWeights);
+    EXPECT_EQ(engine.m_sequenceWeights[0], 1);
+}
+
+struct BadTreeCase {
+    const char* name;
+    std::string text;
+};
+
+class BadTreeTest : public ::testing::TestWithParam<BadTreeCase> {};
+
+TEST_P(BadTreeTest, IsRefused) {
+    CAlignEngine engine = WithDistances(4, {});
+    engine.m_guideTreeText = GetParam().text;
+    EXPECT_FALSE(engine.ReadTree(4));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GuideTree, BadTreeTest,
+    ::testing::Values(BadTreeCase{"NoParenthesis", "sequence1:0.1;"}, BadTreeCase{"Empty", "  "},
+                      BadTreeCase{"TooFewLeaves", "((sequence1:0.1,sequence2:0.1):0.1,sequence3:0.1);"},
+                      BadTreeCase{"UnknownName", "((sequence1:1,sequence2:1):1,(sequence3:1,other:1):1);"},
+                      BadTreeCase{"UnrootedWithoutDistances", "((sequence1,sequence2),sequence3,sequence4);"},
+                      BadTreeCase{"Truncated", "((sequence1:0.1,sequence2:0.1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
