@@ -1,3 +1,4 @@
+// Built on its own by the settings fuzz target as well: keep to Qt Core and header-only helpers.
 #include "WindowPlacement.h"
 
 #include "Bytes.h"
