@@ -1,9 +1,11 @@
 // Settings records stored as binary values, of any bytes and any size: the settings loader's rule (a value
 // of the record's length becomes the record, anything else gives the default) and the byte layout, which
 // must give every stored byte back when the record is written again.
-// Input: one byte choosing the record, then the stored value.
+// The window placement (Window/Position) is read the same way. Input: one byte choosing the record, then
+// the stored value.
 #include "FuzzCheck.h"
 #include "SettingsRecords.h"
+#include "WindowPlacement.h"
 
 namespace {
 
@@ -11,11 +13,11 @@ namespace {
 template <class Record>
 Record Loaded(const QByteArray& bytes, const Record& fallback) {
     Record r;
-    const Record before = r;
+    const QByteArray before = r.Encode();
     const bool decoded = r.Decode(bytes);
     FUZZ_CHECK(decoded == (bytes.size() == Record::kSize));
     if (!decoded) {
-        FUZZ_CHECK(r == before); // a refused value leaves the record as it was
+        FUZZ_CHECK(r.Encode() == before); // a refused value leaves the record as it was
         return fallback;
     }
     return r;
@@ -46,7 +48,7 @@ TARVELLE_FUZZ_TARGET(SettingsRecords) {
     if (size == 0)
         return 0;
     const QByteArray bytes(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
-    switch (data[0] % 6) {
+    switch (data[0] % 7) {
     case 0:
         CheckRecord(bytes, DefaultAlignOptions());
         break;
@@ -66,8 +68,11 @@ TARVELLE_FUZZ_TARGET(SettingsRecords) {
     case 4:
         CheckRecord(bytes, DefaultPrintFormat());
         break;
-    default:
+    case 5:
         CheckRecord(bytes, DefaultTransFacFormat());
+        break;
+    default:
+        CheckRecord(bytes, fw::WindowPlacement{});
         break;
     }
     return 0;

@@ -104,3 +104,4 @@ write("settings_records", "print-font", bytes([3]) + struct.pack("<2i", 400, -12
 write("settings_records", "print-format", bytes([4]) + struct.pack("<7i2H", 0, 1, 0, 1, 1, 0, 0, 10, 2))
 write("settings_records", "transfac", bytes([5, 1, 1, 1, 1]))
 write("settings_records", "short-align", bytes([0]) + align[:40])
+write("settings_records", "placement", bytes([6]) + struct.pack("<11i", 44, 0, 1, -1, -1, -1, -1, 120, 80, 1020, 780))
