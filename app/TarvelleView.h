@@ -1,31 +1,226 @@
-// The sequence editor view. For now it shows the residues in plain lines; the editor proper replaces it.
+// The sequence editor view: the residues in numbered groups of ten, a caret, the selection in the highlight
+// colours, four status panes, and printing. The widget handles events; SequenceLayout places and paints the
+// residues, so the screen and the printer draw through the same code.
+//
+// Files: TarvelleView.cpp (construction, layout, caret geometry, scrolling, drawing, status panes),
+// TarvelleViewPrint.cpp (printing), TarvelleViewInput.cpp (keys, mouse, focus, selection, clipboard, undo and
+// the find messages: the block marked below).
 #pragma once
 
+#include "Caret.h"
+#include "Printout.h"
+#include "RecognitionSite.h"
+#include "SequenceAlphabets.h"
+#include "SequenceLayout.h"
+#include "SiteHits.h"
+#include "UndoHistory.h"
 #include "View.h"
 
 #include <QAbstractScrollArea>
+#include <QColor>
+#include <QFont>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 class CTarvelleDoc;
+class CDrewPlotDoc;
+class CFindDialog;
+class CFindORFDialog;
+class CFindPatternDialog;
+class QPrinter;
 
-class CTarvelleView : public QAbstractScrollArea, public fw::View {
+namespace fw {
+class CmdUI;
+}
+
+class CTarvelleView : public QAbstractScrollArea, public fw::View, public fw::Printable {
     Q_OBJECT
 public:
     CTarvelleView();
+    ~CTarvelleView() override; // clears status panes 1 to 4
 
     QWidget* GetWidget() override { return this; }
     CTarvelleDoc* GetDocument() const;
     void OnInitialUpdate() override;
+    // Any change of the document: the layout runs again and the window repaints.
     void OnUpdate(fw::View* sender, long hint) override;
     void OnActivateView(bool active) override;
+
+    // ---- Layout -------------------------------------------------------------------------------------------
+    // Number width, cell, margin, scroll sizes, slot columns and line count from the document and the
+    // settings (groups per line read anew each time); the caret keeps its line and slot, limited to the text.
+    void RecalcLayout();
+    void MeasureCharCell();
+    void SetMarginRect();
+    void UpdateScrollSizes();
+    // The editor font from Font/Editor and Font/EditorFace.
+    void CreateEditorFont();
+    const SequenceLayout& GetLayout() const { return m_layout; }
+    std::uint64_t ResiduesPerLine() const { return m_layout.ResiduesPerLine(); }
+
+    // ---- Caret (geometry; the caret is anchored to a document line and slot) ------------------------------
+    void ShowEditCaret();
+    void HideEditCaret();
+    // Residue index of the caret's slot: L x line + slot.
+    std::uint64_t CaretIndex() const;
+    std::uint64_t CaretLine() const;
+    // Puts the caret on p's line and slot; ignored when p is past the end. No scrolling, no repaint.
+    void MoveCaretTo(std::uint64_t p);
+    // One residue or one line; false when the caret could not move (start, end, first or last line).
+    // Up and Down keep the slot, limited to the end of the sequence on the last line. No scrolling.
+    bool MoveCaretLeft();
+    bool MoveCaretRight();
+    bool MoveCaretUp();
+    bool MoveCaretDown();
+    // The caret on the slot nearest a point of the window (viewport coordinates): line limited to the last
+    // one, slot to the end of the sequence on the last line.
+    void CaretFromPoint(QPoint windowPoint);
+    // Brings the caret's line into the window; see the .cpp. Returns whether the caret was above the window.
+    bool EnsureCaretVisible(bool scroll);
+    // Caret rectangle in viewport coordinates.
+    QRect CaretRect() const;
+
+    // ---- Scrolling ----------------------------------------------------------------------------------------
+    std::uint64_t FirstVisibleLine() const;
+    // Lines that fit wholly in the window, at least 1.
+    std::uint64_t VisibleLineCount() const;
+    // Scrolls by whole lines (negative: up) within the range; false when nothing moved. Posts the caret
+    // message like any scroll.
+    bool ScrollLines(long long lines);
+    // Puts that line first in the window (as far as the range allows).
+    void ScrollToLine(std::uint64_t line);
+
+    // ---- Status panes -------------------------------------------------------------------------------------
+    // Queues the caret message (pane 2 is written when the event loop runs it).
+    void PostCaretMessage();
+    // Pane 2: "Ln: %d  Pos: %d", the line of the lower selection end + 1 and the caret's index + 1.
+    void OnCaretMessage();
+    // Panes 3 and 4: the type name and "Linear"/"Circular".
+    void SetInfoPanes();
+
+    // ---- Drawing ------------------------------------------------------------------------------------------
+    // Appends the first length residues in groups (group gap after every group, residue gap after every
+    // residue) to out.
+    void FormatSequenceText(std::string& out, std::string_view sequence, std::uint64_t length) const;
+    // The selected residues lo..hi cut into display lines, the first starting at lo's slot.
+    std::vector<std::string> SplitIntoLines(std::uint64_t lo, std::uint64_t hi) const;
+    std::uint64_t SelectionLow() const { return std::min(m_nSelStart, m_nSelEnd); }
+    std::uint64_t SelectionHigh() const { return std::max(m_nSelStart, m_nSelEnd); }
+
+    // ---- Printing -----------------------------------------------------------------------------------------
+    // File > Print: the print dialog, then the job.
+    void OnFilePrint();
+    // Prints the sequence on this printer (a PDF file in tests); false when it cannot be painted.
+    bool Print(QPrinter& printer);
+    void OnBeginPrinting(fw::DC& dc, fw::PrintInfo& info) override;
+    void OnPrint(fw::DC& dc, fw::PrintInfo& info) override;
+    void PrintHeader(fw::DC& dc, fw::PrintInfo& info);
+    void PrintFooter(fw::DC& dc, fw::PrintInfo& info);
+    std::uint64_t GetPrintLines() const { return m_nPrintLines; }
+    std::uint64_t GetPrintColumns() const { return m_nPrintColumns; }
+
+    // ---- Input, selection, clipboard and undo -------------------------------------------------------------
+    // Defined in TarvelleViewInput.cpp by the input developer; only declarations may be added here.
+    // Selection: residue indices from 0; anchor and moving end, not ordered; equal when nothing is selected.
+    std::uint64_t m_nSelStart = 0;
+    std::uint64_t m_nSelEnd = 0;
+    int m_bInsert = 1; // 0 in overwrite mode
+    int m_bShift = 0;  // 1 while Shift is held
+    std::unique_ptr<UndoHistory> m_pUndo; // made in the constructor with the depth of Options/UndoLevels
+    SequenceAlphabets m_alphabets;
+    std::vector<int> m_hitPositions;
+    std::vector<int> m_hitLengths;
+    std::vector<int> m_pHitOrder;
+    int m_nCurrentHit = 0;
+    // The modeless find dialogs, owned by the main window, made on first use.
+    QPointer<CFindDialog> m_findDialog;
+    QPointer<CFindORFDialog> m_orfDialog;
+    QPointer<CFindPatternDialog> m_patternDialog;
+
+    // Declares the commands below with their update rules; called by the constructor.
+    void RegisterInputCommands();
+    void InsertChar(char ch);
+    void DeleteAtCaret();
+    // The selected residues; empty when nothing is selected or nothing has been drawn.
+    std::string GetSelectedText() const;
+    void OnEditUndo();
+    void OnEditRedo();
+    void OnEditCut();
+    void OnEditCopy();
+    void OnEditPaste();
+    void OnEditSelectAll();
+    void OnUpdateEditUndo(fw::CmdUI& ui);
+    void OnUpdateEditRedo(fw::CmdUI& ui);
+    void OnUpdateEditCut(fw::CmdUI& ui);
+    void OnUpdateEditCopy(fw::CmdUI& ui);
+    void OnUpdateEditPaste(fw::CmdUI& ui);
+    void OnUpdateEditSelectAll(fw::CmdUI& ui);
+    // Find dialogs: the commands that show them and the messages their buttons send (control id).
+    void OnEditFind();
+    void OnUpdateEditFind(fw::CmdUI& ui);
+    void OnAnalyzeFindOrfs();
+    void OnAnalyzeFindPattern();
+    void OnFindText(int controlId);
+    void OnFindOrf(int controlId);
+    void OnFindPattern(int controlId);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    // ---- end of the input block ---------------------------------------------------------------------------
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
+    // Ctrl+wheel changes the editor font height between 12 and 20; without Ctrl the view scrolls.
+    void wheelEvent(QWheelEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
-    void UpdateScrollRange();
-    void FillStatusPanes();
-    int LineHeight() const;
-    static constexpr int kResiduesPerLine = 80;
+    void DrawLineNumbers(fw::DC& dc, std::uint64_t firstLine, std::uint64_t lastLine, int y0) const;
+    void DrawSequence(fw::DC& dc, std::uint64_t firstLine, std::uint64_t lastLine, int x0, int y0);
+    void DrawSelection(fw::DC& dc, std::uint64_t firstLine, std::uint64_t lastLine, int x0, int y0);
+    void SetSelectionPane(const QString& text);
+    void SetCaretSlot(std::uint64_t line, int slot);
+    SequenceColors Colors() const;
+
+    // Pattern-search state and the site results of the analysis commands.
+    QString m_strSelectionPane; // last text put into pane 1
+    QString m_strProgressText;  // progress text of the nucleosome command
+    std::unique_ptr<SiteList> m_pFactorSites;
+    std::shared_ptr<SiteHitSet> m_pHitSet;
+    CDrewPlotDoc* m_pPlotDoc = nullptr; // not owned
+
+    std::uint64_t m_nDrawnLength = 0; // sequence length at the last drawing; 0: nothing drawn yet
+    SequenceLayout m_layout;          // columns of the slots, number width, cell, line count
+    int m_nCaretColumn = 0;           // slot of the caret
+    QPoint m_ptCaret;                 // caret in pixels of the whole document (not of the window)
+    QFont m_font;
+    fw::Caret m_caret;
+    QRect m_rcText;   // the residues, in pixels of the whole document
+    QRect m_rcMargin; // the line-number margin
+    const std::string* m_pSequence = nullptr;
+
+    std::string m_strPrintText;
+    std::uint64_t m_nPrintLines = 1;      // lines per page
+    std::uint64_t m_nPrintColumns = 1;    // characters per line
+    std::uint64_t m_nPrintGroups = 1;     // whole groups per printed line
+    int m_nPrintPages = 1;
+    QFont m_printFont;
+
+    QColor m_crMargin, m_crNumbers, m_crBack, m_crText, m_crHighlight, m_crHighlightText;
 };

@@ -1,0 +1,95 @@
+// Where the residues of the editor go: lines of G groups of ten letters with one blank between groups, the
+// numbers of the lines' first residues in a margin on the left, and the painting of a band of lines through
+// any device context, so the window and the printer share it.
+#pragma once
+
+#include "DC.h"
+
+#include <QColor>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct SequenceColors {
+    QColor margin;        // button face
+    QColor numbers;       // grey text
+    QColor back;          // window
+    QColor text;          // window text
+    QColor highlight;     // selection background
+    QColor highlightText; // selection text
+};
+
+// Appends the first length residues of the sequence: each residue, the group gap's blanks after every
+// groupLength-th residue of the whole text, then the residue gap's blanks. O(length).
+void FormatSequenceText(std::string& out, std::string_view sequence, std::uint64_t length,
+                        std::uint64_t groupLength = 10, std::uint64_t groupGap = 1, std::uint64_t residueGap = 0);
+
+class SequenceLayout {
+public:
+    static constexpr std::uint64_t kGroupLength = 10;
+    static constexpr std::uint64_t kGroupGap = 1;
+    static constexpr std::uint64_t kResidueGap = 0;
+    static constexpr unsigned kDefaultGroups = 8;
+
+    // Lays out a sequence of this length with this many groups per line (0 is taken as 1) and character
+    // cell. O(groups).
+    void Recalc(std::uint64_t length, unsigned groupsPerLine, int cxChar, int cyChar);
+
+    std::uint64_t Length() const { return m_length; }
+    unsigned Groups() const { return m_groups; }
+    std::uint64_t ResiduesPerLine() const { return m_groups * kGroupLength; }
+    // length / L + 1: a sequence filling its last line whole has a further, empty line for the caret.
+    std::uint64_t Lines() const { return m_lines; }
+    // Characters of the length written as "%d:" (2 for an empty sequence); 1 before the first layout.
+    int NumberWidth() const { return m_numberWidth; }
+    int CharWidth() const { return m_cxChar; }
+    int CharHeight() const { return m_cyChar; }
+    // Character column of each slot of a line, from the line's first character.
+    const std::vector<int>& Columns() const { return m_columns; }
+    // Characters of a line's residues from its first letter to the end of the last group.
+    int LineCharacters() const;
+
+    // Pixels of the whole document.
+    QRect MarginRect() const; // (0, 0, (width + 1) x cell, lines x cell)
+    QRect TextRect() const;   // left (width + 3) x cell; bottom (lines + 1) x cell
+    long long LineTop(std::uint64_t line) const { return static_cast<long long>(line) * m_cyChar; }
+
+    std::uint64_t LineOf(std::uint64_t index) const { return index / ResiduesPerLine(); }
+    int SlotOf(std::uint64_t index) const { return static_cast<int>(index % ResiduesPerLine()); }
+    std::uint64_t IndexOf(std::uint64_t line, int slot) const { return line * ResiduesPerLine() + slot; }
+    // The highest slot the caret may take on that line: L - 1, or length mod L on the last line.
+    int LastSlot(std::uint64_t line) const;
+    // The slot whose column is nearest to a character column (the first of equals).
+    int NearestSlot(int charColumn) const;
+    // Top-left of the caret before residue index (0 to length), in pixels of the whole document.
+    QPoint CaretPoint(std::uint64_t index) const;
+
+    // "%.*d:" with the number width as precision: the number of that line's first residue.
+    QString LineNumberText(std::uint64_t line) const;
+    // The line's residues laid out in their groups, as drawn.
+    std::string LineText(std::string_view sequence, std::uint64_t line) const;
+
+    // Paints lines first..last (inclusive, limited to the last line) with the top of line `first` at y0 and
+    // the document's x = 0 at x0: margin strip, numbers, residues, then the selection lo..hi (hi excluded;
+    // none when lo == hi). The caller fills what lies below the last line.
+    void PaintLines(fw::DC& dc, std::string_view sequence, std::uint64_t first, std::uint64_t last, int x0, int y0,
+                    std::uint64_t lo, std::uint64_t hi, const SequenceColors& colors) const;
+    // The selected residues lo..hi cut into display lines: the first starts at lo's slot; each residue is
+    // followed by the group gap at the end of a group, else by the residue gap; a line ends after its last
+    // group.
+    std::vector<std::string> SplitIntoLines(std::string_view sequence, std::uint64_t lo, std::uint64_t hi) const;
+
+private:
+    std::uint64_t m_length = 0;
+    unsigned m_groups = kDefaultGroups;
+    std::uint64_t m_lines = 1;
+    int m_numberWidth = 1;
+    int m_cxChar = 1;
+    int m_cyChar = 1;
+    std::vector<int> m_columns;
+};
