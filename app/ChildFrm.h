@@ -1,8 +1,10 @@
-// The frame of every document window: opens maximised and tells the main frame to bring the tab bar in step
-// after each title change.
+// The frame of every document window: opens visible and maximised, and after each title change brings the
+// main window's title and tab bar in step.
 #pragma once
 
 #include "ChildFrame.h"
+
+#include <QString>
 
 class CChildFrame : public fw::ChildFrame {
     Q_OBJECT
@@ -11,4 +13,11 @@ public:
 
     void PreCreateWindow(CreateStruct& cs) override;
     void OnUpdateFrameTitle() override;
+
+    // The status text the alignment worker writes and its progress dialog shows; empty when the frame is
+    // made. The text itself lives with the run's shared progress, which outlives the frame.
+    QString* m_strStatus = nullptr;
+
+protected:
+    void moveEvent(QMoveEvent* event) override;
 };

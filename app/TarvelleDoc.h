@@ -1,4 +1,11 @@
-// The document of one sequence window: the residue letters with their type and topology.
+// The document of one sequence window: the residue letters with their type and topology, read from and
+// written to the sequence files, with the window title marked " *" while changes are unsaved.
+//
+// Views keep a reference to m_strSequence for their whole life: the string object is never replaced, only
+// changed in place. Views change the text through InsertText / DeleteText / ReplaceText / SetSequence (or in
+// place followed by SetModifiedFlag and UpdateAllViews); each edit call marks the document modified and
+// updates every view but the sender. SetType and SetTopology leave the modified flag alone: the callers that
+// must mark it (in-place conversions) call SetModifiedFlag themselves.
 #pragma once
 
 #include "CodonTable.h"
@@ -7,23 +14,90 @@
 
 #include <QString>
 
+#include <cstddef>
+#include <memory>
 #include <string>
+#include <string_view>
+
+namespace fw {
+class View;
+}
 
 class CTarvelleDoc : public fw::Document {
 public:
-    CTarvelleDoc();
+    // What changed, passed as the hint of UpdateAllViews; a view may treat every hint as kHintAll.
+    enum UpdateHint : long {
+        kHintAll = 0,      // anything: relayout and repaint
+        kHintText = 1,     // the letters changed (length or content)
+        kHintType = 2,     // the type letter changed
+        kHintTopology = 3, // the topology letter changed
+    };
 
-    // "Degenerate DNA", "Protein", "RNA", else "DNA".
+    CTarvelleDoc();
+    ~CTarvelleDoc() override;
+
+    // "Degenerate DNA" for 'G', "Protein" for 'P', "RNA" for 'R', "DNA" for anything else.
     QString GetTypeName() const;
 
-    bool OnNewDocument() override;
+    const std::string& GetSequence() const { return m_strSequence; }
+    std::size_t GetLength() const { return m_strSequence.size(); }
+    char GetType() const { return m_chType; }
+    char GetTopology() const { return m_chTopology; }
+    // The comment of a native sequence file, written back into it; shown nowhere.
+    const std::string& GetName() const { return m_strName; }
+    const CodonTable& GetCodonTable() const { return *m_pCodonTable; }
+    const SequenceAlphabets& GetAlphabets() const { return m_alphabets; }
+
+    // Edits: positions and counts are clamped to the text; each marks the document modified and updates
+    // every view but the sender with kHintText (an edit that changes nothing does neither).
+    void InsertText(std::size_t position, std::string_view text, fw::View* sender = nullptr);
+    void DeleteText(std::size_t position, std::size_t count, fw::View* sender = nullptr);
+    void ReplaceText(std::size_t position, std::size_t count, std::string_view text, fw::View* sender = nullptr);
+    // Replaces the whole text, in the same string object.
+    void SetSequence(std::string_view text, fw::View* sender = nullptr);
+    // Type and topology letters; views are updated, the modified flag is not touched.
+    void SetType(char type, fw::View* sender = nullptr);
+    void SetTopology(char topology, fw::View* sender = nullptr);
+    void SetName(std::string name) { m_strName = std::move(name); }
+
+    // The document's enabling rule for a command of its table (Convert, Find, Analyze); false for a command
+    // the document does not rule. The view may combine it with its own rule.
+    bool IsCommandEnabled(int id) const;
+
+    // The title shows " *" exactly while the document is modified.
+    void SetTitle(const QString& title) override;
+    void SetModifiedFlag(bool modified = true) override;
+    // Empty linear DNA; the comment is kept.
     void DeleteContents() override;
+    // Reads the file; asks for the type when the file does not tell it; drops the letters the type does
+    // not allow. False (and no window) when the file cannot be read.
     bool OnOpenDocument(const QString& path) override;
+    // Writes the form the extension names (native, text, FASTA, GCG, GenBank; any other extension: plain
+    // text; Strider: fails). The old file stays whole on failure. Clears the modified flag on success.
+    bool OnSaveDocument(const QString& path) override;
+    // Save (path given) and Save As (empty path: asks for a name). A failed write shows a message and
+    // leaves the document, its path and any old file as they were.
+    bool DoSave(const QString& path, bool replace = true) override;
+
+    // The name the Save As dialog proposes: the path without extension, or for an untitled document its
+    // title cut before the first of " #%;/\" (then without extension).
+    QString ProposedSaveName(bool replace) const;
+
+    // Commands of the document.
+    void OnEditUppercase();
+    void OnEditLowercase();
+    void OnConvertCircularize();
+    void OnConvertLinearize();
 
     char m_chTopology = 'L';
     char m_chType = 'D';
     std::string m_strSequence;
     std::string m_strName;
     SequenceAlphabets m_alphabets;
-    CodonTable m_codonTable;
+    // Built from the codon-table file of the settings when the document is made; later changes of the
+    // setting do not reach it.
+    std::unique_ptr<CodonTable> m_pCodonTable;
+
+private:
+    void TextChanged(fw::View* sender);
 };
