@@ -74,9 +74,19 @@ public:
     // The line's residues laid out in their groups, as drawn.
     std::string LineText(std::string_view sequence, std::uint64_t line) const;
 
-    // Paints lines first..last (inclusive, limited to the last line) with the top of line `first` at y0 and
-    // the document's x = 0 at x0: margin strip, numbers, residues, then the selection lo..hi (hi excluded;
-    // none when lo == hi). The caller fills what lies below the last line.
+    // Painting a band of lines first..last (inclusive) with the top of line `first` at y0 and the document's
+    // x = 0 at x0; lines past the last are not drawn. The calls go in this order; PaintLines makes all four.
+    // Margin strip and text background, reaching the row below the last line.
+    void PaintBackground(fw::DC& dc, std::uint64_t first, std::uint64_t last, int x0, int y0,
+                         const SequenceColors& colors) const;
+    void PaintLineNumbers(fw::DC& dc, std::uint64_t first, std::uint64_t last, int x0, int y0,
+                          const SequenceColors& colors) const;
+    void PaintResidues(fw::DC& dc, std::string_view sequence, std::uint64_t first, std::uint64_t last, int x0, int y0,
+                       const SequenceColors& colors) const;
+    // The residues lo..hi (hi excluded) in the highlight colours, each line's piece from its first selected
+    // slot; only the band's part of the selection is cut, however long the selection.
+    void PaintSelection(fw::DC& dc, std::string_view sequence, std::uint64_t first, std::uint64_t last, int x0,
+                        int y0, std::uint64_t lo, std::uint64_t hi, const SequenceColors& colors) const;
     void PaintLines(fw::DC& dc, std::string_view sequence, std::uint64_t first, std::uint64_t last, int x0, int y0,
                     std::uint64_t lo, std::uint64_t hi, const SequenceColors& colors) const;
     // The selected residues lo..hi cut into display lines: the first starts at lo's slot; each residue is

@@ -106,6 +106,8 @@ public:
     void OnCaretMessage();
     // Panes 3 and 4: the type name and "Linear"/"Circular".
     void SetInfoPanes();
+    // Makes the next drawing write pane 1 even when its text is unchanged (on gaining the focus).
+    void InvalidateSelectionPane() { m_strSelectionPane = QStringLiteral(" "); }
 
     // ---- Drawing ------------------------------------------------------------------------------------------
     // Appends the first length residues in groups (group gap after every group, residue gap after every
@@ -123,6 +125,7 @@ public:
     bool Print(QPrinter& printer);
     void OnBeginPrinting(fw::DC& dc, fw::PrintInfo& info) override;
     void OnPrint(fw::DC& dc, fw::PrintInfo& info) override;
+    void OnEndPrinting(fw::DC& dc, fw::PrintInfo& info) override;
     void PrintHeader(fw::DC& dc, fw::PrintInfo& info);
     void PrintFooter(fw::DC& dc, fw::PrintInfo& info);
     std::uint64_t GetPrintLines() const { return m_nPrintLines; }
@@ -172,6 +175,11 @@ public:
     void OnFindText(int controlId);
     void OnFindOrf(int controlId);
     void OnFindPattern(int controlId);
+    // The same messages with the dialog that sent them, whose choices the search reads (a dialog may speak to
+    // the active view of another window than its own).
+    void OnFindTextMessage(CFindDialog& dialog, int controlId);
+    void OnFindOrfMessage(CFindORFDialog& dialog, int controlId);
+    void OnFindPatternMessage(CFindPatternDialog& dialog, int controlId);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -191,7 +199,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
-    void DrawLineNumbers(fw::DC& dc, std::uint64_t firstLine, std::uint64_t lastLine, int y0) const;
+    void DrawLineNumbers(fw::DC& dc, std::uint64_t firstLine, std::uint64_t lastLine, int x0, int y0) const;
     void DrawSequence(fw::DC& dc, std::uint64_t firstLine, std::uint64_t lastLine, int x0, int y0);
     void DrawSelection(fw::DC& dc, std::uint64_t firstLine, std::uint64_t lastLine, int x0, int y0);
     void SetSelectionPane(const QString& text);
@@ -208,6 +216,7 @@ private:
     std::uint64_t m_nDrawnLength = 0; // sequence length at the last drawing; 0: nothing drawn yet
     SequenceLayout m_layout;          // columns of the slots, number width, cell, line count
     int m_nCaretColumn = 0;           // slot of the caret
+    std::uint64_t m_nCaretLine = 0;   // line of the caret
     QPoint m_ptCaret;                 // caret in pixels of the whole document (not of the window)
     QFont m_font;
     fw::Caret m_caret;
@@ -220,6 +229,8 @@ private:
     std::uint64_t m_nPrintColumns = 1;    // characters per line
     std::uint64_t m_nPrintGroups = 1;     // whole groups per printed line
     int m_nPrintPages = 1;
+    std::int16_t m_rcPrintRight = 11520;   // right of the text rectangle, twips
+    std::int16_t m_rcPrintBottom = -15120; // its bottom, twips, y growing upwards
     QFont m_printFont;
 
     QColor m_crMargin, m_crNumbers, m_crBack, m_crText, m_crHighlight, m_crHighlightText;
