@@ -238,11 +238,16 @@ DpScore PairAligner::Diff(int A, int B, int M, int N, DpScore tb, DpScore te) {
     const int mid = M / 2;
     // The two halves read the same sequences and write separate rows, so either order gives one result.
     const bool parallel = parallelHalves && static_cast<std::int64_t>(M) * N >= kParallelHalfCells;
-#pragma omp parallel sections num_threads(2) if (parallel)
-    {
+    if (parallel) {
+#pragma omp parallel sections num_threads(2)
+        {
 #pragma omp section
+            ForwardHalf(A, B, mid, N, tb);
+#pragma omp section
+            ReverseHalf(A, B, M, mid, N, te);
+        }
+    } else {
         ForwardHalf(A, B, mid, N, tb);
-#pragma omp section
         ReverseHalf(A, B, M, mid, N, te);
     }
 

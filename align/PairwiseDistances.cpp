@@ -88,7 +88,7 @@ int CAlignEngine::PairwiseAlign() {
         PairAligner aligner;
         aligner.scores = m_pairScores.get();
         aligner.Allocate(rowLength);
-        aligner.parallelHalves = !parallelPairs;
+        aligner.parallelHalves = !parallelPairs && omp_get_max_threads() > 1;
         const bool report = omp_get_thread_num() == 0;
         aligner.progress = report ? m_progress.get() : nullptr;
 #pragma omp for schedule(dynamic, 1)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <iostream>
+#include <omp.h>
 
 namespace {
 
@@ -459,11 +460,16 @@ DpScore CAlignEngine::ProfileDiff(int A, int B, int M, int N, int go1, int go2) 
     const int mid = M / 2;
     // Separate rows for the two halves: the same result in either order or at once.
     const bool parallel = static_cast<std::int64_t>(M) * N >= kParallelProfileCells;
-#pragma omp parallel sections num_threads(2) if (parallel)
-    {
+    if (parallel && omp_get_max_threads() > 1) {
+#pragma omp parallel sections num_threads(2)
+        {
 #pragma omp section
+            ProfileForwardHalf(A, B, mid, N, go1);
+#pragma omp section
+            ProfileReverseHalf(A, B, M, mid, N, go2);
+        }
+    } else {
         ProfileForwardHalf(A, B, mid, N, go1);
-#pragma omp section
         ProfileReverseHalf(A, B, M, mid, N, go2);
     }
 

@@ -32,6 +32,9 @@ TEST_P(FamilyTest, RowsGiveBackTheInputAndMatchTheReference) {
     CAlignEngine engine;
     engine.AttachProgress(progress);
     FillEngine(engine, sequences, c.proteinMatrix);
+    // The gap options as the alignment document sets them by default.
+    engine.m_dnaGapOpen = engine.m_proteinGapOpen = 10.0f;
+    engine.m_dnaGapExtend = engine.m_proteinGapExtend = 0.1f;
     ASSERT_TRUE(engine.Run());
     const std::size_t n = sequences.size();
     ASSERT_EQ(engine.m_output.size(), n + 1);
@@ -62,12 +65,14 @@ TEST_P(FamilyTest, RowsGiveBackTheInputAndMatchTheReference) {
     EXPECT_GE(score, c.floor);
 }
 
-// Measured once: globins4 0.9746 (gonnet) and 0.9927 (blosum), fn3 0.7481 (gonnet); a drop is a fault.
+// Measured once: globins4 0.9746 (gonnet) and 0.9927 (blosum), fn3 0.7481 (gonnet) and 0.7498 (blosum);
+// a drop is a fault. (muscle -align scores 0.956 and 0.821, mafft --auto 0.978 and 0.801.)
 INSTANTIATE_TEST_SUITE_P(EndToEnd, FamilyTest,
                          ::testing::Values(FamilyCase{"Globins4", "globins4.fasta", "globins4.ref.fasta", "gonnet", 0.97},
                                            FamilyCase{"Globins4Blosum", "globins4.fasta", "globins4.ref.fasta",
                                                       "blosum", 0.99},
-                                           FamilyCase{"Fn3", "fn3.fasta", "fn3.ref.fasta", "gonnet", 0.74}),
+                                           FamilyCase{"Fn3", "fn3.fasta", "fn3.ref.fasta", "gonnet", 0.74},
+                                           FamilyCase{"Fn3Blosum", "fn3.fasta", "fn3.ref.fasta", "blosum", 0.745}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EndToEnd, ParallelRunEqualsSerial) {

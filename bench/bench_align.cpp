@@ -1,0 +1,405 @@
+// Times the progressive aligner on real globins and on protein families of 50, 100 and 200 sequences of
+// length 300 (one sequence mutated along a random tree with a fixed seed, substitutions after BLOSUM62 and
+// insertions and deletions of geometric length, so the true alignment is known),
+// reports the growth exponent and the speed-up from one thread to all cores, and runs `muscle -align` and
+// `mafft --auto` on the same inputs when they are installed, scoring every result against the truth by
+// the sum-of-pairs measure.
+//
+//   bench_align [--keep DIR] [--sizes 50,100,200] [--length 300] [--no-peers]
+//   bench_align --score TEST.fa TRUE.fa      sum-of-pairs score of one alignment against another
+#include "AlignEngine.h"
+
+#include <omp.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <numeric>
+#include <random>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Record {
+    std::string name;
+    std::string sequence; // may hold '-' for an alignment
+};
+
+std::vector<Record> ReadFasta(const fs::path& path) {
+    std::ifstream in(path);
+    std::vector<Record> records;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty() && line[0] == '>') {
+            std::string name = line.substr(1);
+            name = name.substr(0, name.find_first_of(" \t"));
+            records.push_back({name, ""});
+        } else if (!records.empty()) {
+            for (char c : line)
+                if (!std::isspace(static_cast<unsigned char>(c)))
+                    records.back().sequence += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+    }
+    return records;
+}
+
+void WriteFasta(const fs::path& path, const std::vector<Record>& records, bool ungapped) {
+    std::ofstream out(path);
+    for (const Record& r : records) {
+        out << '>' << r.name << '\n';
+        std::string s;
+        for (char c : r.sequence)
+            if (!ungapped || (c != '-' && c != '.'))
+                s += c;
+        for (std::size_t i = 0; i < s.size(); i += 60)
+            out << s.substr(i, 60) << '\n';
+    }
+}
+
+// Fraction of the residue pairs aligned in the reference that the test aligns the same way; rows by name.
+double SumOfPairs(const std::vector<Record>& test, const std::vector<Record>& reference) {
+    std::map<std::string, std::size_t> testRow;
+    for (std::size_t i = 0; i < test.size(); ++i)
+        testRow[test[i].name] = i;
+    const std::size_t n = reference.size();
+    // Per reference row, the test column of each residue.
+    std::vector<std::vector<int>> testColumn(n);
+    for (std::size_t r = 0; r < n; ++r) {
+        const auto found = testRow.find(reference[r].name);
+        if (found == testRow.end())
+            return 0.0;
+        const std::string& row = test[found->second].sequence;
+        for (std::size_t c = 0; c < row.size(); ++c)
+            if (row[c] != '-' && row[c] != '.')
+                testColumn[r].push_back(static_cast<int>(c));
+    }
+    long total = 0, same = 0;
+    const std::size_t length = reference.empty() ? 0 : reference[0].sequence.size();
+    std::vector<int> next(n, 0);
+    std::vector<int> residue(n);
+    for (std::size_t c = 0; c < length; ++c) {
+        for (std::size_t r = 0; r < n; ++r) {
+            const char ch = c < reference[r].sequence.size() ? reference[r].sequence[c] : '-';
+            residue[r] = (ch != '-' && ch != '.') ? next[r]++ : -1;
+        }
+        for (std::size_t a = 0; a < n; ++a) {
+            if (residue[a] < 0 || residue[a] >= static_cast<int>(testColumn[a].size()))
+                continue;
+            for (std::size_t b = a + 1; b < n; ++b) {
+                if (residue[b] < 0 || residue[b] >= static_cast<int>(testColumn[b].size()))
+                    continue;
+                ++total;
+                same += testColumn[a][residue[a]] == testColumn[b][residue[b]] ? 1 : 0;
+            }
+        }
+    }
+    return total == 0 ? 0.0 : static_cast<double>(same) / static_cast<double>(total);
+}
+
+// A protein family evolved along a random tree; the true alignment keeps every column ever made.
+std::pair<std::vector<Record>, std::vector<Record>> MakeFamily(int count, int length, unsigned seed) {
+    std::mt19937 random(seed);
+    const std::string residues = "ACDEFGHIKLMNPQRSTVWY";
+    // Background frequencies (percent), roughly those of UniProt.
+    const std::vector<double> frequencies{8.3, 1.4, 5.5, 6.7, 3.9, 7.1, 2.3, 5.9, 5.8, 9.7,
+                                          2.4, 4.1, 4.7, 3.9, 5.5, 6.6, 5.3, 6.9, 1.1, 2.9};
+    std::discrete_distribution<int> pick(frequencies.begin(), frequencies.end());
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+
+    // Global column order; a sequence is a list of (column id, residue).
+    std::vector<int> order;
+    int nextColumn = 0;
+    using Sequence = std::vector<std::pair<int, char>>;
+    Sequence root;
+    for (int i = 0; i < length; ++i) {
+        order.push_back(nextColumn);
+        root.push_back({nextColumn++, residues[pick(random)]});
+    }
+    // Substitutions follow BLOSUM62: b replaces a in proportion to q(b) 2^(S(a,b)/2), S in half bits
+    // (the engine's table holds 2 S).
+    std::vector<std::discrete_distribution<int>> substitute;
+    for (char a : residues) {
+        std::vector<double> weights;
+        for (std::size_t k = 0; k < residues.size(); ++k) {
+            const char b = residues[k];
+            const std::size_t i = AminoMatrixOrder.find(a), j = AminoMatrixOrder.find(b);
+            const std::size_t hi = std::max(i, j), lo = std::min(i, j);
+            const int doubled = Blosum62Matrix[hi * (hi + 1) / 2 + lo];
+            weights.push_back(a == b ? 0.0 : frequencies[k] * std::pow(2.0, doubled / 4.0));
+        }
+        substitute.emplace_back(weights.begin(), weights.end());
+    }
+    const auto mutate = [&](Sequence s, double branch) {
+        for (auto& site : s)
+            if (unit(random) < branch)
+                site.second = residues[substitute[residues.find(site.second)](random)];
+        std::poisson_distribution<int> events(branch * 0.02 * static_cast<double>(s.size()));
+        const int indels = events(random);
+        for (int e = 0; e < indels && !s.empty(); ++e) {
+            const int size = 1 + static_cast<int>(std::floor(-std::log(1.0 - unit(random)) * 2.0));
+            const std::size_t at = static_cast<std::size_t>(unit(random) * static_cast<double>(s.size()));
+            if (unit(random) < 0.5) {
+                s.erase(s.begin() + static_cast<long>(at), s.begin() + static_cast<long>(std::min(s.size(), at + size)));
+            } else {
+                // New columns go right after the column of the residue before them.
+                auto place = at == 0 ? order.begin() : std::find(order.begin(), order.end(), s[at - 1].first) + 1;
+                Sequence inserted;
+                for (int k = 0; k < size; ++k) {
+                    place = order.insert(place, nextColumn) + 1;
+                    inserted.push_back({nextColumn++, residues[pick(random)]});
+                }
+                s.insert(s.begin() + static_cast<long>(at), inserted.begin(), inserted.end());
+            }
+        }
+        return s;
+    };
+    // A Yule tree: split a random leaf until there are `count`.
+    std::vector<Sequence> leaves{root};
+    std::uniform_real_distribution<double> branchLength(0.03, 0.16);
+    while (static_cast<int>(leaves.size()) < count) {
+        const std::size_t k = static_cast<std::size_t>(unit(random) * static_cast<double>(leaves.size()));
+        const Sequence parent = leaves[k];
+        leaves[k] = mutate(parent, branchLength(random));
+        leaves.push_back(mutate(parent, branchLength(random)));
+    }
+    for (auto& leaf : leaves)
+        leaf = mutate(leaf, branchLength(random));
+
+    std::map<int, std::size_t> rank;
+    for (std::size_t i = 0; i < order.size(); ++i)
+        rank[order[i]] = i;
+    std::vector<Record> input, truth;
+    for (std::size_t i = 0; i < leaves.size(); ++i) {
+        const std::string name = "s" + std::to_string(i + 1);
+        std::string row(order.size(), '-'), plain;
+        for (const auto& [column, residue] : leaves[i]) {
+            row[rank[column]] = residue;
+            plain += residue;
+        }
+        input.push_back({name, plain});
+        truth.push_back({name, row});
+    }
+    // Drop the columns no sequence kept.
+    std::vector<bool> used(order.size(), false);
+    for (const Record& r : truth)
+        for (std::size_t c = 0; c < r.sequence.size(); ++c)
+            used[c] = used[c] || r.sequence[c] != '-';
+    for (Record& r : truth) {
+        std::string kept;
+        for (std::size_t c = 0; c < r.sequence.size(); ++c)
+            if (used[c])
+                kept += r.sequence[c];
+        r.sequence = kept;
+    }
+    return {input, truth};
+}
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+struct Outcome {
+    bool ran = false;
+    double seconds = -1.0;
+    std::vector<Record> alignment;
+};
+
+Outcome RunOurs(const std::vector<Record>& input, int threads) {
+    omp_set_num_threads(threads);
+    CAlignEngine engine;
+    for (const Record& r : input)
+        engine.m_input.push_back(" " + r.sequence);
+    engine.m_inputCount = static_cast<int>(input.size());
+    // The program's default options: Blosum, gap opening 10 and extension 0.1 for either kind.
+    engine.m_proteinMatrix = "blosum";
+    engine.m_dnaMatrix = "iub";
+    engine.m_dnaGapOpen = engine.m_proteinGapOpen = 10.0f;
+    engine.m_dnaGapExtend = engine.m_proteinGapExtend = 0.1f;
+    const auto start = std::chrono::steady_clock::now();
+    Outcome out;
+    out.ran = true;
+    if (!engine.Run())
+        return out;
+    out.seconds = Seconds(start);
+    for (std::size_t r = 0; r < engine.m_outputIndex.size(); ++r)
+        out.alignment.push_back({input[engine.m_outputIndex[r] - 1].name, engine.m_output[r]});
+    return out;
+}
+
+bool OnPath(const std::string& tool) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "");
+    std::string dir;
+    while (std::getline(dirs, dir, ':'))
+        if (!dir.empty() && access((fs::path(dir) / tool).c_str(), X_OK) == 0)
+            return true;
+    return false;
+}
+
+Outcome RunPeer(const std::string& command, const fs::path& output) {
+    const auto start = std::chrono::steady_clock::now();
+    Outcome out;
+    out.ran = true;
+    if (std::system(command.c_str()) != 0)
+        return out;
+    out.seconds = Seconds(start);
+    out.alignment = ReadFasta(output);
+    return out;
+}
+
+// Least-squares slope of log(seconds) against log(count).
+double GrowthExponent(const std::vector<int>& counts, const std::vector<double>& seconds) {
+    std::vector<double> x, y;
+    for (std::size_t i = 0; i < counts.size(); ++i)
+        if (seconds[i] > 0.0) {
+            x.push_back(std::log(counts[i]));
+            y.push_back(std::log(seconds[i]));
+        }
+    if (x.size() < 2)
+        return std::nan("");
+    const double mx = std::accumulate(x.begin(), x.end(), 0.0) / static_cast<double>(x.size());
+    const double my = std::accumulate(y.begin(), y.end(), 0.0) / static_cast<double>(y.size());
+    double num = 0.0, den = 0.0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        num += (x[i] - mx) * (y[i] - my);
+        den += (x[i] - mx) * (x[i] - mx);
+    }
+    return num / den;
+}
+
+std::string Cell(const Outcome& o, bool withScore, const std::vector<Record>& truth) {
+    char buffer[64];
+    if (!o.ran)
+        return "        -        ";
+    if (o.seconds < 0.0)
+        return "      failed     ";
+    if (withScore)
+        std::snprintf(buffer, sizeof buffer, "%8.2f s  %5.3f", o.seconds, SumOfPairs(o.alignment, truth));
+    else
+        std::snprintf(buffer, sizeof buffer, "%8.2f s       ", o.seconds);
+    return buffer;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<int> sizes{50, 100, 200};
+    int length = 300;
+    bool peers = true;
+    fs::path keep;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--score" && i + 2 < argc) {
+            std::printf("%.4f\n", SumOfPairs(ReadFasta(argv[i + 1]), ReadFasta(argv[i + 2])));
+            return 0;
+        } else if (arg == "--keep" && i + 1 < argc) {
+            keep = argv[++i];
+        } else if (arg == "--sizes" && i + 1 < argc) {
+            sizes.clear();
+            std::stringstream list(argv[++i]);
+            std::string item;
+            while (std::getline(list, item, ','))
+                sizes.push_back(std::stoi(item));
+        } else if (arg == "--length" && i + 1 < argc) {
+            length = std::stoi(argv[++i]);
+        } else if (arg == "--no-peers") {
+            peers = false;
+        } else {
+            std::cerr << "usage: bench_align [--keep DIR] [--sizes 50,100,200] [--length 300] [--no-peers]\n"
+                         "       bench_align --score TEST.fa TRUE.fa\n";
+            return 2;
+        }
+    }
+
+    const fs::path work = keep.empty() ? fs::temp_directory_path() / ("bench_align." + std::to_string(getpid())) : keep;
+    fs::create_directories(work);
+    const bool muscle = peers && OnPath("muscle");
+    const bool mafft = peers && OnPath("mafft");
+    const int cores = omp_get_num_procs();
+    std::printf("Progressive alignment, %d cores%s%s\n", cores, muscle ? ", muscle -align" : "",
+                mafft ? ", mafft --auto" : "");
+    if (peers && !muscle)
+        std::printf("  (muscle not found: apt-get install muscle)\n");
+    if (peers && !mafft)
+        std::printf("  (mafft not found: apt-get install mafft)\n");
+    std::printf("%-18s %-17s %-17s %-17s %-17s %8s\n", "input", "ours, 1 thread", "ours, all cores", "muscle",
+                "mafft", "speed-up");
+
+    struct Dataset {
+        std::string name;
+        std::vector<Record> input, truth;
+        int count;
+    };
+    std::vector<Dataset> sets;
+    // Real families: timing only for the 45 globins; the curated references score globins4 and fn3.
+    const fs::path data = fs::path(__FILE__).parent_path() / ".." / "tests" / "data" / "alignment";
+    if (fs::exists(data / "globins45.fa")) {
+        auto records = ReadFasta(data / "globins45.fa");
+        sets.push_back({"globins45", records, {}, 0});
+    }
+    for (const std::string family : {"globins4", "fn3"})
+        if (fs::exists(data / (family + ".fasta")) && fs::exists(data / (family + ".ref.fasta")))
+            sets.push_back({family + " (ref)", ReadFasta(data / (family + ".fasta")),
+                            ReadFasta(data / (family + ".ref.fasta")), 0});
+    for (int count : sizes) {
+        auto [input, truth] = MakeFamily(count, length, 20240501u + static_cast<unsigned>(count));
+        sets.push_back({std::to_string(count) + " x " + std::to_string(length), input, truth, count});
+    }
+
+    std::vector<int> counts;
+    std::vector<double> ours, theirsMuscle, theirsMafft;
+    for (const Dataset& set : sets) {
+        const bool scored = !set.truth.empty();
+        const fs::path in = work / (set.name.substr(0, set.name.find(' ')) + ".fa");
+        if (set.truth.size() != set.input.size() && scored)
+            continue;
+        WriteFasta(in, set.input, true);
+        if (scored)
+            WriteFasta(work / (set.name.substr(0, set.name.find(' ')) + ".true.fa"), set.truth, false);
+        const Outcome serial = RunOurs(set.input, 1);
+        const Outcome parallel = RunOurs(set.input, cores);
+        Outcome m, f;
+        if (muscle) {
+            const fs::path out = work / (in.stem().string() + ".muscle.fa");
+            m = RunPeer("muscle -align '" + in.string() + "' -output '" + out.string() + "' >/dev/null 2>&1", out);
+        }
+        if (mafft) {
+            const fs::path out = work / (in.stem().string() + ".mafft.fa");
+            f = RunPeer("mafft --auto '" + in.string() + "' > '" + out.string() + "' 2>/dev/null", out);
+        }
+        std::printf("%-18s %s %s %s %s %7.2fx\n", set.name.c_str(), Cell(serial, scored, set.truth).c_str(),
+                    Cell(parallel, scored, set.truth).c_str(), Cell(m, scored, set.truth).c_str(),
+                    Cell(f, scored, set.truth).c_str(),
+                    parallel.seconds > 0.0 ? serial.seconds / parallel.seconds : 0.0);
+        std::fflush(stdout);
+        if (set.count > 0) {
+            counts.push_back(set.count);
+            ours.push_back(parallel.seconds);
+            theirsMuscle.push_back(m.seconds);
+            theirsMafft.push_back(f.seconds);
+        }
+    }
+    std::printf("growth exponent (seconds ~ n^k over the generated sets): ours %.2f", GrowthExponent(counts, ours));
+    if (muscle)
+        std::printf(", muscle %.2f", GrowthExponent(counts, theirsMuscle));
+    if (mafft)
+        std::printf(", mafft %.2f", GrowthExponent(counts, theirsMafft));
+    std::printf("\n(score: sum-of-pairs against the true alignment of a generated family, or against the curated\n"
+                " reference of a real one)\n");
+    if (keep.empty())
+        fs::remove_all(work);
+    return 0;
+}
