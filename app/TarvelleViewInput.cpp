@@ -1,65 +1,663 @@
-// THIS FILE BELONGS TO THE INPUT DEVELOPER ("edit"): keys, mouse, focus, selection, clipboard, undo and redo,
-// and the find dialogs' messages of CTarvelleView. The definitions below are placeholders so the view links;
-// replace them freely. Declarations live in the block marked "Input, selection, clipboard and undo" of
-// TarvelleView.h (add your own there). The view's own file provides: RecalcLayout, MoveCaretTo/Left/Right/Up/
-// Down, CaretFromPoint, CaretIndex, EnsureCaretVisible, ScrollLines, PostCaretMessage, OnCaretMessage (pane 2),
-// SetInfoPanes (panes 3 and 4), ShowEditCaret/HideEditCaret; the selection pane is written while drawing.
+// Keys, mouse, focus, selection, clipboard, undo and redo, and the find dialogs' messages of the editor view.
+//
+// Every selection and caret placement goes through Select and PlaceCaret below, which clamp to the text: stale
+// records (a redo after a new edit, hits of an earlier search, hits across the origin) can never reach
+// outside it.
 #include "TarvelleView.h"
 
+#include "Clipboard.h"
 #include "CommandTarget.h"
+#include "FindDlg.h"
+#include "FindDlgORF.h"
+#include "FindDlgPattern.h"
+#include "MainFrm.h"
+#include "MessageBox.h"
+#include "OrfFinder.h"
+#include "ResourceIds.h"
+#include "Resources.h"
+#include "SequenceSearch.h"
+#include "StatusBar.h"
+#include "TarvelleApp.h"
+#include "TarvelleDoc.h"
 
 #include <QAbstractScrollArea>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 
-void CTarvelleView::RegisterInputCommands() {}
-void CTarvelleView::InsertChar(char) {}
-void CTarvelleView::DeleteAtCaret() {}
-std::string CTarvelleView::GetSelectedText() const {
-    return {};
-}
-void CTarvelleView::OnEditUndo() {}
-void CTarvelleView::OnEditRedo() {}
-void CTarvelleView::OnEditCut() {}
-void CTarvelleView::OnEditCopy() {}
-void CTarvelleView::OnEditPaste() {}
-void CTarvelleView::OnEditSelectAll() {}
-void CTarvelleView::OnUpdateEditUndo(fw::CmdUI&) {}
-void CTarvelleView::OnUpdateEditRedo(fw::CmdUI&) {}
-void CTarvelleView::OnUpdateEditCut(fw::CmdUI&) {}
-void CTarvelleView::OnUpdateEditCopy(fw::CmdUI&) {}
-void CTarvelleView::OnUpdateEditPaste(fw::CmdUI&) {}
-void CTarvelleView::OnUpdateEditSelectAll(fw::CmdUI&) {}
-void CTarvelleView::OnEditFind() {}
-void CTarvelleView::OnUpdateEditFind(fw::CmdUI&) {}
-void CTarvelleView::OnAnalyzeFindOrfs() {}
-void CTarvelleView::OnAnalyzeFindPattern() {}
-void CTarvelleView::OnFindText(int) {}
-void CTarvelleView::OnFindOrf(int) {}
-void CTarvelleView::OnFindPattern(int) {}
+#include <numeric>
 
-void CTarvelleView::keyPressEvent(QKeyEvent* event) {
-    QAbstractScrollArea::keyPressEvent(event);
+namespace {
+
+// Messages of the find searches.
+const char* const kTextNotFound = "Search string does not occur.";
+const char* const kNoFurtherText = "There are no further occurrences of the search string.";
+const char* const kNoFurtherOrfs = "There are no further ORFs in the sequence";
+const char* const kNoOrfs = "No ORFs were found";
+const char* const kPatternNotFound = "Pattern does not occur";
+const char* const kNoFurtherPattern = "No further occurrences of the pattern";
+const char* const kTooManyVariants = "The pattern has too many variants with these gaps to be searched.\n"
+                                     "Allow fewer gaps or a smaller gap size.";
+
+void Message(const char* text) {
+    fw::MessageBox::Show(QString::fromLatin1(text));
 }
-void CTarvelleView::keyReleaseEvent(QKeyEvent* event) {
-    QAbstractScrollArea::keyReleaseEvent(event);
+
+std::uint64_t TextLength(const CTarvelleView& view) {
+    const CTarvelleDoc* doc = view.GetDocument();
+    return doc ? doc->m_strSequence.size() : 0;
 }
-void CTarvelleView::mousePressEvent(QMouseEvent* event) {
-    QAbstractScrollArea::mousePressEvent(event);
+
+std::uint64_t Clamp(const CTarvelleView& view, std::uint64_t p) {
+    return std::min(p, TextLength(view));
 }
-void CTarvelleView::mouseMoveEvent(QMouseEvent* event) {
-    QAbstractScrollArea::mouseMoveEvent(event);
+
+// The one place where selections are set: both ends limited to the text.
+void Select(CTarvelleView& view, std::uint64_t anchor, std::uint64_t end) {
+    view.m_nSelStart = Clamp(view, anchor);
+    view.m_nSelEnd = Clamp(view, end);
 }
-void CTarvelleView::mouseReleaseEvent(QMouseEvent* event) {
-    QAbstractScrollArea::mouseReleaseEvent(event);
+
+void PlaceCaret(CTarvelleView& view, std::uint64_t p) {
+    view.MoveCaretTo(Clamp(view, p));
 }
-void CTarvelleView::focusInEvent(QFocusEvent* event) {
-    QAbstractScrollArea::focusInEvent(event);
+
+// Selects length residues from position (as far as the text goes) and puts the caret at their start.
+void SelectRange(CTarvelleView& view, std::uint64_t position, std::uint64_t length) {
+    const std::uint64_t lo = Clamp(view, position);
+    Select(view, lo, lo + std::min(length, TextLength(view) - lo));
+    PlaceCaret(view, lo);
+}
+
+// After a caret move: with Shift the moving end follows the caret from the anchor, else the selection
+// collapses to the caret.
+void FollowCaret(CTarvelleView& view, bool extend) {
+    const std::uint64_t caret = Clamp(view, view.CaretIndex());
+    if (extend)
+        Select(view, view.m_nSelStart, caret);
+    else
+        Select(view, caret, caret);
+}
+
+int ToInt(std::uint64_t value) {
+    return static_cast<int>(std::min<std::uint64_t>(value, INT_MAX));
+}
+
+bool IsShift(Qt::KeyboardModifiers modifiers) {
+    return modifiers.testFlag(Qt::ShiftModifier);
+}
+
+} // namespace
+
+void CTarvelleView::RegisterInputCommands() {
+    OnCommand(
+        fw::ID_EDIT_UNDO, [this] { OnEditUndo(); }, [this](fw::CmdUI& ui) { OnUpdateEditUndo(ui); });
+    OnCommand(
+        fw::ID_EDIT_REDO, [this] { OnEditRedo(); }, [this](fw::CmdUI& ui) { OnUpdateEditRedo(ui); });
+    OnCommand(
+        fw::ID_EDIT_CUT, [this] { OnEditCut(); }, [this](fw::CmdUI& ui) { OnUpdateEditCut(ui); });
+    OnCommand(
+        fw::ID_EDIT_COPY, [this] { OnEditCopy(); }, [this](fw::CmdUI& ui) { OnUpdateEditCopy(ui); });
+    OnCommand(
+        fw::ID_EDIT_PASTE, [this] { OnEditPaste(); }, [this](fw::CmdUI& ui) { OnUpdateEditPaste(ui); });
+    OnCommand(
+        fw::ID_EDIT_SELECT_ALL, [this] { OnEditSelectAll(); }, [this](fw::CmdUI& ui) { OnUpdateEditSelectAll(ui); });
+    OnCommand(
+        fw::ID_EDIT_FIND, [this] { OnEditFind(); }, [this](fw::CmdUI& ui) { OnUpdateEditFind(ui); });
+    // The document rules when these two are enabled.
+    OnCommand(ID_ANALYZE_FIND_ORFS, [this] { OnAnalyzeFindOrfs(); });
+    OnCommand(ID_ANALYZE_FIND_PATTERN, [this] { OnAnalyzeFindPattern(); });
+    viewport()->setCursor(Qt::IBeamCursor);
+}
+
+// ---- Typing and deleting --------------------------------------------------------------------------------------
+
+void CTarvelleView::InsertChar(char ch) {
+    CTarvelleDoc* doc = GetDocument();
+    const auto code = static_cast<unsigned char>(ch);
+    if (!doc || code < 32 || code > 126 || !m_alphabets.IsValidLetter(doc->m_chType, ch)) {
+        fw::Beep();
+        return;
+    }
+    const std::uint64_t length = doc->m_strSequence.size();
+    const std::uint64_t at = std::min(CaretIndex(), length);
+    const std::string_view letter(&ch, 1);
+    // Overwriting past the last residue has nothing to replace: the letter is added, as in insert mode.
+    const bool replace = !m_bInsert && at < length;
+    if (replace)
+        doc->ReplaceText(at, 1, letter, this);
+    else
+        doc->InsertText(at, letter, this);
+    RecalcLayout();
+    m_nCurrentHit = -1;
+    if (!replace) {
+        PlaceCaret(*this, at);
+        MoveCaretRight();
+        FollowCaret(*this, m_bShift != 0);
+    }
+    PostCaretMessage();
+    viewport()->update();
+}
+
+void CTarvelleView::DeleteAtCaret() {
+    CTarvelleDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    const std::string& text = doc->m_strSequence;
+    const std::uint64_t lo = Clamp(*this, SelectionLow());
+    const std::uint64_t hi = Clamp(*this, SelectionHigh());
+    bool changed = false;
+    if (lo == hi) {
+        const std::uint64_t at = CaretIndex();
+        if (at < text.size()) {
+            m_pUndo->Record(kDocVarDeleted, std::string_view(text).substr(at, 1), ToInt(at), 0, 0);
+            doc->DeleteText(at, 1, this);
+            changed = true;
+        }
+    } else {
+        m_pUndo->Record(kDocVarDeleted, std::string_view(text).substr(lo, hi - lo), ToInt(lo), ToInt(lo),
+                        ToInt(hi - lo));
+        doc->DeleteText(lo, hi - lo, this);
+        changed = true;
+        RecalcLayout();
+        PlaceCaret(*this, lo);
+    }
+    FollowCaret(*this, false);
+    if (changed) {
+        // Hits of an earlier pattern search no longer fit the text.
+        m_nCurrentHit = -1;
+        doc->SetModifiedFlag(true);
+    }
     RecalcLayout();
     PostCaretMessage();
-    SetInfoPanes();
+    viewport()->update();
 }
+
+std::string CTarvelleView::GetSelectedText() const {
+    const CTarvelleDoc* doc = GetDocument();
+    if (!doc || m_nDrawnLength == 0)
+        return {};
+    const std::uint64_t length = doc->m_strSequence.size();
+    const std::uint64_t lo = std::min(SelectionLow(), length);
+    const std::uint64_t hi = std::min(SelectionHigh(), length);
+    return doc->m_strSequence.substr(lo, hi - lo);
+}
+
+// ---- Undo and redo --------------------------------------------------------------------------------------------
+
+void CTarvelleView::OnEditUndo() {
+    CTarvelleDoc* doc = GetDocument();
+    if (!doc || !m_pUndo || m_pUndo->undo.empty())
+        return;
+    const DocVarPtr record = m_pUndo->Undo(doc->m_strSequence);
+    if (!record)
+        return;
+    doc->SetModifiedFlag(true);
+    doc->UpdateAllViews(this, CTarvelleDoc::kHintText);
+    m_nCurrentHit = -1;
+    RecalcLayout();
+    const std::uint64_t length = doc->m_strSequence.size();
+    const auto selectionLength = static_cast<std::uint64_t>(std::max(record->selectionLength, 0));
+    const auto position = static_cast<std::uint64_t>(std::max(record->position, 0));
+    PlaceCaret(*this, position);
+    if (selectionLength == 0 || selectionLength == length + record->text.size()) {
+        FollowCaret(*this, false);
+    } else {
+        const auto start = static_cast<std::uint64_t>(std::max(record->selectionStart, 0));
+        Select(*this, start, start + selectionLength);
+    }
+    EnsureCaretVisible(true);
+    RecalcLayout();
+    PostCaretMessage();
+    viewport()->update();
+}
+
+void CTarvelleView::OnEditRedo() {
+    CTarvelleDoc* doc = GetDocument();
+    if (!doc || !m_pUndo || m_pUndo->redo.empty())
+        return;
+    const DocVarPtr record = m_pUndo->Redo(doc->m_strSequence);
+    if (!record)
+        return;
+    doc->SetModifiedFlag(true);
+    doc->UpdateAllViews(this, CTarvelleDoc::kHintText);
+    m_nCurrentHit = -1;
+    RecalcLayout();
+    const auto position = static_cast<std::uint64_t>(std::max(record->position, 0));
+    PlaceCaret(*this, position);
+    if (record->selectionLength <= 0) {
+        FollowCaret(*this, false);
+    } else {
+        const auto start = static_cast<std::uint64_t>(std::max(record->selectionStart, 0));
+        Select(*this, start, start + static_cast<std::uint64_t>(record->selectionLength));
+    }
+    EnsureCaretVisible(true);
+    RecalcLayout();
+    PostCaretMessage();
+    viewport()->update();
+}
+
+void CTarvelleView::OnUpdateEditUndo(fw::CmdUI& ui) {
+    ui.Enable(m_pUndo && !m_pUndo->undo.empty());
+}
+
+void CTarvelleView::OnUpdateEditRedo(fw::CmdUI& ui) {
+    ui.Enable(m_pUndo && !m_pUndo->redo.empty());
+}
+
+// ---- Clipboard ------------------------------------------------------------------------------------------------
+
+void CTarvelleView::OnEditCopy() {
+    const std::string text = GetSelectedText();
+    if (!text.empty())
+        fw::Clipboard::SetText(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void CTarvelleView::OnEditCut() {
+    const std::string text = GetSelectedText();
+    // Letters that could not be put on the clipboard stay in the text.
+    if (text.empty() || !fw::Clipboard::SetText(QByteArray(text.data(), static_cast<qsizetype>(text.size()))))
+        return;
+    DeleteAtCaret();
+}
+
+void CTarvelleView::OnEditPaste() {
+    CTarvelleDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    const QStringList files = fw::Clipboard::GetFileList();
+    if (!files.isEmpty()) {
+        const QString& path = files.front();
+        if (doc->IsModified()) {
+            theApp.OpenDocumentFile(path);
+            return;
+        }
+        // Read into this window, which keeps its title.
+        if (!doc->OnOpenDocument(path))
+            return;
+        // The old edits do not fit the new text.
+        m_pUndo->Clear();
+        m_nCurrentHit = -1;
+        doc->SetModifiedFlag(true);
+        doc->UpdateAllViews(this, CTarvelleDoc::kHintAll);
+        RecalcLayout();
+        PlaceCaret(*this, 0);
+        FollowCaret(*this, false);
+        RecalcLayout();
+        PostCaretMessage();
+        viewport()->update();
+        return;
+    }
+
+    const QByteArray clip = fw::Clipboard::GetText();
+    std::string text(clip.constData(), static_cast<std::size_t>(clip.size()));
+    FilterToAlphabet(text, m_alphabets.LetterSet(doc->m_chType));
+    if (SelectionLow() != SelectionHigh())
+        DeleteAtCaret();
+    if (text.empty())
+        return;
+    const std::uint64_t at = Clamp(*this, CaretIndex());
+    doc->InsertText(at, text, this);
+    m_pUndo->Record(kDocVarInserted, text, ToInt(at), 0, 0);
+    m_nCurrentHit = -1;
+    doc->SetModifiedFlag(true);
+    RecalcLayout();
+    // The caret stays before the inserted letters.
+    PlaceCaret(*this, at);
+    FollowCaret(*this, false);
+    PostCaretMessage();
+    viewport()->update();
+}
+
+void CTarvelleView::OnEditSelectAll() {
+    Select(*this, 0, TextLength(*this));
+    viewport()->update();
+}
+
+void CTarvelleView::OnUpdateEditCut(fw::CmdUI& ui) {
+    ui.Enable(SelectionLow() != SelectionHigh() && m_nDrawnLength != 0);
+}
+
+void CTarvelleView::OnUpdateEditCopy(fw::CmdUI& ui) {
+    OnUpdateEditCut(ui);
+}
+
+void CTarvelleView::OnUpdateEditPaste(fw::CmdUI& ui) {
+    ui.Enable(fw::Clipboard::HasText() || fw::Clipboard::HasFileList());
+}
+
+void CTarvelleView::OnUpdateEditSelectAll(fw::CmdUI& ui) {
+    ui.Enable(m_nDrawnLength != 0);
+}
+
+// ---- Find dialogs ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// Shows one of a view's dialogs and hides the other two. The dialog goes with the view.
+template <class Dialog>
+Dialog* ShowFindDialog(CTarvelleView& view, QPointer<Dialog>& dialog, std::initializer_list<QWidget*> others) {
+    for (QWidget* other : others) {
+        if (other)
+            other->hide();
+    }
+    if (!dialog) {
+        dialog = new Dialog;
+        QObject::connect(&view, &QObject::destroyed, dialog.data(), &QObject::deleteLater);
+    }
+    return dialog.data();
+}
+
+QWidget* MainWindow() {
+    return theApp.GetMainWnd();
+}
+
+} // namespace
+
+void CTarvelleView::OnEditFind() {
+    CFindDialog* dialog = ShowFindDialog(*this, m_findDialog, {m_orfDialog.data(), m_patternDialog.data()});
+    dialog->ShowOver(MainWindow());
+}
+
+void CTarvelleView::OnUpdateEditFind(fw::CmdUI& ui) {
+    const CTarvelleDoc* doc = GetDocument();
+    ui.Enable(m_nDrawnLength != 0 && doc && doc->m_chType != 'G');
+}
+
+void CTarvelleView::OnAnalyzeFindOrfs() {
+    CFindORFDialog* dialog = ShowFindDialog(*this, m_orfDialog, {m_findDialog.data(), m_patternDialog.data()});
+    dialog->ShowOver(MainWindow());
+}
+
+void CTarvelleView::OnAnalyzeFindPattern() {
+    CFindPatternDialog* dialog =
+        ShowFindDialog(*this, m_patternDialog, {m_findDialog.data(), m_orfDialog.data()});
+    // A new search starts before its first hit, so Find next shows that hit.
+    m_nCurrentHit = -1;
+    if (const CTarvelleDoc* doc = GetDocument())
+        dialog->UpdatePatternControls(doc->m_chType);
+    dialog->ShowOver(MainWindow());
+}
+
+void CTarvelleView::OnFindText(int controlId) {
+    if (m_findDialog)
+        OnFindTextMessage(*m_findDialog, controlId);
+}
+
+void CTarvelleView::OnFindOrf(int controlId) {
+    if (m_orfDialog)
+        OnFindOrfMessage(*m_orfDialog, controlId);
+}
+
+void CTarvelleView::OnFindPattern(int controlId) {
+    if (m_patternDialog)
+        OnFindPatternMessage(*m_patternDialog, controlId);
+}
+
+void CTarvelleView::OnFindTextMessage(CFindDialog& dialog, int controlId) {
+    const CTarvelleDoc* doc = GetDocument();
+    if (!doc || (controlId != IDC_FIND_FIND && controlId != IDC_FIND_NEXT))
+        return;
+    const bool next = controlId == IDC_FIND_NEXT;
+    const std::string_view text = doc->m_strSequence;
+    const std::uint64_t lo = Clamp(*this, SelectionLow());
+    std::pair<int, int> found;
+    if (dialog.m_nScope == 1) {
+        // From the cursor on: a part that does not begin at the origin does not wrap across it.
+        const std::string_view part = text.substr(lo);
+        const char topology = lo == 0 ? doc->m_chTopology : 'L';
+        found = dialog.SearchSequence(part, doc->m_chType, topology, next ? 0 : -1);
+        if (found.first >= 0 && static_cast<std::uint64_t>(found.first) < part.size())
+            found.first += static_cast<int>(lo);
+        else
+            found.first = -1;
+    } else {
+        found = dialog.SearchSequence(text, doc->m_chType, doc->m_chTopology, next ? ToInt(lo) : -1);
+    }
+    if (found.first >= 0 && static_cast<std::uint64_t>(found.first) < text.size()) {
+        SelectRange(*this, static_cast<std::uint64_t>(found.first), static_cast<std::uint64_t>(found.second));
+        EnsureCaretVisible(true);
+        PostCaretMessage();
+        viewport()->update();
+        return;
+    }
+    Message(next ? kNoFurtherText : kTextNotFound);
+}
+
+void CTarvelleView::OnFindOrfMessage(CFindORFDialog& dialog, int controlId) {
+    const CTarvelleDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    if (controlId == IDC_ORF_NEXT) {
+        Message(kNoFurtherOrfs);
+        return;
+    }
+    if (controlId != IDC_ORF_FIND)
+        return;
+    const std::string_view text = doc->m_strSequence;
+    const std::uint64_t lo = dialog.m_nScope == 1 ? Clamp(*this, SelectionLow()) : 0;
+    const char topology = lo == 0 ? doc->m_chTopology : 'L';
+    std::vector<OpenReadingFrame> frames;
+    FindOpenReadingFrames(doc->GetCodonTable().code, text.substr(lo), frames, doc->m_chType, topology);
+    if (frames.empty()) {
+        Message(kNoOrfs);
+        return;
+    }
+    const OpenReadingFrame& first = frames.front();
+    const std::uint64_t start = lo + static_cast<std::uint64_t>(std::max(first.start, 0));
+    const std::uint64_t stop = lo + static_cast<std::uint64_t>(std::max(first.stop, first.start));
+    SelectRange(*this, start, stop - start);
+    EnsureCaretVisible(true);
+    PostCaretMessage();
+    viewport()->update();
+}
+
+void CTarvelleView::OnFindPatternMessage(CFindPatternDialog& dialog, int controlId) {
+    const CTarvelleDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    if (controlId == IDC_PATTERN_TEXT) {
+        dialog.UpdatePatternControls(doc->m_chType);
+        // Find next after a change of pattern searches for the new one.
+        m_nCurrentHit = -1;
+        return;
+    }
+    if (controlId != IDC_PATTERN_FIND && controlId != IDC_PATTERN_NEXT)
+        return;
+    if (controlId == IDC_PATTERN_FIND || m_nCurrentHit < 0) {
+        m_nCurrentHit = 0;
+        m_hitPositions.clear();
+        m_hitLengths.clear();
+        m_pHitOrder.clear();
+        if (!dialog.SearchPattern(doc->m_strSequence, doc->m_chType, doc->m_chTopology, m_hitPositions,
+                                  m_hitLengths)) {
+            m_nCurrentHit = -1;
+            Message(kTooManyVariants);
+            return;
+        }
+        if (m_hitPositions.empty()) {
+            m_nCurrentHit = -1;
+            Message(kPatternNotFound);
+            return;
+        }
+        m_pHitOrder.resize(m_hitPositions.size());
+        std::iota(m_pHitOrder.begin(), m_pHitOrder.end(), 0);
+        QuickSortIndexByValue(m_pHitOrder, m_hitPositions, 0, static_cast<int>(m_pHitOrder.size()) - 1);
+    } else {
+        const int count = static_cast<int>(m_pHitOrder.size());
+        if (m_nCurrentHit + 1 >= count) {
+            m_nCurrentHit = count; // stays past the last hit until a new search
+            Message(kNoFurtherPattern);
+            return;
+        }
+        ++m_nCurrentHit;
+    }
+    const int hit = m_pHitOrder[static_cast<std::size_t>(m_nCurrentHit)];
+    SelectRange(*this, static_cast<std::uint64_t>(std::max(m_hitPositions[hit], 0)),
+                static_cast<std::uint64_t>(std::max(m_hitLengths[hit], 0)));
+    EnsureCaretVisible(true);
+    PostCaretMessage();
+    viewport()->update();
+}
+
+// ---- Keyboard, mouse and focus --------------------------------------------------------------------------------
+
+void CTarvelleView::keyPressEvent(QKeyEvent* event) {
+    // Modifiers come with every event: a key-up lost to another window cannot leave Shift stuck.
+    m_bShift = IsShift(event->modifiers()) ? 1 : 0;
+    const bool extend = m_bShift != 0;
+    bool moved = false;
+    switch (event->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Backspace:
+        break;
+    case Qt::Key_Left:
+        EnsureCaretVisible(false);
+        MoveCaretLeft();
+        moved = true;
+        break;
+    case Qt::Key_Right:
+        EnsureCaretVisible(false);
+        MoveCaretRight();
+        moved = true;
+        break;
+    case Qt::Key_Up:
+        EnsureCaretVisible(false);
+        if (MoveCaretUp())
+            ScrollLines(-1);
+        moved = true;
+        break;
+    case Qt::Key_Down:
+        EnsureCaretVisible(false);
+        if (MoveCaretDown())
+            ScrollLines(1);
+        moved = true;
+        break;
+    case Qt::Key_Insert:
+        m_bInsert = m_bInsert ? 0 : 1;
+        break;
+    case Qt::Key_Delete:
+        EnsureCaretVisible(false);
+        DeleteAtCaret();
+        break;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        EnsureCaretVisible(false);
+        QAbstractScrollArea::keyPressEvent(event);
+        break;
+    default: {
+        EnsureCaretVisible(false);
+        // Keys of the accelerator table are commands (or nothing), never letters.
+        const QKeySequence pressed(event->keyCombination());
+        for (const fw::Accelerator& accelerator : fw::LoadAccelerators(IDR_MAINFRAME)) {
+            if (accelerator.keys == pressed) {
+                PostCaretMessage();
+                event->accept();
+                return;
+            }
+        }
+        const QString text = event->text();
+        const Qt::KeyboardModifiers mods = event->modifiers();
+        if (text.isEmpty() || mods.testFlag(Qt::AltModifier) || mods.testFlag(Qt::MetaModifier))
+            break;
+        if (mods.testFlag(Qt::ControlModifier)) {
+            // A control character, which no sequence holds.
+            fw::Beep();
+            break;
+        }
+        for (const QChar c : text)
+            InsertChar(c.unicode() < 256 ? static_cast<char>(c.unicode()) : '\0');
+        break;
+    }
+    }
+    if (moved) {
+        FollowCaret(*this, extend);
+        viewport()->update();
+    }
+    PostCaretMessage();
+    event->accept();
+}
+
+void CTarvelleView::keyReleaseEvent(QKeyEvent* event) {
+    m_bShift = IsShift(event->modifiers()) && event->key() != Qt::Key_Shift ? 1 : 0;
+    QAbstractScrollArea::keyReleaseEvent(event);
+}
+
+namespace {
+
+// Whether a window point lies in the residues' area (document pixels).
+bool InTextArea(const QRect& text, QPoint windowPoint, int scrollX, long long scrollY) {
+    const long long x = windowPoint.x() + static_cast<long long>(scrollX);
+    const long long y = windowPoint.y() + scrollY;
+    return x >= text.left() && x <= text.right() && y >= text.top() && y <= text.bottom();
+}
+
+} // namespace
+
+void CTarvelleView::mousePressEvent(QMouseEvent* event) {
+    m_bShift = IsShift(event->modifiers()) ? 1 : 0;
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    const long long scrollY = static_cast<long long>(FirstVisibleLine()) * m_layout.CharHeight();
+    if (InTextArea(m_rcText, event->position().toPoint(), horizontalScrollBar()->value(), scrollY)) {
+        CaretFromPoint(event->position().toPoint());
+        FollowCaret(*this, false);
+        PostCaretMessage();
+        viewport()->update();
+    }
+    event->accept();
+}
+
+void CTarvelleView::mouseMoveEvent(QMouseEvent* event) {
+    m_bShift = IsShift(event->modifiers()) ? 1 : 0;
+    if (!event->buttons().testFlag(Qt::LeftButton)) {
+        QAbstractScrollArea::mouseMoveEvent(event);
+        return;
+    }
+    // Dragging against the window's edge pulls the text along one line at a time.
+    const std::uint64_t first = FirstVisibleLine();
+    const std::uint64_t line = CaretLine();
+    if (line >= first + VisibleLineCount() - 1)
+        ScrollLines(1);
+    else if (line <= first)
+        ScrollLines(-1);
+    const long long scrollY = static_cast<long long>(FirstVisibleLine()) * m_layout.CharHeight();
+    if (InTextArea(m_rcText, event->position().toPoint(), horizontalScrollBar()->value(), scrollY))
+        CaretFromPoint(event->position().toPoint());
+    Select(*this, m_nSelStart, CaretIndex());
+    PostCaretMessage();
+    viewport()->update();
+    event->accept();
+}
+
+void CTarvelleView::mouseReleaseEvent(QMouseEvent* event) {
+    m_bShift = IsShift(event->modifiers()) ? 1 : 0;
+    QAbstractScrollArea::mouseReleaseEvent(event);
+}
+
+void CTarvelleView::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    m_strSelectionPane = QStringLiteral(" "); // the next drawing writes pane 1 again
+    RecalcLayout();
+    PostCaretMessage();
+    if (fw::StatusBar* bar = theApp.m_pStatusBar) {
+        if (m_nSelEnd <= m_nSelStart)
+            bar->SetPaneText(kPaneSelection, QStringLiteral("Selection: 0"));
+        else
+            bar->SetPaneText(kPaneSelection, QStringLiteral("Selection: %1 - %2; Length: %3")
+                                                 .arg(m_nSelStart)
+                                                 .arg(m_nSelEnd)
+                                                 .arg(m_nSelEnd - m_nSelStart));
+    }
+    SetInfoPanes();
+    viewport()->update();
+}
+
 void CTarvelleView::focusOutEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusOutEvent(event);
     HideEditCaret();

@@ -101,6 +101,11 @@ std::vector<MenuItem> ResultMenu() {
             WindowMenu(),       HelpMenu()};
 }
 
+// The context menu of the plot, result and alignment views: its first popup is shown at the pointer.
+std::vector<MenuItem> ContextMenu() {
+    return {Popup("Context", {Item("&Copy\tCtrl+C", ID_EDIT_COPY), Item("Save &As...", ID_FILE_SAVE_AS)})};
+}
+
 } // namespace
 
 std::vector<MenuItem> MenuResource(int id) {
@@ -112,6 +117,8 @@ std::vector<MenuItem> MenuResource(int id) {
     case IDR_PLOTTYPE:
     case IDR_RESULTTYPE:
         return ResultMenu();
+    case IDR_CONTEXT_MENU:
+        return ContextMenu();
     default:
         return {};
     }
@@ -131,6 +138,13 @@ std::vector<Accelerator> AcceleratorResource(int id) {
         key(Qt::SHIFT | Qt::Key_Insert, ID_EDIT_PASTE), key(Qt::CTRL | Qt::Key_A, ID_EDIT_SELECT_ALL),
         key(Qt::CTRL | Qt::Key_F, ID_EDIT_FIND),        key(QKeyCombination(Qt::Key_F6), ID_NEXT_PANE),
         key(Qt::SHIFT | Qt::Key_F6, ID_PREV_PANE),
+        // The keys the File > New items show.
+        key(Qt::CTRL | Qt::Key_D, ID_FILE_NEW_DNA), key(Qt::CTRL | Qt::Key_R, ID_FILE_NEW_RNA),
+        key(Qt::CTRL | Qt::Key_T, ID_FILE_NEW_PROTEIN), key(Qt::CTRL | Qt::Key_G, ID_FILE_NEW_DEGENERATE_DNA),
+        // Bound to commands nobody handles: these keys do nothing, in the editor too.
+        key(QKeyCombination(Qt::Key_F3), ID_EDIT_REPEAT), key(Qt::CTRL | Qt::Key_H, ID_EDIT_REPLACE),
+        key(Qt::ALT | Qt::Key_Return, ID_OLE_EDIT_PROPERTIES), key(Qt::ALT | Qt::Key_Enter, ID_OLE_EDIT_PROPERTIES),
+        key(QKeyCombination(Qt::Key_Escape), ID_CANCEL_EDIT_CNTR),
     };
 }
 

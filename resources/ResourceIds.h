@@ -11,6 +11,9 @@ enum ResourceId : int {
     IDR_RESULTTYPE = 137, // result and alignment windows
     IDB_ABOUT = 141,      // the About box's picture
     IDD_ABOUTBOX = 313,
+    IDD_FIND = 329,         // Edit > Find...
+    IDD_FIND_ORF = 330,     // Analyze > Find ORFs...
+    IDD_FIND_PATTERN = 333, // Analyze > Find Pattern...
     IDR_CONTEXT_MENU = 404, // context menu of the plot, result and alignment views
 };
 
@@ -21,6 +24,12 @@ enum StringId : int {
     IDS_STATUS_TYPE = 103,
     IDS_STATUS_TOPOLOGY = 104,
     IDP_OLE_INIT_FAILED = 126,
+};
+
+// Framework commands that the accelerator table binds and nobody handles, so their keys do nothing.
+enum UnhandledCommandId : int {
+    ID_CANCEL_EDIT_CNTR = 32768,    // Escape
+    ID_OLE_EDIT_PROPERTIES = 57860, // Alt+Enter
 };
 
 // The program's commands.
@@ -63,4 +72,35 @@ enum CommandId : int {
     ID_CONVERT_DNA_TO_PROTEIN = 32826,
     ID_CONVERT_RNA_TO_PROTEIN = 32827,
     ID_CONVERT_DNA_TO_RNA = 32828,
+};
+
+// Controls of the find dialogs; the dialogs pass the id of the control that acted with their messages.
+enum FindControlId : int {
+    IDCANCEL_FIND = 2,               // every find dialog's Cancel
+    IDC_FIND_FIND = 2072,            // text: Find
+    IDC_FIND_NEXT = 2073,            // text: Find Next
+    IDC_FIND_TEXT = 2084,            // text: the search text
+    IDC_FIND_GLOBAL = 2174,          // text: scope Global (first of the radio group)
+    IDC_FIND_FROM_CURSOR = 2173,     // text: scope From Cursor
+    IDC_ORF_FIND = 2075,             // ORF: Find
+    IDC_ORF_NEXT = 2074,             // ORF: Find Next
+    IDC_ORF_GLOBAL = 2139,           // ORF: scope Global
+    IDC_ORF_FROM_CURSOR = 2138,      // ORF: scope From Cursor
+    IDC_PATTERN_TEXT = 2076,         // pattern: the pattern (its every change is passed on)
+    IDC_PATTERN_FIND = 2078,         // pattern: Find
+    IDC_PATTERN_NEXT = 2079,         // pattern: Find next
+    IDC_PATTERN_GAP_LABEL = 2080,    // "gap" / "gaps"
+    IDC_PATTERN_MISMATCH_LABEL = 2081,
+    IDC_PATTERN_GAP_SIZE_LABEL = 2082,
+    IDC_PATTERN_COMPLEMENT = 2083,   // "Include complementary strand"
+    IDC_PATTERN_GAP_SIZE = 2091,     // list: largest gap
+    IDC_PATTERN_MISMATCHES = 2110,   // list: mismatches
+    IDC_PATTERN_GAPS = 2136,         // list: number of gaps
+};
+
+// The find dialogs' messages to the active sequence view.
+enum FindMessage : int {
+    WM_FIND_TEXT = 0x8149,
+    WM_FIND_ORF = 0x814A,
+    WM_FIND_PATTERN = 0x814D,
 };
