@@ -52,10 +52,10 @@ public:
     float m_proteinPairGapOpen = 10.0f;
     float m_proteinPairGapExtend = 0.1f;
     float m_gapColumnFactor = 0.3f;
-    std::vector<int> m_lengths;                  // 1..n residue counts (with input '-')
-    std::vector<int> m_outputOrder;              // output position 1..n -> sequence number
-    std::vector<std::string> m_rows;             // 1..n encoded rows
-    std::vector<std::string> m_names;            // 1..n working names, the guide tree's leaf names
+    std::vector<int> m_lengths;                   // 1..n residue counts (with input '-')
+    std::vector<int> m_outputOrder;               // output position 1..n -> sequence number
+    std::vector<std::string> m_rows;              // 1..n encoded rows
+    std::vector<std::string> m_names;             // 1..n working names, the guide tree's leaf names
     std::vector<std::vector<double>> m_distances; // 1-based distances, then similarities
     bool m_isNucleotide = false;
     bool m_noHydrophilicPenalties = false;
@@ -69,12 +69,12 @@ public:
     int m_gapSeparation = 8;
     int m_inputCount = 0;
     std::shared_ptr<AlignStatusText> m_statusText;
-    std::vector<int> m_outputIndex;              // per output row: 1-based input number
+    std::vector<int> m_outputIndex; // per output row: 1-based input number
     std::string m_hydrophilicResidues = "GPSNDQEKR";
-    std::string m_dnaMatrix;                     // "iub" or "clustalw"
-    std::string m_proteinMatrix;                 // "blosum", "pam", "gonnet" or "id"
-    std::vector<std::string> m_input;            // a blank, then the upper-case letters
-    std::vector<std::string> m_output;           // aligned rows in output order, then the conservation line
+    std::string m_dnaMatrix;           // "iub" or "clustalw"
+    std::string m_proteinMatrix;       // "blosum", "pam", "gonnet" or "id"
+    std::vector<std::string> m_input;  // a blank, then the upper-case letters
+    std::vector<std::string> m_output; // aligned rows in output order, then the conservation line
 
     // ---- Intake (SequenceIntake.cpp) ----
     void AllocateSequenceArrays(int n);
@@ -170,8 +170,8 @@ public:
     void CalcGapCoefficients(int firstRow, int lastRow, std::vector<int>& gaps, Profile& profile, int length,
                              DpScore open, DpScore extend);
     void CalcHydrophilicPenalties(int firstRow, int lastRow, std::vector<int>& hydrophilic, int length) const;
-    void BuildScoreProfile(Profile& profile, const std::vector<int>& gaps, const std::vector<int>& weights,
-                           int length, int firstRow, int lastRow) const;
+    void BuildScoreProfile(Profile& profile, const std::vector<int>& gaps, const std::vector<int>& weights, int length,
+                           int firstRow, int lastRow) const;
     void BuildCountProfile(Profile& profile, const std::vector<int>& weights, int length, int firstRow,
                            int lastRow) const;
     DpScore ProfileDiff(int A, int B, int M, int N, int go1, int go2);
@@ -210,6 +210,6 @@ private:
     float m_pairOpenFactor = 1.0f, m_pairExtendFactor = 1.0f;
     PairAligner m_pairAligner; // the engine's own pair, for ForwardPass/ReversePass/PairDiff
     std::unique_ptr<PairScores> m_pairScores;
-    std::unordered_map<const node*, int> m_leafSequence; // leaf -> sequence number
+    std::unordered_map<const node*, int> m_leafSequence;         // leaf -> sequence number
     std::vector<DpScore> m_open1, m_extend1, m_open2, m_extend2; // entries 32 and 33 of the profiles
 };

@@ -15,8 +15,7 @@ std::uint32_t MaskOf(std::string_view letters) {
     return mask;
 }
 
-template <std::size_t N>
-bool AnyGroupHolds(const std::array<std::string_view, N>& groups, std::uint32_t column) {
+template <std::size_t N> bool AnyGroupHolds(const std::array<std::string_view, N>& groups, std::uint32_t column) {
     for (std::string_view group : groups) {
         if (group.empty())
             break;

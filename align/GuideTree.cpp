@@ -9,7 +9,9 @@ namespace {
 // Branch lengths below this size are written as 0.
 constexpr double kShortestBranch = 0.0001;
 
-double Trimmed(double length) { return std::fabs(length) < kShortestBranch ? 0.0 : length; }
+double Trimmed(double length) {
+    return std::fabs(length) < kShortestBranch ? 0.0 : length;
+}
 
 // A length as a stream writes it at precision 5 in the general format, whatever the locale.
 std::string FormatLength(double value) {

@@ -2,6 +2,7 @@
 // Storage form: lower triangle with the diagonal, row by row in the table's letter order.
 #include "SubstitutionMatrices.h"
 
+// clang-format off
 const std::array<short, 276> Blosum30Matrix = {
     4, 0, 5, -3, -2, 17, 0, 5, -3, 9, 0, 0, 1, 1, 6, -2, -3, -3, -5, -4, 10, 0, 0, -4,
     -1, -2, -3, 8, -2, -2, -5, -2, 0, -3, -3, 14, 0, -2, -2, -4, -3, 0, -1, -2, 6, 0, 0, -3,
@@ -268,3 +269,5 @@ const std::array<short, 153> SimpleNucleotideMatrix = {
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
 };
+
+// clang-format on

@@ -8,7 +8,9 @@ namespace {
 // Halves smaller than this run in the calling thread: a parallel region costs more than it saves.
 constexpr std::int64_t kParallelHalfCells = 16384;
 
-inline DpScore Max3(DpScore a, DpScore b, DpScore c) { return std::max(std::max(a, b), c); }
+inline DpScore Max3(DpScore a, DpScore b, DpScore c) {
+    return std::max(std::max(a, b), c);
+}
 
 } // namespace
 

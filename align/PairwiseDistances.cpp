@@ -8,7 +8,9 @@
 
 namespace {
 
-const unsigned char* Codes(const std::string& row) { return reinterpret_cast<const unsigned char*>(row.data()); }
+const unsigned char* Codes(const std::string& row) {
+    return reinterpret_cast<const unsigned char*>(row.data());
+}
 
 int CountResidues(const std::string& row, int length, int gap1, int gap2) {
     int count = 0;

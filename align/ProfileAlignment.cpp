@@ -28,7 +28,9 @@ constexpr std::int64_t kParallelProfileCells = 4096;
 // Profile entries that take part in a column score: the residue codes and the two gap codes.
 constexpr int kPackedWidth = 32;
 
-inline DpScore Max3(DpScore a, DpScore b, DpScore c) { return std::max(std::max(a, b), c); }
+inline DpScore Max3(DpScore a, DpScore b, DpScore c) {
+    return std::max(std::max(a, b), c);
+}
 
 } // namespace
 
@@ -60,8 +62,8 @@ void CAlignEngine::CalcHydrophilicPenalties(int firstRow, int lastRow, std::vect
         hydrophilic[c] = static_cast<int>(static_cast<float>(totals[c]) / static_cast<float>(n));
 }
 
-void CAlignEngine::CalcGapCoefficients(int firstRow, int lastRow, std::vector<int>& gaps, Profile& profile,
-                                       int length, DpScore open, DpScore extend) {
+void CAlignEngine::CalcGapCoefficients(int firstRow, int lastRow, std::vector<int>& gaps, Profile& profile, int length,
+                                       DpScore open, DpScore extend) {
     const int n = lastRow - firstRow + 1;
     const int t = m_gapSeparation;
     const bool residueSpecific = !m_noResidueSpecificPenalties;
@@ -149,7 +151,8 @@ void CAlignEngine::CalcGapCoefficients(int firstRow, int lastRow, std::vector<in
             if (marks[c] < 0)
                 opening = opening * (static_cast<double>(marks[c] + t) * 2.0 / static_cast<double>(t) + 2.0);
         }
-        profile[static_cast<std::size_t>(c) + 1][kGapOpenEntry] = static_cast<int>(std::max<DpScore>(TruncateScore(opening), 1));
+        profile[static_cast<std::size_t>(c) + 1][kGapOpenEntry] =
+            static_cast<int>(std::max<DpScore>(TruncateScore(opening), 1));
         profile[static_cast<std::size_t>(c) + 1][kGapExtendEntry] =
             static_cast<int>(std::max<DpScore>(TruncateScore(extension), 1));
     }
@@ -332,8 +335,8 @@ static ProfileCosts CostsOf(const std::vector<DpScore>& open1, const std::vector
                             const std::vector<DpScore>& open2, const std::vector<DpScore>& extend2,
                             const std::vector<std::int32_t>& packed1, const std::vector<std::int32_t>& packed2,
                             int length1, int length2) {
-    return {open1.data(), extend1.data(), open2.data(), extend2.data(), packed1.data(), packed2.data(), length1,
-            length2};
+    return {open1.data(),   extend1.data(), open2.data(), extend2.data(),
+            packed1.data(), packed2.data(), length1,      length2};
 }
 
 void CAlignEngine::ProfileForwardHalf(int A, int B, int mid, int N, int go1) {
@@ -432,8 +435,7 @@ DpScore CAlignEngine::ProfileDiff(int A, int B, int M, int N, int go1, int go2) 
     }
     if (M == 1) {
         DpScore best = -(ProfileGapPenalty1(A + 1, B + 1, N) + (go1 != 0 ? ProfileGapPenalty2(A + 1, B, 1) : 0));
-        const DpScore other =
-            -(ProfileGapPenalty1(A, B + 1, N) + (go2 != 0 ? ProfileGapPenalty2(A + 1, B + N, 1) : 0));
+        const DpScore other = -(ProfileGapPenalty1(A, B + 1, N) + (go2 != 0 ? ProfileGapPenalty2(A + 1, B + N, 1) : 0));
         best = std::max(best, other);
         int column = 0;
         for (int j = 1; j <= N; ++j) {

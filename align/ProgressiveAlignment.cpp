@@ -276,7 +276,8 @@ int CAlignEngine::AlignProfiles(std::vector<int> group, const std::vector<int>& 
                 members.push_back(s);
                 const std::string& row = m_rows[s];
                 const int length = m_lengths[s];
-                m_workRows.push_back(row.substr(1, static_cast<std::size_t>(length)) + static_cast<char>(kWorkRowEndCode));
+                m_workRows.push_back(row.substr(1, static_cast<std::size_t>(length)) +
+                                     static_cast<char>(kWorkRowEndCode));
                 m_workLengths.push_back(length);
                 weights.push_back(m_sequenceWeights[static_cast<std::size_t>(s) - 1]);
             }
@@ -302,8 +303,8 @@ int CAlignEngine::AlignProfiles(std::vector<int> group, const std::vector<int>& 
     const int residues2 = residues(size1, size1 + size2 - 1);
     double lengthFactor = 1.0;
     if (residues1 > 0 && residues2 > 0) {
-        const float ratio = static_cast<float>(std::min(residues1, residues2)) /
-                            static_cast<float>(std::max(residues1, residues2));
+        const float ratio =
+            static_cast<float>(std::min(residues1, residues2)) / static_cast<float>(std::max(residues1, residues2));
         lengthFactor = 1.0 - std::log(static_cast<double>(ratio));
         const double whole = std::floor(lengthFactor);
         lengthFactor = lengthFactor - whole > 0.5 ? whole + 1.0 : whole;

@@ -9,7 +9,9 @@ bool IsKnownProteinMatrixFamily(std::string_view family) {
     return family == "blosum" || family == "pam" || family == "gonnet" || family == "id";
 }
 
-bool IsKnownDnaMatrixFamily(std::string_view family) { return family == "iub" || family == "clustalw"; }
+bool IsKnownDnaMatrixFamily(std::string_view family) {
+    return family == "iub" || family == "clustalw";
+}
 
 MatrixXref BuildMatrixXref(std::string_view order) {
     MatrixXref xref;

@@ -152,7 +152,8 @@ std::pair<std::vector<Record>, std::vector<Record>> MakeFamily(int count, int le
             const int size = 1 + static_cast<int>(std::floor(-std::log(1.0 - unit(random)) * 2.0));
             const std::size_t at = static_cast<std::size_t>(unit(random) * static_cast<double>(s.size()));
             if (unit(random) < 0.5) {
-                s.erase(s.begin() + static_cast<long>(at), s.begin() + static_cast<long>(std::min(s.size(), at + size)));
+                s.erase(s.begin() + static_cast<long>(at),
+                        s.begin() + static_cast<long>(std::min(s.size(), at + size)));
             } else {
                 // New columns go right after the column of the residue before them.
                 auto place = at == 0 ? order.begin() : std::find(order.begin(), order.end(), s[at - 1].first) + 1;
@@ -335,8 +336,8 @@ int main(int argc, char** argv) {
         std::printf("  (muscle not found: apt-get install muscle)\n");
     if (peers && !mafft)
         std::printf("  (mafft not found: apt-get install mafft)\n");
-    std::printf("%-18s %-17s %-17s %-17s %-17s %8s\n", "input", "ours, 1 thread", "ours, all cores", "muscle",
-                "mafft", "speed-up");
+    std::printf("%-18s %-17s %-17s %-17s %-17s %8s\n", "input", "ours, 1 thread", "ours, all cores", "muscle", "mafft",
+                "speed-up");
 
     struct Dataset {
         std::string name;

@@ -76,6 +76,7 @@ def main():
         "// Storage form: lower triangle with the diagonal, row by row in the table's letter order.",
         '#include "SubstitutionMatrices.h"',
         "",
+        "// clang-format off",
     ]
     for name, file_name in PROTEIN_TABLES:
         parts.append(emit(name, read_protein_table(os.path.join(matrix_dir, file_name)), 24))
@@ -88,6 +89,8 @@ def main():
     parts.append("")
     parts.append("// 10 on the diagonal of A, C, G, T and U, 0 elsewhere.")
     parts.append(emit("SimpleNucleotideMatrix", simple_nucleotide_table(), 17))
+    parts.append("")
+    parts.append("// clang-format on")
     parts.append("")
     with open(output, "w", encoding="ascii") as f:
         f.write("\n".join(parts))

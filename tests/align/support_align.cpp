@@ -28,7 +28,9 @@ int RunPairwiseStage(CAlignEngine& engine) {
     return engine.PairwiseAlign();
 }
 
-std::string TestDataPath(const std::string& name) { return std::string(TARVELLE_TEST_DATA) + "/alignment/" + name; }
+std::string TestDataPath(const std::string& name) {
+    return std::string(TARVELLE_TEST_DATA) + "/alignment/" + name;
+}
 
 std::vector<FastaRecord> ReadFasta(const std::string& path) {
     std::ifstream in(path);

@@ -67,13 +67,13 @@ TEST_P(FamilyTest, RowsGiveBackTheInputAndMatchTheReference) {
 
 // Measured once: globins4 0.9746 (gonnet) and 0.9927 (blosum), fn3 0.7481 (gonnet) and 0.7498 (blosum);
 // a drop is a fault. (muscle -align scores 0.956 and 0.821, mafft --auto 0.978 and 0.801.)
-INSTANTIATE_TEST_SUITE_P(EndToEnd, FamilyTest,
-                         ::testing::Values(FamilyCase{"Globins4", "globins4.fasta", "globins4.ref.fasta", "gonnet", 0.97},
-                                           FamilyCase{"Globins4Blosum", "globins4.fasta", "globins4.ref.fasta",
-                                                      "blosum", 0.99},
-                                           FamilyCase{"Fn3", "fn3.fasta", "fn3.ref.fasta", "gonnet", 0.74},
-                                           FamilyCase{"Fn3Blosum", "fn3.fasta", "fn3.ref.fasta", "blosum", 0.745}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    EndToEnd, FamilyTest,
+    ::testing::Values(FamilyCase{"Globins4", "globins4.fasta", "globins4.ref.fasta", "gonnet", 0.97},
+                      FamilyCase{"Globins4Blosum", "globins4.fasta", "globins4.ref.fasta", "blosum", 0.99},
+                      FamilyCase{"Fn3", "fn3.fasta", "fn3.ref.fasta", "gonnet", 0.74},
+                      FamilyCase{"Fn3Blosum", "fn3.fasta", "fn3.ref.fasta", "blosum", 0.745}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EndToEnd, ParallelRunEqualsSerial) {
     std::vector<std::string> sequences;

@@ -28,14 +28,23 @@ CAlignEngine WithDistances(int n, const std::vector<std::tuple<int, int, double>
 CAlignEngine FourSequences() {
     return WithDistances(4, {{1, 2, 0.125}, {1, 3, 0.5}, {1, 4, 0.625}, {2, 3, 0.5}, {2, 4, 0.625}, {3, 4, 0.25}});
 }
-const char* const kFourTree = "(\n(\nsequence1:0.0625,\nsequence2:0.0625)\n:0.375,\nsequence3:0.0625,\nsequence4:0.1875);\n";
+const char* const kFourTree =
+    "(\n(\nsequence1:0.0625,\nsequence2:0.0625)\n:0.375,\nsequence3:0.0625,\nsequence4:0.1875);\n";
 
 // Five sequences: cycle 1 joins (4,5) (criterion 0.927 against 0.9375 for (1,2)); x = (0.25 + 1.4375/3
 // - 1.625/3) / 2 = 0.09375, right 0.15625. Cycle 2 joins (1,2) (a tie with (3,4) at 0.75), branches
 // 0.0625. Top over 1, 3, 4: x = 0.21875; branches 0.15625, 0.15625 and 0.53125 - 0.21875 - 0.125 = 0.1875.
 CAlignEngine FiveSequences() {
-    return WithDistances(5, {{1, 2, 0.125}, {1, 3, 0.375}, {1, 4, 0.5}, {1, 5, 0.5625}, {2, 3, 0.375}, {2, 4, 0.5},
-                             {2, 5, 0.5625}, {3, 4, 0.4375}, {3, 5, 0.5}, {4, 5, 0.25}});
+    return WithDistances(5, {{1, 2, 0.125},
+                             {1, 3, 0.375},
+                             {1, 4, 0.5},
+                             {1, 5, 0.5625},
+                             {2, 3, 0.375},
+                             {2, 4, 0.5},
+                             {2, 5, 0.5625},
+                             {3, 4, 0.4375},
+                             {3, 5, 0.5},
+                             {4, 5, 0.25}});
 }
 const char* const kFiveTree = "(\n(\nsequence1:0.0625,\nsequence2:0.0625)\n:0.15625,\nsequence3:0.15625,\n(\n"
                               "sequence4:0.09375,\nsequence5:0.15625)\n:0.1875);\n";
@@ -74,13 +83,14 @@ TEST(GuideTree, TextIsWrittenAndReadInTheCLocaleWhateverTheLocale) {
 
 TEST(GuideTree, LengthsAreTrimmedAndWrittenAtFiveDigits) {
     // 1 and 2 join at 0.0001 + a hair: the branch of each, 0.00004, is written as 0. Sequences 3 and 4 far.
-    CAlignEngine engine = WithDistances(4, {{1, 2, 0.00008}, {1, 3, 0.7}, {1, 4, 0.7}, {2, 3, 0.7}, {2, 4, 0.7},
-                                            {3, 4, 0.123456}});
+    CAlignEngine engine =
+        WithDistances(4, {{1, 2, 0.00008}, {1, 3, 0.7}, {1, 4, 0.7}, {2, 3, 0.7}, {2, 4, 0.7}, {3, 4, 0.123456}});
     engine.MakeGuideTree(4);
     EXPECT_NE(engine.m_guideTreeText.find("sequence1:0,\nsequence2:0)"), std::string::npos) << engine.m_guideTreeText;
     // Identical sequences form a cluster of height 0.0000005, not 0.
     EXPECT_DOUBLE_EQ(engine.m_njHeight[1], 0.00004);
-    CAlignEngine same = WithDistances(4, {{1, 2, 0.0}, {1, 3, 0.5}, {1, 4, 0.5}, {2, 3, 0.5}, {2, 4, 0.5}, {3, 4, 0.5}});
+    CAlignEngine same =
+        WithDistances(4, {{1, 2, 0.0}, {1, 3, 0.5}, {1, 4, 0.5}, {2, 3, 0.5}, {2, 4, 0.5}, {3, 4, 0.5}});
     same.MakeGuideTree(4);
     EXPECT_DOUBLE_EQ(same.m_njHeight[1], 0.0000005);
 }

@@ -37,14 +37,14 @@ TEST_P(EncodingTest, RowHoldsCodesBetweenZeroAndEndMark) {
     EXPECT_EQ(engine.m_lengths[1], static_cast<int>(c.text.size()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Intake, EncodingTest,
-    ::testing::Values(EncodingCase{"Acgt", "ACGT", {0, 0, 2, 6, 17, 253}},
-                      EncodingCase{"InputGapIsSecondGapCode", "AC-T", {0, 0, 2, 31, 17, 253}},
-                      EncodingCase{"AmbiguityLettersAreResidues", "BXZU", {0, 1, 21, 23, 18, 253}},
-                      EncodingCase{"LettersOutsideAlphabetAre255", "JO*a", {0, 255, 255, 255, 255, 253}},
-                      EncodingCase{"Empty", "", {0, 253}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Intake, EncodingTest,
+                         ::testing::Values(EncodingCase{"Acgt", "ACGT", {0, 0, 2, 6, 17, 253}},
+                                           EncodingCase{"InputGapIsSecondGapCode", "AC-T", {0, 0, 2, 31, 17, 253}},
+                                           EncodingCase{"AmbiguityLettersAreResidues", "BXZU", {0, 1, 21, 23, 18, 253}},
+                                           EncodingCase{
+                                               "LettersOutsideAlphabetAre255", "JO*a", {0, 255, 255, 255, 255, 253}},
+                                           EncodingCase{"Empty", "", {0, 253}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct KindCase {
     const char* name;
@@ -60,21 +60,20 @@ TEST_P(KindTest, FirstSequenceDecidesTheKind) {
     EXPECT_EQ(Intake(c.sequences, c.callerSays).m_isNucleotide, c.nucleotide);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Intake, KindTest,
-    ::testing::Values(
-        // 5 of 6 non-gap characters (83%) are nucleotide letters: protein.
-        KindCase{"FiveOfSixIsProtein", {"ACGTN*"}, true, false},
-        // 19 of 20 (95%): nucleotide, whatever the caller said.
-        KindCase{"NineteenOfTwentyIsNucleotide", {"ACGTNACGTNACGTNACGTX"}, false, true},
-        // 17 of 20 is exactly 85%: nucleotide.
-        KindCase{"ExactlyEightyFivePercent", {"ACGTACGTACGTACGTAEEE"}, false, true},
-        KindCase{"GapsAreNotCounted", {"AC--GT---EA"}, false, false},
-        KindCase{"GapsSkippedBeforeRatio", {"ACGTACGTACGTACGTA---EEE"}, false, true},
-        KindCase{"EmptyFirstIsProtein", {"", "ACGTACGT"}, true, false},
-        KindCase{"ProteinFirstThenDna", {"MKVLAAGIVG", "ACGTACGTAC"}, true, false},
-        KindCase{"DnaFirstThenProtein", {"ACGTACGTAC", "MKVLAAGIVG"}, false, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Intake, KindTest,
+                         ::testing::Values(
+                             // 5 of 6 non-gap characters (83%) are nucleotide letters: protein.
+                             KindCase{"FiveOfSixIsProtein", {"ACGTN*"}, true, false},
+                             // 19 of 20 (95%): nucleotide, whatever the caller said.
+                             KindCase{"NineteenOfTwentyIsNucleotide", {"ACGTNACGTNACGTNACGTX"}, false, true},
+                             // 17 of 20 is exactly 85%: nucleotide.
+                             KindCase{"ExactlyEightyFivePercent", {"ACGTACGTACGTACGTAEEE"}, false, true},
+                             KindCase{"GapsAreNotCounted", {"AC--GT---EA"}, false, false},
+                             KindCase{"GapsSkippedBeforeRatio", {"ACGTACGTACGTACGTA---EEE"}, false, true},
+                             KindCase{"EmptyFirstIsProtein", {"", "ACGTACGT"}, true, false},
+                             KindCase{"ProteinFirstThenDna", {"MKVLAAGIVG", "ACGTACGTAC"}, true, false},
+                             KindCase{"DnaFirstThenProtein", {"ACGTACGTAC", "MKVLAAGIVG"}, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Intake, NamesLengthsOrderAndBound) {
     std::vector<std::string> sequences(12, "ACGT");

@@ -8,7 +8,9 @@
 
 namespace {
 
-int Code(char letter) { return static_cast<int>(ResidueCodes.find(letter)); }
+int Code(char letter) {
+    return static_cast<int>(ResidueCodes.find(letter));
+}
 
 struct TableCase {
     const char* name;
@@ -27,8 +29,8 @@ TEST_P(CheckValueTest, MeanMismatchAndSmallestCell) {
     engine.InitMatrixTables();
     ScoreMatrix matrix{};
     const int letters = c.nucleotide ? 17 : 23;
-    ASSERT_EQ(engine.ExpandMatrix(c.table, c.nucleotide ? engine.m_nucleotideXref : engine.m_proteinXref, matrix,
-                                  true, c.scale),
+    ASSERT_EQ(engine.ExpandMatrix(c.table, c.nucleotide ? engine.m_nucleotideXref : engine.m_proteinXref, matrix, true,
+                                  c.scale),
               letters + 1);
     EXPECT_EQ(engine.m_negMeanMismatch, c.negMeanMismatch);
     int smallest = 0;
@@ -38,27 +40,26 @@ TEST_P(CheckValueTest, MeanMismatchAndSmallestCell) {
     EXPECT_EQ(smallest, c.smallest);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Matrices, CheckValueTest,
-    ::testing::Values(TableCase{"Blosum30", Blosum30Matrix, false, 100, 113, -700},
-                      TableCase{"Blosum40", Blosum40Matrix, false, 100, 140, -600},
-                      TableCase{"Blosum45", Blosum45Matrix, false, 100, 131, -500},
-                      TableCase{"Blosum62", Blosum62Matrix, false, 100, 288, -800},
-                      TableCase{"Blosum80", Blosum80Matrix, false, 100, 303, -800},
-                      TableCase{"Pam20", Pam20Matrix, false, 100, 803, -1900},
-                      TableCase{"Pam60", Pam60Matrix, false, 100, 437, -1200},
-                      TableCase{"Pam120", Pam120Matrix, false, 100, 242, -800},
-                      TableCase{"Pam350", Pam350Matrix, false, 100, 142, -1000},
-                      TableCase{"Gonnet40", Gonnet40Matrix, false, 10, 562, -1710},
-                      TableCase{"Gonnet80", Gonnet80Matrix, false, 10, 342, -1240},
-                      TableCase{"Gonnet120", Gonnet120Matrix, false, 10, 230, -960},
-                      TableCase{"Gonnet160", Gonnet160Matrix, false, 10, 163, -780},
-                      TableCase{"Gonnet250", Gonnet250Matrix, false, 10, 82, -520},
-                      TableCase{"Gonnet350", Gonnet350Matrix, false, 10, 58, -420},
-                      TableCase{"Identity", IdentityMatrix, false, 100, 0, 0},
-                      TableCase{"Iub", IubNucleotideMatrix, true, 100, -626, -900},
-                      TableCase{"SimpleNucleotide", SimpleNucleotideMatrix, true, 100, 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Matrices, CheckValueTest,
+                         ::testing::Values(TableCase{"Blosum30", Blosum30Matrix, false, 100, 113, -700},
+                                           TableCase{"Blosum40", Blosum40Matrix, false, 100, 140, -600},
+                                           TableCase{"Blosum45", Blosum45Matrix, false, 100, 131, -500},
+                                           TableCase{"Blosum62", Blosum62Matrix, false, 100, 288, -800},
+                                           TableCase{"Blosum80", Blosum80Matrix, false, 100, 303, -800},
+                                           TableCase{"Pam20", Pam20Matrix, false, 100, 803, -1900},
+                                           TableCase{"Pam60", Pam60Matrix, false, 100, 437, -1200},
+                                           TableCase{"Pam120", Pam120Matrix, false, 100, 242, -800},
+                                           TableCase{"Pam350", Pam350Matrix, false, 100, 142, -1000},
+                                           TableCase{"Gonnet40", Gonnet40Matrix, false, 10, 562, -1710},
+                                           TableCase{"Gonnet80", Gonnet80Matrix, false, 10, 342, -1240},
+                                           TableCase{"Gonnet120", Gonnet120Matrix, false, 10, 230, -960},
+                                           TableCase{"Gonnet160", Gonnet160Matrix, false, 10, 163, -780},
+                                           TableCase{"Gonnet250", Gonnet250Matrix, false, 10, 82, -520},
+                                           TableCase{"Gonnet350", Gonnet350Matrix, false, 10, 58, -420},
+                                           TableCase{"Identity", IdentityMatrix, false, 100, 0, 0},
+                                           TableCase{"Iub", IubNucleotideMatrix, true, 100, -626, -900},
+                                           TableCase{"SimpleNucleotide", SimpleNucleotideMatrix, true, 100, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct CellCase {
     const char* name;
@@ -94,7 +95,9 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"Pam120", Pam120Matrix, false, {{"AA", 3}, {"CC", 9}, {"WW", 12}, {"WC", -8}, {"AR", -3}}},
         CellCase{"Pam350", Pam350Matrix, false, {{"AA", 2}, {"CC", 18}, {"WW", 27}, {"WC", -10}, {"AR", -1}}},
         CellCase{"Gonnet250", Gonnet250Matrix, false, {{"AA", 24}, {"CC", 115}, {"WW", 142}, {"AR", -6}, {"WC", -10}}},
-        CellCase{"Iub", IubNucleotideMatrix, true,
+        CellCase{"Iub",
+                 IubNucleotideMatrix,
+                 true,
                  {{"AG", -9}, {"AR", 10}, {"NN", 10}, {"TU", 10}, {"CT", -9}, {"KM", -9}, {"XA", 10}, {"BA", -9}}},
         CellCase{"SimpleNucleotide", SimpleNucleotideMatrix, true, {{"TU", 0}, {"NN", 0}, {"UU", 10}, {"AA", 10}}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -123,19 +126,18 @@ TEST_P(GonnetDiagonalTest, DiagonalAndNoAmbiguityScores) {
 
 INSTANTIATE_TEST_SUITE_P(
     Matrices, GonnetDiagonalTest,
-    ::testing::Values(
-        DiagonalCase{"Gonnet40", Gonnet40Matrix,
-                     {92, 163, 111, 105, 126, 105, 145, 104, 103, 89, 140, 115, 124, 118, 112, 99, 100, 97, 181, 135}},
-        DiagonalCase{"Gonnet80", Gonnet80Matrix,
-                     {75, 154, 96, 88, 114, 97, 127, 86, 85, 77, 117, 97, 114, 95, 97, 78, 81, 80, 173, 123}},
-        DiagonalCase{"Gonnet120", Gonnet120Matrix,
-                     {59, 144, 82, 72, 102, 90, 110, 72, 69, 66, 95, 80, 105, 74, 83, 60, 64, 65, 166, 111}},
-        DiagonalCase{"Gonnet160", Gonnet160Matrix,
-                     {46, 135, 70, 59, 91, 82, 93, 59, 55, 57, 76, 65, 96, 56, 71, 44, 50, 53, 158, 100}},
-        DiagonalCase{"Gonnet250", Gonnet250Matrix,
-                     {24, 115, 47, 36, 70, 66, 60, 40, 32, 40, 43, 38, 76, 27, 47, 22, 25, 34, 142, 78}},
-        DiagonalCase{"Gonnet350", Gonnet350Matrix,
-                     {16, 104, 37, 27, 60, 58, 45, 33, 24, 33, 31, 27, 66, 18, 37, 15, 17, 26, 132, 67}}),
+    ::testing::Values(DiagonalCase{"Gonnet40", Gonnet40Matrix, {92,  163, 111, 105, 126, 105, 145, 104, 103, 89,
+                                                                140, 115, 124, 118, 112, 99,  100, 97,  181, 135}},
+                      DiagonalCase{"Gonnet80", Gonnet80Matrix, {75,  154, 96,  88, 114, 97, 127, 86, 85,  77,
+                                                                117, 97,  114, 95, 97,  78, 81,  80, 173, 123}},
+                      DiagonalCase{"Gonnet120", Gonnet120Matrix, {59, 144, 82,  72, 102, 90, 110, 72, 69,  66,
+                                                                  95, 80,  105, 74, 83,  60, 64,  65, 166, 111}},
+                      DiagonalCase{"Gonnet160", Gonnet160Matrix, {46, 135, 70, 59, 91, 82, 93, 59, 55,  57,
+                                                                  76, 65,  96, 56, 71, 44, 50, 53, 158, 100}},
+                      DiagonalCase{"Gonnet250", Gonnet250Matrix, {24, 115, 47, 36, 70, 66, 60, 40, 32,  40,
+                                                                  43, 38,  76, 27, 47, 22, 25, 34, 142, 78}},
+                      DiagonalCase{"Gonnet350", Gonnet350Matrix, {16, 104, 37, 27, 60, 58, 45, 33, 24,  33,
+                                                                  31, 27,  66, 18, 37, 15, 17, 26, 132, 67}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Matrices, CrossReferencesFollowTheOrders) {
@@ -145,8 +147,8 @@ TEST(Matrices, CrossReferencesFollowTheOrders) {
     EXPECT_EQ(engine.m_gapCode2, 31);
     EXPECT_EQ(engine.m_maxResidueCode, 23);
     const std::vector<short> protein(engine.m_proteinXref.begin(), engine.m_proteinXref.begin() + 24);
-    EXPECT_EQ(protein, (std::vector<short>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19, 20, 21,
-                                           22, 23, -1}));
+    EXPECT_EQ(protein, (std::vector<short>{0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
+                                           12, 13, 14, 15, 16, 17, 19, 20, 21, 22, 23, -1}));
     const std::vector<short> nucleotide(engine.m_nucleotideXref.begin(), engine.m_nucleotideXref.begin() + 18);
     EXPECT_EQ(nucleotide, (std::vector<short>{0, 1, 2, 3, 6, 7, 9, 11, 12, 15, 16, 17, 18, 19, 20, 21, 22, -1}));
 }

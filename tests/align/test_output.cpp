@@ -43,14 +43,14 @@ TEST_P(ConservationTest, MarksEachColumn) {
 }
 
 // Columns: I L V (MILV) ':', S A T (STA) ':', A T V (ATV) '.', A A A '*', a gap ' ', X X X '*', W A C ' '.
-INSTANTIATE_TEST_SUITE_P(Output, ConservationTest,
-                         ::testing::Values(ConservationCase{"Protein", {"ISAA-XW", "LATAAXA", "VTVAAXC"}, false, "::.* * "},
-                                           ConservationCase{"NucleotideShowsOnlyIdentity", {"AAC", "AGC", "GAC"}, true,
-                                                            "  *"},
-                                           ConservationCase{"OneSequence", {"AC-G"}, false, "** *"},
-                                           ConservationCase{"StrongBeforeWeak", {"NK", "EK", "QR"}, false, "::"},
-                                           ConservationCase{"WeakOnly", {"SG", "GN", "AD"}, false, ".."}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Output, ConservationTest,
+    ::testing::Values(ConservationCase{"Protein", {"ISAA-XW", "LATAAXA", "VTVAAXC"}, false, "::.* * "},
+                      ConservationCase{"NucleotideShowsOnlyIdentity", {"AAC", "AGC", "GAC"}, true, "  *"},
+                      ConservationCase{"OneSequence", {"AC-G"}, false, "** *"},
+                      ConservationCase{"StrongBeforeWeak", {"NK", "EK", "QR"}, false, "::"},
+                      ConservationCase{"WeakOnly", {"SG", "GN", "AD"}, false, ".."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Output, RowsInOutputOrderPaddedToOneLength) {
     const CAlignEngine engine = WithAlignedRows({"AC", "ACD-E", "A"}, false, {3, 1, 2});

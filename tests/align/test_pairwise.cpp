@@ -38,14 +38,12 @@ TEST_P(PairGapTest, BuiltInValues) {
 }
 
 // Values as given with the built-in defaults (100 x 6.66f is 666 in single precision).
-INSTANTIATE_TEST_SUITE_P(Pairwise, PairGapTest,
-                         ::testing::Values(GapCase{"Iub", "iub", true, 3000, 666},
-                                           GapCase{"ClustalW", "clustalw", true, 2000, 500},
-                                           GapCase{"Blosum", "blosum", false, 3300, 10},
-                                           GapCase{"Pam", "pam", false, 4147, 10},
-                                           GapCase{"Gonnet", "gonnet", false, 2395, 1},
-                                           GapCase{"Id", "id", false, 2921, 10}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Pairwise, PairGapTest,
+    ::testing::Values(GapCase{"Iub", "iub", true, 3000, 666}, GapCase{"ClustalW", "clustalw", true, 2000, 500},
+                      GapCase{"Blosum", "blosum", false, 3300, 10}, GapCase{"Pam", "pam", false, 4147, 10},
+                      GapCase{"Gonnet", "gonnet", false, 2395, 1}, GapCase{"Id", "id", false, 2921, 10}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Scores against Biopython ----
 
@@ -57,8 +55,12 @@ struct ReferenceCase {
     long global; // Biopython global score of the local stretch, end gaps k x h
 };
 
-std::vector<FastaRecord> Globins() { return ReadFasta(TestDataPath("globins4.fasta")); }
-std::vector<FastaRecord> Fn3() { return ReadFasta(TestDataPath("fn3.fasta")); }
+std::vector<FastaRecord> Globins() {
+    return ReadFasta(TestDataPath("globins4.fasta"));
+}
+std::vector<FastaRecord> Fn3() {
+    return ReadFasta(TestDataPath("fn3.fasta"));
+}
 
 class ReferenceScoreTest : public ::testing::TestWithParam<ReferenceCase> {};
 
@@ -133,18 +135,18 @@ TEST_P(IdentityTest, PercentIdentityAndDistance) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pairwise, IdentityTest,
-    ::testing::Values(
-        IdentityCase{"IdenticalProteins", "blosum", "MKVLAAGIVGLLLAQPAMAHHW", "MKVLAAGIVGLLLAQPAMAHHW", 100.0f},
-        // DNA may hold an empty sequence; nothing in common gives identity 0 and distance 1.
-        IdentityCase{"EmptyDna", "iub", "ACGTACGTAC", "", 0.0f},
-        // Under the identity table W and C score 0: no positive cell, start and end (0, 0), count 1 of 4.
-        IdentityCase{"NoPositivePair", "id", "WWWW", "CCCCCC", 25.0f},
-        // 40 identical pairs, five residues of sequence 2 set against one gap: count 39 of 40.
-        IdentityCase{"OneGapCostsOneIdentity", "id", "ACDEFGHIKLMNPQRSTVWYACDEFGHIKLMNPQRSTVWY",
-                     "ACDEFGHIKLMNPQRSTVWYWWWWWACDEFGHIKLMNPQRSTVWY", 97.5f},
-        // Input gaps are no residues (8 against 8), and crossing them costs a gap of 2, 3000 + 2 x 666, more
-        // than the 4 matches (4000) it would add: the local alignment holds one ACGT, 4 of 8.
-        IdentityCase{"InputGapsNotCounted", "iub", "ACGTACGT", "ACGT--ACGT", 50.0f}),
+    ::testing::Values(IdentityCase{"IdenticalProteins", "blosum", "MKVLAAGIVGLLLAQPAMAHHW", "MKVLAAGIVGLLLAQPAMAHHW",
+                                   100.0f},
+                      // DNA may hold an empty sequence; nothing in common gives identity 0 and distance 1.
+                      IdentityCase{"EmptyDna", "iub", "ACGTACGTAC", "", 0.0f},
+                      // Under the identity table W and C score 0: no positive cell, start and end (0, 0), count 1 of 4.
+                      IdentityCase{"NoPositivePair", "id", "WWWW", "CCCCCC", 25.0f},
+                      // 40 identical pairs, five residues of sequence 2 set against one gap: count 39 of 40.
+                      IdentityCase{"OneGapCostsOneIdentity", "id", "ACDEFGHIKLMNPQRSTVWYACDEFGHIKLMNPQRSTVWY",
+                                   "ACDEFGHIKLMNPQRSTVWYWWWWWACDEFGHIKLMNPQRSTVWY", 97.5f},
+                      // Input gaps are no residues (8 against 8), and crossing them costs a gap of 2, 3000 + 2 x 666,
+                      // more than the 4 matches (4000) it would add: the local alignment holds one ACGT, 4 of 8.
+                      IdentityCase{"InputGapsNotCounted", "iub", "ACGTACGT", "ACGT--ACGT", 50.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Pairwise, NoPositivePairLeavesCellsAtZero) {

@@ -35,7 +35,9 @@ Coefficients Calc(CAlignEngine& engine, int length, DpScore open, DpScore extend
     return out;
 }
 
-int Opening(const Coefficients& c, int column) { return c.profile[column + 1][CAlignEngine::kGapOpenEntry]; }
+int Opening(const Coefficients& c, int column) {
+    return c.profile[column + 1][CAlignEngine::kGapOpenEntry];
+}
 
 TEST(Profile, GapDistanceRaisesOpeningNearGapRuns) {
     // Columns 0-19 residues, 20-24 a gap run in the first row, 25-44 residues. Only the distance marks act.

@@ -72,10 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(EndingCase{"OneSequence", {"MKVLAAGIVGLLLAQ"}, true},
                       // Under 1 % identity: no similarity above 0, so nobody can be picked by similarity.
                       EndingCase{"TwoUnrelated", {std::string(200, 'W'), std::string(150, 'P')}, true},
-                      EndingCase{"FourUnrelated",
-                                 {std::string(120, 'W'), std::string(130, 'P'), std::string(110, 'C'),
-                                  std::string(140, 'H')},
-                                 true},
+                      EndingCase{
+                          "FourUnrelated",
+                          {std::string(120, 'W'), std::string(130, 'P'), std::string(110, 'C'), std::string(140, 'H')},
+                          true},
                       EndingCase{"EmptyDnaWithAnother", {"ACGTACGTTAGC", ""}, true},
                       EndingCase{"EmptyProteinWithAnother", {"MKVLAAGIVG", ""}, false}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -216,9 +216,9 @@ TEST(Progressive, LargerSecondGroupIsSwappedAndRowsGoHome) {
 }
 
 TEST(Progressive, NucleotideRun) {
-    const std::vector<std::string> sequences{"ACGTTGCAAGGCTTAACCGGATCGATCGGATCCAGT", "ACGTTGCAGGGCTTAACCGATCGTTCGGATCCAGT",
-                                             "ACGTTGCAAGGCTAACCGGATCGATCGGATCAGT", "TTGCAAGGCTTAACCGGATCGATCGG",
-                                             "ACGTTGCAAGGCTTAACCGGATCGATCGGATCCAGTACGT"};
+    const std::vector<std::string> sequences{
+        "ACGTTGCAAGGCTTAACCGGATCGATCGGATCCAGT", "ACGTTGCAGGGCTTAACCGATCGTTCGGATCCAGT",
+        "ACGTTGCAAGGCTAACCGGATCGATCGGATCAGT", "TTGCAAGGCTTAACCGGATCGATCGG", "ACGTTGCAAGGCTTAACCGGATCGATCGGATCCAGTACGT"};
     for (const std::string family : {"iub", "clustalw"}) {
         CAlignEngine engine;
         FillEngine(engine, sequences, "gonnet", family);
