@@ -58,11 +58,20 @@ CmdUI CommandRouter::Query(int id) const {
     CmdUI ui(id);
     if (!m_chain)
         return ui;
-    for (CommandTarget* target : m_chain()) {
-        if (target && target->UpdateCommand(ui))
+    // The first update rule along the route decides, wherever the handler sits (a document rules commands
+    // its view handles); a command that nobody along the route handles stays disabled whatever a rule says.
+    const std::vector<CommandTarget*> chain = m_chain();
+    bool handled = false;
+    for (CommandTarget* target : chain)
+        handled = handled || (target && target->HasHandler(id));
+    for (CommandTarget* target : chain) {
+        if (target && target->ApplyUpdateRule(ui)) {
+            if (!handled)
+                ui.Enable(false);
             return ui;
+        }
     }
-    ui.Enable(false);
+    ui.Enable(handled);
     return ui;
 }
 

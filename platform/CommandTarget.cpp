@@ -28,6 +28,15 @@ bool CommandTarget::ExecuteCommand(int id) {
     return true;
 }
 
+bool CommandTarget::ApplyUpdateRule(CmdUI& ui) {
+    auto it = m_commands.find(ui.m_nID);
+    if (it == m_commands.end() || !it->second.update)
+        return false;
+    ui.Enable(true);
+    it->second.update(ui);
+    return true;
+}
+
 bool CommandTarget::UpdateCommand(CmdUI& ui) {
     auto it = m_commands.find(ui.m_nID);
     if (it == m_commands.end())

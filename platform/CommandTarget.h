@@ -40,6 +40,9 @@ public:
     bool ExecuteCommand(int id);
     // Applies this target's rule for the command; false when it neither rules nor handles it.
     bool UpdateCommand(CmdUI& ui);
+    // Applies only an update rule (the command counts as enabled before the rule runs); false when this
+    // target has no rule for the command.
+    bool ApplyUpdateRule(CmdUI& ui);
 
 private:
     struct Entry {
