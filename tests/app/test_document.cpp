@@ -1,0 +1,651 @@
+// The sequence document: opening every file form, saving the five written forms, the type question, the
+// " *" title rule, saves that fail, the document's commands and its enabling rules.
+#include "AppTestSupport.h"
+#include "ChildFrame.h"
+#include "CommandRouter.h"
+#include "DocManager.h"
+#include "FileDialog.h"
+#include "MainFrm.h"
+#include "MessageBox.h"
+#include "ResourceIds.h"
+#include "SeqTypeDlg.h"
+#include "TabBar.h"
+#include "View.h"
+#include "TarvelleApp.h"
+#include "TarvelleDoc.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <functional>
+
+using namespace apptest;
+
+namespace {
+
+QByteArray FileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+class Document : public testing::Test {
+protected:
+    void SetUp() override {
+        ClearSettings();
+        ASSERT_TRUE(StartApp());
+        m_messages.clear();
+        fw::MessageBox::SetResponder([this](const fw::MessageBoxRequest& r) {
+            m_messages << r.text;
+            return int(fw::IDOK);
+        });
+    }
+    void TearDown() override {
+        fw::FileDialog::SetResponder([](const fw::FileDialogRequest&, QString&) { return false; });
+        fw::MessageBox::SetResponder([](const fw::MessageBoxRequest&) { return int(fw::IDOK); });
+        // Nothing may ask to save at the end of the run.
+        if (theApp.GetMainWnd() && theApp.GetDocManager()) {
+            for (fw::Document* d : theApp.GetDocManager()->GetDocuments())
+                d->SetModifiedFlag(false);
+            EndApp();
+        }
+    }
+    static fw::MainFrame& Main() { return *theApp.GetMainWnd(); }
+    static CTarvelleDoc* Open(const QString& path) {
+        return dynamic_cast<CTarvelleDoc*>(theApp.OpenDocumentFile(path));
+    }
+    static CTarvelleDoc* Active() { return dynamic_cast<CTarvelleDoc*>(GetActiveSequenceDocument()); }
+    // The Save As dialog answers with this path.
+    static void AnswerSaveAs(const QString& path, fw::FileDialogRequest* seen = nullptr) {
+        fw::FileDialog::SetResponder([path, seen](const fw::FileDialogRequest& r, QString& name) {
+            if (seen)
+                *seen = r;
+            name = path;
+            return true;
+        });
+    }
+    static QString FrameTitle(CTarvelleDoc* doc) {
+        return doc->GetViews().front()->GetParentFrame()->windowTitle();
+    }
+    QStringList m_messages;
+};
+
+// ---- Opening each form --------------------------------------------------------------------------------
+
+struct OpenCase {
+    const char* name;
+    QString path;
+    const char* sequence; // expected, or empty to check only the length
+    std::size_t length;
+    char type;
+    char topology;
+    const char* comment;
+};
+
+class OpenForm : public Document, public testing::WithParamInterface<OpenCase> {};
+
+TEST_P(OpenForm, ReadsSequenceTypeTopologyAndComment) {
+    const OpenCase& c = GetParam();
+    CTarvelleDoc* doc = Open(c.path);
+    ASSERT_NE(doc, nullptr) << c.path.toStdString();
+    EXPECT_EQ(doc->m_strSequence.size(), c.length);
+    if (*c.sequence)
+        EXPECT_EQ(doc->m_strSequence, c.sequence);
+    EXPECT_EQ(doc->m_chType, c.type);
+    EXPECT_EQ(doc->m_chTopology, c.topology);
+    EXPECT_EQ(doc->m_strName, c.comment);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(doc->GetTitle(), QFileInfo(c.path).fileName());
+    EXPECT_EQ(Active(), doc);
+    EXPECT_TRUE(m_messages.isEmpty());
+}
+
+const QString kApp = QStringLiteral(TARVELLE_TEST_DATA "/app/");
+const QString kFiles = QStringLiteral(TARVELLE_TEST_DATA "/files/");
+const QString kSamples = QStringLiteral(TARVELLE_DATA_DIR "/sequences/");
+
+// Expected values worked out by hand from the fixtures; the sample lengths are those of the public records
+// (data/sequences/README.md).
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, OpenForm,
+    testing::Values(
+        OpenCase{"Native", kApp + "circular.seq", "GATTACAGATTACA", 14, 'D', 'C', "a note"},
+        OpenCase{"Text", kApp + "protein.txt", "MKVLAAGIVGLLLA", 14, 'P', 'L', ""},
+        OpenCase{"Fasta", kApp + "short.fas", "ACGTACGTAACCGG", 14, 'D', 'L', ""},
+        OpenCase{"Gcg", kFiles + "sample.gcg", "GATCCTCCATATACAACGGTATCTCCACCTCAGGTTTAGA", 40, 'D', 'L', ""},
+        // Line numbers and blanks of the ORIGIN block go.
+        OpenCase{"GenBank", kApp + "tiny.gbk", "GATTACAGATTACAGATTACAGAT", 24, 'D', 'L', ""},
+        // The length field says 12, so the 13th letter is not read; Strider letters keep their case.
+        OpenCase{"Strider", kApp + "tiny.str", "gattacaGATTA", 12, 'D', 'L', ""},
+        // No extension: FASTA by its content.
+        OpenCase{"NoExtension", kApp + "rna-by-content", "GGAUCCGGAUCC", 12, 'R', 'L', ""},
+        // Digits and '-' are no DNA letters: removed, and the document is not modified by it.
+        OpenCase{"InvalidLettersRemoved", kApp + "dirty.txt", "ACGTACGTACGT", 12, 'D', 'L', ""},
+        OpenCase{"SampleNative", kSamples + "hairpin-rna.seq", "GGACUCGAGCUAGCACGUUCGCGUGCUAGCUCGAGAAUCGAUCCAUGGUACUAA",
+                 54, 'R', 'L', "Designed hairpin RNA with a UUCG loop"},
+        OpenCase{"SampleGenBank", kSamples + "pBAD30.gb", "", 4923, 'D', 'L', ""},
+        OpenCase{"SampleGenBank2", kSamples + "NC_005816_pPCP1.gb", "", 9609, 'D', 'L', ""},
+        OpenCase{"SampleFasta", kSamples + "NC_005816_proteins.faa", "", 340, 'P', 'L', ""},
+        OpenCase{"SampleStrider", kSamples + "sample-a.xdna", "", 1000, 'D', 'L', ""}),
+    [](const testing::TestParamInfo<OpenCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Document, UnreadableFileOpensNoWindowAndShowsNoMessage) {
+    const std::size_t before = theApp.GetDocManager()->GetDocuments().size();
+    EXPECT_EQ(Open("/no/such/folder/x.seq"), nullptr);
+    EXPECT_EQ(Open(kApp), nullptr); // a folder
+    EXPECT_EQ(theApp.GetDocManager()->GetDocuments().size(), before);
+    EXPECT_EQ(Main().GetChildFrames().size(), before);
+    EXPECT_TRUE(m_messages.isEmpty());
+}
+
+// ---- The type question --------------------------------------------------------------------------------
+
+// Answers the next type dialog: checks what it shows, then presses the keys.
+void AnswerTypeDialog(std::function<void(QDialog*, QComboBox*)> answer, QString* seenTitle, QString* seenSelection) {
+    // An earlier run of the program ended with the application's exit, which makes every later modal loop
+    // return at once; a main loop run to its end clears that.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        auto* dialog = qobject_cast<CSequenceTypeDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        auto* list = dialog->findChild<QComboBox*>();
+        *seenTitle = dialog->windowTitle();
+        *seenSelection = list->currentText();
+        answer(dialog, list);
+    });
+    timer->start();
+}
+
+TEST_F(Document, TypeDialogAsksWhenTheFileDoesNotTellAndProteinIsTaken) {
+    QString title, selection;
+    QStringList items;
+    AnswerTypeDialog(
+        [&items](QDialog* dialog, QComboBox* list) {
+            for (int i = 0; i < list->count(); ++i)
+                items << list->itemText(i);
+            // "DNA" is selected: two steps down is "Protein".
+            QTest::keyClick(list, Qt::Key_Down);
+            QTest::keyClick(list, Qt::Key_Down);
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        },
+        &title, &selection);
+    CTarvelleDoc* doc = Open(kApp + "numbers.txt");
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(title, "Ambiguous Sequence Type");
+    EXPECT_EQ(selection, "DNA");
+    EXPECT_EQ(items, (QStringList{"Degenerate DNA", "DNA", "RNA", "Protein"}));
+    EXPECT_EQ(doc->m_chType, 'P');
+    EXPECT_EQ(doc->GetTypeName(), "Protein");
+    // Digits are letters of no type.
+    EXPECT_TRUE(doc->m_strSequence.empty());
+    EXPECT_FALSE(doc->IsModified());
+}
+
+TEST_F(Document, TypeDialogClosedWithoutOkGivesDnaWhateverWasSelected) {
+    QString title, selection;
+    AnswerTypeDialog(
+        [](QDialog* dialog, QComboBox* list) {
+            QTest::keyClick(list, Qt::Key_Up); // "Degenerate DNA", then leave
+            dialog->reject();
+        },
+        &title, &selection);
+    CTarvelleDoc* doc = Open(kApp + "numbers.txt");
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(title, "Ambiguous Sequence Type");
+    EXPECT_EQ(doc->m_chType, 'D');
+}
+
+TEST(SequenceTypeDialog, IndexesGiveTheirTypeLetters) {
+    EXPECT_EQ(CSequenceTypeDialog::TypeOfIndex(0), 'G');
+    EXPECT_EQ(CSequenceTypeDialog::TypeOfIndex(1), 'D');
+    EXPECT_EQ(CSequenceTypeDialog::TypeOfIndex(2), 'R');
+    EXPECT_EQ(CSequenceTypeDialog::TypeOfIndex(3), 'P');
+    EXPECT_EQ(CSequenceTypeDialog::TypeOfIndex(-1), 'D');
+}
+
+// ---- Saving -------------------------------------------------------------------------------------------
+
+struct SaveCase {
+    const char* name;
+    const char* extension;
+    QByteArray bytes; // the whole file, or empty when only the round trip is checked
+    char topologyBack;
+    const char* commentBack;
+};
+
+class SaveForm : public Document, public testing::WithParamInterface<SaveCase> {};
+
+TEST_P(SaveForm, SaveAsWritesTheFormAndReopensTheSameSequence) {
+    const SaveCase& c = GetParam();
+    QTemporaryDir dir;
+    CTarvelleDoc* doc = Open(kApp + "circular.seq");
+    ASSERT_NE(doc, nullptr);
+    doc->InsertText(0, "CC");
+    ASSERT_TRUE(doc->IsModified());
+
+    const QString path = dir.path() + "/copy." + c.extension;
+    AnswerSaveAs(path);
+    ASSERT_TRUE(Main().Router().Execute(fw::ID_FILE_SAVE_AS));
+    EXPECT_TRUE(m_messages.isEmpty());
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(doc->GetTitle(), QFileInfo(path).fileName());
+    EXPECT_EQ(FrameTitle(doc), QFileInfo(path).fileName());
+    EXPECT_EQ(doc->GetPathName(), QFileInfo(path).absoluteFilePath());
+    EXPECT_EQ(theApp.GetRecentFileEntries().value(0), QFileInfo(path).absoluteFilePath());
+    if (!c.bytes.isEmpty())
+        EXPECT_EQ(FileBytes(path), c.bytes);
+
+    // Closed and opened again: the same letters and type.
+    ASSERT_TRUE(Main().Router().Execute(fw::ID_FILE_CLOSE));
+    CTarvelleDoc* back = Open(path);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->m_strSequence, "CCGATTACAGATTACA");
+    EXPECT_EQ(back->m_chType, 'D');
+    EXPECT_EQ(back->m_chTopology, c.topologyBack);
+    EXPECT_EQ(back->m_strName, c.commentBack);
+}
+
+// Bytes written out by hand from the file forms: native record; bare letters; '>' title and lines of 60
+// with CR LF; ".." letters and a zero byte.
+INSTANTIATE_TEST_SUITE_P(
+    FiveForms, SaveForm,
+    testing::Values(SaveCase{"Native", "seq", "Tarvelle;Version 3.09;D;C;a note;CCGATTACAGATTACA", 'C', "a note"},
+                    SaveCase{"Text", "txt", "CCGATTACAGATTACA", 'L', ""},
+                    SaveCase{"Fasta", "fas", ">copy\r\nCCGATTACAGATTACA\r\n", 'L', ""},
+                    SaveCase{"Gcg", "gcg", QByteArray("..CCGATTACAGATTACA\0", 19), 'L', ""},
+                    // The LOCUS line carries today's date: only the round trip is checked.
+                    SaveCase{"GenBank", "gbk", QByteArray(), 'L', ""}),
+    [](const testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Document, SaveWritesToTheDocumentsOwnFileWithoutAsking) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/own.fas";
+    WriteBytes(path, ">own\r\nACGT\r\n");
+    CTarvelleDoc* doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    doc->InsertText(4, "GG");
+    bool asked = false;
+    fw::FileDialog::SetResponder([&asked](const fw::FileDialogRequest&, QString&) { return asked = true; });
+    ASSERT_TRUE(Main().Router().Execute(fw::ID_FILE_SAVE));
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(FileBytes(path), ">own\r\nACGTGG\r\n");
+    EXPECT_FALSE(doc->IsModified());
+}
+
+TEST_F(Document, SaveAsProposesTheNameWithoutItsExtension) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/x.fas";
+    WriteBytes(path, ">x\r\nACGT\r\n");
+    CTarvelleDoc* doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    QString proposed;
+    fw::FileDialogRequest request;
+    fw::FileDialog::SetResponder([&](const fw::FileDialogRequest& r, QString& name) {
+        request = r;
+        proposed = name;
+        return false;
+    });
+    EXPECT_FALSE(doc->DoSave(QString()));
+    EXPECT_EQ(proposed, QFileInfo(path).absolutePath() + "/x");
+    EXPECT_EQ(request.title, "Save As");
+    EXPECT_FALSE(request.open);
+    EXPECT_TRUE(m_messages.isEmpty()); // cancelling is no failure to report
+
+    // An untitled document proposes its title cut before the first blank; a dot in a folder name is cut
+    // as well when the file name has none.
+    ASSERT_TRUE(Main().Router().Execute(fw::ID_FILE_NEW));
+    EXPECT_EQ(Active()->ProposedSaveName(true), "Sequence");
+    EXPECT_EQ(Active()->ProposedSaveName(false), "");
+}
+
+TEST_F(Document, StriderFileIsNeverOverwrittenBySave) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/tiny.str";
+    ASSERT_TRUE(QFile::copy(kApp + "tiny.str", path));
+    const QByteArray before = FileBytes(path);
+    CTarvelleDoc* doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    doc->InsertText(0, "A");
+    // Save asks for a name instead; the answer keeps the folder and takes the native form.
+    QString proposed;
+    fw::FileDialog::SetResponder([&](const fw::FileDialogRequest&, QString& name) {
+        proposed = name;
+        name += ".seq";
+        return true;
+    });
+    ASSERT_TRUE(Main().Router().Execute(fw::ID_FILE_SAVE));
+    EXPECT_EQ(proposed, QFileInfo(path).absolutePath() + "/tiny");
+    EXPECT_EQ(FileBytes(path), before);
+    EXPECT_EQ(FileBytes(dir.path() + "/tiny.seq"), "Tarvelle;Version 3.09;D;L;;AgattacaGATTA");
+    EXPECT_EQ(doc->GetTitle(), "tiny.seq");
+
+    // A Strider name chosen in Save As is refused with the message; nothing is written.
+    AnswerSaveAs(dir.path() + "/other.str");
+    doc->InsertText(0, "A");
+    EXPECT_FALSE(doc->DoSave(QString()));
+    EXPECT_EQ(m_messages, QStringList{"Failed to save document."});
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + "/other.str"));
+    EXPECT_TRUE(doc->IsModified());
+}
+
+// Drops to "nobody" for the lifetime of the object when the tests run as root, so that permissions apply.
+class AsUnprivileged {
+public:
+    AsUnprivileged() {
+        if (::geteuid() == 0)
+            m_active = ::setegid(kNobody) == 0 && ::seteuid(kNobody) == 0;
+    }
+    ~AsUnprivileged() {
+        if (m_active) {
+            [[maybe_unused]] const int a = ::seteuid(0);
+            [[maybe_unused]] const int b = ::setegid(0);
+        }
+    }
+    AsUnprivileged(const AsUnprivileged&) = delete;
+    AsUnprivileged& operator=(const AsUnprivileged&) = delete;
+    bool Ok() const { return m_active || ::geteuid() != 0; }
+
+private:
+    static constexpr uid_t kNobody = 65534;
+    bool m_active = false;
+};
+
+TEST_F(Document, SaveIntoReadOnlyFolderKeepsTheOldFileAndTheModifiedState) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/keep.fas";
+    const QByteArray old = ">keep\r\nACGTACGT\r\n";
+    WriteBytes(path, old);
+    CTarvelleDoc* doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    doc->DeleteText(0, 4);
+    ASSERT_EQ(doc->GetTitle(), "keep.fas *");
+    // Readable and enterable by everyone, writable by nobody but its owner.
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                      QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    // The file itself may look unwritable too: Save then goes through Save As with the same name.
+    AnswerSaveAs(path);
+    bool saved = true;
+    {
+        AsUnprivileged drop;
+        ASSERT_TRUE(drop.Ok());
+        saved = Main().Router().Execute(fw::ID_FILE_SAVE) && !doc->IsModified();
+    }
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(m_messages, QStringList{"Failed to save document."});
+    EXPECT_EQ(FileBytes(path), old);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(doc->GetTitle(), "keep.fas *");
+    EXPECT_EQ(doc->GetPathName(), QFileInfo(path).absoluteFilePath());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.fas"}); // no temporary left behind
+}
+
+TEST_F(Document, SaveCutShortByTheFileSizeLimitNeverTruncatesTheOldFile) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/big.txt";
+    const QByteArray old(3000, 'A');
+    WriteBytes(path, old);
+    CTarvelleDoc* doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    doc->SetSequence(std::string(5000, 'C'));
+
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool ok = doc->DoSave(path);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(m_messages, QStringList{"Failed to save document."});
+    EXPECT_EQ(FileBytes(path), old);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"big.txt"});
+}
+
+// ---- The title rule and the edits ---------------------------------------------------------------------
+
+TEST_F(Document, TitleEndsInStarExactlyWhileModified) {
+    CTarvelleDoc* doc = Active();
+    ASSERT_NE(doc, nullptr);
+    fw::TabBar* tabs = Main().GetTabBar();
+    ASSERT_EQ(doc->GetTitle(), "Sequence 1");
+
+    doc->InsertText(0, "ACGT");
+    EXPECT_EQ(doc->GetTitle(), "Sequence 1 *");
+    EXPECT_EQ(FrameTitle(doc), "Sequence 1 *");
+    EXPECT_EQ(tabs->tabText(0), "Sequence 1 *");
+    // A second change adds no second star.
+    doc->InsertText(4, "GG");
+    EXPECT_EQ(doc->GetTitle(), "Sequence 1 *");
+    doc->SetModifiedFlag(false);
+    EXPECT_EQ(doc->GetTitle(), "Sequence 1");
+    EXPECT_EQ(tabs->tabText(0), "Sequence 1");
+
+    // Topology changes alone do not mark the document.
+    ASSERT_TRUE(Main().Router().Execute(ID_CONVERT_CIRCULARIZE));
+    EXPECT_EQ(doc->m_chTopology, 'C');
+    EXPECT_EQ(doc->GetTitle(), "Sequence 1");
+    ASSERT_TRUE(Main().Router().Execute(ID_CONVERT_LINEARIZE));
+    EXPECT_EQ(doc->m_chTopology, 'L');
+    EXPECT_FALSE(doc->IsModified());
+
+    // Case changes do, and change every letter.
+    ASSERT_TRUE(Main().Router().Execute(ID_EDIT_LOWERCASE));
+    EXPECT_EQ(doc->m_strSequence, "acgtgg");
+    EXPECT_EQ(doc->GetTitle(), "Sequence 1 *");
+
+    // Saving clears the star; the title becomes the file name.
+    QTemporaryDir dir;
+    AnswerSaveAs(dir.path() + "/saved.seq");
+    ASSERT_TRUE(Main().Router().Execute(fw::ID_FILE_SAVE));
+    EXPECT_EQ(doc->GetTitle(), "saved.seq");
+    EXPECT_EQ(tabs->tabText(0), "saved.seq");
+    ASSERT_TRUE(Main().Router().Execute(ID_EDIT_UPPERCASE));
+    EXPECT_EQ(doc->m_strSequence, "ACGTGG");
+    EXPECT_EQ(doc->GetTitle(), "saved.seq *");
+}
+
+TEST_F(Document, EditsClampToTheTextAndKeepTheStringObject) {
+    CTarvelleDoc* doc = Active();
+    ASSERT_NE(doc, nullptr);
+    const std::string* text = &doc->m_strSequence;
+    doc->InsertText(99, "ACGT"); // past the end: appended
+    doc->InsertText(0, "TT");
+    EXPECT_EQ(doc->GetSequence(), "TTACGT");
+    doc->ReplaceText(2, 99, "G");
+    EXPECT_EQ(doc->GetSequence(), "TTG");
+    doc->DeleteText(1, 99);
+    EXPECT_EQ(doc->GetSequence(), "T");
+    doc->SetModifiedFlag(false);
+    // Edits that change nothing leave the flag alone.
+    doc->DeleteText(5, 1);
+    doc->InsertText(0, "");
+    doc->ReplaceText(3, 0, "");
+    EXPECT_FALSE(doc->IsModified());
+    doc->SetSequence(std::string(1000, 'A'));
+    EXPECT_EQ(doc->GetLength(), 1000u);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(&doc->m_strSequence, text);
+}
+
+TEST_F(Document, NewDocumentIsEmptyLinearDnaAndClearingKeepsTheComment) {
+    CTarvelleDoc* doc = Open(kApp + "circular.seq");
+    ASSERT_NE(doc, nullptr);
+    doc->DeleteContents();
+    EXPECT_EQ(doc->m_chType, 'D');
+    EXPECT_EQ(doc->m_chTopology, 'L');
+    EXPECT_TRUE(doc->m_strSequence.empty());
+    EXPECT_EQ(doc->m_strName, "a note");
+    EXPECT_EQ(doc->GetTypeName(), "DNA");
+    doc->SetType('G');
+    EXPECT_EQ(doc->GetTypeName(), "Degenerate DNA");
+    doc->SetType('R');
+    EXPECT_EQ(doc->GetTypeName(), "RNA");
+    EXPECT_FALSE(doc->IsModified());
+}
+
+TEST_F(Document, CodonTableComesFromTheSettingWhenTheDocumentIsMade) {
+    theApp.m_strCodonFile = QStringLiteral(TARVELLE_DATA_DIR "/Codon/default.txt");
+    ASSERT_TRUE(Main().Router().Execute(fw::ID_FILE_NEW));
+    const CTarvelleDoc* first = Active();
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(first->GetCodonTable().IsValidForConversion());
+    // Standard code, by hand: GGG (index 0) glycine, TAA stop, ATG methionine.
+    EXPECT_EQ(first->GetCodonTable().code[0], 'G');
+    EXPECT_EQ(first->GetCodonTable().code[16 * 2 + 4 * 1 + 1], '*');
+    EXPECT_EQ(first->GetCodonTable().code[16 * 1 + 4 * 2 + 0], 'M');
+    // A missing file gives a table with no amino acids; earlier documents keep theirs.
+    theApp.m_strCodonFile = "/no/such/codon.txt";
+    ASSERT_TRUE(Main().Router().Execute(fw::ID_FILE_NEW));
+    EXPECT_NE(Active(), first);
+    EXPECT_FALSE(Active()->GetCodonTable().IsValidForConversion());
+    EXPECT_TRUE(first->GetCodonTable().IsValidForConversion());
+}
+
+// ---- Enabling rules -----------------------------------------------------------------------------------
+
+struct RuleCase {
+    const char* name;
+    char type;
+    char topology;
+    std::size_t length;
+    std::vector<int> enabled; // every other ruled command is disabled
+};
+
+const std::vector<int> kRuled = {ID_CONVERT_DNA_TO_RNA,
+                                 ID_CONVERT_DNA_TO_PROTEIN,
+                                 ID_CONVERT_RNA_TO_DNA,
+                                 ID_CONVERT_RNA_TO_PROTEIN,
+                                 ID_CONVERT_CIRCULARIZE,
+                                 ID_CONVERT_LINEARIZE,
+                                 ID_CONVERT_REVERSE_TRANSLATE,
+                                 fw::ID_EDIT_FIND,
+                                 ID_ANALYZE_FIND_PATTERN,
+                                 ID_ANALYZE_TRANSLATE_1PHASE,
+                                 ID_ANALYZE_TRANSLATE_3PHASE,
+                                 ID_ANALYZE_TRANSLATE_6PHASE,
+                                 ID_ANALYZE_RESTRICTION_MAPPING,
+                                 ID_ANALYZE_TRANSCRIPTION_FACTORS,
+                                 ID_ANALYZE_FIND_ORFS,
+                                 ID_ANALYZE_PHYSICOCHEMICAL,
+                                 ID_ANALYZE_HYDROPHOBICITY,
+                                 ID_ANALYZE_HYDROPHILICITY,
+                                 ID_ANALYZE_ANTIGENICITY,
+                                 ID_ANALYZE_LIST,
+                                 ID_ANALYZE_NUCLEOSOME_POSITIONS};
+
+class EnablingRule : public Document, public testing::WithParamInterface<RuleCase> {};
+
+TEST_P(EnablingRule, DocumentEnablesExactlyTheCommandsOfItsTypeTopologyAndLength) {
+    const RuleCase& c = GetParam();
+    // Profile windows 9, 11 and 7.
+    theApp.m_nHydrophobicityWindow = 9;
+    theApp.m_nHydrophilicityWindow = 11;
+    theApp.m_nAntigenicityWindow = 7;
+    CTarvelleDoc* doc = Active();
+    ASSERT_NE(doc, nullptr);
+    doc->m_chType = c.type;
+    doc->m_chTopology = c.topology;
+    doc->m_strSequence.assign(c.length, c.type == 'P' ? 'M' : 'A');
+    for (int id : kRuled) {
+        const bool expected = std::find(c.enabled.begin(), c.enabled.end(), id) != c.enabled.end();
+        fw::CmdUI ui(id);
+        ASSERT_TRUE(doc->UpdateCommand(ui)) << id;
+        EXPECT_EQ(ui.m_bEnabled, expected) << "command " << id;
+        EXPECT_EQ(doc->IsCommandEnabled(id), expected) << "command " << id;
+    }
+    // The document's own commands reach the menus through the command route.
+    fw::CommandRouter& router = Main().Router();
+    EXPECT_TRUE(router.Query(ID_EDIT_UPPERCASE).m_bEnabled);
+    EXPECT_TRUE(router.Query(ID_EDIT_LOWERCASE).m_bEnabled);
+    EXPECT_EQ(router.Query(ID_CONVERT_CIRCULARIZE).m_bEnabled, c.type == 'D' && c.topology == 'L');
+    EXPECT_EQ(router.Query(ID_CONVERT_LINEARIZE).m_bEnabled, c.type == 'D' && c.topology == 'C');
+}
+
+using namespace std::string_literals;
+const std::vector<int> kDnaAnalyses = {fw::ID_EDIT_FIND,
+                                       ID_ANALYZE_FIND_PATTERN,
+                                       ID_ANALYZE_TRANSLATE_1PHASE,
+                                       ID_ANALYZE_TRANSLATE_3PHASE,
+                                       ID_ANALYZE_TRANSLATE_6PHASE,
+                                       ID_ANALYZE_RESTRICTION_MAPPING,
+                                       ID_ANALYZE_TRANSCRIPTION_FACTORS,
+                                       ID_ANALYZE_FIND_ORFS,
+                                       ID_ANALYZE_PHYSICOCHEMICAL,
+                                       ID_ANALYZE_LIST};
+
+std::vector<int> Join(std::vector<int> a, const std::vector<int>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EnablingRule,
+    testing::Values(
+        RuleCase{"EmptyLinearDna", 'D', 'L', 0,
+                 {ID_CONVERT_DNA_TO_RNA, ID_CONVERT_DNA_TO_PROTEIN, ID_CONVERT_CIRCULARIZE}},
+        RuleCase{"LinearDna", 'D', 'L', 10,
+                 Join({ID_CONVERT_DNA_TO_RNA, ID_CONVERT_DNA_TO_PROTEIN, ID_CONVERT_CIRCULARIZE}, kDnaAnalyses)},
+        RuleCase{"CircularDna", 'D', 'C', 10,
+                 Join({ID_CONVERT_DNA_TO_RNA, ID_CONVERT_DNA_TO_PROTEIN, ID_CONVERT_LINEARIZE}, kDnaAnalyses)},
+        // Nucleosome positions need more than 125 letters.
+        RuleCase{"Dna125", 'D', 'L', 125,
+                 Join({ID_CONVERT_DNA_TO_RNA, ID_CONVERT_DNA_TO_PROTEIN, ID_CONVERT_CIRCULARIZE}, kDnaAnalyses)},
+        RuleCase{"Dna126", 'D', 'L', 126,
+                 Join({ID_CONVERT_DNA_TO_RNA, ID_CONVERT_DNA_TO_PROTEIN, ID_CONVERT_CIRCULARIZE,
+                       ID_ANALYZE_NUCLEOSOME_POSITIONS},
+                      kDnaAnalyses)},
+        RuleCase{"Rna", 'R', 'L', 10,
+                 {ID_CONVERT_RNA_TO_DNA, ID_CONVERT_RNA_TO_PROTEIN, fw::ID_EDIT_FIND, ID_ANALYZE_FIND_PATTERN,
+                  ID_ANALYZE_FIND_ORFS, ID_ANALYZE_PHYSICOCHEMICAL, ID_ANALYZE_LIST}},
+        RuleCase{"CircularRna", 'R', 'C', 10,
+                 {ID_CONVERT_RNA_TO_DNA, ID_CONVERT_RNA_TO_PROTEIN, fw::ID_EDIT_FIND, ID_ANALYZE_FIND_PATTERN,
+                  ID_ANALYZE_FIND_ORFS, ID_ANALYZE_PHYSICOCHEMICAL, ID_ANALYZE_LIST}},
+        RuleCase{"EmptyProtein", 'P', 'L', 0, {ID_CONVERT_REVERSE_TRANSLATE}},
+        // Windows 9, 11 and 7: a protein exactly as long as a window cannot be profiled with it.
+        RuleCase{"Protein7", 'P', 'L', 7,
+                 {ID_CONVERT_REVERSE_TRANSLATE, fw::ID_EDIT_FIND, ID_ANALYZE_FIND_PATTERN, ID_ANALYZE_PHYSICOCHEMICAL,
+                  ID_ANALYZE_LIST}},
+        RuleCase{"Protein9", 'P', 'L', 9,
+                 {ID_CONVERT_REVERSE_TRANSLATE, fw::ID_EDIT_FIND, ID_ANALYZE_FIND_PATTERN, ID_ANALYZE_PHYSICOCHEMICAL,
+                  ID_ANALYZE_LIST, ID_ANALYZE_ANTIGENICITY}},
+        RuleCase{"Protein11", 'P', 'L', 11,
+                 {ID_CONVERT_REVERSE_TRANSLATE, fw::ID_EDIT_FIND, ID_ANALYZE_FIND_PATTERN, ID_ANALYZE_PHYSICOCHEMICAL,
+                  ID_ANALYZE_LIST, ID_ANALYZE_ANTIGENICITY, ID_ANALYZE_HYDROPHOBICITY}},
+        RuleCase{"Protein12", 'P', 'L', 12,
+                 {ID_CONVERT_REVERSE_TRANSLATE, fw::ID_EDIT_FIND, ID_ANALYZE_FIND_PATTERN, ID_ANALYZE_PHYSICOCHEMICAL,
+                  ID_ANALYZE_LIST, ID_ANALYZE_ANTIGENICITY, ID_ANALYZE_HYDROPHOBICITY, ID_ANALYZE_HYDROPHILICITY}},
+        // Degenerate DNA: no find, no conversion, no analysis but the listing.
+        RuleCase{"DegenerateDna", 'G', 'L', 10, {ID_ANALYZE_LIST}}),
+    [](const testing::TestParamInfo<RuleCase>& info) { return std::string(info.param.name); });
+
+} // namespace
