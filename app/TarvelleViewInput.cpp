@@ -226,7 +226,8 @@ void CTarvelleView::OnEditRedo() {
     RecalcLayout();
     const auto position = static_cast<std::uint64_t>(std::max(record->position, 0));
     PlaceCaret(*this, position);
-    if (record->selectionLength <= 0) {
+    // A deletion done again leaves nothing of what it selected: the selection collapses at its place.
+    if (record->kind == kDocVarDeleted || record->selectionLength <= 0) {
         FollowCaret(*this, false);
     } else {
         const auto start = static_cast<std::uint64_t>(std::max(record->selectionStart, 0));
@@ -273,9 +274,22 @@ void CTarvelleView::OnEditPaste() {
             theApp.OpenDocumentFile(path);
             return;
         }
-        // Read into this window, which keeps its title.
+        // Read into this window, which keeps its title. A file that gives no letters leaves the window as it
+        // was: its letters are not thrown away for nothing.
+        const std::string oldText = doc->m_strSequence;
+        const std::string oldName = doc->m_strName;
+        const char oldType = doc->m_chType;
+        const char oldTopology = doc->m_chTopology;
         if (!doc->OnOpenDocument(path))
             return;
+        if (doc->m_strSequence.empty() && !oldText.empty()) {
+            doc->m_strSequence.assign(oldText);
+            doc->m_strName = oldName;
+            doc->m_chType = oldType;
+            doc->m_chTopology = oldTopology;
+            doc->UpdateAllViews(nullptr, CTarvelleDoc::kHintAll);
+            return;
+        }
         // The old edits do not fit the new text.
         m_pUndo->Clear();
         m_nCurrentHit = -1;
