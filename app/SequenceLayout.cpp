@@ -1,9 +1,23 @@
 #include "SequenceLayout.h"
 
+#include <QFontMetricsF>
+#include <QPaintDevice>
+
 #include <algorithm>
+#include <cmath>
 #include <charconv>
 #include <climits>
 #include <cstdlib>
+
+QFont FontOnWholePixels(const QFont& font, const QPaintDevice* device) {
+    QFont snapped = font;
+    snapped.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+    const qreal advance = QFontMetricsF(snapped, const_cast<QPaintDevice*>(device)).horizontalAdvance(QLatin1Char('A'));
+    const qreal whole = std::max<qreal>(1, std::round(advance));
+    if (std::abs(whole - advance) > 1e-6)
+        snapped.setLetterSpacing(QFont::AbsoluteSpacing, whole - advance);
+    return snapped;
+}
 
 void FormatSequenceText(std::string& out, std::string_view sequence, std::uint64_t length, std::uint64_t groupLength,
                         std::uint64_t groupGap, std::uint64_t residueGap) {
@@ -156,7 +170,9 @@ void SequenceLayout::PaintResidues(fw::DC& dc, std::string_view sequence, std::u
     dc.SetTextColor(colors.text);
     dc.SetBkColor(colors.back);
     for (std::uint64_t line = first; line <= last; ++line) {
-        const std::string residues = LineText(sequence, line);
+        std::string residues = LineText(sequence, line);
+        while (!residues.empty() && residues.back() == ' ')
+            residues.pop_back(); // a word break drops the blank after a line's last group
         if (!residues.empty())
             dc.TextOut(x0 + left, y0 + static_cast<int>(line - first) * m_cyChar,
                        QString::fromLatin1(residues.data(), static_cast<qsizetype>(residues.size())));

@@ -5,7 +5,10 @@
 
 #include "DC.h"
 
+class QPaintDevice;
+
 #include <QColor>
+#include <QFont>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -23,6 +26,10 @@ struct SequenceColors {
     QColor highlight;     // selection background
     QColor highlightText; // selection text
 };
+
+// The font with its letters' advance rounded to whole device pixels (through letter spacing), so that text
+// drawn in one piece stays on the grid of character cells the layout computes.
+QFont FontOnWholePixels(const QFont& font, const QPaintDevice* device);
 
 // Appends the first length residues of the sequence: each residue, the group gap's blanks after every
 // groupLength-th residue of the whole text, then the residue gap's blanks. O(length).

@@ -85,7 +85,7 @@ void CTarvelleView::OnActivateView(bool active) {
 void CTarvelleView::CreateEditorFont() {
     const FontSettings font = theApp.m_pEditorFont ? *theApp.m_pEditorFont : DefaultEditorFont();
     const QString face = theApp.m_strEditorFace.isEmpty() ? QStringLiteral("Courier New") : theApp.m_strEditorFace;
-    m_font = fw::CreateFixedFont(face, font.height, font.weight);
+    m_font = FontOnWholePixels(fw::CreateFixedFont(face, font.height, font.weight), viewport());
 }
 
 void CTarvelleView::MeasureCharCell() {
@@ -126,9 +126,10 @@ void CTarvelleView::RecalcLayout() {
     SetMarginRect();
     UpdateScrollSizes();
     // The caret keeps its line and slot, but never stands past the end of the text.
-    const std::uint64_t lastLine = m_layout.Lines() - 1;
-    const std::uint64_t newLine = std::min(line, lastLine);
-    SetCaretSlot(newLine, std::min(slot, m_layout.LastSlot(newLine)));
+    if (line >= m_layout.Lines() || m_layout.IndexOf(line, slot) > m_layout.Length())
+        SetCaretSlot(m_layout.LineOf(m_layout.Length()), m_layout.SlotOf(m_layout.Length()));
+    else
+        SetCaretSlot(line, slot);
     ShowEditCaret();
     viewport()->update();
 }

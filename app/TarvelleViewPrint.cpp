@@ -3,6 +3,7 @@
 #include "TarvelleView.h"
 
 #include "Font.h"
+#include "PainterDC.h"
 #include "TarvelleApp.h"
 #include "TarvelleDoc.h"
 
@@ -49,6 +50,8 @@ bool CTarvelleView::Print(QPrinter& printer) {
 void CTarvelleView::OnBeginPrinting(fw::DC& dc, fw::PrintInfo& info) {
     const QString face = theApp.m_strEditorFace.isEmpty() ? QStringLiteral("Courier New") : theApp.m_strEditorFace;
     m_printFont = fw::CreateFixedFont(face, -(kPrintFontPoints * info.m_nDpiY / 72), 400);
+    if (auto* painter = dynamic_cast<fw::PainterDC*>(&dc); painter && painter->Painter().device())
+        m_printFont = FontOnWholePixels(m_printFont, painter->Painter().device());
     const int saved = dc.SaveDC();
     dc.SelectFont(m_printFont);
     const int cx = std::max(1, dc.GetTextExtent(QStringLiteral("A")).width());
