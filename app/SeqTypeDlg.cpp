@@ -18,8 +18,8 @@ CSequenceTypeDialog::CSequenceTypeDialog(QWidget* parent) : QDialog(parent), m_p
     auto* text = new QLabel(QStringLiteral("Assign sequence as "), this);
     // The order is the order of TypeOfIndex; the list is not sorted.
     m_pList->setObjectName(QStringLiteral("TypeList"));
-    m_pList->addItems({QStringLiteral("Degenerate DNA"), QStringLiteral("DNA"), QStringLiteral("RNA"),
-                       QStringLiteral("Protein")});
+    m_pList->addItems(
+        {QStringLiteral("Degenerate DNA"), QStringLiteral("DNA"), QStringLiteral("RNA"), QStringLiteral("Protein")});
     text->setBuddy(m_pList);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);

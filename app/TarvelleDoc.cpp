@@ -6,6 +6,7 @@
 #include "MainFrame.h"
 #include "MessageBox.h"
 #include "ResourceIds.h"
+#include "Resources.h"
 #include "SeqTypeDlg.h"
 #include "SequenceFile.h"
 #include "TarvelleApp.h"
@@ -41,8 +42,7 @@ bool IsReadOnlyForm(const QString& path) {
 
 } // namespace
 
-CTarvelleDoc::CTarvelleDoc()
-    : m_pCodonTable(std::make_unique<CodonTable>(PathBytes(theApp.m_strCodonFile))) {
+CTarvelleDoc::CTarvelleDoc() : m_pCodonTable(std::make_unique<CodonTable>(PathBytes(theApp.m_strCodonFile))) {
     m_chTopology = kTopologyLinear;
     m_chType = kTypeDna;
     m_strSequence.clear();
@@ -238,8 +238,7 @@ bool CTarvelleDoc::DoSave(const QString& path, bool replace) {
         fw::Application* app = fw::Application::Instance();
         fw::DocManager* manager = app ? app->GetDocManager() : nullptr;
         if (!manager ||
-            !manager->DoPromptFileName(name, replace ? fw::AFX_IDS_SAVEFILE : fw::AFX_IDS_SAVEFILECOPY, false,
-                                       nullptr))
+            !manager->DoPromptFileName(name, replace ? fw::AFX_IDS_SAVEFILE : fw::AFX_IDS_SAVEFILECOPY, false, nullptr))
             return false;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -254,6 +253,24 @@ bool CTarvelleDoc::DoSave(const QString& path, bool replace) {
     if (replace)
         SetPathName(name);
     return true;
+}
+
+bool CTarvelleDoc::SaveModified() {
+    if (!IsModified())
+        return true;
+    QString name = GetPathName().isEmpty() ? GetTitle() : QFileInfo(GetPathName()).fileName();
+    name.remove(QStringLiteral(" *"));
+    QString prompt = fw::LoadString(fw::AFX_IDP_ASK_TO_SAVE);
+    if (prompt.isEmpty())
+        prompt = QStringLiteral("Save changes to %1?");
+    switch (fw::MessageBox::Show(prompt.arg(name), fw::MessageButtons::YesNoCancel, fw::MessageIcon::Warning)) {
+    case fw::IDCANCEL:
+        return false;
+    case fw::IDYES:
+        return DoFileSave();
+    default:
+        return true;
+    }
 }
 
 void CTarvelleDoc::OnEditUppercase() {

@@ -79,6 +79,9 @@ public:
     // leaves the document, its path and any old file as they were.
     bool DoSave(const QString& path, bool replace = true) override;
 
+    // Asks whether to save a modified document, naming it without the " *"; false when the user cancels.
+    bool SaveModified() override;
+
     // The name the Save As dialog proposes: the path without extension, or for an untitled document its
     // title cut before the first of " #%;/\" (then without extension).
     QString ProposedSaveName(bool replace) const;

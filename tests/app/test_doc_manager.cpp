@@ -26,8 +26,8 @@ namespace {
 const QStringList kOpenFilters = {"Tarvelle files (*.seq)", "Text files (*.txt)",    "Fasta files (*.fas)",
                                   "GCG files (*.gcg)",      "GenBank files (*.gbk)", "Strider files (*.str)",
                                   "All Files (*)"};
-const QStringList kSaveFilters = {"Tarvelle files (*.seq)", "Text files (*.txt)", "Fasta files (*.fas)",
-                                  "GCG files (*.gcg)", "GenBank files (*.gbk)", "All Files (*)"};
+const QStringList kSaveFilters = {"Tarvelle files (*.seq)", "Text files (*.txt)",    "Fasta files (*.fas)",
+                                  "GCG files (*.gcg)",      "GenBank files (*.gbk)", "All Files (*)"};
 
 class DocManager : public testing::Test {
 protected:

@@ -10,14 +10,14 @@
 #include "ResourceIds.h"
 #include "SeqTypeDlg.h"
 #include "TabBar.h"
-#include "View.h"
 #include "TarvelleApp.h"
 #include "TarvelleDoc.h"
+#include "View.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
@@ -83,9 +83,7 @@ protected:
             return true;
         });
     }
-    static QString FrameTitle(CTarvelleDoc* doc) {
-        return doc->GetViews().front()->GetParentFrame()->windowTitle();
-    }
+    static QString FrameTitle(CTarvelleDoc* doc) { return doc->GetViews().front()->GetParentFrame()->windowTitle(); }
     QStringList m_messages;
 };
 
@@ -272,15 +270,15 @@ TEST_P(SaveForm, SaveAsWritesTheFormAndReopensTheSameSequence) {
 
 // Bytes written out by hand from the file forms: native record; bare letters; '>' title and lines of 60
 // with CR LF; ".." letters and a zero byte.
-INSTANTIATE_TEST_SUITE_P(
-    FiveForms, SaveForm,
-    testing::Values(SaveCase{"Native", "seq", "Tarvelle;Version 3.09;D;C;a note;CCGATTACAGATTACA", 'C', "a note"},
-                    SaveCase{"Text", "txt", "CCGATTACAGATTACA", 'L', ""},
-                    SaveCase{"Fasta", "fas", ">copy\r\nCCGATTACAGATTACA\r\n", 'L', ""},
-                    SaveCase{"Gcg", "gcg", QByteArray("..CCGATTACAGATTACA\0", 19), 'L', ""},
-                    // The LOCUS line carries today's date: only the round trip is checked.
-                    SaveCase{"GenBank", "gbk", QByteArray(), 'L', ""}),
-    [](const testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(FiveForms, SaveForm,
+                         testing::Values(SaveCase{"Native", "seq", "Tarvelle;Version 3.09;D;C;a note;CCGATTACAGATTACA",
+                                                  'C', "a note"},
+                                         SaveCase{"Text", "txt", "CCGATTACAGATTACA", 'L', ""},
+                                         SaveCase{"Fasta", "fas", ">copy\r\nCCGATTACAGATTACA\r\n", 'L', ""},
+                                         SaveCase{"Gcg", "gcg", QByteArray("..CCGATTACAGATTACA\0", 19), 'L', ""},
+                                         // The LOCUS line carries today's date: only the round trip is checked.
+                                         SaveCase{"GenBank", "gbk", QByteArray(), 'L', ""}),
+                         [](const testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Document, SaveWritesToTheDocumentsOwnFileWithoutAsking) {
     QTemporaryDir dir;
@@ -474,6 +472,23 @@ TEST_F(Document, TitleEndsInStarExactlyWhileModified) {
     EXPECT_EQ(doc->GetTitle(), "saved.seq *");
 }
 
+TEST_F(Document, ClosingAModifiedDocumentAsksByItsNameWithoutTheStar) {
+    CTarvelleDoc* doc = Active();
+    ASSERT_NE(doc, nullptr);
+    doc->InsertText(0, "ACGT");
+    int answer = fw::IDCANCEL;
+    fw::MessageBox::SetResponder([&](const fw::MessageBoxRequest& r) {
+        m_messages << r.text;
+        return answer;
+    });
+    ASSERT_TRUE(Main().Router().Execute(fw::ID_FILE_CLOSE));
+    EXPECT_EQ(m_messages, QStringList{"Save changes to Sequence 1?"});
+    ASSERT_EQ(theApp.GetDocManager()->GetDocuments().size(), 1u); // cancelled: still open
+    answer = fw::IDNO;
+    ASSERT_TRUE(Main().Router().Execute(fw::ID_FILE_CLOSE));
+    EXPECT_TRUE(theApp.GetDocManager()->GetDocuments().empty());
+}
+
 TEST_F(Document, EditsClampToTheTextAndKeepTheStringObject) {
     CTarvelleDoc* doc = Active();
     ASSERT_NE(doc, nullptr);
@@ -541,26 +556,16 @@ struct RuleCase {
     std::vector<int> enabled; // every other ruled command is disabled
 };
 
-const std::vector<int> kRuled = {ID_CONVERT_DNA_TO_RNA,
-                                 ID_CONVERT_DNA_TO_PROTEIN,
-                                 ID_CONVERT_RNA_TO_DNA,
-                                 ID_CONVERT_RNA_TO_PROTEIN,
-                                 ID_CONVERT_CIRCULARIZE,
-                                 ID_CONVERT_LINEARIZE,
-                                 ID_CONVERT_REVERSE_TRANSLATE,
-                                 fw::ID_EDIT_FIND,
-                                 ID_ANALYZE_FIND_PATTERN,
-                                 ID_ANALYZE_TRANSLATE_1PHASE,
-                                 ID_ANALYZE_TRANSLATE_3PHASE,
-                                 ID_ANALYZE_TRANSLATE_6PHASE,
-                                 ID_ANALYZE_RESTRICTION_MAPPING,
-                                 ID_ANALYZE_TRANSCRIPTION_FACTORS,
-                                 ID_ANALYZE_FIND_ORFS,
-                                 ID_ANALYZE_PHYSICOCHEMICAL,
-                                 ID_ANALYZE_HYDROPHOBICITY,
-                                 ID_ANALYZE_HYDROPHILICITY,
-                                 ID_ANALYZE_ANTIGENICITY,
-                                 ID_ANALYZE_LIST,
+const std::vector<int> kRuled = {ID_CONVERT_DNA_TO_RNA,          ID_CONVERT_DNA_TO_PROTEIN,
+                                 ID_CONVERT_RNA_TO_DNA,          ID_CONVERT_RNA_TO_PROTEIN,
+                                 ID_CONVERT_CIRCULARIZE,         ID_CONVERT_LINEARIZE,
+                                 ID_CONVERT_REVERSE_TRANSLATE,   fw::ID_EDIT_FIND,
+                                 ID_ANALYZE_FIND_PATTERN,        ID_ANALYZE_TRANSLATE_1PHASE,
+                                 ID_ANALYZE_TRANSLATE_3PHASE,    ID_ANALYZE_TRANSLATE_6PHASE,
+                                 ID_ANALYZE_RESTRICTION_MAPPING, ID_ANALYZE_TRANSCRIPTION_FACTORS,
+                                 ID_ANALYZE_FIND_ORFS,           ID_ANALYZE_PHYSICOCHEMICAL,
+                                 ID_ANALYZE_HYDROPHOBICITY,      ID_ANALYZE_HYDROPHILICITY,
+                                 ID_ANALYZE_ANTIGENICITY,        ID_ANALYZE_LIST,
                                  ID_ANALYZE_NUCLEOSOME_POSITIONS};
 
 class EnablingRule : public Document, public testing::WithParamInterface<RuleCase> {};
@@ -611,8 +616,8 @@ std::vector<int> Join(std::vector<int> a, const std::vector<int>& b) {
 INSTANTIATE_TEST_SUITE_P(
     Table, EnablingRule,
     testing::Values(
-        RuleCase{"EmptyLinearDna", 'D', 'L', 0,
-                 {ID_CONVERT_DNA_TO_RNA, ID_CONVERT_DNA_TO_PROTEIN, ID_CONVERT_CIRCULARIZE}},
+        RuleCase{
+            "EmptyLinearDna", 'D', 'L', 0, {ID_CONVERT_DNA_TO_RNA, ID_CONVERT_DNA_TO_PROTEIN, ID_CONVERT_CIRCULARIZE}},
         RuleCase{"LinearDna", 'D', 'L', 10,
                  Join({ID_CONVERT_DNA_TO_RNA, ID_CONVERT_DNA_TO_PROTEIN, ID_CONVERT_CIRCULARIZE}, kDnaAnalyses)},
         RuleCase{"CircularDna", 'D', 'C', 10,
@@ -624,24 +629,42 @@ INSTANTIATE_TEST_SUITE_P(
                  Join({ID_CONVERT_DNA_TO_RNA, ID_CONVERT_DNA_TO_PROTEIN, ID_CONVERT_CIRCULARIZE,
                        ID_ANALYZE_NUCLEOSOME_POSITIONS},
                       kDnaAnalyses)},
-        RuleCase{"Rna", 'R', 'L', 10,
+        RuleCase{"Rna",
+                 'R',
+                 'L',
+                 10,
                  {ID_CONVERT_RNA_TO_DNA, ID_CONVERT_RNA_TO_PROTEIN, fw::ID_EDIT_FIND, ID_ANALYZE_FIND_PATTERN,
                   ID_ANALYZE_FIND_ORFS, ID_ANALYZE_PHYSICOCHEMICAL, ID_ANALYZE_LIST}},
-        RuleCase{"CircularRna", 'R', 'C', 10,
+        RuleCase{"CircularRna",
+                 'R',
+                 'C',
+                 10,
                  {ID_CONVERT_RNA_TO_DNA, ID_CONVERT_RNA_TO_PROTEIN, fw::ID_EDIT_FIND, ID_ANALYZE_FIND_PATTERN,
                   ID_ANALYZE_FIND_ORFS, ID_ANALYZE_PHYSICOCHEMICAL, ID_ANALYZE_LIST}},
         RuleCase{"EmptyProtein", 'P', 'L', 0, {ID_CONVERT_REVERSE_TRANSLATE}},
         // Windows 9, 11 and 7: a protein exactly as long as a window cannot be profiled with it.
-        RuleCase{"Protein7", 'P', 'L', 7,
+        RuleCase{"Protein7",
+                 'P',
+                 'L',
+                 7,
                  {ID_CONVERT_REVERSE_TRANSLATE, fw::ID_EDIT_FIND, ID_ANALYZE_FIND_PATTERN, ID_ANALYZE_PHYSICOCHEMICAL,
                   ID_ANALYZE_LIST}},
-        RuleCase{"Protein9", 'P', 'L', 9,
+        RuleCase{"Protein9",
+                 'P',
+                 'L',
+                 9,
                  {ID_CONVERT_REVERSE_TRANSLATE, fw::ID_EDIT_FIND, ID_ANALYZE_FIND_PATTERN, ID_ANALYZE_PHYSICOCHEMICAL,
                   ID_ANALYZE_LIST, ID_ANALYZE_ANTIGENICITY}},
-        RuleCase{"Protein11", 'P', 'L', 11,
+        RuleCase{"Protein11",
+                 'P',
+                 'L',
+                 11,
                  {ID_CONVERT_REVERSE_TRANSLATE, fw::ID_EDIT_FIND, ID_ANALYZE_FIND_PATTERN, ID_ANALYZE_PHYSICOCHEMICAL,
                   ID_ANALYZE_LIST, ID_ANALYZE_ANTIGENICITY, ID_ANALYZE_HYDROPHOBICITY}},
-        RuleCase{"Protein12", 'P', 'L', 12,
+        RuleCase{"Protein12",
+                 'P',
+                 'L',
+                 12,
                  {ID_CONVERT_REVERSE_TRANSLATE, fw::ID_EDIT_FIND, ID_ANALYZE_FIND_PATTERN, ID_ANALYZE_PHYSICOCHEMICAL,
                   ID_ANALYZE_LIST, ID_ANALYZE_ANTIGENICITY, ID_ANALYZE_HYDROPHOBICITY, ID_ANALYZE_HYDROPHILICITY}},
         // Degenerate DNA: no find, no conversion, no analysis but the listing.
