@@ -4,9 +4,9 @@
 #include <QPaintDevice>
 
 #include <algorithm>
-#include <cmath>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 QFont FontOnWholePixels(const QFont& font, const QPaintDevice* device) {

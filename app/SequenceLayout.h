@@ -92,8 +92,8 @@ public:
                        const SequenceColors& colors) const;
     // The residues lo..hi (hi excluded) in the highlight colours, each line's piece from its first selected
     // slot; only the band's part of the selection is cut, however long the selection.
-    void PaintSelection(fw::DC& dc, std::string_view sequence, std::uint64_t first, std::uint64_t last, int x0,
-                        int y0, std::uint64_t lo, std::uint64_t hi, const SequenceColors& colors) const;
+    void PaintSelection(fw::DC& dc, std::string_view sequence, std::uint64_t first, std::uint64_t last, int x0, int y0,
+                        std::uint64_t lo, std::uint64_t hi, const SequenceColors& colors) const;
     void PaintLines(fw::DC& dc, std::string_view sequence, std::uint64_t first, std::uint64_t last, int x0, int y0,
                     std::uint64_t lo, std::uint64_t hi, const SequenceColors& colors) const;
     // The selected residues lo..hi cut into display lines: the first starts at lo's slot; each residue is

@@ -143,8 +143,8 @@ void CTarvelleView::SetCaretSlot(std::uint64_t line, int slot) {
     slot = std::clamp(slot, 0, static_cast<int>(columns.size()) - 1);
     m_nCaretColumn = slot;
     m_nCaretLine = line;
-    m_ptCaret = QPoint(m_layout.TextRect().left() + columns[slot] * m_layout.CharWidth(),
-                       ToInt(m_layout.LineTop(line)));
+    m_ptCaret =
+        QPoint(m_layout.TextRect().left() + columns[slot] * m_layout.CharWidth(), ToInt(m_layout.LineTop(line)));
     m_caret.SetPos(CaretRect().topLeft());
 }
 
@@ -319,7 +319,8 @@ bool OwnsPanes(const CTarvelleView* view) {
 } // namespace
 
 void CTarvelleView::PostCaretMessage() {
-    QMetaObject::invokeMethod(this, [this] { OnCaretMessage(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { OnCaretMessage(); }, Qt::QueuedConnection);
 }
 
 void CTarvelleView::OnCaretMessage() {
@@ -370,7 +371,6 @@ void CTarvelleView::paintEvent(QPaintEvent* event) {
         m_pSequence = &doc->m_strSequence;
     if (m_pSequence && m_pSequence->size() != m_layout.Length())
         MeasureCharCell(); // an edit not yet laid out must not be drawn with the old line count
-    const std::string_view sequence = m_pSequence ? std::string_view(*m_pSequence) : std::string_view();
     const QRect area = event->rect();
     const int cy = m_layout.CharHeight();
     const int firstRow = std::max(0, area.top() / cy);
@@ -397,8 +397,7 @@ void CTarvelleView::paintEvent(QPaintEvent* event) {
     }
 }
 
-void CTarvelleView::DrawLineNumbers(fw::DC& dc, std::uint64_t firstLine, std::uint64_t lastLine, int x0,
-                                    int y0) const {
+void CTarvelleView::DrawLineNumbers(fw::DC& dc, std::uint64_t firstLine, std::uint64_t lastLine, int x0, int y0) const {
     m_layout.PaintLineNumbers(dc, firstLine, lastLine, x0, y0, Colors());
 }
 

@@ -136,8 +136,8 @@ public:
     // Selection: residue indices from 0; anchor and moving end, not ordered; equal when nothing is selected.
     std::uint64_t m_nSelStart = 0;
     std::uint64_t m_nSelEnd = 0;
-    int m_bInsert = 1; // 0 in overwrite mode
-    int m_bShift = 0;  // 1 while Shift is held
+    int m_bInsert = 1;                    // 0 in overwrite mode
+    int m_bShift = 0;                     // 1 while Shift is held
     std::unique_ptr<UndoHistory> m_pUndo; // made in the constructor with the depth of Options/UndoLevels
     SequenceAlphabets m_alphabets;
     std::vector<int> m_hitPositions;
@@ -225,9 +225,9 @@ private:
     const std::string* m_pSequence = nullptr;
 
     std::string m_strPrintText;
-    std::uint64_t m_nPrintLines = 1;      // lines per page
-    std::uint64_t m_nPrintColumns = 1;    // characters per line
-    std::uint64_t m_nPrintGroups = 1;     // whole groups per printed line
+    std::uint64_t m_nPrintLines = 1;   // lines per page
+    std::uint64_t m_nPrintColumns = 1; // characters per line
+    std::uint64_t m_nPrintGroups = 1;  // whole groups per printed line
     int m_nPrintPages = 1;
     std::int16_t m_rcPrintRight = 11520;   // right of the text rectangle, twips
     std::int16_t m_rcPrintBottom = -15120; // its bottom, twips, y growing upwards

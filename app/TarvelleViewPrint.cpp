@@ -129,8 +129,8 @@ void CTarvelleView::PrintFooter(fw::DC& dc, fw::PrintInfo& info) {
     const QString text = QStringLiteral("%1 of %2").arg(info.m_nCurPage).arg(m_nPrintPages);
     const long long pageWidth = PixelsToTwips(info.m_rectDraw.width(), info.m_nDpiX);
     const long long pageHeight = PixelsToTwips(info.m_rectDraw.height(), info.m_nDpiY);
-    const int x = TwipsToPixels(static_cast<long long>(kFooterRight * pageWidth), info.m_nDpiX) -
-                  dc.GetTextExtent(text).width();
+    const int x =
+        TwipsToPixels(static_cast<long long>(kFooterRight * pageWidth), info.m_nDpiX) - dc.GetTextExtent(text).width();
     const int y = TwipsToPixels(pageHeight - kFooterFromBottom, info.m_nDpiY);
     dc.TextOut(std::max(0, x), std::max(0, y), text);
 }

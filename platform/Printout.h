@@ -16,7 +16,7 @@ class DC;
 struct PrintInfo {
     int m_nCurPage = 1;
     int m_nMinPage = 1;
-    int m_nMaxPage = 1;             // set by OnBeginPrinting; at least 1
+    int m_nMaxPage = 1;              // set by OnBeginPrinting; at least 1
     bool m_bContinuePrinting = true; // OnPrint clears it to end the loop early
     QRect m_rectDraw;                // printable area, device pixels, origin (0, 0)
     int m_nDpiX = 96;

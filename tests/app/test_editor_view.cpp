@@ -1,8 +1,8 @@
 // The editor view: where residues, groups and line numbers go for several lengths and groups per line, the
 // caret and the status panes after moves and scrolls, the font wheel, and what the window really shows.
 #include "AppTestSupport.h"
-#include "MainFrm.h"
 #include "MainFrame.h"
+#include "MainFrm.h"
 #include "SequenceLayout.h"
 #include "StatusBar.h"
 #include "TarvelleApp.h"
@@ -65,21 +65,21 @@ TEST_P(LayoutFigures, LinesNumbersAndRectangles) {
         ASSERT_EQ(layout.Columns()[k], k + k / 10) << k;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Editor, LayoutFigures,
-    testing::Values(
-        // Empty: one line numbered 01, the caret at its start.
-        LayoutRow{"Empty", 0, 8, 1, 2, 87, 0, "01:", "01:"},
-        // 80 residues: one full line and an empty second line, numbered 001 and 081.
-        LayoutRow{"EightyResidues", 80, 8, 2, 3, 87, 0, "001:", "081:"},
-        LayoutRow{"EightyOneResidues", 81, 8, 2, 3, 87, 1, "001:", "081:"},
-        LayoutRow{"ThousandInFiveGroups", 1000, 5, 21, 5, 54, 0, "00001:", "01001:"},
-        LayoutRow{"OneGroupPerLine", 25, 1, 3, 3, 10, 5, "001:", "021:"},
-        LayoutRow{"HundredGroupsPerLine", 1234567, 100, 1235, 8, 1099, 567, "00000001:", "01234001:"},
-        LayoutRow{"TenMegabases", 10000000, 8, 125001, 9, 87, 0, "000000001:", "010000001:"},
-        // A stored 0 would divide by zero: it lays out as one group.
-        LayoutRow{"ZeroGroupsAsOne", 15, 0, 2, 3, 10, 5, "001:", "011:"}),
-    [](const testing::TestParamInfo<LayoutRow>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Editor, LayoutFigures,
+                         testing::Values(
+                             // Empty: one line numbered 01, the caret at its start.
+                             LayoutRow{"Empty", 0, 8, 1, 2, 87, 0, "01:", "01:"},
+                             // 80 residues: one full line and an empty second line, numbered 001 and 081.
+                             LayoutRow{"EightyResidues", 80, 8, 2, 3, 87, 0, "001:", "081:"},
+                             LayoutRow{"EightyOneResidues", 81, 8, 2, 3, 87, 1, "001:", "081:"},
+                             LayoutRow{"ThousandInFiveGroups", 1000, 5, 21, 5, 54, 0, "00001:", "01001:"},
+                             LayoutRow{"OneGroupPerLine", 25, 1, 3, 3, 10, 5, "001:", "021:"},
+                             LayoutRow{"HundredGroupsPerLine", 1234567, 100, 1235, 8, 1099, 567,
+                                       "00000001:", "01234001:"},
+                             LayoutRow{"TenMegabases", 10000000, 8, 125001, 9, 87, 0, "000000001:", "010000001:"},
+                             // A stored 0 would divide by zero: it lays out as one group.
+                             LayoutRow{"ZeroGroupsAsOne", 15, 0, 2, 3, 10, 5, "001:", "011:"}),
+                         [](const testing::TestParamInfo<LayoutRow>& info) { return std::string(info.param.name); });
 
 TEST(EditorLayout, CaretPointsAndNearestSlots) {
     SequenceLayout layout;
