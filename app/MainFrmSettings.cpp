@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace {
 
@@ -39,6 +40,19 @@ void ReadRecord(const fw::Settings& s, const QString& section, const QString& en
     rec = std::make_unique<Record>(s.GetProfileBinary(section, entry, bytes) && r.Decode(bytes) ? r : def);
 }
 
+// A font record whose height no font can take (or whose negation overflows) is replaced by its default.
+void KeepUsableFont(std::unique_ptr<FontSettings>& font, const FontSettings& def) {
+    constexpr std::int32_t kMaxHeight = 1000;
+    if (font->height < -kMaxHeight || font->height > kMaxHeight || font->weight < 0 || font->weight > 1000)
+        *font = def;
+}
+
+// Penalties and weights that are not finite numbers would poison every score of an alignment.
+void KeepFiniteAlignOptions(std::unique_ptr<AlignOptions>& options) {
+    if (!std::isfinite(options->dnaTransitionWeight) || !std::isfinite(options->gapExtension))
+        *options = DefaultAlignOptions();
+}
+
 } // namespace
 
 void CMainFrame::LoadSettings() {
@@ -59,8 +73,10 @@ void CMainFrame::LoadSettings() {
         theApp.m_pPrintFormat->blockSize = DefaultPrintFormat().blockSize;
     theApp.m_strPrintFace = s.GetProfileString(kFont, QStringLiteral("PrintFace"), QStringLiteral("Courier New"));
     ReadRecord(s, kFont, QStringLiteral("Print"), theApp.m_pPrintFont, DefaultPrintFont());
+    KeepUsableFont(theApp.m_pPrintFont, DefaultPrintFont());
     theApp.m_strEditorFace = s.GetProfileString(kFont, QStringLiteral("EditorFace"), QStringLiteral("Courier New"));
     ReadRecord(s, kFont, QStringLiteral("Editor"), theApp.m_pEditorFont, DefaultEditorFont());
+    KeepUsableFont(theApp.m_pEditorFont, DefaultEditorFont());
     ReadRecord(s, kFormat, QStringLiteral("TransFac"), theApp.m_pTransFacFormat, DefaultTransFacFormat());
     theApp.m_nTransFacDisplay = ReadInt(s, kOptions, QStringLiteral("TransFac"), 0);
     theApp.m_nHydrophobicityWindow = ReadUnsigned(s, kOptions, QStringLiteral("Hydrophobicity"), 5, 1);
@@ -69,6 +85,7 @@ void CMainFrame::LoadSettings() {
     theApp.m_strHydrophilicResidues =
         s.GetProfileString(kOptions, QStringLiteral("HydrophilicResidues"), QStringLiteral("GPSNDQEKR"));
     ReadRecord(s, kOptions, QStringLiteral("Align"), theApp.m_pAlignOptions, DefaultAlignOptions());
+    KeepFiniteAlignOptions(theApp.m_pAlignOptions);
     ReadRecord(s, kOptions, QStringLiteral("Enzyme"), theApp.m_pEnzymeOptions, DefaultEnzymeOptions());
     theApp.m_nUndoLevels = ReadUnsigned(s, kOptions, QStringLiteral("UndoLevels"), 10);
     theApp.m_nConversionOutput = ReadInt(s, kWindow, QStringLiteral("ConversionOutput"), 1);

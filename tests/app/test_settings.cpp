@@ -208,6 +208,18 @@ INSTANTIATE_TEST_SUITE_P(
                    [] { return GetEnzymeFilterMask() == 0x5ECE; }},
         CorruptRow{"EditorFontShort", "Font/Editor", QByteArray(4, '\x10'),
                    [] { return *theApp.m_pEditorFont == DefaultEditorFont(); }},
+        // Weight 400, height INT_MIN: negating it for a pixel size would overflow.
+        CorruptRow{"EditorFontHeightMin", "Font/Editor", Bytes({0x90, 0x01, 0, 0, 0, 0, 0, 0x80}),
+                   [] { return *theApp.m_pEditorFont == DefaultEditorFont(); }},
+        CorruptRow{"PrintFontHeightHuge", "Font/Print", Bytes({0x90, 0x01, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F}),
+                   [] { return *theApp.m_pPrintFont == DefaultPrintFont(); }},
+        CorruptRow{"AlignGapExtensionNaN", "Options/Align",
+                   [] {
+                       QByteArray b = DefaultAlignOptions().Encode();
+                       b[44] = '\x00'; b[45] = '\x00'; b[46] = '\xC0'; b[47] = '\x7F';  // quiet NaN at offset 44
+                       return b;
+                   }(),
+                   [] { return theApp.GetAlignOptions() == DefaultAlignOptions(); }},
         CorruptRow{"PrintFontLong", "Font/Print", QByteArray(9, '\x10'),
                    [] { return *theApp.m_pPrintFont == DefaultPrintFont(); }},
         CorruptRow{"TransFacShort", "Format/TransFac", QByteArray(3, '\0'),
