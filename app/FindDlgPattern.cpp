@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-
 namespace {
 
 QComboBox* NumberList(int count) {
@@ -58,8 +57,8 @@ int SelectedNumber(const QComboBox* list) {
 CFindPatternDialog::CFindPatternDialog()
     : CFindToolDialog(QStringLiteral("Find Pattern")), m_edit(new QLineEdit),
       m_btnComplement(new QCheckBox(QStringLiteral("Include complementary strand"))), m_cbGaps(NumberList(2)),
-      m_cbGapSize(NumberList(3)), m_cbMismatches(NumberList(3)), m_gapLabel(new QLabel),
-      m_gapSizeLabel(new QLabel), m_mismatchLabel(new QLabel) {
+      m_cbGapSize(NumberList(3)), m_cbMismatches(NumberList(3)), m_gapLabel(new QLabel), m_gapSizeLabel(new QLabel),
+      m_mismatchLabel(new QLabel) {
     auto* patternBox = new QGroupBox(QStringLiteral("Pattern"));
     auto* patternLayout = new QVBoxLayout(patternBox);
     patternLayout->addWidget(m_edit);
@@ -201,8 +200,8 @@ void CFindPatternDialog::TakeListChoices() {
         m_nMismatches = mismatches;
 }
 
-bool CFindPatternDialog::SearchPattern(std::string_view sequence, char type, char topology,
-                                       std::vector<int>& positions, std::vector<int>& lengths) const {
+bool CFindPatternDialog::SearchPattern(std::string_view sequence, char type, char topology, std::vector<int>& positions,
+                                       std::vector<int>& lengths) const {
     const PatternSearchChoices choices{m_nGaps, m_nGapSize, m_nMismatches, m_bComplement != 0};
     const QByteArray pattern = m_strPattern.toLatin1();
     return SearchPatternVariants(sequence, type, topology, std::string_view(pattern.constData(), pattern.size()),

@@ -11,8 +11,7 @@ namespace {
 
 // Appends the occurrences of one variant; with `seen`, only at positions not listed already.
 void AppendHits(SequenceSearch& search, const std::string& variant, int mismatches, std::vector<int>& hits,
-                std::vector<int>& positions, std::vector<int>& lengths, std::unordered_set<int>* seen,
-                bool skipSeen) {
+                std::vector<int>& positions, std::vector<int>& lengths, std::unordered_set<int>* seen, bool skipSeen) {
     hits.clear();
     const int length = static_cast<int>(variant.size());
     search.FindAllApproximate(variant, length, hits, mismatches);
@@ -50,11 +49,11 @@ bool SearchPatternVariants(std::string_view sequence, char type, char topology, 
     std::vector<int> hits;
     for (const SpacerVector& spacer : spacers) {
         // Every variant comes from the pattern as typed, never from an earlier variant.
-        AppendHits(search, InsertSpacers(pattern, filler, spacer), choices.mismatches, hits, positions, lengths,
-                   track, false);
+        AppendHits(search, InsertSpacers(pattern, filler, spacer), choices.mismatches, hits, positions, lengths, track,
+                   false);
         if (choices.complement)
-            AppendHits(search, InsertSpacers(reverse, filler, spacer), choices.mismatches, hits, positions,
-                       lengths, track, true);
+            AppendHits(search, InsertSpacers(reverse, filler, spacer), choices.mismatches, hits, positions, lengths,
+                       track, true);
     }
     return true;
 }

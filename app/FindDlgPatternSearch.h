@@ -17,5 +17,4 @@ struct PatternSearchChoices {
 // position not found already; unsorted, each with its variant's length. False, with both lists empty, when
 // the gaps give more variants than the engine makes.
 bool SearchPatternVariants(std::string_view sequence, char type, char topology, std::string_view pattern,
-                           const PatternSearchChoices& choices, std::vector<int>& positions,
-                           std::vector<int>& lengths);
+                           const PatternSearchChoices& choices, std::vector<int>& positions, std::vector<int>& lengths);

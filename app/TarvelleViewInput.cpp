@@ -385,8 +385,7 @@ void CTarvelleView::OnAnalyzeFindOrfs() {
 }
 
 void CTarvelleView::OnAnalyzeFindPattern() {
-    CFindPatternDialog* dialog =
-        ShowFindDialog(*this, m_patternDialog, {m_findDialog.data(), m_orfDialog.data()});
+    CFindPatternDialog* dialog = ShowFindDialog(*this, m_patternDialog, {m_findDialog.data(), m_orfDialog.data()});
     // A new search starts before its first hit, so Find next shows that hit.
     m_nCurrentHit = -1;
     if (const CTarvelleDoc* doc = GetDocument())
@@ -484,8 +483,7 @@ void CTarvelleView::OnFindPatternMessage(CFindPatternDialog& dialog, int control
         m_hitPositions.clear();
         m_hitLengths.clear();
         m_pHitOrder.clear();
-        if (!dialog.SearchPattern(doc->m_strSequence, doc->m_chType, doc->m_chTopology, m_hitPositions,
-                                  m_hitLengths)) {
+        if (!dialog.SearchPattern(doc->m_strSequence, doc->m_chType, doc->m_chTopology, m_hitPositions, m_hitLengths)) {
             m_nCurrentHit = -1;
             Message(kTooManyVariants);
             return;

@@ -76,26 +76,26 @@ enum CommandId : int {
 
 // Controls of the find dialogs; the dialogs pass the id of the control that acted with their messages.
 enum FindControlId : int {
-    IDCANCEL_FIND = 2,               // every find dialog's Cancel
-    IDC_FIND_FIND = 2072,            // text: Find
-    IDC_FIND_NEXT = 2073,            // text: Find Next
-    IDC_FIND_TEXT = 2084,            // text: the search text
-    IDC_FIND_GLOBAL = 2174,          // text: scope Global (first of the radio group)
-    IDC_FIND_FROM_CURSOR = 2173,     // text: scope From Cursor
-    IDC_ORF_FIND = 2075,             // ORF: Find
-    IDC_ORF_NEXT = 2074,             // ORF: Find Next
-    IDC_ORF_GLOBAL = 2139,           // ORF: scope Global
-    IDC_ORF_FROM_CURSOR = 2138,      // ORF: scope From Cursor
-    IDC_PATTERN_TEXT = 2076,         // pattern: the pattern (its every change is passed on)
-    IDC_PATTERN_FIND = 2078,         // pattern: Find
-    IDC_PATTERN_NEXT = 2079,         // pattern: Find next
-    IDC_PATTERN_GAP_LABEL = 2080,    // "gap" / "gaps"
+    IDCANCEL_FIND = 2,            // every find dialog's Cancel
+    IDC_FIND_FIND = 2072,         // text: Find
+    IDC_FIND_NEXT = 2073,         // text: Find Next
+    IDC_FIND_TEXT = 2084,         // text: the search text
+    IDC_FIND_GLOBAL = 2174,       // text: scope Global (first of the radio group)
+    IDC_FIND_FROM_CURSOR = 2173,  // text: scope From Cursor
+    IDC_ORF_FIND = 2075,          // ORF: Find
+    IDC_ORF_NEXT = 2074,          // ORF: Find Next
+    IDC_ORF_GLOBAL = 2139,        // ORF: scope Global
+    IDC_ORF_FROM_CURSOR = 2138,   // ORF: scope From Cursor
+    IDC_PATTERN_TEXT = 2076,      // pattern: the pattern (its every change is passed on)
+    IDC_PATTERN_FIND = 2078,      // pattern: Find
+    IDC_PATTERN_NEXT = 2079,      // pattern: Find next
+    IDC_PATTERN_GAP_LABEL = 2080, // "gap" / "gaps"
     IDC_PATTERN_MISMATCH_LABEL = 2081,
     IDC_PATTERN_GAP_SIZE_LABEL = 2082,
-    IDC_PATTERN_COMPLEMENT = 2083,   // "Include complementary strand"
-    IDC_PATTERN_GAP_SIZE = 2091,     // list: largest gap
-    IDC_PATTERN_MISMATCHES = 2110,   // list: mismatches
-    IDC_PATTERN_GAPS = 2136,         // list: number of gaps
+    IDC_PATTERN_COMPLEMENT = 2083, // "Include complementary strand"
+    IDC_PATTERN_GAP_SIZE = 2091,   // list: largest gap
+    IDC_PATTERN_MISMATCHES = 2110, // list: mismatches
+    IDC_PATTERN_GAPS = 2136,       // list: number of gaps
 };
 
 // The find dialogs' messages to the active sequence view.

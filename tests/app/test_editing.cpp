@@ -64,11 +64,11 @@ protected:
                 QGuiApplication::clipboard()->setText(text);
             } else {
                 static const std::map<QString, std::pair<Qt::Key, Qt::KeyboardModifiers>> keys = {
-                    {"L", {Qt::Key_Left, Qt::NoModifier}},      {"R", {Qt::Key_Right, Qt::NoModifier}},
-                    {"U", {Qt::Key_Up, Qt::NoModifier}},        {"D", {Qt::Key_Down, Qt::NoModifier}},
-                    {"sL", {Qt::Key_Left, Qt::ShiftModifier}},  {"sR", {Qt::Key_Right, Qt::ShiftModifier}},
-                    {"sU", {Qt::Key_Up, Qt::ShiftModifier}},    {"sD", {Qt::Key_Down, Qt::ShiftModifier}},
-                    {"Del", {Qt::Key_Delete, Qt::NoModifier}},  {"Ins", {Qt::Key_Insert, Qt::NoModifier}},
+                    {"L", {Qt::Key_Left, Qt::NoModifier}},       {"R", {Qt::Key_Right, Qt::NoModifier}},
+                    {"U", {Qt::Key_Up, Qt::NoModifier}},         {"D", {Qt::Key_Down, Qt::NoModifier}},
+                    {"sL", {Qt::Key_Left, Qt::ShiftModifier}},   {"sR", {Qt::Key_Right, Qt::ShiftModifier}},
+                    {"sU", {Qt::Key_Up, Qt::ShiftModifier}},     {"sD", {Qt::Key_Down, Qt::ShiftModifier}},
+                    {"Del", {Qt::Key_Delete, Qt::NoModifier}},   {"Ins", {Qt::Key_Insert, Qt::NoModifier}},
                     {"BS", {Qt::Key_Backspace, Qt::NoModifier}}, {"Esc", {Qt::Key_Escape, Qt::NoModifier}},
                     {"^B", {Qt::Key_B, Qt::ControlModifier}},
                 };

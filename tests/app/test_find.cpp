@@ -54,7 +54,9 @@ protected:
             items << list->itemText(i);
         return items;
     }
-    static QString Label(CFindToolDialog& dialog, int id) { return qobject_cast<QLabel*>(dialog.GetDlgItem(id))->text(); }
+    static QString Label(CFindToolDialog& dialog, int id) {
+        return qobject_cast<QLabel*>(dialog.GetDlgItem(id))->text();
+    }
     static void Choose(CFindToolDialog& dialog, int id, int index) { List(dialog, id)->setCurrentIndex(index); }
     // The selection as (lower end, length).
     static std::pair<std::uint64_t, std::uint64_t> Selected() { return {SelLow(), SelHigh() - SelLow()}; }
@@ -196,7 +198,8 @@ TEST_P(FindOrf, SelectsTheFirstFrame) {
     ASSERT_TRUE(Doc()->GetCodonTable().IsValidForConversion());
     Load(c.text, c.type);
     CFindORFDialog& dialog = OrfDialog();
-    qobject_cast<QRadioButton*>(dialog.GetDlgItem(c.fromCursor ? IDC_ORF_FROM_CURSOR : IDC_ORF_GLOBAL))->setChecked(true);
+    qobject_cast<QRadioButton*>(dialog.GetDlgItem(c.fromCursor ? IDC_ORF_FROM_CURSOR : IDC_ORF_GLOBAL))
+        ->setChecked(true);
     PutCaret(c.from);
     Click(dialog, IDC_ORF_FIND);
     if (c.length == 0) {

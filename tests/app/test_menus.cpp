@@ -49,15 +49,20 @@ const MenuLines kNewPopup = {
     "&File>&New>De&generate DNA\tCtrl+G 32778",
 };
 const MenuLines kDocumentFile = {
-    "&File>&Open...\tCtrl+O 57601", "&File>&Close 57602", "&File>&Save\tCtrl+S 57603", "&File>Save &As... 57604",
-    "&File>-", "&File>&Print...\tCtrl+P 57607", "&File>-", "&File>Recent File 57616", "&File>-",
+    "&File>&Open...\tCtrl+O 57601",
+    "&File>&Close 57602",
+    "&File>&Save\tCtrl+S 57603",
+    "&File>Save &As... 57604",
+    "&File>-",
+    "&File>&Print...\tCtrl+P 57607",
+    "&File>-",
+    "&File>Recent File 57616",
+    "&File>-",
     "&File>E&xit 57665",
 };
 const MenuLines kOptions = {
-    "&Options>&Editor... 32809",
-    "&Options>&Analysis... 32810",
-    "&Options>&Result Display... 32811",
-    "&Options>Transcription &Factors... 32812",
+    "&Options>&Editor... 32809",         "&Options>&Analysis... 32810",
+    "&Options>&Result Display... 32811", "&Options>Transcription &Factors... 32812",
     "&Options>A&lignment... 32813",
 };
 const MenuLines kView = {"&View>&Toolbar 59392", "&View>&Status Bar 59393"};
@@ -80,9 +85,15 @@ const MenuLines kEdit = {
     "&Edit>&Find...\tCtrl+F 57636",
 };
 const MenuLines kConvert = {
-    "&Convert>&Circularize 32779",       "&Convert>&Linearize 32780",      "&Convert>-",
-    "&Convert>&Reverse-Complement 32781", "&Convert>-",                    "&Convert>D&NA -> RNA 32828",
-    "&Convert>RN&A -> DNA 32825",        "&Convert>DNA -> &protein 32826", "&Convert>RNA -> pr&otein 32827",
+    "&Convert>&Circularize 32779",
+    "&Convert>&Linearize 32780",
+    "&Convert>-",
+    "&Convert>&Reverse-Complement 32781",
+    "&Convert>-",
+    "&Convert>D&NA -> RNA 32828",
+    "&Convert>RN&A -> DNA 32825",
+    "&Convert>DNA -> &protein 32826",
+    "&Convert>RNA -> pr&otein 32827",
     "&Convert>Reverse &Translate 32787",
 };
 const MenuLines kAnalyze = {
@@ -166,18 +177,30 @@ TEST_F(Menus, ContextMenuOfTheResultWindows) {
 
 TEST_F(Menus, AcceleratorsReachTheirCommandsInEveryWindow) {
     const std::vector<std::pair<QKeySequence, int>> keys = {
-        {QKeySequence("Ctrl+N"), fw::ID_FILE_NEW},           {QKeySequence("Ctrl+O"), fw::ID_FILE_OPEN},
-        {QKeySequence("Ctrl+S"), fw::ID_FILE_SAVE},          {QKeySequence("Ctrl+P"), fw::ID_FILE_PRINT},
-        {QKeySequence("Ctrl+Z"), fw::ID_EDIT_UNDO},          {QKeySequence("Alt+Backspace"), fw::ID_EDIT_UNDO},
-        {QKeySequence("Ctrl+Y"), fw::ID_EDIT_REDO},          {QKeySequence("Ctrl+X"), fw::ID_EDIT_CUT},
-        {QKeySequence("Shift+Del"), fw::ID_EDIT_CUT},        {QKeySequence("Ctrl+C"), fw::ID_EDIT_COPY},
-        {QKeySequence("Ctrl+Ins"), fw::ID_EDIT_COPY},        {QKeySequence("Ctrl+V"), fw::ID_EDIT_PASTE},
-        {QKeySequence("Shift+Ins"), fw::ID_EDIT_PASTE},      {QKeySequence("Ctrl+A"), fw::ID_EDIT_SELECT_ALL},
-        {QKeySequence("Ctrl+F"), fw::ID_EDIT_FIND},          {QKeySequence("F6"), fw::ID_NEXT_PANE},
-        {QKeySequence("Shift+F6"), fw::ID_PREV_PANE},        {QKeySequence("Ctrl+D"), ID_FILE_NEW_DNA},
-        {QKeySequence("Ctrl+R"), ID_FILE_NEW_RNA},           {QKeySequence("Ctrl+T"), ID_FILE_NEW_PROTEIN},
-        {QKeySequence("Ctrl+G"), ID_FILE_NEW_DEGENERATE_DNA}, {QKeySequence("F3"), fw::ID_EDIT_REPEAT},
-        {QKeySequence("Ctrl+H"), fw::ID_EDIT_REPLACE},       {QKeySequence("Esc"), ID_CANCEL_EDIT_CNTR},
+        {QKeySequence("Ctrl+N"), fw::ID_FILE_NEW},
+        {QKeySequence("Ctrl+O"), fw::ID_FILE_OPEN},
+        {QKeySequence("Ctrl+S"), fw::ID_FILE_SAVE},
+        {QKeySequence("Ctrl+P"), fw::ID_FILE_PRINT},
+        {QKeySequence("Ctrl+Z"), fw::ID_EDIT_UNDO},
+        {QKeySequence("Alt+Backspace"), fw::ID_EDIT_UNDO},
+        {QKeySequence("Ctrl+Y"), fw::ID_EDIT_REDO},
+        {QKeySequence("Ctrl+X"), fw::ID_EDIT_CUT},
+        {QKeySequence("Shift+Del"), fw::ID_EDIT_CUT},
+        {QKeySequence("Ctrl+C"), fw::ID_EDIT_COPY},
+        {QKeySequence("Ctrl+Ins"), fw::ID_EDIT_COPY},
+        {QKeySequence("Ctrl+V"), fw::ID_EDIT_PASTE},
+        {QKeySequence("Shift+Ins"), fw::ID_EDIT_PASTE},
+        {QKeySequence("Ctrl+A"), fw::ID_EDIT_SELECT_ALL},
+        {QKeySequence("Ctrl+F"), fw::ID_EDIT_FIND},
+        {QKeySequence("F6"), fw::ID_NEXT_PANE},
+        {QKeySequence("Shift+F6"), fw::ID_PREV_PANE},
+        {QKeySequence("Ctrl+D"), ID_FILE_NEW_DNA},
+        {QKeySequence("Ctrl+R"), ID_FILE_NEW_RNA},
+        {QKeySequence("Ctrl+T"), ID_FILE_NEW_PROTEIN},
+        {QKeySequence("Ctrl+G"), ID_FILE_NEW_DEGENERATE_DNA},
+        {QKeySequence("F3"), fw::ID_EDIT_REPEAT},
+        {QKeySequence("Ctrl+H"), fw::ID_EDIT_REPLACE},
+        {QKeySequence("Esc"), ID_CANCEL_EDIT_CNTR},
     };
     for (const auto& [key, id] : keys) {
         EXPECT_TRUE(Router().Action(id)->shortcuts().contains(key)) << key.toString().toStdString();
@@ -351,7 +374,7 @@ std::optional<bool> Rule(int id, const Window& w) {
         return false;
     case fw::ID_EDIT_SELECT_ALL:
         return n > 0;
-    case ID_WINDOW_CLOSE_ALL: // nobody handles it
+    case ID_WINDOW_CLOSE_ALL:   // nobody handles it
     case fw::ID_FILE_MRU_FILE1: // no recent file yet
         return false;
     case fw::ID_FILE_NEW:
@@ -415,8 +438,9 @@ TEST_P(MenuStates, ItemsFollowTheUpdateRules) {
             EXPECT_EQ(action->isEnabled(), *rule) << id;
     }
     // The commands of this issue are all handled now.
-    for (int id : std::initializer_list<int>{fw::ID_EDIT_UNDO, fw::ID_EDIT_REDO, fw::ID_EDIT_CUT, fw::ID_EDIT_COPY, fw::ID_EDIT_PASTE,
-                   fw::ID_EDIT_SELECT_ALL, fw::ID_EDIT_FIND, int(ID_ANALYZE_FIND_ORFS), int(ID_ANALYZE_FIND_PATTERN)})
+    for (int id : std::initializer_list<int>{fw::ID_EDIT_UNDO, fw::ID_EDIT_REDO, fw::ID_EDIT_CUT, fw::ID_EDIT_COPY,
+                                             fw::ID_EDIT_PASTE, fw::ID_EDIT_SELECT_ALL, fw::ID_EDIT_FIND,
+                                             int(ID_ANALYZE_FIND_ORFS), int(ID_ANALYZE_FIND_PATTERN)})
         EXPECT_TRUE(handled(id)) << id;
     EXPECT_FALSE(handled(ID_WINDOW_CLOSE_ALL));
     EXPECT_TRUE(Router().Action(fw::ID_VIEW_TOOLBAR)->isChecked());
