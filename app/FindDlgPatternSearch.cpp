@@ -5,13 +5,12 @@
 #include "SequenceSearch.h"
 
 #include <string>
-#include <unordered_set>
 
 namespace {
 
 // Appends the occurrences of one variant; with `seen`, only at positions not listed already.
 void AppendHits(SequenceSearch& search, const std::string& variant, int mismatches, std::vector<int>& hits,
-                std::vector<int>& positions, std::vector<int>& lengths, std::unordered_set<int>* seen, bool skipSeen) {
+                std::vector<int>& positions, std::vector<int>& lengths, std::vector<bool>* seen, bool skipSeen) {
     hits.clear();
     const int length = static_cast<int>(variant.size());
     search.FindAllApproximate(variant, length, hits, mismatches);
@@ -19,7 +18,10 @@ void AppendHits(SequenceSearch& search, const std::string& variant, int mismatch
         hits.pop_back(); // the end mark
     for (int p : hits) {
         if (seen) {
-            const bool fresh = seen->insert(p).second;
+            if (p < 0 || static_cast<std::size_t>(p) >= seen->size())
+                continue;
+            const bool fresh = !(*seen)[static_cast<std::size_t>(p)];
+            (*seen)[static_cast<std::size_t>(p)] = true;
             if (skipSeen && !fresh)
                 continue;
         }
@@ -44,8 +46,9 @@ bool SearchPatternVariants(std::string_view sequence, char type, char topology, 
     const std::string_view filler = type == 'P' ? "X" : "N";
 
     SequenceSearch search(sequence, sequence.size(), type, topology);
-    std::unordered_set<int> seen;
-    std::unordered_set<int>* track = choices.complement ? &seen : nullptr;
+    // One mark per position of the sequence: cheap even for millions of hits on a chromosome.
+    std::vector<bool> seen(choices.complement ? sequence.size() : 0);
+    std::vector<bool>* track = choices.complement ? &seen : nullptr;
     std::vector<int> hits;
     for (const SpacerVector& spacer : spacers) {
         // Every variant comes from the pattern as typed, never from an earlier variant.

@@ -519,6 +519,15 @@ void CTarvelleView::keyPressEvent(QKeyEvent* event) {
     // Modifiers come with every event: a key-up lost to another window cannot leave Shift stuck.
     m_bShift = IsShift(event->modifiers()) ? 1 : 0;
     const bool extend = m_bShift != 0;
+    // Keys of the accelerator table are commands, also while their command is disabled: they never move,
+    // delete or type (Shift+Delete with nothing selected deletes nothing).
+    const QKeySequence pressed(event->keyCombination());
+    for (const fw::Accelerator& accelerator : fw::LoadAccelerators(IDR_MAINFRAME)) {
+        if (accelerator.keys == pressed) {
+            event->accept();
+            return;
+        }
+    }
     bool moved = false;
     switch (event->key()) {
     case Qt::Key_Shift:
@@ -561,15 +570,6 @@ void CTarvelleView::keyPressEvent(QKeyEvent* event) {
         break;
     default: {
         EnsureCaretVisible(false);
-        // Keys of the accelerator table are commands (or nothing), never letters.
-        const QKeySequence pressed(event->keyCombination());
-        for (const fw::Accelerator& accelerator : fw::LoadAccelerators(IDR_MAINFRAME)) {
-            if (accelerator.keys == pressed) {
-                PostCaretMessage();
-                event->accept();
-                return;
-            }
-        }
         const QString text = event->text();
         const Qt::KeyboardModifiers mods = event->modifiers();
         if (text.isEmpty() || mods.testFlag(Qt::AltModifier) || mods.testFlag(Qt::MetaModifier))

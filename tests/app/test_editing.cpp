@@ -21,7 +21,7 @@ namespace {
 
 // One row: a start text, steps and what must stand afterwards.
 //   @N caret to N, nothing selected    [a,b] selection from anchor a to b, caret at b
-//   L R U D  arrows (sL sR sU sD with Shift)    Del Ins BS Esc ^B (Ctrl+B)
+//   L R U D  arrows (sL sR sU sD with Shift)    Del sDel Ins BS Esc ^B (Ctrl+B)
 //   'abc' typed letters (_ for a blank)    S'AC' typed with Shift held
 //   undo redo cut copy paste all (through the commands)    clip=text (clipboard text, _ for a blank, | a line break)
 struct EditCase {
@@ -53,6 +53,7 @@ protected:
                 view->m_nSelStart = ends[0].toULongLong();
                 view->m_nSelEnd = ends[1].toULongLong();
                 view->MoveCaretTo(view->m_nSelEnd);
+                Settle();
             } else if (step.startsWith("S'")) {
                 for (QChar c : step.mid(2, step.size() - 3))
                     QTest::keyClick(view, c.toLatin1(), Qt::ShiftModifier);
@@ -70,7 +71,7 @@ protected:
                     {"sU", {Qt::Key_Up, Qt::ShiftModifier}},     {"sD", {Qt::Key_Down, Qt::ShiftModifier}},
                     {"Del", {Qt::Key_Delete, Qt::NoModifier}},   {"Ins", {Qt::Key_Insert, Qt::NoModifier}},
                     {"BS", {Qt::Key_Backspace, Qt::NoModifier}}, {"Esc", {Qt::Key_Escape, Qt::NoModifier}},
-                    {"^B", {Qt::Key_B, Qt::ControlModifier}},
+                    {"^B", {Qt::Key_B, Qt::ControlModifier}},    {"sDel", {Qt::Key_Delete, Qt::ShiftModifier}},
                 };
                 static const std::map<QString, int> commands = {
                     {"undo", fw::ID_EDIT_UNDO}, {"redo", fw::ID_EDIT_REDO},   {"cut", fw::ID_EDIT_CUT},
@@ -130,6 +131,8 @@ const EditCase kEditCases[] = {
     {"SelectAllKeepsTheCaret", 'D', "ACGT", "@1 all", "ACGT", 0, 4, 1, 0, 0},
     // Deleting, with undo and redo.
     {"DeleteAtCaret", 'D', "ACGT", "@1 Del", "AGT", 1, 1, 1, 1, 0},
+    {"ShiftDeleteCutsTheSelection", 'D', "ACGT", "[1,3] sDel", "AT", 1, 1, 1, 1, 0},
+    {"ShiftDeleteWithoutSelectionDeletesNothing", 'D', "ACGT", "@1 sDel", "ACGT", 1, 1, 1, 0, 0},
     {"DeleteAtTheEndDoesNothing", 'D', "ACGT", "@4 Del", "ACGT", 4, 4, 4, 0, 0},
     {"UndoPutsTheLetterBack", 'D', "ACGT", "@1 Del undo", "ACGT", 1, 1, 1, 0, 1},
     {"UndoLeftToRightSelection", 'D', "ACGTAC", "[1,4] Del undo", "ACGTAC", 1, 4, 1, 0, 1},

@@ -58,12 +58,16 @@ protected:
         View()->MoveCaretTo(0);
         View()->m_nSelStart = View()->m_nSelEnd = 0;
     }
-    // Runs what is queued (posted caret messages, update passes) and paints the window.
+    // Runs what is queued (posted caret messages, update passes), paints the window and updates the actions.
     static void Settle() {
         QApplication::processEvents();
         if (CTarvelleView* view = View())
             view->viewport()->repaint();
         QApplication::processEvents();
+        // The actions' states, as the update pass after an input event sets them (the shortcuts of
+        // disabled actions do not fire).
+        if (theApp.GetMainWnd())
+            Router().UpdateAll();
     }
     static bool Enabled(int id) { return Router().Query(id).m_bEnabled; }
     static std::string Text() { return Doc()->m_strSequence; }
