@@ -2,22 +2,29 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
+#include <cstdlib>
 
 namespace {
 
 // Halves smaller than this run in the calling thread: a parallel region costs more than it saves.
 constexpr std::int64_t kParallelHalfCells = 16384;
 
-inline DpScore Max3(DpScore a, DpScore b, DpScore c) {
-    return std::max(std::max(a, b), c);
+// Values of the 32-bit passes stay below this magnitude; sums of two rows and a gap opening still fit.
+constexpr double kLimit32 = 268435456.0; // 2^28
+
+inline DpScore Magnitude(DpScore value) {
+    return value < 0 ? -value : value;
 }
 
 } // namespace
 
 PairScores::PairScores(const ScoreMatrix& matrix) {
     for (int a = 0; a < kScoreMatrixSize; ++a)
-        for (int b = 0; b < kScoreMatrixSize; ++b)
+        for (int b = 0; b < kScoreMatrixSize; ++b) {
             cells[a][b] = matrix[a][b];
+            largest = std::max(largest, Magnitude(matrix[a][b]));
+        }
 }
 
 void PairAligner::Allocate(std::size_t rowLength) {
@@ -25,8 +32,49 @@ void PairAligner::Allocate(std::size_t rowLength) {
     rowD.assign(rowLength, 0);
     rowR.assign(rowLength, 0);
     rowS.assign(rowLength, 0);
+    rowH32.assign(rowLength, 0);
+    rowD32.assign(rowLength, 0);
+    rowR32.assign(rowLength, 0);
+    rowS32.assign(rowLength, 0);
+    for (auto* row : {&rowX, &rowY})
+        row->assign(rowLength, 0);
+    for (auto* row : {&rowX32, &rowY32})
+        row->assign(rowLength, 0);
     displacements.reserve(2 * rowLength + 2);
     ClearDisplacements();
+}
+
+void PairAligner::BuildProfile(int length2) {
+    profileStride = static_cast<std::size_t>(std::max(length2, 0)) + 1;
+    profile.resize(profileStride * kScoreMatrixSize);
+    for (int a = 0; a < kScoreMatrixSize; ++a) {
+        const int* w = scores->cells[static_cast<std::size_t>(a)].data();
+        std::int32_t* out = profile.data() + static_cast<std::size_t>(a) * profileStride;
+        out[0] = 0;
+        for (std::size_t c = 1; c < profileStride; ++c)
+            out[c] = w[seq2[c]];
+    }
+}
+
+bool PairAligner::Fits32(std::int64_t len1, std::int64_t len2, DpScore tb, DpScore te) const {
+    // Every value is a sum along one path of at most len1 + len2 steps, each a cell score, an extension
+    // or an opening, plus the two end openings: bounded by this, with room to spare.
+    const double step = static_cast<double>(scores->largest) + static_cast<double>(Magnitude(gapOpen)) +
+                        static_cast<double>(Magnitude(gapExtend));
+    const double bound = (static_cast<double>(len1) + static_cast<double>(len2) + 4.0) * step +
+                         static_cast<double>(Magnitude(tb)) + static_cast<double>(Magnitude(te)) +
+                         static_cast<double>(Magnitude(gapOpen));
+    return bound < kLimit32;
+}
+
+template <class T> T* PairAligner::Rows(int which) {
+    if constexpr (sizeof(T) == 4) {
+        std::vector<std::int32_t>* rows[] = {&rowH32, &rowD32, &rowR32, &rowS32, &rowX32, &rowY32};
+        return rows[which]->data();
+    } else {
+        std::vector<DpScore>* rows[] = {&rowH, &rowD, &rowR, &rowS, &rowX, &rowY};
+        return rows[which]->data();
+    }
 }
 
 void PairAligner::Report(std::int64_t done, std::int64_t total, bool reverse) const {
@@ -40,9 +88,20 @@ void PairAligner::Report(std::int64_t done, std::int64_t total, bool reverse) co
 
 void PairAligner::ForwardPass(int n, int m) {
     assert(rowH.size() > static_cast<std::size_t>(m));
-    const DpScore g = gapOpen, h = gapExtend;
-    DpScore* H = rowH.data();
-    DpScore* D = rowD.data();
+    BuildProfile(m);
+    if (Fits32(n, m, 0, 0))
+        ForwardPassT<std::int32_t>(n, m);
+    else
+        ForwardPassT<DpScore>(n, m);
+}
+
+template <class T> void PairAligner::ForwardPassT(int n, int m) {
+    const T g = static_cast<T>(gapOpen), h = static_cast<T>(gapExtend), gh = g + h;
+    const T hm = std::min(h, gh);
+    T* __restrict H = Rows<T>(0);
+    T* __restrict D = Rows<T>(1);
+    T* __restrict X = Rows<T>(4);
+    T best = 0;
     bestScore = 0;
     end1 = end2 = 0;
     for (int c = 0; c <= m; ++c) {
@@ -50,62 +109,87 @@ void PairAligner::ForwardPass(int n, int m) {
         D[c] = -g;
     }
     for (int r = 1; r <= n; ++r) {
-        const int* w = scores->Row(seq1[r]);
-        DpScore f = -g, left = 0, diag = 0;
+        const std::int32_t* __restrict w = ProfileRow(seq1[r]);
+        // Two sweeps as in the halves below; H[0] stays 0, the diagonal of column 1.
+#pragma omp simd
         for (int c = 1; c <= m; ++c) {
-            f = std::max(f - h, left - g - h);
-            const DpScore d = std::max(D[c] - h, H[c] - g - h);
+            const T d = std::max(D[c] - h, H[c] - gh);
             D[c] = d;
-            const DpScore v = std::max(Max3(diag + w[seq2[c]], f, d), DpScore{0});
-            diag = H[c];
+            X[c] = std::max(std::max(H[c - 1] + static_cast<T>(w[c]), d), T{0});
+        }
+        T f = -gh;
+        for (int c = 1; c <= m; ++c) {
+            if (c > 1)
+                f = std::max(f - hm, X[c - 1] - gh);
+            const T v = std::max(X[c], f);
             H[c] = v;
-            left = v;
-            if (v > bestScore) {
-                bestScore = v;
+            if (v > best) {
+                best = v;
                 end1 = r;
                 end2 = c;
             }
         }
         Report(static_cast<std::int64_t>(r) * m, static_cast<std::int64_t>(n) * m, false);
     }
+    bestScore = best;
 }
 
 void PairAligner::ReversePass() {
     start1 = start2 = 0;
-    const int e1 = end1, e2 = end2;
-    if (e1 <= 0 || e2 <= 0)
+    if (end1 <= 0 || end2 <= 0)
         return;
-    const DpScore g = gapOpen, h = gapExtend;
-    DpScore* H = rowH.data();
-    DpScore* D = rowD.data();
+    if (Fits32(end1, end2, 0, 0) && Magnitude(bestScore) < static_cast<DpScore>(kLimit32))
+        ReversePassT<std::int32_t>();
+    else
+        ReversePassT<DpScore>();
+}
+
+template <class T> void PairAligner::ReversePassT() {
+    const int e1 = end1, e2 = end2;
+    const T g = static_cast<T>(gapOpen), h = static_cast<T>(gapExtend), gh = g + h;
+    const T hm = std::min(h, gh);
+    const T target = static_cast<T>(bestScore);
+    T* __restrict H = Rows<T>(0);
+    T* __restrict D = Rows<T>(1);
+    T* __restrict X = Rows<T>(4);
     const std::int64_t total = static_cast<std::int64_t>(e1) * e2;
-    DpScore best = 0;
+    T best = 0;
     for (int c = e2; c >= 1; --c) {
         H[c] = -1;
         D[c] = -1;
     }
     for (int r = e1; r >= 1; --r) {
-        const int* w = scores->Row(seq1[r]);
-        DpScore f = -1, right = -1, diag = (r == e1) ? 0 : -1;
+        const std::int32_t* __restrict w = ProfileRow(seq1[r]);
+        // The diagonal of the last column lies outside the pass: 0 in the first row, -1 below it.
+        {
+            const T d = std::max(D[e2] - h, H[e2] - gh);
+            D[e2] = d;
+            X[e2] = std::max(static_cast<T>(r == e1 ? 0 : -1) + static_cast<T>(w[e2]), d);
+        }
+#pragma omp simd
+        for (int c = 1; c < e2; ++c) {
+            const T d = std::max(D[c] - h, H[c] - gh);
+            D[c] = d;
+            X[c] = std::max(H[c + 1] + static_cast<T>(w[c]), d);
+        }
+        T f = std::max(T{-1} - h, T{-1} - gh);
         for (int c = e2; c >= 1; --c) {
-            f = std::max(f - h, right - g - h);
-            D[c] = std::max(D[c] - h, H[c] - g - h);
-            const DpScore v = Max3(diag + w[seq2[c]], f, D[c]);
-            diag = H[c];
+            if (c < e2)
+                f = std::max(f - hm, X[c + 1] - gh);
+            const T v = std::max(X[c], f);
             H[c] = v;
-            right = v;
             if (v > best) {
                 best = v;
                 start1 = r;
                 start2 = c;
-                if (v >= bestScore) {
+                if (v >= target) {
                     Report(static_cast<std::int64_t>(r - 1) * e2 + c, total, true);
                     return;
                 }
             }
         }
         Report(static_cast<std::int64_t>(r - 1) * e2 + 1, total, true);
-        if (best >= bestScore)
+        if (best >= target)
             return;
     }
 }
@@ -136,73 +220,88 @@ void PairAligner::RecordDeletion(int k) {
     }
 }
 
-void PairAligner::ForwardHalf(int A, int B, int mid, int N, DpScore tb) {
-    const DpScore g = gapOpen, h = gapExtend;
-    DpScore* H = rowH.data();
-    DpScore* D = rowD.data();
-    const unsigned char* s2 = seq2 + B;
+// Each row in two sweeps: first the terms from the row above and the diagonal, independent from cell to
+// cell and so done as vectors; then the gap from the left, the one serial chain. It extends (f - h) or
+// opens after the previous cell, max(X, f); opening after f itself gives f - g - h, so hm = min(h, g + h)
+// covers both and the chain does not wait for the full cell value.
+template <class T> void PairAligner::ForwardHalf(int A, int B, int mid, int N, DpScore tb) {
+    const T g = static_cast<T>(gapOpen), h = static_cast<T>(gapExtend), gh = g + h;
+    const T hm = std::min(h, gh);
+    T* __restrict H = Rows<T>(0);
+    T* __restrict D = Rows<T>(1);
+    T* __restrict X = Rows<T>(4);
     H[0] = 0;
-    DpScore t = -tb;
+    T t = static_cast<T>(-tb);
     for (int c = 1; c <= N; ++c) {
         t -= h;
         H[c] = t;
         D[c] = t - g;
     }
-    t = -tb;
+    t = static_cast<T>(-tb);
     for (int r = 1; r <= mid; ++r) {
-        const int* w = scores->Row(seq1[A + r]);
-        DpScore s = H[0];
+        const std::int32_t* __restrict w = ProfileRow(seq1[A + r]) + B;
+#pragma omp simd
+        for (int c = 1; c <= N; ++c) {
+            const T e = std::max(D[c] - h, H[c] - gh);
+            D[c] = e;
+            X[c] = std::max(H[c - 1] + static_cast<T>(w[c]), e);
+        }
         t -= h;
         H[0] = t;
-        DpScore left = t;
-        DpScore f = t - g;
-        for (int c = 1; c <= N; ++c) {
-            f = std::max(f - h, left - g - h);
-            const DpScore e = std::max(D[c] - h, H[c] - g - h);
-            const DpScore v = Max3(s + w[s2[c]], f, e);
-            s = H[c];
-            H[c] = v;
-            D[c] = e;
-            left = v;
+        T f = t - gh;
+        H[1] = std::max(X[1], f);
+        for (int c = 2; c <= N; ++c) {
+            f = std::max(f - hm, X[c - 1] - gh);
+            H[c] = std::max(X[c], f);
         }
     }
     D[0] = H[0];
 }
 
-void PairAligner::ReverseHalf(int A, int B, int M, int mid, int N, DpScore te) {
-    const DpScore g = gapOpen, h = gapExtend;
-    DpScore* R = rowR.data();
-    DpScore* S = rowS.data();
-    const unsigned char* s2 = seq2 + B + 1;
+template <class T> void PairAligner::ReverseHalf(int A, int B, int M, int mid, int N, DpScore te) {
+    const T g = static_cast<T>(gapOpen), h = static_cast<T>(gapExtend), gh = g + h;
+    const T hm = std::min(h, gh);
+    T* __restrict R = Rows<T>(2);
+    T* __restrict S = Rows<T>(3);
+    T* __restrict X = Rows<T>(5);
     R[N] = 0;
-    DpScore t = -te;
+    T t = static_cast<T>(-te);
     for (int c = N - 1; c >= 0; --c) {
         t -= h;
         R[c] = t;
         S[c] = t - g;
     }
-    t = -te;
+    t = static_cast<T>(-te);
     for (int r = M - 1; r >= mid; --r) {
-        const int* w = scores->Row(seq1[A + r + 1]);
-        DpScore s = R[N];
+        const std::int32_t* __restrict w = ProfileRow(seq1[A + r + 1]) + B + 1;
+#pragma omp simd
+        for (int c = 0; c < N; ++c) {
+            const T e = std::max(S[c] - h, R[c] - gh);
+            S[c] = e;
+            X[c] = std::max(R[c + 1] + static_cast<T>(w[c]), e);
+        }
         t -= h;
         R[N] = t;
-        DpScore right = t;
-        DpScore f = t - g;
-        for (int c = N - 1; c >= 0; --c) {
-            f = std::max(f - h, right - g - h);
-            const DpScore e = std::max(S[c] - h, R[c] - g - h);
-            const DpScore v = Max3(s + w[s2[c]], f, e);
-            s = R[c];
-            R[c] = v;
-            S[c] = e;
-            right = v;
+        T f = t - gh;
+        R[N - 1] = std::max(X[N - 1], f);
+        for (int c = N - 2; c >= 0; --c) {
+            f = std::max(f - hm, X[c + 1] - gh);
+            R[c] = std::max(X[c], f);
         }
     }
     S[N] = R[N];
 }
 
 DpScore PairAligner::Diff(int A, int B, int M, int N, DpScore tb, DpScore te) {
+    // Openings inside the recursion are g, 0 or the outer tb and te, so one check covers it all.
+    if (M > 1 && N > 0 && profileStride < static_cast<std::size_t>(B + N) + 1)
+        BuildProfile(B + N);
+    if (Fits32(std::max(M, 0), std::max(N, 0), tb, te))
+        return DiffT<std::int32_t>(A, B, M, N, tb, te);
+    return DiffT<DpScore>(A, B, M, N, tb, te);
+}
+
+template <class T> DpScore PairAligner::DiffT(int A, int B, int M, int N, DpScore tb, DpScore te) {
     const DpScore h = gapExtend;
     if (N <= 0) {
         if (M > 0)
@@ -244,31 +343,31 @@ DpScore PairAligner::Diff(int A, int B, int M, int N, DpScore tb, DpScore te) {
 #pragma omp parallel sections num_threads(2)
         {
 #pragma omp section
-            ForwardHalf(A, B, mid, N, tb);
+            ForwardHalf<T>(A, B, mid, N, tb);
 #pragma omp section
-            ReverseHalf(A, B, M, mid, N, te);
+            ReverseHalf<T>(A, B, M, mid, N, te);
         }
     } else {
-        ForwardHalf(A, B, mid, N, tb);
-        ReverseHalf(A, B, M, mid, N, te);
+        ForwardHalf<T>(A, B, mid, N, tb);
+        ReverseHalf<T>(A, B, M, mid, N, te);
     }
 
-    const DpScore* H = rowH.data();
-    const DpScore* D = rowD.data();
-    const DpScore* R = rowR.data();
-    const DpScore* S = rowS.data();
-    DpScore best = H[0] + R[0];
+    const T* H = Rows<T>(0);
+    const T* D = Rows<T>(1);
+    const T* R = Rows<T>(2);
+    const T* S = Rows<T>(3);
+    DpScore best = static_cast<DpScore>(H[0]) + R[0];
     int column = 0;
     int kind = 1;
     for (int c = 0; c <= N; ++c) {
-        const DpScore v = H[c] + R[c];
+        const DpScore v = static_cast<DpScore>(H[c]) + R[c];
         if (v > best || (v == best && H[c] != D[c] && R[c] == S[c])) {
             best = v;
             column = c;
         }
     }
     for (int c = N; c >= 0; --c) {
-        const DpScore v = D[c] + S[c] + gapOpen;
+        const DpScore v = static_cast<DpScore>(D[c]) + S[c] + gapOpen;
         if (v > best) {
             best = v;
             column = c;
@@ -276,13 +375,13 @@ DpScore PairAligner::Diff(int A, int B, int M, int N, DpScore tb, DpScore te) {
         }
     }
     if (kind == 1) {
-        Diff(A, B, mid, column, tb, gapOpen);
-        Diff(A + mid, B + column, M - mid, N - column, gapOpen, te);
+        DiffT<T>(A, B, mid, column, tb, gapOpen);
+        DiffT<T>(A + mid, B + column, M - mid, N - column, gapOpen, te);
     } else {
         // The crossing lies inside a run of sequence-1 residues set against gaps.
-        Diff(A, B, mid - 1, column, tb, 0);
+        DiffT<T>(A, B, mid - 1, column, tb, 0);
         RecordDeletion(2);
-        Diff(A + mid + 1, B + column, M - mid - 1, N - column, 0, te);
+        DiffT<T>(A + mid + 1, B + column, M - mid - 1, N - column, 0, te);
     }
     return best;
 }

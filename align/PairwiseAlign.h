@@ -13,9 +13,11 @@
 // read through PairScoreRow.
 struct PairScores {
     std::array<std::array<int, 256>, kScoreMatrixSize> cells{};
+    DpScore largest = 0; // the largest magnitude of any cell, for the 32-bit range check
 
     explicit PairScores(const ScoreMatrix& matrix);
-    const int* Row(unsigned char code1) const { return cells[code1 < kScoreMatrixSize ? code1 : 24].data(); }
+    static int RowIndex(unsigned char code1) { return code1 < kScoreMatrixSize ? code1 : 24; }
+    const int* Row(unsigned char code1) const { return cells[RowIndex(code1)].data(); }
 };
 
 // The work values of one pair. One per thread when pairs run in parallel.
@@ -29,6 +31,10 @@ struct PairAligner {
     int end1 = 0, end2 = 0;
     int start1 = 0, start2 = 0;
     std::vector<DpScore> rowH, rowD, rowR, rowS;
+    std::vector<std::int32_t> rowH32, rowD32, rowR32, rowS32; // the same rows where 32 bits cannot overflow
+    // Per row, each cell's best score from above and the diagonal: X for H, Y for R (the halves run at once).
+    std::vector<DpScore> rowX, rowY;
+    std::vector<std::int32_t> rowX32, rowY32;
     std::vector<int> displacements; // entry 0 unused: 0 match, +k k residues of 2, -k k residues of 1
     int lastDisplacement = 0;
     std::atomic<int>* progress = nullptr; // written once per dynamic-programming row; null: silent
@@ -40,6 +46,10 @@ struct PairAligner {
         displacements.assign(1, 0);
         lastDisplacement = 0;
     }
+
+    // Scores of every row code against positions 0..length2 of seq2; ForwardPass builds it, and callers
+    // that start at ReversePass or Diff with other rows build it themselves.
+    void BuildProfile(int length2);
 
     // Best local score and its end cell (the first in row order reaching it). O(n m) time, O(m) space.
     void ForwardPass(int n, int m);
@@ -54,8 +64,22 @@ struct PairAligner {
     void RecordDeletion(int k);  // k residues of sequence 1 against gaps
 
 private:
+    // Scores of each row code against seq2, kScoreMatrixSize rows of profileStride entries: the inner
+    // loops read one array instead of a matrix cell through the code of seq2.
+    std::vector<std::int32_t> profile;
+    std::size_t profileStride = 0;
+    const std::int32_t* ProfileRow(unsigned char code1) const {
+        return profile.data() + static_cast<std::size_t>(PairScores::RowIndex(code1)) * profileStride;
+    }
+    // True when no value of a pass over len1 x len2 cells with these gap openings can leave 32 bits.
+    bool Fits32(std::int64_t len1, std::int64_t len2, DpScore tb, DpScore te) const;
+    template <class T> T* Rows(int which);
+
     DpScore GapCost(int k, DpScore open) const { return k <= 0 ? 0 : open + k * gapExtend; }
-    void ForwardHalf(int A, int B, int mid, int N, DpScore tb);
-    void ReverseHalf(int A, int B, int M, int mid, int N, DpScore te);
+    template <class T> void ForwardPassT(int n, int m);
+    template <class T> void ReversePassT();
+    template <class T> DpScore DiffT(int A, int B, int M, int N, DpScore tb, DpScore te);
+    template <class T> void ForwardHalf(int A, int B, int mid, int N, DpScore tb);
+    template <class T> void ReverseHalf(int A, int B, int M, int mid, int N, DpScore te);
     void Report(std::int64_t done, std::int64_t total, bool reverse) const;
 };

@@ -221,6 +221,7 @@ int CAlignEngine::ReversePass(const std::string& row1, const std::string& row2) 
     m_pairAligner.bestScore = m_pairBestScore;
     m_pairAligner.end1 = m_pairEnd1;
     m_pairAligner.end2 = m_pairEnd2;
+    m_pairAligner.BuildProfile(static_cast<int>(row2.size()) - 1);
     m_pairAligner.ReversePass();
     m_pairStart1 = m_pairAligner.start1;
     m_pairStart2 = m_pairAligner.start2;
@@ -245,6 +246,8 @@ DpScore CAlignEngine::PairDiff(int A, int B, int M, int N, DpScore tb, DpScore t
     m_pairAligner.gapExtend = m_pairGapExtendScore;
     m_pairAligner.displacements = m_displacements;
     m_pairAligner.lastDisplacement = m_lastDisplacement;
+    if (valid(m_pairSeq1) && valid(m_pairSeq2))
+        m_pairAligner.BuildProfile(static_cast<int>(m_rows[m_pairSeq2].size()) - 1);
     const DpScore score = m_pairAligner.Diff(A, B, M, N, tb, te);
     m_displacements = m_pairAligner.displacements;
     m_displacementCount = static_cast<int>(m_displacements.size());
