@@ -5,11 +5,9 @@
 #include "SequenceSearch.h"
 #include "TarvelleView.h"
 
-#include <QButtonGroup>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -20,26 +18,11 @@ CFindDialog::CFindDialog()
     auto* findLayout = new QVBoxLayout(findBox);
     findLayout->addWidget(m_edit);
 
-    auto* scopeBox = new QGroupBox(QStringLiteral("Scope"));
-    auto* scopeLayout = new QVBoxLayout(scopeBox);
-    scopeLayout->addWidget(m_global);
-    scopeLayout->addWidget(m_fromCursor);
-    auto* scope = new QButtonGroup(this);
-    scope->addButton(m_global, 0);
-    scope->addButton(m_fromCursor, 1);
-
-    auto* find = new QPushButton(QStringLiteral("Find"));
-    auto* next = new QPushButton(QStringLiteral("Find Next"));
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"));
-    find->setDefault(true);
-    connect(find, &QPushButton::clicked, this, [this] { OnButton(IDC_FIND_FIND); });
-    connect(next, &QPushButton::clicked, this, [this] { OnButton(IDC_FIND_NEXT); });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    QGroupBox* scopeBox =
+        MakeScopeBox(QStringLiteral("Scope"), m_global, m_fromCursor, IDC_FIND_GLOBAL, IDC_FIND_FROM_CURSOR);
 
     auto* buttons = new QVBoxLayout;
-    buttons->addWidget(find);
-    buttons->addWidget(next);
-    buttons->addWidget(cancel);
+    AddFindButtons(buttons, QStringLiteral("Find Next"), IDC_FIND_FIND, IDC_FIND_NEXT);
     buttons->addStretch(1);
     auto* boxes = new QVBoxLayout;
     boxes->addWidget(findBox);
@@ -49,11 +32,6 @@ CFindDialog::CFindDialog()
     layout->addLayout(buttons);
 
     SetDlgItem(IDC_FIND_TEXT, m_edit);
-    SetDlgItem(IDC_FIND_GLOBAL, m_global);
-    SetDlgItem(IDC_FIND_FROM_CURSOR, m_fromCursor);
-    SetDlgItem(IDC_FIND_FIND, find);
-    SetDlgItem(IDC_FIND_NEXT, next);
-    SetDlgItem(IDCANCEL_FIND, cancel);
     UpdateData(false);
 }
 

@@ -26,7 +26,7 @@ public:
     QString m_strFind;
 
 private:
-    void OnButton(int control);
+    void OnButton(int control) override;
 
     QLineEdit* m_edit;
     QRadioButton* m_global;

@@ -15,7 +15,7 @@ public:
     int m_nScope = 0; // 0 Global, 1 From Cursor
 
 private:
-    void OnButton(int control);
+    void OnButton(int control) override;
 
     QRadioButton* m_global;
     QRadioButton* m_fromCursor;

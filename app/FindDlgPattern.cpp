@@ -12,7 +12,6 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -78,20 +77,11 @@ CFindPatternDialog::CFindPatternDialog()
     mismatchLayout->addWidget(m_cbMismatches);
     mismatchLayout->addWidget(m_mismatchLabel, 1);
 
-    auto* find = new QPushButton(QStringLiteral("Find"));
-    auto* next = new QPushButton(QStringLiteral("Find next"));
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"));
-    find->setDefault(true);
-    connect(find, &QPushButton::clicked, this, [this] { OnButton(IDC_PATTERN_FIND); });
-    connect(next, &QPushButton::clicked, this, [this] { OnButton(IDC_PATTERN_NEXT); });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_edit, &QLineEdit::textChanged, this, [this] { OnPatternChanged(); });
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(find);
-    buttons->addWidget(next);
-    buttons->addWidget(cancel);
+    AddFindButtons(buttons, QStringLiteral("Find next"), IDC_PATTERN_FIND, IDC_PATTERN_NEXT);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(patternBox);
     layout->addWidget(gapsBox);
@@ -107,9 +97,6 @@ CFindPatternDialog::CFindPatternDialog()
     SetDlgItem(IDC_PATTERN_GAP_SIZE_LABEL, m_gapSizeLabel);
     SetDlgItem(IDC_PATTERN_MISMATCH_LABEL, m_mismatchLabel);
     SetDlgItem(IDC_PATTERN_COMPLEMENT, m_btnComplement);
-    SetDlgItem(IDC_PATTERN_FIND, find);
-    SetDlgItem(IDC_PATTERN_NEXT, next);
-    SetDlgItem(IDCANCEL_FIND, cancel);
     UpdateData(false);
 }
 

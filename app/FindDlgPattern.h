@@ -41,7 +41,7 @@ public:
 
 private:
     void OnPatternChanged();
-    void OnButton(int control);
+    void OnButton(int control) override;
     // The lists' selected items into the three numbers; a list without a selected item keeps its number.
     void TakeListChoices();
 

@@ -1,10 +1,16 @@
 #include "FindDlgTool.h"
 
 #include "MainFrame.h"
+#include "ResourceIds.h"
 #include "TarvelleApp.h"
 #include "TarvelleView.h"
 
+#include <QButtonGroup>
+#include <QGroupBox>
 #include <QGuiApplication>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
 
 CFindToolDialog::CFindToolDialog(const QString& caption) {
     setWindowTitle(caption);
@@ -42,6 +48,36 @@ bool CFindToolDialog::CanBeTranslucent() {
 
 void CFindToolDialog::SetDlgItem(int id, QWidget* control) {
     m_items[id] = control;
+}
+
+void CFindToolDialog::AddFindButtons(QBoxLayout* layout, const QString& nextText, int findId, int nextId) {
+    auto* find = new QPushButton(QStringLiteral("Find"));
+    auto* next = new QPushButton(nextText);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"));
+    find->setDefault(true);
+    connect(find, &QPushButton::clicked, this, [this, findId] { OnButton(findId); });
+    connect(next, &QPushButton::clicked, this, [this, nextId] { OnButton(nextId); });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addWidget(find);
+    layout->addWidget(next);
+    layout->addWidget(cancel);
+    SetDlgItem(findId, find);
+    SetDlgItem(nextId, next);
+    SetDlgItem(IDCANCEL_FIND, cancel);
+}
+
+QGroupBox* CFindToolDialog::MakeScopeBox(const QString& title, QRadioButton* global, QRadioButton* fromCursor,
+                                         int globalId, int fromCursorId) {
+    auto* box = new QGroupBox(title);
+    auto* layout = new QVBoxLayout(box);
+    layout->addWidget(global);
+    layout->addWidget(fromCursor);
+    auto* scope = new QButtonGroup(this);
+    scope->addButton(global, 0);
+    scope->addButton(fromCursor, 1);
+    SetDlgItem(globalId, global);
+    SetDlgItem(fromCursorId, fromCursor);
+    return box;
 }
 
 CTarvelleView* CFindToolDialog::ActiveSequenceView() {

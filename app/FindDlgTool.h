@@ -4,6 +4,10 @@
 
 #include <QDialog>
 
+class QBoxLayout;
+class QGroupBox;
+class QRadioButton;
+
 #include <map>
 
 class CTarvelleView;
@@ -24,6 +28,13 @@ public:
 protected:
     explicit CFindToolDialog(const QString& caption);
     void SetDlgItem(int id, QWidget* control);
+    // Find (the default button), Find next and Cancel appended to the layout and registered under their ids;
+    // the first two report to OnButton with their id.
+    void AddFindButtons(QBoxLayout* layout, const QString& nextText, int findId, int nextId);
+    // The Global / From Cursor choice, registered under its ids, the buttons numbered 0 and 1.
+    QGroupBox* MakeScopeBox(const QString& title, QRadioButton* global, QRadioButton* fromCursor, int globalId,
+                            int fromCursorId);
+    virtual void OnButton(int control) = 0;
     // The sequence view of the main window's active child frame; null when the active window shows
     // something else (the messages then reach nobody, and nothing happens).
     static CTarvelleView* ActiveSequenceView();
