@@ -5,6 +5,8 @@
 #include "DnaProperties.h"
 #include "SequenceAlphabets.h"
 
+#include "ToolSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -71,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Stored, BiopythonTm, ::testing::ValuesIn(kReferences),
                          [](const auto& info) { return std::string(info.param.name); });
 
 bool BiopythonPresent() {
-    return std::system("/usr/bin/python3 -c 'import Bio.SeqUtils.MeltingTemp' >/dev/null 2>&1") == 0;
+    return testtools::PythonHasModule("Bio.SeqUtils.MeltingTemp");
 }
 
 // One output line per sequence; the texts are plain A, C, G, T so they pass through the shell unchanged.
@@ -80,19 +82,7 @@ std::vector<std::string> RunReference(const std::string& mode, const std::vector
         std::string("/usr/bin/python3 '") + TARVELLE_TEST_DATA + "/properties/biopython_reference.py' " + mode;
     for (const auto& t : texts)
         command += " " + t;
-    std::vector<std::string> lines;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return lines;
-    std::string out;
-    char buf[4096];
-    while (std::fgets(buf, sizeof buf, pipe))
-        out += buf;
-    pclose(pipe);
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
+    return testtools::OutputLines(command);
 }
 
 TEST(BiopythonTmLive, AgreesWithBiopythonNow) {

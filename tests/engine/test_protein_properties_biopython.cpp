@@ -8,6 +8,8 @@
 #include "ProteinProperties.h"
 #include "SequenceAlphabets.h"
 
+#include "ToolSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -146,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(Stored, ProtParamAgreement, ::testing::ValuesIn(kRefere
                          [](const auto& info) { return std::string(info.param.name); });
 
 bool BiopythonPresent() {
-    return std::system("/usr/bin/python3 -c 'import Bio.SeqUtils.ProtParam' >/dev/null 2>&1") == 0;
+    return testtools::PythonHasModule("Bio.SeqUtils.ProtParam");
 }
 
 // One output line per sequence; the texts are plain upper-case letters so they pass through the shell unchanged.
@@ -155,19 +157,7 @@ std::vector<std::string> RunReference(const std::vector<std::string>& texts) {
         std::string("/usr/bin/python3 '") + TARVELLE_TEST_DATA + "/properties/biopython_reference.py' protein";
     for (const auto& t : texts)
         command += " " + t;
-    std::vector<std::string> lines;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return lines;
-    std::string out;
-    char buf[4096];
-    while (std::fgets(buf, sizeof buf, pipe))
-        out += buf;
-    pclose(pipe);
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
+    return testtools::OutputLines(command);
 }
 
 void ExpectLiveAgreement(const std::vector<std::string>& texts) {

@@ -10,6 +10,8 @@
 #include <cctype>
 #include <cstdio>
 #include <fstream>
+#include "ToolSupport.h"
+
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -41,20 +43,15 @@ std::string ReadGenBankSequence(const std::string& path) {
 }
 
 // Output of a command, empty when it could not run or failed.
+// The output of a command that succeeded; empty otherwise.
 std::string RunCommand(const std::string& command) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return out;
-    std::array<char, 65536> buffer{};
-    std::size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        out.append(buffer.data(), n);
-    return ::pclose(pipe) == 0 ? out : std::string();
+    int status = -1;
+    std::string out = testtools::RunCommand(command, &status);
+    return status == 0 ? out : std::string();
 }
 
 bool HaveBiopython() {
-    return !RunCommand("/usr/bin/python3 -c 'import Bio.Restriction' 2>/dev/null && echo y").empty();
+    return testtools::PythonHasModule("Bio.Restriction");
 }
 
 std::string Biopython(const std::string& arguments) {

@@ -5,6 +5,8 @@
 #include "Complement.h"
 #include "Translation.h"
 
+#include "ToolSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -20,18 +22,11 @@ using namespace std::string_literals;
 constexpr std::string_view kStandardCode = "GGGGEEDDVVVVAAAARRSSKKNNMIIITTTTW*CC**YYLLFFSSSSRRRRQQHHLLLLPPPP";
 
 std::string RunCommand(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r")) {
-        char buffer[4096];
-        while (fgets(buffer, sizeof buffer, pipe))
-            out += buffer;
-        pclose(pipe);
-    }
-    return out;
+    return testtools::RunCommand(command + " 2>/dev/null");
 }
 
 bool HasBiopython() {
-    return RunCommand("/usr/bin/python3 -c \"import Bio; print('ok')\"") == "ok\n";
+    return testtools::PythonHasModule("Bio");
 }
 
 struct TranslateCase {
