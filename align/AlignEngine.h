@@ -177,6 +177,8 @@ public:
     DpScore ProfileDiff(int A, int B, int M, int N, int go1, int go2);
     DpScore ProfileGapPenalty1(int i, int j, int k) const;
     DpScore ProfileGapPenalty2(int i, int j, int k) const;
+    static DpScore GapPenaltyAgainst(const Profile& gapped, int gappedLength, const Profile& other, int otherLength,
+                                     int i, int j, int k);
     int ProfileColumnScore(int i, int j) const;
     int BuildAlignmentPath();
     void AddGapsFromPath();

@@ -256,30 +256,27 @@ int CAlignEngine::ProfileColumnScore(int i, int j) const {
     return sum / 10;
 }
 
-DpScore CAlignEngine::ProfileGapPenalty1(int i, int j, int k) const {
-    const int length1 = m_profileLength1, length2 = m_profileLength2;
-    if (k <= 0 || i == 0 || i == length1)
+// The cost of a gap of k columns in one profile at column i, set against column j of the other: zero at
+// the profile's ends; the two penalties are this one with the profiles' roles swapped.
+DpScore CAlignEngine::GapPenaltyAgainst(const Profile& gapped, int gappedLength, const Profile& other, int otherLength,
+                                        int i, int j, int k) {
+    if (k <= 0 || i == 0 || i == gappedLength)
         return 0;
     DpScore h = 0;
-    if (j < length2) {
-        const int last = std::min(j + k - 1, length2 - 1);
-        h = m_profile2[static_cast<std::size_t>(last)][kGapExtendEntry];
+    if (j < otherLength) {
+        const int last = std::min(j + k - 1, otherLength - 1);
+        h = other[static_cast<std::size_t>(last)][kGapExtendEntry];
     }
-    return static_cast<DpScore>(m_profile1[static_cast<std::size_t>(i)][kGapOpenEntry]) +
-           m_profile2[static_cast<std::size_t>(j)][kGapOpenEntry] + k * h;
+    return static_cast<DpScore>(gapped[static_cast<std::size_t>(i)][kGapOpenEntry]) +
+           other[static_cast<std::size_t>(j)][kGapOpenEntry] + k * h;
+}
+
+DpScore CAlignEngine::ProfileGapPenalty1(int i, int j, int k) const {
+    return GapPenaltyAgainst(m_profile1, m_profileLength1, m_profile2, m_profileLength2, i, j, k);
 }
 
 DpScore CAlignEngine::ProfileGapPenalty2(int i, int j, int k) const {
-    const int length1 = m_profileLength1, length2 = m_profileLength2;
-    if (k <= 0 || j == 0 || j == length2)
-        return 0;
-    DpScore h = 0;
-    if (i < length1) {
-        const int last = std::min(i + k - 1, length1 - 1);
-        h = m_profile1[static_cast<std::size_t>(last)][kGapExtendEntry];
-    }
-    return static_cast<DpScore>(m_profile2[static_cast<std::size_t>(j)][kGapOpenEntry]) +
-           m_profile1[static_cast<std::size_t>(i)][kGapOpenEntry] + k * h;
+    return GapPenaltyAgainst(m_profile2, m_profileLength2, m_profile1, m_profileLength1, j, i, k);
 }
 
 void CAlignEngine::RecordProfileMatch() {
