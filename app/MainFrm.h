@@ -3,6 +3,7 @@
 #pragma once
 
 #include "MainFrame.h"
+#include "StatusPanes.h"
 
 class QToolBar;
 namespace fw {
@@ -11,7 +12,6 @@ class TabBar;
 } // namespace fw
 
 // The status bar's panes after the message pane: selection, line and position, type, topology.
-enum StatusPane : int { kPaneSelection = 1, kPanePosition = 2, kPaneType = 3, kPaneTopology = 4 };
 
 class CMainFrame : public fw::MainFrame {
     Q_OBJECT

@@ -1,28 +1,18 @@
 #include "TarvelleApp.h"
 
 #include "AboutDlg.h"
-#include "AlignDoc.h"
-#include "AlignView.h"
 #include "ChildFrm.h"
 #include "DocTemplate.h"
-#include "DrewPlotDoc.h"
-#include "DrewPlotView.h"
 #include "MainFrm.h"
 #include "MultDocManager.h"
 #include "Paths.h"
 #include "ResourceIds.h"
-#include "ResultDoc.h"
-#include "ResultView.h"
 #include "Shell.h"
 #include "TarvelleDoc.h"
 #include "TarvelleResources.h"
 #include "TarvelleView.h"
+#include "WindowTemplates.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-
-#include <algorithm>
-#include <climits>
 
 CTarvelleApp theApp;
 
@@ -65,9 +55,7 @@ bool CTarvelleApp::InitInstance() {
         QStringLiteral("Tarvelle files (*.seq);Text files (*.txt);Fasta files (*.fas);GCG files (*.gcg);"
                        "GenBank files (*.gbk);Strider files (*.str)")));
     AddDocTemplate(MakeTemplate<CTarvelleDoc, CTarvelleView>(IDR_TARVELTYPE));
-    m_pPlotTemplate = AddDocTemplate(MakeTemplate<CDrewPlotDoc, CDrewPlotView>(IDR_PLOTTYPE));
-    m_pResultTemplate = AddDocTemplate(MakeTemplate<CResultDoc, CResultView>(IDR_RESULTTYPE));
-    m_pAlignTemplate = AddDocTemplate(MakeTemplate<CAlignDoc, CAlignView>(IDR_RESULTTYPE));
+    RegisterWindowTemplates(*this, [] { return new CChildFrame; });
 
     // Creating the frame loads every setting, so they are all in place before any document exists.
     // A frame that failed is dropped unseen and writes nothing back.
@@ -93,37 +81,8 @@ int CTarvelleApp::ExitInstance() {
     return code;
 }
 
-double CTarvelleApp::GetScreenScale() {
-    if (m_dScreenScale > 0)
-        return m_dScreenScale;
-    // Logical DPI already has Qt's own high-DPI scaling taken out, so a normal screen gives 1.
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    m_dScreenScale = ScreenScaleFromDpi(screen ? screen->logicalDotsPerInchX() : 96.0);
-    return m_dScreenScale;
-}
-
 CResultDoc* CTarvelleApp::OpenResultDocument() {
-    if (!m_pResultTemplate)
-        return nullptr;
-    return dynamic_cast<CResultDoc*>(m_pResultTemplate->OpenDocumentFile(QString()));
-}
-
-AlignOptions& CTarvelleApp::GetAlignOptions(bool reset) {
-    if (reset || !m_pAlignOptions)
-        m_pAlignOptions = std::make_unique<AlignOptions>();
-    return *m_pAlignOptions;
-}
-
-EnzymeOptions& CTarvelleApp::GetEnzymeOptions(bool reset) {
-    if (reset || !m_pEnzymeOptions)
-        m_pEnzymeOptions = std::make_unique<EnzymeOptions>();
-    return *m_pEnzymeOptions;
-}
-
-PrintFormat& CTarvelleApp::GetPrintFormat(bool reset) {
-    if (reset || !m_pPrintFormat)
-        m_pPrintFormat = std::make_unique<PrintFormat>();
-    return *m_pPrintFormat;
+    return OpenResultWindow();
 }
 
 void CTarvelleApp::NewTypedDocument(char type) {
@@ -159,21 +118,3 @@ fw::Document* GetActiveSequenceDocument() {
     return main ? main->GetActiveDocument() : nullptr;
 }
 
-QString GetProgramFolder() {
-    return fw::ProgramFolder();
-}
-
-QString NextCountedTitle(int& counter, const QString& bareTitle) {
-    counter = counter == INT_MAX ? INT_MIN : counter + 1;
-    if (counter <= 0)
-        return bareTitle;
-    return QStringLiteral("%1 [%2]").arg(bareTitle).arg(counter);
-}
-
-double ScreenScaleFromDpi(double dpi) {
-    return std::max(1.0, dpi / 96.0);
-}
-
-int GetEnzymeFilterMask() {
-    return GetEnzymeFilterMask(theApp.GetEnzymeOptions());
-}

@@ -1,25 +1,20 @@
-// The application object: every user setting, the analysis windows' templates and title counters, the
-// screen scale and the status bar, for the whole run.
+// The application object: start-up and exit, the application's own commands, and (as CAppState) the
+// settings, templates, counters, screen scale and status bar the whole program shares.
 #pragma once
 
 #include "Application.h"
-#include "SettingsRecords.h"
+#include "AppState.h"
 
 #include <QString>
 
 #include <memory>
 
 namespace fw {
-class DocTemplate;
 class Document;
-class StatusBar;
 } // namespace fw
 class CResultDoc;
 
-// Upper bound for residue groups per editor line (ten letters each) read back from the settings.
-inline constexpr unsigned kMaxGroupsPerLine = 100;
-
-class CTarvelleApp : public fw::Application {
+class CTarvelleApp : public fw::Application, public CAppState {
 public:
     CTarvelleApp();
     ~CTarvelleApp() override;
@@ -27,15 +22,8 @@ public:
     bool InitInstance() override;
     int ExitInstance() override;
 
-    // Horizontal pixels per logical inch over 96, at least 1; computed once per run.
-    double GetScreenScale();
     // A new, visible, empty result window; null if the template made none.
     CResultDoc* OpenResultDocument();
-
-    // The records; with reset they are first replaced by new zero-filled ones.
-    AlignOptions& GetAlignOptions(bool reset = false);
-    EnzymeOptions& GetEnzymeOptions(bool reset = false);
-    PrintFormat& GetPrintFormat(bool reset = false);
 
     // Commands of the application.
     void OnFileNewDna() { NewTypedDocument('D'); }
@@ -47,38 +35,6 @@ public:
     void OnHelpBlast();
     void OnAppAbout();
 
-    fw::StatusBar* m_pStatusBar = nullptr;
-    int m_nConversionOutput = 0;
-    int m_nTransFacDisplay = 0;
-    QString m_strSequenceDir;
-    QString m_strCodonFile;
-    QString m_strEnzymeFile;
-    QString m_strTransFacFile;
-    QString m_strEditorFace;
-    QString m_strPrintFace;
-    QString m_strHydrophilicResidues;
-    unsigned m_nGroupsPerLine = 0;
-    unsigned m_nHydrophobicityWindow = 0;
-    unsigned m_nHydrophilicityWindow = 0;
-    unsigned m_nAntigenicityWindow = 0;
-    unsigned m_nUndoLevels = 0;
-    int m_nAlignCount = -1;
-    int m_nNucleosomeCount = -1;
-    int m_nRestrictionCount = -1;
-    int m_nListCount = -1;
-    int m_nTransFacCount = -1;
-    int m_nTranslationCount = -1;
-    double m_dScreenScale = 0;
-    std::unique_ptr<AlignOptions> m_pAlignOptions;
-    std::unique_ptr<EnzymeOptions> m_pEnzymeOptions;
-    std::unique_ptr<FontSettings> m_pEditorFont;
-    std::unique_ptr<FontSettings> m_pPrintFont;
-    std::unique_ptr<PrintFormat> m_pPrintFormat;
-    std::unique_ptr<TransFacFormat> m_pTransFacFormat;
-    fw::DocTemplate* m_pAlignTemplate = nullptr;
-    fw::DocTemplate* m_pPlotTemplate = nullptr;
-    fw::DocTemplate* m_pResultTemplate = nullptr;
-
 private:
     void NewTypedDocument(char type);
 };
@@ -87,13 +43,6 @@ extern CTarvelleApp theApp;
 
 // The active child window's document, or null.
 fw::Document* GetActiveSequenceDocument();
-// The folder of the running program, ending in '/'.
-QString GetProgramFolder();
-// The title counter rule of the analysis windows: increments the counter; the bare title while it is at most
-// 0, else "bare [n]". Past the largest int the counter wraps and the bare title comes back.
-QString NextCountedTitle(int& counter, const QString& bareTitle);
-// Pixels per logical inch over 96, never below 1.
-double ScreenScaleFromDpi(double dpi);
 
 // The pages opened by the Help menu's web links and the database editor's download link.
 inline constexpr const char* kLiteratureSearchUrl = "https://pubmed.ncbi.nlm.nih.gov/";

@@ -1,0 +1,77 @@
+#include "AppState.h"
+
+#include "Paths.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+#include <cassert>
+#include <climits>
+
+namespace {
+
+CAppState* g_state = nullptr;
+
+} // namespace
+
+CAppState::CAppState() {
+    assert(!g_state);
+    g_state = this;
+}
+
+CAppState::~CAppState() {
+    if (g_state == this)
+        g_state = nullptr;
+}
+
+CAppState& AppState() {
+    assert(g_state);
+    return *g_state;
+}
+
+double CAppState::GetScreenScale() {
+    if (m_dScreenScale > 0)
+        return m_dScreenScale;
+    // Logical DPI already has Qt's own high-DPI scaling taken out, so a normal screen gives 1.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    m_dScreenScale = ScreenScaleFromDpi(screen ? screen->logicalDotsPerInchX() : 96.0);
+    return m_dScreenScale;
+}
+
+AlignOptions& CAppState::GetAlignOptions(bool reset) {
+    if (reset || !m_pAlignOptions)
+        m_pAlignOptions = std::make_unique<AlignOptions>();
+    return *m_pAlignOptions;
+}
+
+EnzymeOptions& CAppState::GetEnzymeOptions(bool reset) {
+    if (reset || !m_pEnzymeOptions)
+        m_pEnzymeOptions = std::make_unique<EnzymeOptions>();
+    return *m_pEnzymeOptions;
+}
+
+PrintFormat& CAppState::GetPrintFormat(bool reset) {
+    if (reset || !m_pPrintFormat)
+        m_pPrintFormat = std::make_unique<PrintFormat>();
+    return *m_pPrintFormat;
+}
+
+QString GetProgramFolder() {
+    return fw::ProgramFolder();
+}
+
+QString NextCountedTitle(int& counter, const QString& bareTitle) {
+    counter = counter == INT_MAX ? INT_MIN : counter + 1;
+    if (counter <= 0)
+        return bareTitle;
+    return QStringLiteral("%1 [%2]").arg(bareTitle).arg(counter);
+}
+
+double ScreenScaleFromDpi(double dpi) {
+    return std::max(1.0, dpi / 96.0);
+}
+
+int GetEnzymeFilterMask() {
+    return GetEnzymeFilterMask(AppState().GetEnzymeOptions());
+}

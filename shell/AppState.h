@@ -1,0 +1,78 @@
+// What the whole program shares for one run: every user setting under the members the application
+// object keeps it in, the stored records, the analysis windows' templates and title counters, the
+// screen scale and the status bar. The application object is one of these; the windows reach it through
+// AppState() and never through the application subsystem.
+#pragma once
+
+#include "SettingsRecords.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace fw {
+class DocTemplate;
+class StatusBar;
+} // namespace fw
+
+// Upper bound for residue groups per editor line (ten letters each) read back from the settings.
+inline constexpr unsigned kMaxGroupsPerLine = 100;
+
+class CAppState {
+public:
+    CAppState();
+    virtual ~CAppState();
+    CAppState(const CAppState&) = delete;
+    CAppState& operator=(const CAppState&) = delete;
+
+    // Horizontal pixels per logical inch over 96, at least 1; computed once per run.
+    double GetScreenScale();
+
+    // The records; with reset they are first replaced by new zero-filled ones.
+    AlignOptions& GetAlignOptions(bool reset = false);
+    EnzymeOptions& GetEnzymeOptions(bool reset = false);
+    PrintFormat& GetPrintFormat(bool reset = false);
+
+    fw::StatusBar* m_pStatusBar = nullptr;
+    int m_nConversionOutput = 0;
+    int m_nTransFacDisplay = 0;
+    QString m_strSequenceDir;
+    QString m_strCodonFile;
+    QString m_strEnzymeFile;
+    QString m_strTransFacFile;
+    QString m_strEditorFace;
+    QString m_strPrintFace;
+    QString m_strHydrophilicResidues;
+    unsigned m_nGroupsPerLine = 0;
+    unsigned m_nHydrophobicityWindow = 0;
+    unsigned m_nHydrophilicityWindow = 0;
+    unsigned m_nAntigenicityWindow = 0;
+    unsigned m_nUndoLevels = 0;
+    int m_nAlignCount = -1;
+    int m_nNucleosomeCount = -1;
+    int m_nRestrictionCount = -1;
+    int m_nListCount = -1;
+    int m_nTransFacCount = -1;
+    int m_nTranslationCount = -1;
+    double m_dScreenScale = 0;
+    std::unique_ptr<AlignOptions> m_pAlignOptions;
+    std::unique_ptr<EnzymeOptions> m_pEnzymeOptions;
+    std::unique_ptr<FontSettings> m_pEditorFont;
+    std::unique_ptr<FontSettings> m_pPrintFont;
+    std::unique_ptr<PrintFormat> m_pPrintFormat;
+    std::unique_ptr<TransFacFormat> m_pTransFacFormat;
+    fw::DocTemplate* m_pAlignTemplate = nullptr;
+    fw::DocTemplate* m_pPlotTemplate = nullptr;
+    fw::DocTemplate* m_pResultTemplate = nullptr;
+};
+
+// The one state of this run (the application object); it exists from static start-up to exit.
+CAppState& AppState();
+
+// The folder of the running program, ending in '/'.
+QString GetProgramFolder();
+// The title counter rule of the analysis windows: increments the counter; the bare title while it is at most
+// 0, else "bare [n]". Past the largest int the counter wraps and the bare title comes back.
+QString NextCountedTitle(int& counter, const QString& bareTitle);
+// Pixels per logical inch over 96, never below 1.
+double ScreenScaleFromDpi(double dpi);
