@@ -74,6 +74,8 @@ void CTarvelleView::OnInitialUpdate() {
 
 void CTarvelleView::OnUpdate(fw::View*, long) {
     RecalcLayout();
+    // Type and topology panes follow the document at once (a typed File New, Circularize, conversions).
+    SetInfoPanes();
 }
 
 void CTarvelleView::OnActivateView(bool active) {
@@ -319,6 +321,16 @@ bool OwnsPanes(const CTarvelleView* view) {
 
 } // namespace
 
+QString SelectionPaneText(std::uint64_t lo, std::uint64_t hi) {
+    if (lo >= hi)
+        return {};
+    // Residues counted from 1, as "Pos:" counts them: indexes 92 to 97 are residues 93 to 98.
+    return QStringLiteral("Selection: %1 - %2; Length: %3")
+        .arg(static_cast<unsigned long long>(lo + 1))
+        .arg(static_cast<unsigned long long>(hi))
+        .arg(static_cast<unsigned long long>(hi - lo));
+}
+
 void CTarvelleView::PostCaretMessage() {
     QMetaObject::invokeMethod(
         this, [this] { OnCaretMessage(); }, Qt::QueuedConnection);
@@ -418,8 +430,5 @@ void CTarvelleView::DrawSelection(fw::DC& dc, std::uint64_t firstLine, std::uint
     if (!m_pSequence || hi > m_pSequence->size())
         return;
     m_layout.PaintSelection(dc, *m_pSequence, firstLine, lastLine, x0, y0, lo, hi, Colors());
-    SetSelectionPane(QStringLiteral("Selection: %1 - %2; Length: %3")
-                         .arg(static_cast<unsigned long long>(lo))
-                         .arg(static_cast<unsigned long long>(hi))
-                         .arg(static_cast<unsigned long long>(hi - lo)));
+    SetSelectionPane(SelectionPaneText(lo, hi));
 }

@@ -658,13 +658,10 @@ void CTarvelleView::focusInEvent(QFocusEvent* event) {
     RecalcLayout();
     PostCaretMessage();
     if (fw::StatusBar* bar = theApp.m_pStatusBar) {
-        if (m_nSelEnd <= m_nSelStart)
+        if (SelectionLow() == SelectionHigh())
             bar->SetPaneText(kPaneSelection, QStringLiteral("Selection: 0"));
         else
-            bar->SetPaneText(kPaneSelection, QStringLiteral("Selection: %1 - %2; Length: %3")
-                                                 .arg(m_nSelStart)
-                                                 .arg(m_nSelEnd)
-                                                 .arg(m_nSelEnd - m_nSelStart));
+            bar->SetPaneText(kPaneSelection, SelectionPaneText(SelectionLow(), SelectionHigh()));
     }
     SetInfoPanes();
     viewport()->update();
