@@ -7,6 +7,7 @@
 #include "ResourceIds.h"
 #include "SettingsTable.h"
 #include "StatusBar.h"
+#include "StatusPanes.h"
 #include "TarvelleApp.h"
 #include "TarvelleDoc.h"
 
@@ -55,10 +56,7 @@ CTarvelleView::CTarvelleView() {
 }
 
 CTarvelleView::~CTarvelleView() {
-    if (fw::StatusBar* bar = theApp.m_pStatusBar) {
-        for (int pane : {kPaneSelection, kPanePosition, kPaneType, kPaneTopology})
-            bar->SetPaneText(pane, QString());
-    }
+    BlankStatusPanes();
 }
 
 CTarvelleDoc* CTarvelleView::GetDocument() const {
@@ -340,23 +338,22 @@ void CTarvelleView::OnCaretMessage() {
     if (!OwnsPanes(this))
         return;
     const unsigned long long line = SelectionLow() / ResiduesPerLine() + 1;
-    theApp.m_pStatusBar->SetPaneText(kPanePosition, QStringLiteral("Ln: %1  Pos: %2").arg(line).arg(CaretIndex() + 1));
+    SetStatusPaneText(kPanePosition, QStringLiteral("Ln: %1  Pos: %2").arg(line).arg(CaretIndex() + 1));
 }
 
 void CTarvelleView::SetInfoPanes() {
     const CTarvelleDoc* doc = GetDocument();
     if (!doc || !OwnsPanes(this))
         return;
-    fw::StatusBar* bar = theApp.m_pStatusBar;
-    bar->SetPaneText(kPaneType, doc->GetTypeName());
-    bar->SetPaneText(kPaneTopology, doc->m_chTopology == 'L' ? QStringLiteral("Linear") : QStringLiteral("Circular"));
+    SetStatusPaneText(kPaneType, doc->GetTypeName());
+    SetStatusPaneText(kPaneTopology, doc->m_chTopology == 'L' ? QStringLiteral("Linear") : QStringLiteral("Circular"));
 }
 
 void CTarvelleView::SetSelectionPane(const QString& text) {
     if (text == m_strSelectionPane || !OwnsPanes(this))
         return;
     m_strSelectionPane = text;
-    theApp.m_pStatusBar->SetPaneText(kPaneSelection, text);
+    SetStatusPaneText(kPaneSelection, text);
 }
 
 // ---- Drawing ------------------------------------------------------------------------------------------------
