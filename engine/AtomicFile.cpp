@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,6 +51,19 @@ bool ReadUpTo(int fd, std::string& bytes, std::size_t at, std::size_t limit) {
     }
     bytes.resize(at);
     return true;
+}
+
+// Fresh memory is slow to touch a 4 KB page at a time; a large buffer asks for 2 MB pages where the kernel
+// offers them (a hint only: nothing changes where it does not).
+void AdviseHugePages(char* data, std::size_t size) {
+    constexpr std::size_t kHugeEnough = 8u << 20;
+    if (size < kHugeEnough)
+        return;
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) / page * page;
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
 } // namespace
@@ -124,6 +138,8 @@ bool ReadRegularFile(const std::string& path, std::string& bytes, std::uint64_t 
     if (ok) {
         const auto size = static_cast<std::size_t>(info.st_size);
         // One buffer of the file's size; one byte more tells whether the file grew since fstat.
+        bytes.reserve(size + 1);
+        AdviseHugePages(bytes.data(), bytes.capacity());
         bytes.resize(size + 1);
         ok = ReadUpTo(fd, bytes, 0, size + 1);
         if (ok && bytes.size() > size) {

@@ -3,6 +3,7 @@
 
 #include "AtomicFile.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <optional>
@@ -528,4 +529,111 @@ std::string SequenceTooLongMessage(std::uint64_t length) {
         return {};
     return "The sequence is too long to edit: " + std::to_string(length) + " letters; at most " +
            std::to_string(kMaxEditableSequenceLength) + ".";
+}
+
+bool IsWritableSequenceFileForm(SequenceFileForm form) {
+    return form != SequenceFileForm::Strider && form != SequenceFileForm::Unknown;
+}
+
+namespace {
+
+void AddLost(std::vector<std::string>& lost, std::string what) {
+    if (std::find(lost.begin(), lost.end(), what) == lost.end())
+        lost.push_back(std::move(what));
+}
+
+bool HasLetterOrDigit(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    });
+}
+
+// Every section a GenBank record may hold beyond LOCUS and its letters: a word in capitals at the start of
+// a line, before ORIGIN. Anything after the record's "//" is a further record.
+void CheckGenBank(std::string_view all, std::vector<std::string>& lost) {
+    const std::optional<Region> region = LocateGenBank(all);
+    const std::size_t origin = FindAtLineStart(all, kGenBankStart);
+    const std::size_t headEnd = origin == std::string_view::npos ? all.size() : origin;
+    for (std::size_t at = 0; at < headEnd; at = NextLineStart(all, at)) {
+        std::size_t end = at;
+        while (end < headEnd && all[end] >= 'A' && all[end] <= 'Z')
+            ++end;
+        const std::string_view word = all.substr(at, end - at);
+        if (!word.empty() && word != "LOCUS" && word != "BASE") // BASE COUNT is worked out from the letters
+            AddLost(lost, std::string(word));
+    }
+    if (region && region->end < all.size()) {
+        const std::size_t next = NextLineStart(all, region->end);
+        if (HasLetterOrDigit(all.substr(next)))
+            AddLost(lost, "further records");
+    }
+}
+
+void CheckFasta(std::string_view all, std::string_view path, std::vector<std::string>& lost) {
+    const std::optional<Region> region = LocateFasta(all);
+    if (!region)
+        return;
+    const std::size_t mark = all.find('>');
+    const std::size_t lineEnd = all.find_first_of("\r\n", mark + 1);
+    // The older form has no title: the '>' line is the sequence.
+    if (region->begin != mark + 1) {
+        std::string_view title = all.substr(mark + 1, lineEnd - mark - 1);
+        while (!title.empty() && IsWhiteSpace(static_cast<unsigned char>(title.back())))
+            title.remove_suffix(1);
+        if (!title.empty() && title != SequenceFileBaseName(path))
+            AddLost(lost, "the title line");
+    }
+    for (std::size_t at = all.find('>', lineEnd); at != std::string_view::npos; at = all.find('>', at + 1)) {
+        if (AtLineStart(all, at)) {
+            AddLost(lost, "further records");
+            break;
+        }
+    }
+}
+
+// Text above GCG's header line (a description) is not kept; "!!" lines name the type only.
+void CheckGcg(std::string_view all, std::vector<std::string>& lost) {
+    const std::size_t mark = all.find(kGcgStart);
+    if (mark == std::string_view::npos)
+        return;
+    std::size_t headerLine = mark;
+    while (headerLine > 0 && !IsLineEnd(all[headerLine - 1]))
+        --headerLine;
+    for (std::size_t at = 0; at < headerLine; at = NextLineStart(all, at)) {
+        const std::string_view line = all.substr(at, NextLineStart(all, at) - at);
+        if (!line.starts_with("!!") && HasLetterOrDigit(line)) {
+            AddLost(lost, "the header text");
+            break;
+        }
+    }
+}
+
+} // namespace
+
+SaveOverCheck CheckSaveOver(SequenceFileForm form, std::string_view bytes, std::string_view path) {
+    SaveOverCheck check;
+    check.writable = IsWritableSequenceFileForm(form);
+    if (!check.writable || !IsTextForm(form))
+        return check;
+    std::string scratch;
+    std::string_view all = bytes;
+    if (NeedsZeroDrop(all)) {
+        scratch.assign(bytes);
+        DropZeroBytes(scratch);
+        all = scratch;
+    }
+    if (form == SequenceFileForm::GenBank)
+        CheckGenBank(all, check.lost);
+    else if (form == SequenceFileForm::Fasta)
+        CheckFasta(all, path, check.lost);
+    else if (form == SequenceFileForm::Gcg)
+        CheckGcg(all, check.lost);
+    return check;
+}
+
+SaveOverCheck CheckSaveOverFile(const std::string& path, std::string_view headerWord) {
+    const SequenceFileReader reader(path);
+    if (!reader.fileRead)
+        return {};
+    return CheckSaveOver(reader.ChooseForm(headerWord), reader.text, path);
 }

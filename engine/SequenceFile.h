@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The words of the native record as this program writes it, and the older word it still reads.
 inline constexpr std::string_view kSequenceFileHeaderWord = "Tarvelle";
@@ -156,6 +157,23 @@ struct SequenceFileContent {
 // names none; when the type is known, the letters it does not allow are already removed. When type is 0
 // the caller asks the user for the type and then calls SequenceAlphabets::RemoveInvalid itself.
 SequenceFileContent ReadSequenceFile(const std::string& path, std::string_view headerWord = kSequenceFileHeaderWord);
+
+// Whether this program writes the form back: every form but the Strider family (and Unknown).
+bool IsWritableSequenceFileForm(SequenceFileForm form);
+
+// What saving over a file would lose, for the question asked before overwriting it.
+struct SaveOverCheck {
+    bool writable = true;          // false: the form cannot be written back at all
+    std::vector<std::string> lost; // what the file holds that the program does not keep, in file order:
+                                   // GenBank section names ("DEFINITION", "FEATURES", ...), "further
+                                   // records", "the title line", "the header text"
+    bool LosesNothing() const { return writable && lost.empty(); }
+};
+// Checks the bytes of a file read in the given form; `path` is the file's (a FASTA title that is its name
+// is written back as it was).
+SaveOverCheck CheckSaveOver(SequenceFileForm form, std::string_view bytes, std::string_view path);
+// Reads the file and checks it in the form it opens in; a file that cannot be read loses nothing.
+SaveOverCheck CheckSaveOverFile(const std::string& path, std::string_view headerWord = kSequenceFileHeaderWord);
 
 // Editor positions are 32-bit: a longer sequence cannot be edited.
 inline constexpr std::uint64_t kMaxEditableSequenceLength = 2147483647;

@@ -278,6 +278,73 @@ TEST(TakeSequence, AgreesWithTheCopyingReaderOnRandomFiles) {
 }
 
 // ---------------------------------------------------------------------------------------------------------
+// What saving over a file would lose
+
+TEST(SaveOver, SamplesNameWhatTheProgramDoesNotKeep) {
+    const SaveOverCheck plasmid = CheckSaveOverFile(kSamples + "pBAD30.gb");
+    EXPECT_TRUE(plasmid.writable);
+    EXPECT_EQ(plasmid.lost, (std::vector<std::string>{"SOURCE", "COMMENT", "FEATURES"}));
+    EXPECT_EQ(CheckSaveOverFile(kSamples + "NC_005816_pPCP1.gb").lost,
+              (std::vector<std::string>{"DEFINITION", "ACCESSION", "VERSION", "DBLINK", "KEYWORDS", "SOURCE",
+                                        "REFERENCE", "COMMENT", "FEATURES"}));
+    const SaveOverCheck strider = CheckSaveOverFile(kSamples + "sample-a.xdna");
+    EXPECT_FALSE(strider.writable);
+    EXPECT_FALSE(strider.LosesNothing());
+    EXPECT_EQ(CheckSaveOverFile(kSamples + "NC_005816_proteins.faa").lost,
+              (std::vector<std::string>{"the title line", "further records"}));
+    EXPECT_TRUE(CheckSaveOverFile(kSamples + "hairpin-rna.seq").LosesNothing());
+    EXPECT_TRUE(CheckSaveOverFile(kSamples + "no-such-file.gb").LosesNothing());
+}
+
+struct SaveOverCase {
+    const char* name;
+    std::string path;
+    std::string bytes;
+    std::vector<std::string> lost;
+};
+
+class SaveOverTest : public testing::TestWithParam<SaveOverCase> {};
+
+TEST_P(SaveOverTest, ListsWhatWouldBeLost) {
+    const SaveOverCase& c = GetParam();
+    const SequenceFileReader reader(c.path, c.bytes);
+    const SaveOverCheck check = CheckSaveOver(reader.ChooseForm(kSequenceFileHeaderWord), c.bytes, c.path);
+    EXPECT_TRUE(check.writable);
+    EXPECT_EQ(check.lost, c.lost);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SaveOverTest,
+    testing::Values(
+        SaveOverCase{"LocusOnly", "/d/x.gbk", "LOCUS       x 4 bp\nORIGIN\n        1 acgt\n//\n", {}},
+        SaveOverCase{"FeaturesAndSecondRecord",
+                     "/d/x.gb",
+                     "LOCUS       x\nFEATURES             Location/Qualifiers\n     gene            1..4\nBASE "
+                     "COUNT        1 a\nORIGIN\n        1 acgt\n//\nLOCUS       y\nORIGIN\n        1 gg\n//\n",
+                     {"FEATURES", "further records"}},
+        SaveOverCase{"FastaTitleIsTheFileName", "/d/plasmid.fas", ">plasmid\r\nACGT\r\n", {}},
+        SaveOverCase{"FastaOtherTitle", "/d/plasmid.fas", ">pBAD30 arabinose vector\nACGT\n", {"the title line"}},
+        SaveOverCase{"FastaOlderForm", "/d/plasmid.fas", ">ACGT\n", {}},
+        SaveOverCase{"GcgDescription",
+                     "/d/x.gcg",
+                     "A plasmid from the lab\n\nx  Length: 4  Check: 1  ..\n 1 acgt\n",
+                     {"the header text"}},
+        SaveOverCase{"GcgTypeLineOnly", "/d/x.gcg", "!!NA_SEQUENCE 1.0\n\nx  Length: 4  Check: 1  ..\n 1 acgt\n", {}},
+        SaveOverCase{"PlainText", "/d/x.txt", "ACGT 12\n", {}}),
+    [](const testing::TestParamInfo<SaveOverCase>& info) { return std::string(info.param.name); });
+
+// Every file this program writes is written back whole.
+TEST(SaveOver, OwnFilesLoseNothing) {
+    for (SequenceFileForm form : {SequenceFileForm::Native, SequenceFileForm::Text, SequenceFileForm::Fasta,
+                                  SequenceFileForm::Gcg, SequenceFileForm::GenBank}) {
+        const std::string path = "/d/own." + std::string(SequenceFileFormExtension(form));
+        const std::string bytes =
+            FormatSequenceFile(form, SequenceFileBaseName(path), "ACGTACGT", 'D', kTopologyCircular, "note");
+        EXPECT_TRUE(CheckSaveOver(form, bytes, path).LosesNothing()) << path;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
 // The longest sequence the editor can hold
 
 TEST(SequenceLength, TooLongToEditAtTwoToTheThirtyFirst) {
