@@ -366,6 +366,11 @@ char SequenceFileReader::TakeSequence(std::string& sequence, char& topology, std
 
 char SequenceFileReader::TakeAs(SequenceFileForm form, std::string& sequence, char& topology, std::string& comment,
                                 std::string_view headerWord) {
+    if (form == SequenceFileForm::Native) {
+        std::string buffer = std::move(text);
+        text.clear();
+        return NativeRecord(buffer, &buffer, sequence, topology, comment, headerWord);
+    }
     if (!IsTextForm(form)) {
         const char type = ReadAs(form, sequence, topology, comment, headerWord);
         text.clear();
@@ -452,7 +457,13 @@ char SequenceFileReader::ReadStrider(std::string& sequence) const {
 
 char SequenceFileReader::ReadNative(std::string& sequence, char& topology, std::string& comment,
                                     std::string_view headerWord) const {
-    const std::string_view all = text;
+    return NativeRecord(text, nullptr, sequence, topology, comment, headerWord);
+}
+
+// With inPlace (the buffer that `all` views), the letters are filtered where they lie and the buffer
+// becomes the sequence.
+char SequenceFileReader::NativeRecord(std::string_view all, std::string* inPlace, std::string& sequence, char& topology,
+                                      std::string& comment, std::string_view headerWord) const {
     std::size_t at = headerWord.empty() ? std::string_view::npos : all.find(headerWord);
     std::size_t wordLength = headerWord.size();
     if (at == std::string_view::npos) {
@@ -479,8 +490,10 @@ char SequenceFileReader::ReadNative(std::string& sequence, char& topology, std::
     char type = fields[1].empty() ? '\0' : fields[1].front();
     const char recordTopology =
         (!fields[2].empty() && fields[2].front() == kTopologyCircular) ? kTopologyCircular : kTopologyLinear;
+    std::string recordComment(fields[3]);
     std::string letters;
     if ((type == kTypeDna || type == kTypeRna) && std::string_view(version).starts_with(kPackedVersion)) {
+        // Up to three bases a byte: never in place.
         letters.resize(rest.size() * 3);
         std::size_t n = 0;
         for (char c : rest)
@@ -488,17 +501,32 @@ char SequenceFileReader::ReadNative(std::string& sequence, char& topology, std::
         letters.resize(n);
     } else {
         const auto keep = MaskOf(IsNativeType(type) ? alphabets.LetterSet(type) : alphabets.proteinLetters);
-        letters.reserve(rest.size());
-        for (char c : rest) {
-            if (keep[static_cast<unsigned char>(c)])
-                letters.push_back(c);
+        if (inPlace != nullptr) {
+            std::string& buffer = *inPlace;
+            std::size_t n = 0;
+            for (std::size_t i = static_cast<std::size_t>(rest.data() - buffer.data()); i < buffer.size(); ++i) {
+                const char c = buffer[i];
+                buffer[n] = c;
+                n += keep[static_cast<unsigned char>(c)];
+            }
+            const bool mostlyOther = n < buffer.size() / 2;
+            buffer.resize(n);
+            if (mostlyOther)
+                buffer.shrink_to_fit();
+            letters = std::move(buffer);
+        } else {
+            letters.reserve(rest.size());
+            for (char c : rest) {
+                if (keep[static_cast<unsigned char>(c)])
+                    letters.push_back(c);
+            }
         }
     }
     if (!IsNativeType(type))
         type = alphabets.DetectType(letters);
     sequence = std::move(letters);
     topology = recordTopology;
-    comment.assign(fields[3]);
+    comment = std::move(recordComment);
     return type;
 }
 

@@ -109,6 +109,8 @@ struct SequenceFileReader {
 
 private:
     char ReadTextForm(SequenceFileForm form, std::string& sequence, char* topology) const;
+    char NativeRecord(std::string_view all, std::string* inPlace, std::string& sequence, char& topology,
+                      std::string& comment, std::string_view headerWord) const;
 };
 
 // One file being written.

@@ -258,21 +258,26 @@ TEST_F(ToolFolder, GcgFilesReadBackBySeqretWithItsChecksum) {
 // Opening in place gives what the copying reader gives, on random files of every form's markers
 
 TEST(TakeSequence, AgreesWithTheCopyingReaderOnRandomFiles) {
-    const std::vector<std::string> pieces = {">",     "ORIGIN", "..",   "//",   "\r", "\n",       "\r\n",     "\0"s,
-                                             "LOCUS", " ",      "acgt", "MKVL", "N",  "circular", "\xFF\xFE", "1"};
+    const std::vector<std::string> pieces = {
+        ">",    "ORIGIN", "..",       "//",       "\r", "\n",        "\r\n", "\0"s, "LOCUS", " ",    "acgt",
+        "MKVL", "N",      "circular", "\xFF\xFE", "1",  "Tarvelle;", ";",    "D;",  "C;",    "\x9B", "version beta 2;"};
     std::mt19937 random(19);
     for (int round = 0; round < 3000; ++round) {
         std::string bytes;
         const int count = 1 + static_cast<int>(random() % 12);
         for (int i = 0; i < count; ++i)
             bytes += pieces[random() % pieces.size()];
-        for (const char* path : {"a.txt", "a.fas", "a.gcg", "a.gbk", "noextension"}) {
-            const Opened copied = OpenBytes(path, bytes, false);
-            const Opened taken = OpenBytes(path, bytes, true);
-            ASSERT_EQ(copied.type, taken.type) << path << " " << testing::PrintToString(bytes);
-            ASSERT_EQ(copied.topology, taken.topology) << path << " " << testing::PrintToString(bytes);
-            if (copied.type != 0 || copied.sequence != "")
-                ASSERT_EQ(copied.sequence, taken.sequence) << path << " " << testing::PrintToString(bytes);
+        for (const char* path : {"a.txt", "a.fas", "a.gcg", "a.gbk", "a.seq", "noextension"}) {
+            SequenceFileReader copying(path, bytes), taking(path, bytes);
+            Opened copied, taken;
+            std::string copiedComment = "-", takenComment = "-";
+            copied.type = copying.Read(copied.sequence, copied.topology, copiedComment, kSequenceFileHeaderWord);
+            taken.type = taking.TakeSequence(taken.sequence, taken.topology, takenComment, kSequenceFileHeaderWord);
+            const std::string shown = std::string(path) + " " + testing::PrintToString(bytes);
+            ASSERT_EQ(copied.type, taken.type) << shown;
+            ASSERT_EQ(copied.sequence, taken.sequence) << shown;
+            ASSERT_EQ(copied.topology, taken.topology) << shown;
+            ASSERT_EQ(copiedComment, takenComment) << shown;
         }
     }
 }
