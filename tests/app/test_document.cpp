@@ -106,8 +106,9 @@ TEST_P(OpenForm, ReadsSequenceTypeTopologyAndComment) {
     CTarvelleDoc* doc = Open(c.path);
     ASSERT_NE(doc, nullptr) << c.path.toStdString();
     EXPECT_EQ(doc->m_strSequence.size(), c.length);
-    if (*c.sequence)
+    if (*c.sequence) {
         EXPECT_EQ(doc->m_strSequence, c.sequence);
+    }
     EXPECT_EQ(doc->m_chType, c.type);
     EXPECT_EQ(doc->m_chTopology, c.topology);
     EXPECT_EQ(doc->m_strName, c.comment);
@@ -256,8 +257,9 @@ TEST_P(SaveForm, SaveAsWritesTheFormAndReopensTheSameSequence) {
     EXPECT_EQ(FrameTitle(doc), QFileInfo(path).fileName());
     EXPECT_EQ(doc->GetPathName(), QFileInfo(path).absoluteFilePath());
     EXPECT_EQ(theApp.GetRecentFileEntries().value(0), QFileInfo(path).absoluteFilePath());
-    if (!c.bytes.isEmpty())
+    if (!c.bytes.isEmpty()) {
         EXPECT_EQ(FileBytes(path), c.bytes);
+    }
 
     // Closed and opened again: the same letters and type.
     ASSERT_TRUE(Main().Router().Execute(fw::ID_FILE_CLOSE));

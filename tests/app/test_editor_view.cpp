@@ -51,8 +51,9 @@ TEST_P(LayoutFigures, LinesNumbersAndRectangles) {
     EXPECT_EQ(layout.NumberWidth(), row.numberWidth);
     EXPECT_EQ(layout.LineCharacters(), row.lineCharacters);
     EXPECT_EQ(layout.LastSlot(row.lines - 1), row.lastSlotOfLastLine);
-    if (row.lines > 1)
+    if (row.lines > 1) {
         EXPECT_EQ(layout.LastSlot(0), static_cast<int>(groups * 10 - 1));
+    }
     EXPECT_EQ(layout.LineNumberText(0), row.firstNumber);
     EXPECT_EQ(layout.LineNumberText(row.lines - 1), row.lastNumber);
     EXPECT_EQ(layout.MarginRect(), QRect(0, 0, (row.numberWidth + 1) * 8, static_cast<int>(row.lines) * 16));

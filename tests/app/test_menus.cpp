@@ -407,8 +407,9 @@ class MenuStates : public Menus, public testing::WithParamInterface<Window> {};
 
 TEST_P(MenuStates, ItemsFollowTheUpdateRules) {
     const Window& w = GetParam();
-    if (w.type == 'P')
+    if (w.type == 'P') {
         ASSERT_TRUE(Router().Execute(ID_FILE_NEW_PROTEIN));
+    }
     Load(w.text, w.type);
     fw::Clipboard::Clear();
     Settle();
@@ -432,10 +433,11 @@ TEST_P(MenuStates, ItemsFollowTheUpdateRules) {
     for (int id : ids) {
         QAction* action = Router().Action(id);
         const std::optional<bool> rule = Rule(id, w);
-        if (!handled(id))
+        if (!handled(id)) {
             EXPECT_FALSE(action->isEnabled()) << id << " has no handler yet and must be disabled";
-        else if (rule)
+        } else if (rule) {
             EXPECT_EQ(action->isEnabled(), *rule) << id;
+        }
     }
     // The editing, find and search commands are handled.
     for (int id : std::initializer_list<int>{fw::ID_EDIT_UNDO, fw::ID_EDIT_REDO, fw::ID_EDIT_CUT, fw::ID_EDIT_COPY,

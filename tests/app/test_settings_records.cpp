@@ -93,12 +93,15 @@ TEST(SettingsRecords, WrongSizedBytesLeaveTheRecordAlone) {
         EXPECT_EQ(f.Decode(bytes), size == 8);
         EXPECT_EQ(p.Decode(bytes), size == 32);
         EXPECT_EQ(t.Decode(bytes), size == 4);
-        if (size != 64)
+        if (size != 64) {
             EXPECT_EQ(a, DefaultAlignOptions()) << size;
-        if (size != 24)
+        }
+        if (size != 24) {
             EXPECT_EQ(e, DefaultEnzymeOptions()) << size;
-        if (size != 32)
+        }
+        if (size != 32) {
             EXPECT_EQ(p, DefaultPrintFormat()) << size;
+        }
     }
 }
 

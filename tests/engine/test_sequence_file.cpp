@@ -386,8 +386,9 @@ TEST(CutShortFiles, EveryPrefixReadsSafely) {
                 const Readout got = ReadBytes(name, bytes.substr(0, length));
                 EXPECT_TRUE(got.type == 0 || got.type == 'D' || got.type == 'R' || got.type == 'P' || got.type == 'G')
                     << name << " cut to " << length;
-                if (got.sequence != "untouched")
+                if (got.sequence != "untouched") {
                     EXPECT_LE(got.sequence.size(), 3 * length) << name << " cut to " << length;
+                }
             }
         }
     }

@@ -189,8 +189,9 @@ TEST_F(ToolFolder, GenBankOriginCasesAndMacLineEndsAgreeWithBiopythonAndSeqret) 
         const SequenceFileContent ours = ReadSequenceFile(path);
         EXPECT_EQ(ours.sequence, Biopython(path, format));
         // seqret reads no lone-CR file at all.
-        if (name != "mac.fas")
+        if (name != "mac.fas") {
             EXPECT_EQ(ours.sequence, Seqret(path, format));
+        }
     }
     EXPECT_EQ(ReadSequenceFile((dir / "mac.fas").string()).sequence, thousand);
 }
