@@ -9,10 +9,11 @@
 // and where the kernel has no such advice.
 void AdviseHugePages(const void* data, std::size_t bytes);
 
-// Resizes a vector to n values, asking for large pages before fresh memory is first written.
-template <class T> void ResizeWithHugePages(std::vector<T>& values, std::size_t n) {
+// Resizes a vector or string to n values, asking for large pages before fresh memory is first written.
+template <class Container> void ResizeWithHugePages(Container& values, std::size_t n) {
+    using T = typename Container::value_type;
     if (n > values.capacity() && n * sizeof(T) >= (std::size_t{4} << 20)) {
-        std::vector<T> fresh;
+        Container fresh;
         fresh.reserve(n);
         AdviseHugePages(fresh.data(), n * sizeof(T));
         fresh.assign(values.begin(), values.end());

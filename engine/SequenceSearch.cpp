@@ -1,5 +1,6 @@
 #include "SequenceSearch.h"
 
+#include "HugePages.h"
 #include "SequenceAlphabets.h"
 
 #include <algorithm>
@@ -266,7 +267,14 @@ template <class Emit> void ScanWindows(const char* text, int n, int firstStart, 
     }
 }
 
-int FirstWindow(const std::string& text, int n, const WindowPlan& plan, int firstStart) {
+bool HasLowerCase(std::string_view text) {
+    unsigned any = 0; // no early exit, so the loop runs sixteen or more letters a step
+    for (char c : text)
+        any |= static_cast<unsigned char>(c - 'a') < 26u;
+    return any != 0;
+}
+
+int FirstWindow(std::string_view text, int n, const WindowPlan& plan, int firstStart) {
     int found = n;
     ScanWindows(text.data(), n, firstStart, plan, [&found](int start) {
         found = start;
@@ -282,8 +290,12 @@ SequenceSearch::SequenceSearch(std::string_view sequence, std::size_t sequenceLe
     std::size_t length = std::min(sequenceLength, sequence.size());
     if (length >= kMaxSearchLength)
         length = 0;
-    m_sequence.assign(sequence.substr(0, length));
-    AsciiUpperInPlace(m_sequence);
+    m_sequence = sequence.substr(0, length);
+    if (HasLowerCase(m_sequence)) {
+        ResizeWithHugePages(m_upper, m_sequence.size());
+        std::transform(m_sequence.begin(), m_sequence.end(), m_upper.begin(), AsciiUpper);
+        m_sequence = m_upper;
+    }
     m_sequenceLength = static_cast<int>(length);
     if (kind == 'D' || kind == 'R') {
         m_alphabetSize = 4;

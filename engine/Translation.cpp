@@ -1,5 +1,7 @@
 #include "Translation.h"
 
+#include "HugePages.h"
+
 #include "CodonTable.h"
 #include "Complement.h"
 
@@ -50,7 +52,8 @@ struct PackedCode {
 // Translates into a fresh string, so the input may be a view into the caller's output.
 std::string TranslateAll(std::string_view bases, const PackedCode& code, bool stopAtStop) {
     const std::size_t n = bases.size() / 3;
-    std::string out(n, '\0');
+    std::string out;
+    ResizeWithHugePages(out, n);
     const auto* b = reinterpret_cast<const unsigned char*>(bases.data());
     char* dst = out.data();
     if (!stopAtStop) {
@@ -75,7 +78,8 @@ std::string TranslateReverse(std::string_view bases, std::size_t offset, const P
     if (bases.size() < offset)
         return {};
     const std::size_t n = (bases.size() - offset) / 3;
-    std::string out(n, '\0');
+    std::string out;
+    ResizeWithHugePages(out, n);
     if (n == 0)
         return out;
     const auto* b = reinterpret_cast<const unsigned char*>(bases.data()) + bases.size() - 1 - offset;
@@ -87,7 +91,8 @@ std::string TranslateReverse(std::string_view bases, std::size_t offset, const P
 
 // Replaces every byte through a table; bytes the table leaves at zero become zero bytes.
 std::string MapBytes(std::string_view text, const std::array<char, 256>& table) {
-    std::string out(text.size(), '\0');
+    std::string out;
+    ResizeWithHugePages(out, text.size());
     for (std::size_t i = 0; i < text.size(); ++i)
         out[i] = table[static_cast<unsigned char>(text[i])];
     return out;
