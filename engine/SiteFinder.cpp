@@ -7,6 +7,7 @@
 #include <array>
 #include <bit>
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <omp.h>
 
@@ -57,6 +58,10 @@ constexpr MaskTable RnaMasks = MakeMasks('U');
 
 struct Site {
     std::vector<std::uint8_t> masks; // per letter
+    // The first 16 masks as two words of bytes, and a 1 in each byte past the site's end: a window of
+    // one-hot letters matches where no byte of (letters & word) | past is zero.
+    std::uint64_t word[2] = {0, 0};
+    std::uint64_t past[2] = {0, 0};
     int length = 0;
     int keyLength = 0; // 0: the site finds nothing
     int keyOffset = 0; // first letter of its lookup stretch
@@ -142,6 +147,28 @@ std::vector<KeyTable> BuildTables(const std::vector<Site>& sites) {
     return tables;
 }
 
+inline bool HasZeroByte(std::uint64_t x) {
+    return ((x - 0x0101010101010101u) & ~x & 0x8080808080808080u) != 0;
+}
+
+// The window's one-hot letters against the site's masks; the coded text is padded so that 16 bytes can be
+// read from any window start.
+inline bool Matches(const Site& site, const std::uint8_t* window) {
+    std::uint64_t letters;
+    std::memcpy(&letters, window, 8);
+    if (HasZeroByte((letters & site.word[0]) | site.past[0]))
+        return false;
+    if (site.length <= 8)
+        return true;
+    std::memcpy(&letters, window + 8, 8);
+    if (HasZeroByte((letters & site.word[1]) | site.past[1]))
+        return false;
+    for (int i = 16; i < site.length; ++i)
+        if ((site.masks[static_cast<std::size_t>(i)] & window[i]) == 0)
+            return false;
+    return true;
+}
+
 // Scans the windows that start in [from, to) and calls emit(site, start) for each one that matches, in scan
 // order: for one site that is position order. `last` holds each site's last allowed start.
 template <class Emit>
@@ -156,12 +183,12 @@ void ScanChunk(const std::uint8_t* coded, std::size_t extended, std::size_t from
     int run = 0;
     for (std::size_t e = warm; e < stop; ++e) {
         const std::uint8_t c = coded[e];
-        if (c == kNoBase) {
+        if (c == 0) {
             run = 0;
             key = 0;
             continue;
         }
-        key = ((key << 2) | c) & 0xFFFFu;
+        key = ((key << 2) | static_cast<std::uint32_t>(std::countr_zero(c))) & 0xFFFFu;
         if (run < kMaxKey)
             ++run;
         if (e < from)
@@ -176,13 +203,7 @@ void ScanChunk(const std::uint8_t* coded, std::size_t extended, std::size_t from
                 const auto start = static_cast<std::int64_t>(e) - table.length + 1 - entry.offset;
                 if (start < lo || start >= hi || start > last[entry.site])
                     continue;
-                const Site& site = sites[entry.site];
-                const std::uint8_t* window = coded + start;
-                const std::uint8_t* masks = site.masks.data();
-                int i = 0;
-                while (i < site.length && (masks[i] >> window[i]) & 1u)
-                    ++i;
-                if (i == site.length)
+                if (Matches(sites[entry.site], coded + start))
                     emit(entry.site, static_cast<std::int32_t>(start));
             }
         }
@@ -268,6 +289,11 @@ std::vector<std::vector<std::int32_t>> FindSiteGroups(std::string_view text, cha
             site.length = 0;
             continue; // a letter that stands for nothing never matches
         }
+        for (std::size_t i = 0; i < 16; ++i) {
+            const std::uint64_t byte = i < m ? site.masks[i] : 0;
+            site.word[i / 8] |= byte << (8 * (i % 8));
+            site.past[i / 8] |= std::uint64_t{i < m ? 0u : 1u} << (8 * (i % 8));
+        }
         ChooseKey(site);
         lastStart[s] = circular ? static_cast<std::int64_t>(length) - 1 : static_cast<std::int64_t>(length - m);
         longest = std::max(longest, m);
@@ -279,14 +305,21 @@ std::vector<std::vector<std::int32_t>> FindSiteGroups(std::string_view text, cha
     // The coded text; a circular one goes on with its first letters so that windows across the origin read
     // straight on. Each thread first touches the part it codes.
     const std::size_t extended = circular ? length + longest - 1 : length;
-    std::unique_ptr<std::uint8_t[]> coded(new std::uint8_t[extended]);
-    AdviseHugePages(coded.get(), extended);
+    // Letters are one-hot (bit 1 << base code; 0 for a letter no site letter stands for), padded with 16
+    // zero bytes for the word compares.
+    constexpr std::size_t kPad = 16;
+    std::unique_ptr<std::uint8_t[]> coded(new std::uint8_t[extended + kPad]);
+    AdviseHugePages(coded.get(), extended + kPad);
+    std::array<std::uint8_t, 256> oneHot{};
+    for (std::size_t c = 0; c < 256; ++c)
+        oneHot[c] = codes[c] == kNoBase ? 0 : static_cast<std::uint8_t>(1u << codes[c]);
     const bool parallel = length >= kParallelLength;
     const auto n = static_cast<std::int64_t>(extended);
 #pragma omp parallel for schedule(static) if (parallel)
     for (std::int64_t i = 0; i < n; ++i)
         coded[static_cast<std::size_t>(i)] =
-            codes[static_cast<unsigned char>(text[static_cast<std::size_t>(i) % length])];
+            oneHot[static_cast<unsigned char>(text[static_cast<std::size_t>(i) % length])];
+    std::fill_n(coded.get() + extended, kPad, std::uint8_t{0});
 
     // Two passes over chunks of window starts: the first counts each group's starts per chunk, so that every
     // list gets its exact size, the second writes them; a chunk's part of a list is sorted on its own, and

@@ -44,7 +44,7 @@ TEST_P(SiteFinderAgainstSearch, SameStartsForEverySite) {
         const std::string text = RandomText(random, c.length, c.textLetters);
         std::vector<std::string> sites;
         for (int s = 0; s < 120; ++s)
-            sites.push_back(RandomText(random, 1 + random() % 14, c.siteLetters));
+            sites.push_back(RandomText(random, 1 + random() % 22, c.siteLetters));
         sites.push_back(std::string());                  // finds nothing
         sites.push_back(std::string(c.length + 1, 'A')); // longer than the text
         sites.push_back(std::string("GA\0TC", 5));       // a letter with no complement
