@@ -21,3 +21,15 @@ template <class Container> void ResizeWithHugePages(Container& values, std::size
     }
     values.resize(n);
 }
+
+// Makes room for n values in an empty vector or string, asking for large pages before it is written.
+template <class Container> void ReserveWithHugePages(Container& values, std::size_t n) {
+    using T = typename Container::value_type;
+    if (n > values.capacity() && values.empty() && n * sizeof(T) >= (std::size_t{4} << 20)) {
+        Container fresh;
+        fresh.reserve(n);
+        AdviseHugePages(fresh.data(), n * sizeof(T));
+        values.swap(fresh);
+    }
+    values.reserve(n);
+}

@@ -167,16 +167,12 @@ void SiteHitSet::IndexSitesByPosition() {
     }
     const std::size_t total = first.back();
     const bool parallel = total >= kParallelIndex;
-    ResizeWithHugePages(siteHits, total);
-    ResizeWithHugePages(sitePositions, total);
-    const auto hitCount = static_cast<std::int64_t>(hits.size());
-#pragma omp parallel for schedule(dynamic, 1) if (parallel)
-    for (std::int64_t h = 0; h < hitCount; ++h) {
-        const auto k = static_cast<std::size_t>(h);
-        std::fill_n(siteHits.begin() + static_cast<std::ptrdiff_t>(first[k]), hits[k].positions.size(),
-                    static_cast<std::int32_t>(h));
-        std::copy(hits[k].positions.begin(), hits[k].positions.end(),
-                  sitePositions.begin() + static_cast<std::ptrdiff_t>(first[k]));
+    // Appended in hit order: each list is written once, with no zero-fill before it.
+    ReserveWithHugePages(siteHits, total);
+    ReserveWithHugePages(sitePositions, total);
+    for (std::size_t h = 0; h < hits.size(); ++h) {
+        siteHits.insert(siteHits.end(), hits[h].positions.size(), static_cast<std::int32_t>(h));
+        sitePositions.insert(sitePositions.end(), hits[h].positions.begin(), hits[h].positions.end());
     }
     singleCut.reserve(total);
     for (const SiteHit& hit : hits)
