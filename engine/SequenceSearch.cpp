@@ -268,10 +268,23 @@ template <class Emit> void ScanWindows(const char* text, int n, int firstStart, 
 }
 
 bool HasLowerCase(std::string_view text) {
-    unsigned any = 0; // no early exit, so the loop runs sixteen or more letters a step
-    for (char c : text)
-        any |= static_cast<unsigned char>(c - 'a') < 26u;
-    return any != 0;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen letters a step: 'a' to 'z' are the bytes above 0x60 and below 0x7B, both signed-positive.
+    const __m128i below = _mm_set1_epi8(0x60);
+    const __m128i above = _mm_set1_epi8(0x7B);
+    __m128i any = _mm_setzero_si128();
+    for (; i + 16 <= text.size(); i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+        any = _mm_or_si128(any, _mm_and_si128(_mm_cmpgt_epi8(v, below), _mm_cmplt_epi8(v, above)));
+    }
+    if (_mm_movemask_epi8(any) != 0)
+        return true;
+#endif
+    for (; i < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i] - 'a') < 26u)
+            return true;
+    return false;
 }
 
 int FirstWindow(std::string_view text, int n, const WindowPlan& plan, int firstStart) {
