@@ -1,6 +1,7 @@
 // Complements, IUPAC codes and shuffling; expected values worked out by hand from the IUPAC tables.
 #include "Complement.h"
 #include "SequenceAlphabets.h"
+#include "ToolSupport.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -54,16 +55,10 @@ TEST(ReverseComplement, MatchesBiopython) {
     EXPECT_EQ(ReverseComplement(kIupacLetters, 'D'), kBiopythonIupacReverse);
     EXPECT_EQ(ReverseComplement("GAUCgauc", 'R'), "gaucGAUC");
 
-    std::string live;
     const std::string command = std::string("/usr/bin/python3 -c \"from Bio.Seq import reverse_complement as r; "
                                             "print(r('") +
                                 kIupacLetters + "'))\" 2>/dev/null";
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe))
-            live += buffer;
-        pclose(pipe);
-    }
+    const std::string live = testtools::RunCommand(command);
     if (live.empty())
         GTEST_SKIP() << "Biopython not available (apt-get install python3-biopython); constants checked only";
     EXPECT_EQ(ReverseComplement(kIupacLetters, 'G') + "\n", live);

@@ -102,9 +102,10 @@ TEST(PatternVariants, DirectSetEqualsTheCombinationRouteAndEnumeration) {
                 const auto expected = ByEnumeration(a, slots, maximum);
                 ASSERT_EQ(direct, expected) << "a " << a << " slots " << slots << " maximum " << maximum;
                 ASSERT_EQ(combos.CountVariants(a), static_cast<std::int64_t>(expected.size()));
-                if (a >= 1)
+                if (a >= 1) {
                     ASSERT_EQ(direct, ByCombinations(a, slots, maximum))
                         << "a " << a << " slots " << slots << " maximum " << maximum;
+                }
             }
         }
     }

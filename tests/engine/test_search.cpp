@@ -3,6 +3,7 @@
 // fuzznuc 6.6 and re-checked by hand).
 #include "Complement.h"
 #include "SequenceSearch.h"
+#include "ToolSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -457,17 +458,12 @@ std::vector<int> FuzznucHits(const FuzzCase& c) {
     cmd << "fuzznuc -sequence " << fasta << " -pattern " << c.pattern << " -pmismatch " << c.mismatches
         << " -complement " << (c.complement ? "Y" : "N") << " -rformat excel -stdout -auto 2>/dev/null";
     std::vector<int> hits;
-    FILE* pipe = popen(cmd.str().c_str(), "r");
-    if (!pipe)
-        return hits;
-    char line[512];
-    while (fgets(line, sizeof line, pipe)) {
+    for (const std::string& line : testtools::OutputLines(cmd.str())) {
         char name[64];
         int start = 0;
-        if (std::sscanf(line, "%63s %d", name, &start) == 2)
+        if (std::sscanf(line.c_str(), "%63s %d", name, &start) == 2)
             hits.push_back(start);
     }
-    pclose(pipe);
     std::sort(hits.begin(), hits.end());
     return hits;
 }
