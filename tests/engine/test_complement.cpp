@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -28,6 +29,21 @@ TEST(ReverseComplement, TwiceIsIdentityForEveryDegenerateLetter) {
     const SequenceAlphabets a;
     EXPECT_EQ(ReverseComplement(ReverseComplement(a.degenerateDnaLetters, 'G'), 'G'), a.degenerateDnaLetters);
     EXPECT_EQ(ReverseComplement(ReverseComplement(a.rnaLetters, 'R'), 'R'), a.rnaLetters);
+}
+
+// In place gives what the copying call gives, for every byte value, odd and even lengths and every type.
+TEST(ReverseComplement, InPlaceEqualsTheCopy) {
+    std::mt19937 random(5);
+    for (char type : {'D', 'G', 'R', 'P'}) {
+        for (std::size_t length : {0, 1, 2, 3, 17, 256, 4097}) {
+            std::string text(length, 'A');
+            for (char& c : text)
+                c = static_cast<char>(random() & 0xFF);
+            const std::string expected = ReverseComplement(text, type);
+            ReverseComplementInPlace(text, type);
+            ASSERT_EQ(text, expected) << type << " " << length;
+        }
+    }
 }
 
 // Reference from Biopython 1.80: reverse_complement of the IUPAC letters and reverse_complement_rna.

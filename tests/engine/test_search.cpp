@@ -176,6 +176,23 @@ TEST(SequenceSearch, SequenceLengthArgumentLimitsTheText) {
     EXPECT_EQ(longer.SequenceLength(), 9);
 }
 
+// An upper-case text is searched where it lies, any other through an upper-cased copy: one lower-case
+// letter anywhere (inside a block of sixteen, at its edges, in the tail) must still be found as upper case.
+TEST(SequenceSearch, OneLowerCaseLetterAnywhereIsSearchedAsUpperCase) {
+    for (std::size_t at : {0u, 15u, 16u, 31u, 40u, 99u}) {
+        std::string text(100, 'C');
+        text[at] = 'g';
+        SequenceSearch search(text, text.size(), 'D', 'L');
+        EXPECT_EQ(search.Sequence()[at], 'G') << at;
+        std::vector<int> hits;
+        search.FindAllExact("G", 1, hits);
+        EXPECT_EQ(hits, (std::vector<int>{static_cast<int>(at), 100})) << at;
+    }
+    const std::string upper(40, 'A');
+    SequenceSearch view(upper, upper.size(), 'D', 'L');
+    EXPECT_EQ(view.Sequence().data(), upper.data()); // no copy of an upper-case text
+}
+
 TEST(SequenceSearch, ShiftTableTakesTheRightmostLetter) {
     SequenceSearch search("ACGT", 4, 'D', 'L');
     search.PreparePattern("gatn", 4);
