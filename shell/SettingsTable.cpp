@@ -225,5 +225,7 @@ QString DefaultFontFace() {
 }
 
 QString DefaultSequenceFolder() {
-    return fw::UserDataHome() + "/Tarvelle/sequences";
+    // Without a user data folder (no home) the folder beside the program is all there is.
+    const QString home = fw::UserDataHome();
+    return home.isEmpty() ? GetProgramFolder() + "sequences" : home + "/Tarvelle/sequences";
 }

@@ -83,7 +83,8 @@ void SaveSettings(fw::Settings& settings, const CAppState& state);
 
 // The face of both fonts on a first run, and of a font whose stored face is empty.
 QString DefaultFontFace();
-// The first-run sequence folder: "Tarvelle/sequences" in the user's data folder.
+// The first-run sequence folder: "Tarvelle/sequences" in the user's data folder ($XDG_DATA_HOME, by default
+// ~/.local/share), never the program's folder, which a rebuild or an installation may replace.
 QString DefaultSequenceFolder();
 
 // The main window's placement, stored after the table's rows as the platform's 44-byte placement record.
