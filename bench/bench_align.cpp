@@ -109,6 +109,28 @@ double SumOfPairs(const std::vector<Record>& test, const std::vector<Record>& re
     return total == 0 ? 0.0 : static_cast<double>(same) / static_cast<double>(total);
 }
 
+// Mean fraction of identical residues over the columns where both rows of a pair have one, over all pairs:
+// the deeper random trees of larger families make them more divergent.
+double MeanTrueIdentity(const std::vector<Record>& truth) {
+    double sum = 0.0;
+    long pairs = 0;
+    for (std::size_t a = 0; a < truth.size(); ++a)
+        for (std::size_t b = a + 1; b < truth.size(); ++b) {
+            const std::string &x = truth[a].sequence, &y = truth[b].sequence;
+            long both = 0, same = 0;
+            for (std::size_t c = 0; c < std::min(x.size(), y.size()); ++c)
+                if (x[c] != '-' && y[c] != '-') {
+                    ++both;
+                    same += x[c] == y[c] ? 1 : 0;
+                }
+            if (both > 0) {
+                sum += static_cast<double>(same) / static_cast<double>(both);
+                ++pairs;
+            }
+        }
+    return pairs == 0 ? 0.0 : sum / static_cast<double>(pairs);
+}
+
 // A protein family evolved along a random tree; the true alignment keeps every column ever made.
 std::pair<std::vector<Record>, std::vector<Record>> MakeFamily(int count, int length, unsigned seed) {
     std::mt19937 random(seed);
@@ -398,6 +420,10 @@ int main(int argc, char** argv) {
         std::printf(", muscle %.2f", GrowthExponent(counts, theirsMuscle));
     if (mafft)
         std::printf(", mafft %.2f", GrowthExponent(counts, theirsMafft));
+    std::printf("\nmean identity of the true pairs:");
+    for (const Dataset& set : sets)
+        if (set.count > 0)
+            std::printf("  %s %.3f", set.name.c_str(), MeanTrueIdentity(set.truth));
     std::printf("\n(score: sum-of-pairs against the true alignment of a generated family, or against the curated\n"
                 " reference of a real one)\n");
     if (keep.empty())

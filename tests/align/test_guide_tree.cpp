@@ -190,6 +190,39 @@ TEST(GuideTree, RootedTextStepsInPostOrder) {
     EXPECT_EQ(engine.m_alignmentSets[3], (std::vector<int>{0, 1, 1, 2, 2}));
 }
 
+// One long branch: seen from sequence 5, the others lie at 1.375, 1.375, 1.25 and 1.125, mean 1.28125, so
+// the root goes 0.640625 above it and its sister node keeps 0.359375; the path up to the old top is turned
+// round. Weights: 1 and 2 0.125 + 0.125/2 + 0.125/3 + 0.359375/4 -> 31; 3 -> 25; 4 -> 21; 5 -> 64; sum 172.
+TEST(GuideTree, LongBranchTakesTheRootAndWeighsMost) {
+    CAlignEngine engine = WithDistances(5, {});
+    engine.m_guideTreeText = "(sequence1:0.125,sequence2:0.125,(sequence3:0.125,(sequence4:0.125,sequence5:1)"
+                             ":0.125):0.125);";
+    ASSERT_TRUE(engine.ReadTree(5));
+    const node* root = engine.m_treeRoot.get();
+    ASSERT_TRUE(root && root->left && root->right);
+    EXPECT_EQ(root->right.get(), engine.m_sequenceLeaves[4]);
+    EXPECT_FLOAT_EQ(root->right->dist, 0.640625f);
+    EXPECT_FLOAT_EQ(root->left->dist, 0.359375f);
+    EXPECT_EQ(root->left->order, 4);
+
+    engine.CalcSequenceWeights(5, engine.m_sequenceWeights);
+    EXPECT_EQ(engine.m_sequenceWeights, (std::vector<int>{18, 18, 14, 12, 37}));
+
+    engine.m_alignmentSets.assign(6, std::vector<int>(6, 0));
+    engine.CreateAlignmentSets(5);
+    ASSERT_EQ(engine.m_alignmentSetCount, 4);
+    EXPECT_EQ(engine.m_alignmentSets[1], (std::vector<int>{0, 1, 2, 0, 0, 0}));
+    EXPECT_EQ(engine.m_alignmentSets[2], (std::vector<int>{0, 2, 2, 1, 0, 0}));
+    EXPECT_EQ(engine.m_alignmentSets[3], (std::vector<int>{0, 2, 2, 2, 1, 0}));
+    EXPECT_EQ(engine.m_alignmentSets[4], (std::vector<int>{0, 1, 1, 1, 1, 2}));
+
+    engine.CalcSimilarities(5);
+    EXPECT_DOUBLE_EQ(engine.m_distances[1][2], 75.0);
+    EXPECT_DOUBLE_EQ(engine.m_distances[3][4], 62.5);
+    EXPECT_DOUBLE_EQ(engine.m_distances[1][4], 50.0);
+    EXPECT_DOUBLE_EQ(engine.m_distances[4][5], 0.0); // 1.125 is taken as 1
+}
+
 TEST(GuideTree, ZeroBranchesGiveEqualWeights) {
     CAlignEngine engine = WithDistances(4, {});
     engine.m_guideTreeText = "((sequence1:0,sequence2:0):0,(sequence3:0,sequence4:0):0);";

@@ -121,6 +121,25 @@ TEST(Profile, CountProfileOfOneSequence) {
         }
 }
 
+// Each row counts by its own weight, also for the second group, whose rows follow the first group's.
+TEST(Profile, RowsCountByTheirWeights) {
+    CAlignEngine engine = WithWorkRows({"W", "A", "C"});
+    engine.ExpandMatrix(Blosum62Matrix, engine.m_proteinXref, engine.m_scoreMatrix, false, 100);
+    const std::vector<int> weights{50, 3, 1};
+    CAlignEngine::Profile counts(3);
+    engine.BuildCountProfile(counts, weights, 1, 1, 2);
+    EXPECT_EQ(counts[1][0], 7);                      // A: 3 x 10 / 4 = 7.5
+    EXPECT_EQ(counts[1][ResidueCodes.find('C')], 2); // C: 1 x 10 / 4 = 2.5
+    EXPECT_EQ(counts[1][ResidueCodes.find('W')], 0);
+
+    CAlignEngine::Profile scores(3);
+    engine.BuildScoreProfile(scores, {0}, weights, 1, 1, 2);
+    const auto& W = engine.m_scoreMatrix;
+    const int a = 0, c = static_cast<int>(ResidueCodes.find('C'));
+    EXPECT_EQ(scores[1][a], static_cast<int>((3.0f * W[a][a] + W[c][a]) / 4.0f));
+    EXPECT_EQ(scores[1][c], static_cast<int>((3.0f * W[a][c] + W[c][c]) / 4.0f));
+}
+
 TEST(Profile, ScoreProfileOfAnAllGapColumnIsZero) {
     CAlignEngine engine = WithWorkRows({"A-A", "C-C"});
     engine.ExpandMatrix(Blosum62Matrix, engine.m_proteinXref, engine.m_scoreMatrix, false, 100);
