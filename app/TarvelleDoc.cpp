@@ -57,7 +57,7 @@ CTarvelleDoc::CTarvelleDoc() : m_pCodonTable(std::make_unique<CodonTable>(PathBy
         [this](fw::CmdUI& ui) { ui.Enable(IsCommandEnabled(ID_CONVERT_LINEARIZE)); });
     // Rules only: the handlers sit in the view and the child frame.
     for (int id : {int(ID_CONVERT_DNA_TO_RNA), int(ID_CONVERT_DNA_TO_PROTEIN), int(ID_CONVERT_RNA_TO_DNA),
-                   int(ID_CONVERT_RNA_TO_PROTEIN), int(ID_CONVERT_REVERSE_TRANSLATE), int(fw::ID_EDIT_FIND),
+                   int(ID_CONVERT_RNA_TO_PROTEIN), int(ID_CONVERT_REVERSE_TRANSLATE),
                    int(ID_ANALYZE_FIND_PATTERN), int(ID_ANALYZE_TRANSLATE_1PHASE), int(ID_ANALYZE_TRANSLATE_3PHASE),
                    int(ID_ANALYZE_TRANSLATE_6PHASE), int(ID_ANALYZE_RESTRICTION_MAPPING),
                    int(ID_ANALYZE_TRANSCRIPTION_FACTORS), int(ID_ANALYZE_FIND_ORFS), int(ID_ANALYZE_PHYSICOCHEMICAL),
@@ -141,7 +141,6 @@ bool CTarvelleDoc::IsCommandEnabled(int id) const {
         return type == 'D' && m_chTopology != 'L';
     case ID_CONVERT_REVERSE_TRANSLATE:
         return type == 'P';
-    case fw::ID_EDIT_FIND:
     case ID_ANALYZE_FIND_PATTERN:
         return length > 0 && type != 'G';
     case ID_ANALYZE_TRANSLATE_1PHASE:
