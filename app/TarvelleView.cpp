@@ -394,10 +394,12 @@ void CTarvelleView::paintEvent(QPaintEvent* event) {
     dc.FillSolidRect(QRect(0, 0, area.width(), (lastRow - firstRow + 1) * cy), m_crMargin);
     dc.SelectFont(m_font);
     const int x0 = -horizontalScrollBar()->value() - area.left();
-    m_layout.PaintBackground(dc, firstLine, lastLine, x0, 0, Colors());
-    DrawLineNumbers(dc, firstLine, lastLine, x0, 0);
-    DrawSequence(dc, firstLine, lastLine, x0, 0);
-    DrawSelection(dc, firstLine, lastLine, x0, 0);
+    const std::string_view sequence = m_pSequence ? std::string_view(*m_pSequence) : std::string_view();
+    m_nDrawnLength = sequence.size();
+    const bool selectionFits = SelectionHigh() <= sequence.size();
+    m_layout.PaintLines(dc, sequence, firstLine, lastLine, x0, 0, selectionFits ? SelectionLow() : 0,
+                        selectionFits ? SelectionHigh() : 0, Colors());
+    UpdateSelectionPane();
     screen.BitBlt(area.left(), firstRow * cy, area.width(), (lastRow - firstRow + 1) * cy, dc, 0, 0);
 
     if (m_caret.IsDrawn() && area.intersects(m_caret.Rect())) {
@@ -408,17 +410,7 @@ void CTarvelleView::paintEvent(QPaintEvent* event) {
     }
 }
 
-void CTarvelleView::DrawLineNumbers(fw::DC& dc, std::uint64_t firstLine, std::uint64_t lastLine, int x0, int y0) const {
-    m_layout.PaintLineNumbers(dc, firstLine, lastLine, x0, y0, Colors());
-}
-
-void CTarvelleView::DrawSequence(fw::DC& dc, std::uint64_t firstLine, std::uint64_t lastLine, int x0, int y0) {
-    const std::string_view sequence = m_pSequence ? std::string_view(*m_pSequence) : std::string_view();
-    m_nDrawnLength = sequence.size();
-    m_layout.PaintResidues(dc, sequence, firstLine, lastLine, x0, y0, Colors());
-}
-
-void CTarvelleView::DrawSelection(fw::DC& dc, std::uint64_t firstLine, std::uint64_t lastLine, int x0, int y0) {
+void CTarvelleView::UpdateSelectionPane() {
     const std::uint64_t lo = SelectionLow();
     const std::uint64_t hi = SelectionHigh();
     if (lo == hi || m_nDrawnLength == 0) {
@@ -427,7 +419,6 @@ void CTarvelleView::DrawSelection(fw::DC& dc, std::uint64_t firstLine, std::uint
     }
     if (!m_pSequence || hi > m_pSequence->size())
         return;
-    m_layout.PaintSelection(dc, *m_pSequence, firstLine, lastLine, x0, y0, lo, hi, Colors());
     SetSelectionPane(QStringLiteral("Selection: %1 - %2; Length: %3")
                          .arg(static_cast<unsigned long long>(lo))
                          .arg(static_cast<unsigned long long>(hi))

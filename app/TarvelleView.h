@@ -1,6 +1,6 @@
 // The sequence editor view: the residues in numbered groups of ten, a caret, the selection in the highlight
-// colours, four status panes, and printing. The widget handles events; SequenceLayout places and paints the
-// residues, so the screen and the printer draw through the same code.
+// colours, four status panes, and printing. The widget handles events; SequenceLayout places the residues and
+// its PaintLines paints them, for the window (the band of lines in sight) and for each printed page alike.
 //
 // Files: TarvelleView.cpp (construction, layout, caret geometry, scrolling, drawing, status panes),
 // TarvelleViewPrint.cpp (printing), TarvelleViewInput.cpp (keys, mouse, focus, selection, clipboard, undo and
@@ -217,9 +217,8 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
-    void DrawLineNumbers(fw::DC& dc, std::uint64_t firstLine, std::uint64_t lastLine, int x0, int y0) const;
-    void DrawSequence(fw::DC& dc, std::uint64_t firstLine, std::uint64_t lastLine, int x0, int y0);
-    void DrawSelection(fw::DC& dc, std::uint64_t firstLine, std::uint64_t lastLine, int x0, int y0);
+    // Pane 1 after a drawing: the selection, or empty when nothing is selected or drawn.
+    void UpdateSelectionPane();
     void SetSelectionPane(const QString& text);
     void SetCaretSlot(std::uint64_t line, int slot);
     SequenceColors Colors() const;
@@ -243,10 +242,10 @@ private:
     QRect m_rcMargin; // the line-number margin
     const std::string* m_pSequence = nullptr;
 
-    std::string m_strPrintText;
+    // The printed page's layout: whole groups to a line in the print font, no line numbers.
+    SequenceLayout m_printLayout;
     std::uint64_t m_nPrintLines = 1;   // lines per page
     std::uint64_t m_nPrintColumns = 1; // characters per line
-    std::uint64_t m_nPrintGroups = 1;  // whole groups per printed line
     int m_nPrintPages = 1;
     std::int16_t m_rcPrintRight = 11520;   // right of the text rectangle, twips
     std::int16_t m_rcPrintBottom = -15120; // its bottom, twips, y growing upwards
