@@ -578,9 +578,9 @@ TEST_P(EnablingRule, DocumentEnablesExactlyTheCommandsOfItsTypeTopologyAndLength
     theApp.m_nAntigenicityWindow = 7;
     CTarvelleDoc* doc = Active();
     ASSERT_NE(doc, nullptr);
-    doc->m_chType = c.type;
-    doc->m_chTopology = c.topology;
-    doc->m_strSequence.assign(c.length, c.type == 'P' ? 'M' : 'A');
+    doc->SetType(c.type);
+    doc->SetTopology(c.topology);
+    doc->SetSequence(std::string(c.length, c.type == 'P' ? 'M' : 'A'));
     for (int id : kRuled) {
         const bool expected = std::find(c.enabled.begin(), c.enabled.end(), id) != c.enabled.end();
         fw::CmdUI ui(id);

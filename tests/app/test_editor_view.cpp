@@ -365,8 +365,8 @@ TEST_F(EditorView, InfoPanesShowTypeAndTopology) {
     view->SetInfoPanes();
     EXPECT_EQ(Pane(kPaneType), "DNA");
     EXPECT_EQ(Pane(kPaneTopology), "Linear");
-    doc->m_chTopology = 'C';
-    doc->m_chType = 'G';
+    doc->SetTopology('C');
+    doc->SetType('G');
     view->SetInfoPanes();
     EXPECT_EQ(Pane(kPaneType), "Degenerate DNA");
     EXPECT_EQ(Pane(kPaneTopology), "Circular");
