@@ -240,13 +240,20 @@ void CTarvelleDoc::DeleteContents() {
 }
 
 bool CTarvelleDoc::OnOpenDocument(const QString& path) {
-    const SequenceFileReader reader(PathBytes(path));
+    SequenceFileReader reader(PathBytes(path));
     if (!reader.fileRead)
         return false;
     std::string text;
     char topology = kTopologyLinear;
     std::string name;
-    char type = reader.Read(text, topology, name, kSequenceFileHeaderWord);
+    // The file's buffer becomes the sequence: no second copy of a large file.
+    char type = reader.TakeSequence(text, topology, name, kSequenceFileHeaderWord);
+    if (const std::string tooLong = SequenceTooLongMessage(text.size()); !tooLong.empty()) {
+        // The document is left as it was.
+        std::string().swap(text);
+        fw::MessageBox::Show(QString::fromStdString(tooLong));
+        return false;
+    }
     if (type == 0) {
         fw::Application* app = fw::Application::Instance();
         CSequenceTypeDialog dialog(app ? app->GetMainWnd() : nullptr);
