@@ -89,6 +89,12 @@ public:
     // colours; lines past the last are not drawn. Screen and printer both paint through this. O(band).
     void PaintLines(fw::DC& dc, std::string_view sequence, std::uint64_t first, std::uint64_t last, int x0, int y0,
                     std::uint64_t lo, std::uint64_t hi, const SequenceColors& colors) const;
+    // The selected residues lo..hi cut into display lines: the first starts at lo's slot; each residue is
+    // followed by the group gap at the end of a group, else by the residue gap; a line ends after its last
+    // group.
+    std::vector<std::string> SplitIntoLines(std::string_view sequence, std::uint64_t lo, std::uint64_t hi) const;
+
+private:
     // The parts PaintLines makes, in its order.
     // Margin strip and text background, reaching the row below the last line; nothing when the back colour is
     // transparent.
@@ -102,12 +108,7 @@ public:
     // slot; only the band's part of the selection is cut, however long the selection.
     void PaintSelection(fw::DC& dc, std::string_view sequence, std::uint64_t first, std::uint64_t last, int x0, int y0,
                         std::uint64_t lo, std::uint64_t hi, const SequenceColors& colors) const;
-    // The selected residues lo..hi cut into display lines: the first starts at lo's slot; each residue is
-    // followed by the group gap at the end of a group, else by the residue gap; a line ends after its last
-    // group.
-    std::vector<std::string> SplitIntoLines(std::string_view sequence, std::uint64_t lo, std::uint64_t hi) const;
 
-private:
     std::uint64_t m_length = 0;
     unsigned m_groups = kDefaultGroups;
     std::uint64_t m_lines = 1;
