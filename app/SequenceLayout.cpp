@@ -33,8 +33,9 @@ void FormatSequenceText(std::string& out, std::string_view sequence, std::uint64
     }
 }
 
-void SequenceLayout::Recalc(std::uint64_t length, unsigned groupsPerLine, int cxChar, int cyChar) {
+void SequenceLayout::Recalc(std::uint64_t length, unsigned groupsPerLine, int cxChar, int cyChar, bool lineNumbers) {
     m_length = length;
+    m_lineNumbers = lineNumbers;
     m_groups = std::max(1u, groupsPerLine);
     m_cxChar = std::max(1, cxChar);
     m_cyChar = std::max(1, cyChar);
@@ -59,12 +60,14 @@ int SequenceLayout::LineCharacters() const {
 }
 
 QRect SequenceLayout::MarginRect() const {
+    if (!m_lineNumbers)
+        return QRect();
     const long long bottom = std::min<long long>(static_cast<long long>(m_lines) * m_cyChar, INT_MAX);
     return QRect(0, 0, (m_numberWidth + 1) * m_cxChar, static_cast<int>(bottom));
 }
 
 QRect SequenceLayout::TextRect() const {
-    const int left = (m_numberWidth + 3) * m_cxChar;
+    const int left = m_lineNumbers ? (m_numberWidth + 3) * m_cxChar : 0;
     const long long right = left + static_cast<long long>(m_cxChar) * LineCharacters();
     const long long bottom = (static_cast<long long>(m_lines) + 1) * m_cyChar;
     return QRect(QPoint(left, 0), QPoint(static_cast<int>(std::min<long long>(right, INT_MAX)) - 1,
@@ -144,7 +147,7 @@ void SequenceLayout::PaintBackground(fw::DC& dc, std::uint64_t first, std::uint6
                                      const SequenceColors& colors) const {
     // The text area reaches one row below the last line; that row is background only.
     last = std::min(last, m_lines);
-    if (first > last)
+    if (first > last || colors.back.alpha() == 0)
         return;
     const QRect text = TextRect();
     const int bandHeight = static_cast<int>(last - first + 1) * m_cyChar;
@@ -154,6 +157,8 @@ void SequenceLayout::PaintBackground(fw::DC& dc, std::uint64_t first, std::uint6
 
 void SequenceLayout::PaintLineNumbers(fw::DC& dc, std::uint64_t first, std::uint64_t last, int x0, int y0,
                                       const SequenceColors& colors) const {
+    if (!m_lineNumbers)
+        return;
     last = std::min(last, m_lines - 1);
     dc.SetBkMode(fw::BkMode::Opaque);
     dc.SetTextColor(colors.numbers);
@@ -166,7 +171,7 @@ void SequenceLayout::PaintResidues(fw::DC& dc, std::string_view sequence, std::u
                                    int x0, int y0, const SequenceColors& colors) const {
     last = std::min(last, m_lines - 1);
     const int left = TextRect().left();
-    dc.SetBkMode(fw::BkMode::Opaque);
+    dc.SetBkMode(colors.back.alpha() == 0 ? fw::BkMode::Transparent : fw::BkMode::Opaque);
     dc.SetTextColor(colors.text);
     dc.SetBkColor(colors.back);
     for (std::uint64_t line = first; line <= last; ++line) {

@@ -1,6 +1,7 @@
 // Where the residues of the editor go: lines of G groups of ten letters with one blank between groups, the
-// numbers of the lines' first residues in a margin on the left, and the painting of a band of lines through
-// any device context, so the window and the printer share it.
+// numbers of the lines' first residues in a margin on the left (on screen; the printed page has none), and
+// PaintLines, the one routine that paints a band of lines on any device context: the editor window paints
+// through it and so does the printer.
 #pragma once
 
 #include "DC.h"
@@ -18,6 +19,7 @@ class QPaintDevice;
 #include <string_view>
 #include <vector>
 
+// A transparent back colour paints no background (the printed page): the letters stand on the paper.
 struct SequenceColors {
     QColor margin;        // button face
     QColor numbers;       // grey text
@@ -44,8 +46,8 @@ public:
     static constexpr unsigned kDefaultGroups = 8;
 
     // Lays out a sequence of this length with this many groups per line (0 is taken as 1) and character
-    // cell. O(groups).
-    void Recalc(std::uint64_t length, unsigned groupsPerLine, int cxChar, int cyChar);
+    // cell; without line numbers the residues start at x = 0 and there is no margin. O(groups).
+    void Recalc(std::uint64_t length, unsigned groupsPerLine, int cxChar, int cyChar, bool lineNumbers = true);
 
     std::uint64_t Length() const { return m_length; }
     unsigned Groups() const { return m_groups; }
@@ -61,9 +63,10 @@ public:
     // Characters of a line's residues from its first letter to the end of the last group.
     int LineCharacters() const;
 
+    bool HasLineNumbers() const { return m_lineNumbers; }
     // Pixels of the whole document.
-    QRect MarginRect() const; // (0, 0, (width + 1) x cell, lines x cell)
-    QRect TextRect() const;   // left (width + 3) x cell; bottom (lines + 1) x cell
+    QRect MarginRect() const; // (0, 0, (width + 1) x cell, lines x cell); empty without line numbers
+    QRect TextRect() const;   // left (width + 3) x cell (0 without numbers); bottom (lines + 1) x cell
     long long LineTop(std::uint64_t line) const { return static_cast<long long>(line) * m_cyChar; }
 
     std::uint64_t LineOf(std::uint64_t index) const { return index / ResiduesPerLine(); }
@@ -81,9 +84,20 @@ public:
     // The line's residues laid out in their groups, as drawn.
     std::string LineText(std::string_view sequence, std::uint64_t line) const;
 
-    // Painting a band of lines first..last (inclusive) with the top of line `first` at y0 and the document's
-    // x = 0 at x0; lines past the last are not drawn. The calls go in this order; PaintLines makes all four.
-    // Margin strip and text background, reaching the row below the last line.
+    // Paints the band of lines first..last (inclusive) with the top of line `first` at y0 and the document's
+    // x = 0 at x0: background, line numbers, residues, and the residues lo..hi (hi excluded) in the highlight
+    // colours; lines past the last are not drawn. Screen and printer both paint through this. O(band).
+    void PaintLines(fw::DC& dc, std::string_view sequence, std::uint64_t first, std::uint64_t last, int x0, int y0,
+                    std::uint64_t lo, std::uint64_t hi, const SequenceColors& colors) const;
+    // The selected residues lo..hi cut into display lines: the first starts at lo's slot; each residue is
+    // followed by the group gap at the end of a group, else by the residue gap; a line ends after its last
+    // group.
+    std::vector<std::string> SplitIntoLines(std::string_view sequence, std::uint64_t lo, std::uint64_t hi) const;
+
+private:
+    // The parts PaintLines makes, in its order.
+    // Margin strip and text background, reaching the row below the last line; nothing when the back colour is
+    // transparent.
     void PaintBackground(fw::DC& dc, std::uint64_t first, std::uint64_t last, int x0, int y0,
                          const SequenceColors& colors) const;
     void PaintLineNumbers(fw::DC& dc, std::uint64_t first, std::uint64_t last, int x0, int y0,
@@ -94,19 +108,13 @@ public:
     // slot; only the band's part of the selection is cut, however long the selection.
     void PaintSelection(fw::DC& dc, std::string_view sequence, std::uint64_t first, std::uint64_t last, int x0, int y0,
                         std::uint64_t lo, std::uint64_t hi, const SequenceColors& colors) const;
-    void PaintLines(fw::DC& dc, std::string_view sequence, std::uint64_t first, std::uint64_t last, int x0, int y0,
-                    std::uint64_t lo, std::uint64_t hi, const SequenceColors& colors) const;
-    // The selected residues lo..hi cut into display lines: the first starts at lo's slot; each residue is
-    // followed by the group gap at the end of a group, else by the residue gap; a line ends after its last
-    // group.
-    std::vector<std::string> SplitIntoLines(std::string_view sequence, std::uint64_t lo, std::uint64_t hi) const;
 
-private:
     std::uint64_t m_length = 0;
     unsigned m_groups = kDefaultGroups;
     std::uint64_t m_lines = 1;
     int m_numberWidth = 1;
     int m_cxChar = 1;
     int m_cyChar = 1;
+    bool m_lineNumbers = true;
     std::vector<int> m_columns;
 };

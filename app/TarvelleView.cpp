@@ -70,7 +70,17 @@ void CTarvelleView::OnInitialUpdate() {
     SetCaretSlot(0, 0);
 }
 
-void CTarvelleView::OnUpdate(fw::View*, long) {
+void CTarvelleView::OnUpdate(fw::View* sender, long hint) {
+    // This view's own edit runs its after-edit step itself.
+    if (m_bInEdit)
+        return;
+    // Another's change of the letters (Uppercase, a second view): records for redo were made for the old text.
+    if (sender != this && (hint == CTarvelleDoc::kHintText || hint == CTarvelleDoc::kHintAll)) {
+        if (m_pUndo)
+            m_pUndo->redo.clear();
+        m_nCurrentHit = -1;
+        m_nCurrentOrf = -1;
+    }
     RecalcLayout();
     // Type and topology panes follow the document at once (a typed File New, Circularize, conversions).
     SetInfoPanes();
@@ -118,6 +128,7 @@ void CTarvelleView::UpdateScrollSizes() {
 }
 
 void CTarvelleView::RecalcLayout() {
+    ++m_nLayoutCount;
     HideEditCaret();
     const std::uint64_t line = CaretLine();
     const int slot = m_nCaretColumn;
@@ -233,8 +244,7 @@ bool CTarvelleView::EnsureCaretVisible(bool scroll) {
     const std::uint64_t visible = VisibleLineCount();
     if (m_nCaretLine < first) {
         if (scroll) {
-            ScrollToLine(m_nCaretLine);
-            RecalcLayout();
+            ScrollToLine(m_nCaretLine); // the scroll moves the caret with the text
         } else {
             SetCaretSlot(first, std::min(m_nCaretColumn, m_layout.LastSlot(first)));
         }
@@ -393,10 +403,12 @@ void CTarvelleView::paintEvent(QPaintEvent* event) {
     dc.FillSolidRect(QRect(0, 0, area.width(), (lastRow - firstRow + 1) * cy), m_crMargin);
     dc.SelectFont(m_font);
     const int x0 = -horizontalScrollBar()->value() - area.left();
-    m_layout.PaintBackground(dc, firstLine, lastLine, x0, 0, Colors());
-    DrawLineNumbers(dc, firstLine, lastLine, x0, 0);
-    DrawSequence(dc, firstLine, lastLine, x0, 0);
-    DrawSelection(dc, firstLine, lastLine, x0, 0);
+    const std::string_view sequence = m_pSequence ? std::string_view(*m_pSequence) : std::string_view();
+    m_nDrawnLength = sequence.size();
+    const bool selectionFits = SelectionHigh() <= sequence.size();
+    m_layout.PaintLines(dc, sequence, firstLine, lastLine, x0, 0, selectionFits ? SelectionLow() : 0,
+                        selectionFits ? SelectionHigh() : 0, Colors());
+    UpdateSelectionPane();
     screen.BitBlt(area.left(), firstRow * cy, area.width(), (lastRow - firstRow + 1) * cy, dc, 0, 0);
 
     if (m_caret.IsDrawn() && area.intersects(m_caret.Rect())) {
@@ -407,17 +419,7 @@ void CTarvelleView::paintEvent(QPaintEvent* event) {
     }
 }
 
-void CTarvelleView::DrawLineNumbers(fw::DC& dc, std::uint64_t firstLine, std::uint64_t lastLine, int x0, int y0) const {
-    m_layout.PaintLineNumbers(dc, firstLine, lastLine, x0, y0, Colors());
-}
-
-void CTarvelleView::DrawSequence(fw::DC& dc, std::uint64_t firstLine, std::uint64_t lastLine, int x0, int y0) {
-    const std::string_view sequence = m_pSequence ? std::string_view(*m_pSequence) : std::string_view();
-    m_nDrawnLength = sequence.size();
-    m_layout.PaintResidues(dc, sequence, firstLine, lastLine, x0, y0, Colors());
-}
-
-void CTarvelleView::DrawSelection(fw::DC& dc, std::uint64_t firstLine, std::uint64_t lastLine, int x0, int y0) {
+void CTarvelleView::UpdateSelectionPane() {
     const std::uint64_t lo = SelectionLow();
     const std::uint64_t hi = SelectionHigh();
     if (lo == hi || m_nDrawnLength == 0) {
@@ -426,6 +428,5 @@ void CTarvelleView::DrawSelection(fw::DC& dc, std::uint64_t firstLine, std::uint
     }
     if (!m_pSequence || hi > m_pSequence->size())
         return;
-    m_layout.PaintSelection(dc, *m_pSequence, firstLine, lastLine, x0, y0, lo, hi, Colors());
     SetSelectionPane(SelectionPaneText(lo, hi));
 }

@@ -1,5 +1,6 @@
 // Printing the sequence: the residues in groups of ten, as many whole groups to a line as the print font lets
-// fit in the text rectangle, a header with the program's name and a footer "n of m" on every page.
+// fit in the text rectangle, a header with the program's name and a footer "n of m" on every page. Each page's
+// lines are painted by the editor's own renderer (SequenceLayout::PaintLines) on a layout without numbers.
 #include "TarvelleView.h"
 
 #include "Font.h"
@@ -68,14 +69,14 @@ void CTarvelleView::OnBeginPrinting(fw::DC& dc, fw::PrintInfo& info) {
     const int height = TwipsToPixels(std::max<long long>(0, bottom - kPrintTop), info.m_nDpiY);
     m_nPrintColumns = static_cast<std::uint64_t>(std::max(1, width / cx));
     const std::uint64_t groupWidth = SequenceLayout::kGroupLength + SequenceLayout::kGroupGap;
-    m_nPrintGroups = std::max<std::uint64_t>(1, (m_nPrintColumns + SequenceLayout::kGroupGap) / groupWidth);
+    // A group is let through whole even where the page is narrower than it.
+    const std::uint64_t groups = std::max<std::uint64_t>(1, (m_nPrintColumns + SequenceLayout::kGroupGap) / groupWidth);
     m_nPrintLines = static_cast<std::uint64_t>(std::max(1, height / cy));
 
-    m_strPrintText.clear();
-    const std::string_view sequence = m_pSequence ? std::string_view(*m_pSequence) : std::string_view();
-    FormatSequenceText(m_strPrintText, sequence, sequence.size());
-    const std::uint64_t perLine = m_nPrintGroups * SequenceLayout::kGroupLength;
-    const std::uint64_t lines = (sequence.size() + perLine - 1) / perLine;
+    const std::uint64_t length = m_pSequence ? m_pSequence->size() : 0;
+    m_printLayout.Recalc(length, static_cast<unsigned>(std::min<std::uint64_t>(groups, UINT_MAX)), cx, cy, false);
+    const std::uint64_t perLine = m_printLayout.ResiduesPerLine();
+    const std::uint64_t lines = (length + perLine - 1) / perLine;
     const std::uint64_t pages = std::max<std::uint64_t>(1, (lines + m_nPrintLines - 1) / m_nPrintLines);
     m_nPrintPages = static_cast<int>(std::min<std::uint64_t>(pages, INT_MAX));
     info.m_nMaxPage = m_nPrintPages;
@@ -87,32 +88,21 @@ void CTarvelleView::OnPrint(fw::DC& dc, fw::PrintInfo& info) {
     dc.SelectFont(m_printFont);
     dc.SetBkMode(fw::BkMode::Transparent);
     dc.SetTextColor(Qt::black);
-    const int cy = std::max(1, dc.GetTextMetrics().height);
     const int left = TwipsToPixels(kPrintLeft, info.m_nDpiX);
     const int top = TwipsToPixels(kPrintTop, info.m_nDpiY);
-
-    // Every printed line holds whole groups: the formatted text's characters of that many groups.
-    const std::uint64_t lineChars = m_nPrintGroups * (SequenceLayout::kGroupLength + SequenceLayout::kGroupGap);
-    const std::uint64_t firstLine = static_cast<std::uint64_t>(info.m_nCurPage - 1) * m_nPrintLines;
-    for (std::uint64_t k = 0; k < m_nPrintLines; ++k) {
-        const std::uint64_t start = (firstLine + k) * lineChars;
-        if (start >= m_strPrintText.size())
-            break;
-        std::string_view line = std::string_view(m_strPrintText).substr(start, lineChars);
-        while (!line.empty() && line.back() == ' ')
-            line.remove_suffix(1);
-        dc.TextOut(left, top + static_cast<int>(k) * cy,
-                   QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())));
-    }
+    // Black letters on the paper: no background, no selection.
+    const SequenceColors ink{Qt::transparent, Qt::black, Qt::transparent, Qt::black, Qt::transparent, Qt::black};
+    const std::string_view sequence = m_pSequence ? std::string_view(*m_pSequence) : std::string_view();
+    const std::uint64_t first = static_cast<std::uint64_t>(info.m_nCurPage - 1) * m_nPrintLines;
+    m_printLayout.PaintLines(dc, sequence, first, first + m_nPrintLines - 1, left, top, 0, 0, ink);
     if (info.m_nCurPage >= m_nPrintPages)
         info.m_bContinuePrinting = false;
     PrintFooter(dc, info);
     dc.RestoreDC(saved);
 }
 
-void CTarvelleView::OnEndPrinting(fw::DC&, fw::PrintInfo&) {
-    std::string().swap(m_strPrintText);
-}
+// Nothing to free: the pages are painted from the document's own text.
+void CTarvelleView::OnEndPrinting(fw::DC&, fw::PrintInfo&) {}
 
 void CTarvelleView::PrintHeader(fw::DC& dc, fw::PrintInfo& info) {
     const int saved = dc.SaveDC();

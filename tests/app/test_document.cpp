@@ -801,7 +801,7 @@ struct RuleCase {
 const std::vector<int> kRuled = {ID_CONVERT_DNA_TO_RNA,          ID_CONVERT_DNA_TO_PROTEIN,
                                  ID_CONVERT_RNA_TO_DNA,          ID_CONVERT_RNA_TO_PROTEIN,
                                  ID_CONVERT_CIRCULARIZE,         ID_CONVERT_LINEARIZE,
-                                 ID_CONVERT_REVERSE_TRANSLATE,   fw::ID_EDIT_FIND,
+                                 ID_CONVERT_REVERSE_TRANSLATE,
                                  ID_ANALYZE_FIND_PATTERN,        ID_ANALYZE_TRANSLATE_1PHASE,
                                  ID_ANALYZE_TRANSLATE_3PHASE,    ID_ANALYZE_TRANSLATE_6PHASE,
                                  ID_ANALYZE_RESTRICTION_MAPPING, ID_ANALYZE_TRANSCRIPTION_FACTORS,
@@ -820,9 +820,9 @@ TEST_P(EnablingRule, DocumentEnablesExactlyTheCommandsOfItsTypeTopologyAndLength
     theApp.m_nAntigenicityWindow = 7;
     CTarvelleDoc* doc = Active();
     ASSERT_NE(doc, nullptr);
-    doc->m_chType = c.type;
-    doc->m_chTopology = c.topology;
-    doc->m_strSequence.assign(c.length, c.type == 'P' ? 'M' : 'A');
+    doc->SetType(c.type);
+    doc->SetTopology(c.topology);
+    doc->SetSequence(std::string(c.length, c.type == 'P' ? 'M' : 'A'));
     for (int id : kRuled) {
         const bool expected = std::find(c.enabled.begin(), c.enabled.end(), id) != c.enabled.end();
         fw::CmdUI ui(id);
@@ -839,8 +839,7 @@ TEST_P(EnablingRule, DocumentEnablesExactlyTheCommandsOfItsTypeTopologyAndLength
 }
 
 using namespace std::string_literals;
-const std::vector<int> kDnaAnalyses = {fw::ID_EDIT_FIND,
-                                       ID_ANALYZE_FIND_PATTERN,
+const std::vector<int> kDnaAnalyses = {ID_ANALYZE_FIND_PATTERN,
                                        ID_ANALYZE_TRANSLATE_1PHASE,
                                        ID_ANALYZE_TRANSLATE_3PHASE,
                                        ID_ANALYZE_TRANSLATE_6PHASE,
@@ -875,13 +874,13 @@ INSTANTIATE_TEST_SUITE_P(
                  'R',
                  'L',
                  10,
-                 {ID_CONVERT_RNA_TO_DNA, ID_CONVERT_RNA_TO_PROTEIN, fw::ID_EDIT_FIND, ID_ANALYZE_FIND_PATTERN,
+                 {ID_CONVERT_RNA_TO_DNA, ID_CONVERT_RNA_TO_PROTEIN, ID_ANALYZE_FIND_PATTERN,
                   ID_ANALYZE_FIND_ORFS, ID_ANALYZE_PHYSICOCHEMICAL, ID_ANALYZE_LIST}},
         RuleCase{"CircularRna",
                  'R',
                  'C',
                  10,
-                 {ID_CONVERT_RNA_TO_DNA, ID_CONVERT_RNA_TO_PROTEIN, fw::ID_EDIT_FIND, ID_ANALYZE_FIND_PATTERN,
+                 {ID_CONVERT_RNA_TO_DNA, ID_CONVERT_RNA_TO_PROTEIN, ID_ANALYZE_FIND_PATTERN,
                   ID_ANALYZE_FIND_ORFS, ID_ANALYZE_PHYSICOCHEMICAL, ID_ANALYZE_LIST}},
         RuleCase{"EmptyProtein", 'P', 'L', 0, {ID_CONVERT_REVERSE_TRANSLATE}},
         // Windows 9, 11 and 7: a protein exactly as long as a window cannot be profiled with it.
@@ -889,25 +888,25 @@ INSTANTIATE_TEST_SUITE_P(
                  'P',
                  'L',
                  7,
-                 {ID_CONVERT_REVERSE_TRANSLATE, fw::ID_EDIT_FIND, ID_ANALYZE_FIND_PATTERN, ID_ANALYZE_PHYSICOCHEMICAL,
+                 {ID_CONVERT_REVERSE_TRANSLATE, ID_ANALYZE_FIND_PATTERN, ID_ANALYZE_PHYSICOCHEMICAL,
                   ID_ANALYZE_LIST}},
         RuleCase{"Protein9",
                  'P',
                  'L',
                  9,
-                 {ID_CONVERT_REVERSE_TRANSLATE, fw::ID_EDIT_FIND, ID_ANALYZE_FIND_PATTERN, ID_ANALYZE_PHYSICOCHEMICAL,
+                 {ID_CONVERT_REVERSE_TRANSLATE, ID_ANALYZE_FIND_PATTERN, ID_ANALYZE_PHYSICOCHEMICAL,
                   ID_ANALYZE_LIST, ID_ANALYZE_ANTIGENICITY}},
         RuleCase{"Protein11",
                  'P',
                  'L',
                  11,
-                 {ID_CONVERT_REVERSE_TRANSLATE, fw::ID_EDIT_FIND, ID_ANALYZE_FIND_PATTERN, ID_ANALYZE_PHYSICOCHEMICAL,
+                 {ID_CONVERT_REVERSE_TRANSLATE, ID_ANALYZE_FIND_PATTERN, ID_ANALYZE_PHYSICOCHEMICAL,
                   ID_ANALYZE_LIST, ID_ANALYZE_ANTIGENICITY, ID_ANALYZE_HYDROPHOBICITY}},
         RuleCase{"Protein12",
                  'P',
                  'L',
                  12,
-                 {ID_CONVERT_REVERSE_TRANSLATE, fw::ID_EDIT_FIND, ID_ANALYZE_FIND_PATTERN, ID_ANALYZE_PHYSICOCHEMICAL,
+                 {ID_CONVERT_REVERSE_TRANSLATE, ID_ANALYZE_FIND_PATTERN, ID_ANALYZE_PHYSICOCHEMICAL,
                   ID_ANALYZE_LIST, ID_ANALYZE_ANTIGENICITY, ID_ANALYZE_HYDROPHOBICITY, ID_ANALYZE_HYDROPHILICITY}},
         // Degenerate DNA: no find, no conversion, no analysis but the listing.
         RuleCase{"DegenerateDna", 'G', 'L', 10, {ID_ANALYZE_LIST}}),

@@ -3,6 +3,7 @@
 #include "AppTestSupport.h"
 #include "MainFrame.h"
 #include "MainFrm.h"
+#include "PainterDC.h"
 #include "SequenceLayout.h"
 #include "StatusBar.h"
 #include "TarvelleApp.h"
@@ -131,6 +132,47 @@ TEST(EditorLayout, SelectionSplitsIntoDisplayLines) {
     EXPECT_EQ(layout.SplitIntoLines(seq, 10, 20), (std::vector<std::string>{"CCCCCCCCCC "}));
     EXPECT_EQ(layout.SplitIntoLines(seq, 33, 99), (std::vector<std::string>{"TT"}));
     EXPECT_TRUE(layout.SplitIntoLines(seq, 7, 7).empty());
+}
+
+// The printed page is painted by the same routine as the window: a layout without line numbers starts its
+// residues at the left edge, and its letters on the paper are the pixels of the window's text area.
+TEST(EditorLayout, PrintedLinesArePaintedByTheWindowsRenderer) {
+    const std::string seq = "GATTACAGATTACAGATTACAGATTACAGATTACA";
+    const QFont font = FontOnWholePixels(QFont(QStringLiteral("Courier New"), 12), nullptr);
+    const QFontMetrics metrics(font);
+    const int cx = metrics.horizontalAdvance(QLatin1Char('A'));
+    const int cy = metrics.height();
+    SequenceLayout screen;
+    screen.Recalc(seq.size(), 2, cx, cy);
+    SequenceLayout page;
+    page.Recalc(seq.size(), 2, cx, cy, false);
+    EXPECT_EQ(page.TextRect().left(), 0);
+    EXPECT_TRUE(page.MarginRect().isEmpty());
+    EXPECT_EQ(page.Lines(), screen.Lines());
+
+    const int width = page.TextRect().width();
+    const int height = static_cast<int>(page.Lines()) * cy;
+    auto paint = [&](const SequenceLayout& layout, const SequenceColors& colors, int x0) {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            fw::PainterDC dc(&image);
+            dc.SelectFont(font);
+            layout.PaintLines(dc, seq, 0, layout.Lines() - 1, x0, 0, 0, 0, colors);
+        }
+        return image;
+    };
+    const SequenceColors window{Qt::gray, Qt::darkGray, Qt::white, Qt::black, Qt::blue, Qt::white};
+    const SequenceColors ink{Qt::transparent, Qt::black, Qt::transparent, Qt::black, Qt::transparent, Qt::black};
+    const QImage onScreen = paint(screen, window, -screen.TextRect().left());
+    const QImage onPaper = paint(page, ink, 0);
+    EXPECT_EQ(onPaper, onScreen);
+    // And letters were drawn at all.
+    int dark = 0;
+    for (int y = 0; y < onPaper.height(); ++y)
+        for (int x = 0; x < onPaper.width(); ++x)
+            dark += qGray(onPaper.pixel(x, y)) < 128 ? 1 : 0;
+    EXPECT_GT(dark, 100);
 }
 
 // ---- The real window.
@@ -324,8 +366,8 @@ TEST_F(EditorView, InfoPanesShowTypeAndTopology) {
     view->SetInfoPanes();
     EXPECT_EQ(Pane(kPaneType), "DNA");
     EXPECT_EQ(Pane(kPaneTopology), "Linear");
-    doc->m_chTopology = 'C';
-    doc->m_chType = 'G';
+    doc->SetTopology('C');
+    doc->SetType('G');
     view->SetInfoPanes();
     EXPECT_EQ(Pane(kPaneType), "Degenerate DNA");
     EXPECT_EQ(Pane(kPaneTopology), "Circular");
