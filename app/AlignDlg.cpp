@@ -145,7 +145,6 @@ void CAlignDialog::OnSelectionChanged(const QItemSelection& selected, const QIte
     }
     if (refused.empty())
         return;
-    const QSignalBlocker block(m_list->selectionModel());
     for (int row : refused)
         m_list->selectionModel()->select(m_list->model()->index(row, 0), QItemSelectionModel::Deselect);
     m_list->viewport()->update();
@@ -156,7 +155,7 @@ void CAlignDialog::accept() {
     m_selectedDocs.clear();
     for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = m_list->topLevelItem(i);
-        if (!item->isSelected())
+        if (!m_list->selectionModel()->isSelected(m_list->model()->index(i, 0)))
             continue;
         const auto found = m_docsByTitle.find(item->text(0));
         if (found == m_docsByTitle.end())

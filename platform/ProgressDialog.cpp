@@ -4,6 +4,7 @@
 #include "MainFrame.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
@@ -49,19 +50,18 @@ void ProgressDialog::SetLog(std::vector<ProgressLogEntry>* log) {
 
 void ProgressDialog::Run() {
     m_finished = false;
-    m_polledOnShow = false;
-    exec();
-    m_timer->stop();
-}
-
-void ProgressDialog::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (m_polledOnShow)
-        return;
-    m_polledOnShow = true;
-    // The first poll runs once the dialog's own loop is running, so an at-once finish still ends it.
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    if (g_log)
+        g_log->push_back({m_text->text(), m_bar->value()});
+    // The first poll runs once the dialog shows, then one every period. The dialog keeps its own loop: a
+    // nested QDialog::exec would return at once after the application has been asked to quit.
     QTimer::singleShot(0, this, &ProgressDialog::Poll);
     m_timer->start();
+    while (!m_finished)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    m_timer->stop();
+    hide();
 }
 
 void ProgressDialog::closeEvent(QCloseEvent* event) {
@@ -82,7 +82,7 @@ void ProgressDialog::Poll() {
     if (state.finished) {
         m_finished = true;
         m_timer->stop();
-        done(QDialog::Accepted);
+        setResult(QDialog::Accepted);
     }
 }
 

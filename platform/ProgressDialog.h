@@ -41,13 +41,13 @@ public:
     // first). Must be called on the UI thread.
     void Run();
 
-    // Tests: every text and percentage shown from now on is appended to log (null stops it).
+    // Tests: every text and percentage shown from now on (the first text, then each poll's) is appended to
+    // log (null stops it).
     static void SetLog(std::vector<ProgressLogEntry>* log);
 
     void reject() override {} // Escape does nothing
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -58,7 +58,6 @@ private:
     QProgressBar* m_bar = nullptr;
     QTimer* m_timer = nullptr;
     bool m_finished = false;
-    bool m_polledOnShow = false;
 };
 
 } // namespace fw

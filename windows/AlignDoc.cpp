@@ -69,12 +69,14 @@ void CAlignDoc::StartWorker() {
     m_identicalThreshold = options.identicalThreshold;
     m_conservedThreshold = options.conservedThreshold;
     m_engine.AttachProgress(m_progress);
+    m_runFinished.store(false, std::memory_order_release);
     m_workerRunning.store(true, std::memory_order_release);
     m_worker = std::thread(&CAlignDoc::AlignThreadProc, this);
 }
 
 int CAlignDoc::AlignThreadProc(CAlignDoc* doc) {
     doc->RunAlignment();
+    doc->m_runFinished.store(true, std::memory_order_release);
     doc->m_workerRunning.store(false, std::memory_order_release);
     // Only once finished: a view repaints the rows only when it sees the worker done.
     QObject* context = doc->m_repaintContext.get();

@@ -35,6 +35,8 @@ public:
     void RunAlignment();
     // True from StartWorker until the worker has finished (acquire: a false answer shows the finished rows).
     bool IsWorkerRunning() const { return m_workerRunning.load(std::memory_order_acquire); }
+    // True once a run has ended (acquire); before the worker starts there is nothing to show either.
+    bool IsRunFinished() const { return m_runFinished.load(std::memory_order_acquire); }
     // True when the finished run produced no alignment.
     bool RunFailed() const { return m_runFailed; }
 
@@ -63,6 +65,7 @@ private:
     void JoinWorker();
 
     std::atomic<bool> m_workerRunning{false};
+    std::atomic<bool> m_runFinished{false};
     bool m_runFailed = false;
     int m_identicalThreshold = 100;
     int m_conservedThreshold = 100;

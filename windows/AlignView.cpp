@@ -121,7 +121,7 @@ void CAlignView::BuildLayout() {
 
 const AlignLayout* CAlignView::Layout() {
     const CAlignDoc* doc = GetDocument();
-    if (!doc || doc->IsWorkerRunning())
+    if (!doc || !doc->IsRunFinished())
         return nullptr;
     if (!m_laidOut)
         BuildLayout();

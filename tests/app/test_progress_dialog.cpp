@@ -51,7 +51,8 @@ TEST(ProgressDialog, PollsOnShowAndAtItsPeriodUntilFinishedAndIgnoresEscapeAndCl
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_GE(elapsed, 190ms); // neither Escape nor close ended it early
     ASSERT_GE(log.size(), 5u);
-    EXPECT_EQ(log.front().text, "Working");
+    EXPECT_EQ(log.front().text, "Calculating..");
+    EXPECT_EQ(log[1].text, "Working");
     EXPECT_EQ(log.back().text, "Done");
     EXPECT_EQ(log.back().percent, 100);
     for (std::size_t i = 1; i < log.size(); ++i)

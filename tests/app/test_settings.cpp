@@ -216,7 +216,10 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptRow{"AlignGapExtensionNaN", "Options/Align",
                    [] {
                        QByteArray b = DefaultAlignOptions().Encode();
-                       b[44] = '\x00'; b[45] = '\x00'; b[46] = '\xC0'; b[47] = '\x7F';  // quiet NaN at offset 44
+                       b[44] = '\x00';
+                       b[45] = '\x00';
+                       b[46] = '\xC0';
+                       b[47] = '\x7F'; // quiet NaN at offset 44
                        return b;
                    }(),
                    [] { return theApp.GetAlignOptions() == DefaultAlignOptions(); }},
