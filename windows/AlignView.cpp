@@ -255,8 +255,10 @@ std::string CAlignView::GetAlignmentRtf() {
         return {};
     CAppState& state = AppState();
     const FontSettings print = state.m_pPrintFont ? *state.m_pPrintFont : DefaultPrintFont();
-    const QFont font = fw::CreateFixedFont(state.m_strPrintFace, print.height, print.weight);
-    const QString face = QFontInfo(font).family();
+    // The stored face, not the local substitute, so each reader maps it to its own fixed-pitch font.
+    const QString face = state.m_strPrintFace.isEmpty()
+                             ? QFontInfo(fw::CreateFixedFont(state.m_strPrintFace, print.height, print.weight)).family()
+                             : state.m_strPrintFace;
     const AlignOptions& options = state.GetAlignOptions();
     AlignRtfColors colors;
     colors.identicalForeground = QColorToStored(StoredColorToQColor(options.identicalForeground, Qt::black));
