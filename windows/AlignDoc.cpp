@@ -87,38 +87,50 @@ int CAlignDoc::AlignThreadProc(CAlignDoc* doc) {
 
 void CAlignDoc::RunAlignment() {
     try {
-        m_runFailed = !m_engine.Run();
-        if (m_runFailed) {
-            m_engine.m_input.clear();
-            m_engine.m_output.clear();
-            m_rowCount = 0;
-            m_alignLength = 0;
-            m_marks.clear();
-        } else {
-            BlankEndGaps(m_engine.m_output);
-            m_rowCount = static_cast<int>(m_engine.m_output.size());
-            m_alignLength = m_rowCount > 0 ? static_cast<int>(m_engine.m_output.front().size()) : 0;
-            if (m_progress) {
-                const bool nucleotide = m_type == 'D' || m_type == 'G' || m_type == 'R';
-                m_progress->statusText.Set(nucleotide ? "Identifying nucleotide similarities"
-                                                      : "Identifying amino acid similarities");
-            }
-            m_marks = ComputeMarks(m_engine.m_output, m_type, m_identicalThreshold, m_conservedThreshold,
-                                   m_progress ? &m_progress->counter : nullptr);
-        }
+        FinishRun(m_engine.Run());
     } catch (const std::exception& error) {
         // Out of memory while aligning or marking: a failed run, never an ended program.
-        m_runFailed = true;
-        m_engine.m_output.clear();
-        m_engine.m_outputIndex.clear();
-        m_marks.clear();
-        m_rowCount = 0;
-        m_alignLength = 0;
+        FinishRun(false);
         if (m_progress)
             m_progress->statusText.Set(error.what());
     }
     if (m_progress)
         m_progress->counter.store(AlignProgress::kDone);
+}
+
+void CAlignDoc::FinishRun(bool aligned) {
+    m_runFailed = !aligned;
+    if (!aligned) {
+        m_engine.m_input.clear();
+        m_engine.m_output.clear();
+        m_engine.m_outputIndex.clear();
+        m_rowCount = 0;
+        m_alignLength = 0;
+        m_marks.clear();
+        return;
+    }
+    BlankEndGaps(m_engine.m_output);
+    m_rowCount = static_cast<int>(m_engine.m_output.size());
+    m_alignLength = m_rowCount > 0 ? static_cast<int>(m_engine.m_output.front().size()) : 0;
+    if (m_progress) {
+        const bool nucleotide = m_type == 'D' || m_type == 'G' || m_type == 'R';
+        m_progress->statusText.Set(nucleotide ? "Identifying nucleotide similarities"
+                                              : "Identifying amino acid similarities");
+    }
+    m_marks = ComputeMarks(m_engine.m_output, m_type, m_identicalThreshold, m_conservedThreshold,
+                           m_progress ? &m_progress->counter : nullptr);
+}
+
+void CAlignDoc::SetAlignment(std::vector<std::string> output, std::vector<int> outputIndex) {
+    JoinWorker();
+    const AlignOptions& options = AppState().GetAlignOptions();
+    m_identicalThreshold = options.identicalThreshold;
+    m_conservedThreshold = options.conservedThreshold;
+    m_engine.m_output = std::move(output);
+    m_engine.m_outputIndex = std::move(outputIndex);
+    FinishRun(!m_engine.m_output.empty());
+    m_runFinished.store(true, std::memory_order_release);
+    UpdateAllViews(nullptr);
 }
 
 const std::string* CAlignDoc::GetAlignedSequence(int index) const {

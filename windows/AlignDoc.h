@@ -33,6 +33,9 @@ public:
     static int AlignThreadProc(CAlignDoc* doc);
     // On the worker: runs the engine, blanks end gaps, marks; writes the done value on every path.
     void RunAlignment();
+    // Takes rows aligned elsewhere (aligned rows, then the conservation line) as a finished run, on this
+    // thread: end gaps, marks and the done state as after a run. For tests and benchmarks of the view.
+    void SetAlignment(std::vector<std::string> output, std::vector<int> outputIndex);
     // True from StartWorker until the worker has finished (acquire: a false answer shows the finished rows).
     bool IsWorkerRunning() const { return m_workerRunning.load(std::memory_order_acquire); }
     // True once a run has ended (acquire); before the worker starts there is nothing to show either.
@@ -63,6 +66,8 @@ public:
 
 private:
     void JoinWorker();
+    // The run's result into rows and marks; false clears them.
+    void FinishRun(bool aligned);
 
     std::atomic<bool> m_workerRunning{false};
     std::atomic<bool> m_runFinished{false};

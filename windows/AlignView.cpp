@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPalette>
 #include <QPrinter>
@@ -116,6 +117,8 @@ void CAlignView::BuildLayout() {
     const CAlignDoc* doc = GetDocument();
     static const std::vector<std::string> kNoRows;
     m_layout.Build(doc ? doc->m_engine.m_output : kNoRows, RowNames(), metrics);
+    m_runsOnGrid = QFontMetrics(m_font).horizontalAdvance(QLatin1Char('M')) == metrics.charWidth &&
+                   QFontMetrics(m_font).horizontalAdvance(QLatin1Char('W')) == metrics.charWidth;
     m_laidOut = true;
 }
 
@@ -178,19 +181,23 @@ void CAlignView::DrawAlignment(fw::DC& dc, int firstLine, int lastLine, int x0, 
         const std::string& text = rows[row];
         const std::vector<std::int16_t>* marks =
             row < static_cast<int>(doc->m_marks.size()) ? &doc->m_marks[row] : nullptr;
-        for (int k = 0; k < al.columnCount; ++k) {
-            const int c = al.firstColumn + k;
-            const int mark = marks && c < static_cast<int>(marks->size()) ? int((*marks)[c]) : int(kMarkNone);
+        auto markAt = [&](int c) { return marks && c < static_cast<int>(marks->size()) ? int((*marks)[c]) : 0; };
+        // Residues of one mark go out as one run when the font's advance is the cell; else one at a time.
+        for (int k = 0; k < al.columnCount;) {
+            const int mark = markAt(al.firstColumn + k);
+            int end = k + 1;
+            while (m_runsOnGrid && end < al.columnCount && markAt(al.firstColumn + end) == mark)
+                ++end;
             const int x = x0 + (layout.m_residueColumn + k) * cx;
             if (mark == kMarkIdentical || mark == kMarkConserved) {
-                dc.FillSolidRect(QRect(x, y, cx, cy),
+                dc.FillSolidRect(QRect(x, y, (end - k) * cx, cy),
                                  mark == kMarkIdentical ? m_identicalBackground : m_conservedBackground);
                 dc.SetTextColor(mark == kMarkIdentical ? m_identicalForeground : m_conservedForeground);
             } else {
                 dc.SetTextColor(m_textColor);
             }
-            if (text[c] != ' ')
-                dc.TextOut(x, y, QString(QChar::fromLatin1(text[c])));
+            dc.TextOut(x, y, QString::fromLatin1(text.data() + al.firstColumn + k, end - k));
+            k = end;
         }
         if (!al.conservation) {
             dc.SetTextColor(m_textColor);

@@ -67,6 +67,7 @@ private:
     QFont m_font;
     AlignLayout m_layout;
     bool m_laidOut = false;
+    bool m_runsOnGrid = false;
     int m_printableWidth = 100;
     int m_printableHeight = 100;
     // Printing: the layout's page breaks for the printer's body height, and where the body goes.
