@@ -1,0 +1,117 @@
+// Shared by the alignment window tests: sequence documents made in the running program, Analyze > Align
+// answered by choosing list rows, and the progress dialog's log.
+#pragma once
+
+#include "AlignDlg.h"
+#include "AlignDoc.h"
+#include "AlignView.h"
+#include "AppTestSupport.h"
+#include "DocManager.h"
+#include "DocTemplate.h"
+#include "MainFrame.h"
+#include "MessageBox.h"
+#include "ProgressDialog.h"
+#include "ResourceIds.h"
+#include "TarvelleApp.h"
+#include "TarvelleDoc.h"
+
+#include <QFile>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace aligntest {
+
+struct FastaRecord {
+    std::string name;
+    std::string sequence;
+};
+
+inline std::vector<FastaRecord> ReadFasta(const QString& path) {
+    std::vector<FastaRecord> records;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return records;
+    for (const QByteArray& raw : f.readAll().split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.startsWith('>'))
+            records.push_back({line.mid(1).toStdString(), {}});
+        else if (!records.empty())
+            records.back().sequence += line.toStdString();
+    }
+    return records;
+}
+
+inline QString Globins() {
+    return QStringLiteral("/work/shared/data/alignment/globins4.fasta");
+}
+
+class AlignWindow : public testing::Test {
+protected:
+    void SetUp() override {
+        apptest::ClearSettings();
+        ASSERT_TRUE(apptest::StartApp());
+        // The start-up window is closed: only the test's documents count.
+        for (fw::Document* d : theApp.GetDocManager()->GetDocuments())
+            d->OnCloseDocument();
+        m_messages.clear();
+        fw::MessageBox::SetResponder([this](const fw::MessageBoxRequest& r) {
+            m_messages << r.text;
+            return int(fw::IDOK);
+        });
+        fw::ProgressDialog::SetLog(&m_log);
+    }
+    void TearDown() override {
+        fw::ProgressDialog::SetLog(nullptr);
+        CAlignDialog::SetResponder({});
+        fw::MessageBox::SetResponder([](const fw::MessageBoxRequest&) { return int(fw::IDOK); });
+        if (theApp.GetMainWnd() && theApp.GetDocManager()) {
+            for (fw::Document* d : theApp.GetDocManager()->GetDocuments())
+                d->SetModifiedFlag(false);
+            apptest::EndApp();
+        }
+    }
+
+    // A new sequence document of the type, titled as given.
+    static CTarvelleDoc* NewSequence(const QString& title, const std::string& sequence, char type) {
+        fw::DocTemplate* sequences = theApp.GetDocManager()->GetTemplates().front().get();
+        auto* doc = dynamic_cast<CTarvelleDoc*>(sequences->OpenDocumentFile(QString()));
+        if (!doc)
+            return nullptr;
+        doc->m_chType = type;
+        doc->m_strSequence = sequence;
+        doc->SetTitle(title);
+        return doc;
+    }
+    // Runs Analyze > Align..., choosing the list rows given; the new alignment document or null.
+    CAlignDoc* Align(const std::vector<int>& rows) {
+        CAlignDialog::SetResponder([this, rows](CAlignDialog& dialog) {
+            m_listTexts = dialog.ItemTexts();
+            for (int row : rows)
+                dialog.ClickItem(row);
+            return true;
+        });
+        const std::size_t before = AlignDocuments().size();
+        theApp.GetMainWnd()->Router().Execute(ID_ANALYZE_ALIGN);
+        const std::vector<CAlignDoc*> after = AlignDocuments();
+        return after.size() > before ? after.back() : nullptr;
+    }
+    static std::vector<CAlignDoc*> AlignDocuments() {
+        std::vector<CAlignDoc*> docs;
+        for (const auto& d : theApp.m_pAlignTemplate->GetDocuments())
+            docs.push_back(dynamic_cast<CAlignDoc*>(d.get()));
+        return docs;
+    }
+    static CAlignView* ViewOf(CAlignDoc* doc) {
+        return doc && !doc->GetViews().empty() ? dynamic_cast<CAlignView*>(doc->GetViews().front()) : nullptr;
+    }
+
+    QStringList m_messages;
+    QStringList m_listTexts;
+    std::vector<fw::ProgressLogEntry> m_log;
+};
+
+} // namespace aligntest

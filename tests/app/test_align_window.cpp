@@ -1,0 +1,272 @@
+// Analyze > Align... end to end in the running program: the sequence choice, the progress dialog, the
+// alignment window's rows, names and marks, failures, closing during a run, and saving.
+#include "AlignTestSupport.h"
+
+#include "ChildFrame.h"
+#include "FileDialog.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <chrono>
+#include <random>
+
+using namespace aligntest;
+
+namespace {
+
+std::string WithoutGaps(const std::string& row) {
+    std::string out;
+    for (char c : row)
+        if (c != '-' && c != ' ')
+            out += c;
+    return out;
+}
+
+class AlignCommand : public AlignWindow {};
+
+TEST_F(AlignCommand, ThreeGlobinsAlignWithTheirNamesRowsMarksAndCountedTitles) {
+    const std::vector<FastaRecord> globins = ReadFasta(Globins());
+    ASSERT_GE(globins.size(), 3u);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_NE(NewSequence(QString::fromStdString(globins[i].name), globins[i].sequence, 'P'), nullptr);
+    EXPECT_TRUE(theApp.GetMainWnd()->Router().Query(ID_ANALYZE_ALIGN).m_bEnabled);
+
+    const auto start = std::chrono::steady_clock::now();
+    CAlignDoc* doc = Align({0, 1, 2});
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetTitle(), "Alignment");
+    EXPECT_FALSE(doc->IsWorkerRunning());
+    EXPECT_TRUE(m_messages.isEmpty());
+
+    // The dialog showed "Calculating.." first and the marking stage last, at 100, and ended within a poll.
+    ASSERT_GE(m_log.size(), 2u);
+    EXPECT_EQ(m_log.front().text, "Calculating..");
+    EXPECT_EQ(m_log.back().text, "Identifying amino acid similarities");
+    EXPECT_EQ(m_log.back().percent, 100);
+    EXPECT_LT(elapsed, std::chrono::milliseconds(5000));
+
+    ASSERT_EQ(doc->m_rowCount, 4);
+    ASSERT_EQ(doc->m_sequenceNames.size(), 3u);
+    for (int r = 0; r < 3; ++r) {
+        const int input = doc->m_engine.m_outputIndex[r];
+        ASSERT_GE(input, 1);
+        EXPECT_EQ(doc->m_sequenceNames[input - 1], m_listTexts[input - 1]);
+        const std::string name = m_listTexts[input - 1].toStdString();
+        const auto record = std::find_if(globins.begin(), globins.end(), [&](auto& g) { return g.name == name; });
+        ASSERT_NE(record, globins.end());
+        EXPECT_EQ(WithoutGaps(*doc->GetAlignedSequence(r)), record->sequence) << r;
+    }
+    EXPECT_EQ(doc->GetAlignedSequence(4), nullptr);
+    // At 100% the identical columns are exactly the conservation line's '*' columns.
+    const std::string& conservation = *doc->GetAlignedSequence(3);
+    for (int c = 0; c < doc->m_alignLength; ++c) {
+        for (int r = 0; r < 3; ++r)
+            EXPECT_EQ(doc->m_marks[r][c] == kMarkIdentical, conservation[c] == '*') << "row " << r << " col " << c;
+    }
+    // The plain text names each row by its list text.
+    const std::string text = ViewOf(doc)->GetAlignmentText();
+    for (const QString& name : m_listTexts)
+        EXPECT_NE(text.find(name.toStdString() + "  1 "), std::string::npos) << name.toStdString();
+
+    CAlignDoc* second = Align({0, 2});
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetTitle(), "Alignment [1]");
+    EXPECT_EQ(second->m_rowCount, 3);
+}
+
+TEST_F(AlignCommand, ChoiceListOrderKeysAndTheOneTypeRule) {
+    NewSequence("Sequence 2", "ACGT", 'D');
+    NewSequence("Sequence 10", "ACGA", 'D');
+    NewSequence("Sequence 1", "ACGG", 'D');
+    CTarvelleDoc* earlier = NewSequence("abc.seq", "MKV", 'P');
+    CTarvelleDoc* later = NewSequence("abc.fas", "MRV", 'P');
+    NewSequence("rna", "ACGU", 'R');
+    NewSequence("deg", "ACGN", 'G');
+    CAlignDialog dialog;
+    dialog.CollectSequenceDocuments();
+    EXPECT_EQ(dialog.m_docsByTitle.at("abc"), later);
+    EXPECT_NE(dialog.m_docsByTitle.at("abc"), earlier);
+    bool shown = false;
+    CAlignDialog::SetResponder([&](CAlignDialog& d) {
+        shown = true;
+        EXPECT_EQ(d.ItemTexts(), QStringList({"Sequence 1", "Sequence 10", "Sequence 2", "abc", "deg", "rna"}));
+        EXPECT_EQ(d.ItemImage(0), 0);
+        EXPECT_EQ(d.ItemImage(3), 4);
+        EXPECT_EQ(d.ItemImage(4), 6);
+        EXPECT_EQ(d.ItemImage(5), 2);
+        d.ClickItem(1); // DNA fixes the type
+        d.ClickItem(3);
+        d.ClickItem(4);
+        d.ClickItem(5);
+        EXPECT_EQ(d.ItemImage(3), 5);
+        EXPECT_EQ(d.ItemImage(4), 7);
+        EXPECT_EQ(d.ItemImage(5), 3);
+        d.ClickItem(3); // still refused, icon kept
+        EXPECT_EQ(d.ItemImage(3), 5);
+        d.ClickItem(0);
+        return true;
+    });
+    ASSERT_TRUE(dialog.Run());
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(dialog.m_selectedNames, (std::vector<QString>{"Sequence 1", "Sequence 10"}));
+    EXPECT_EQ(dialog.GetSelectedSequences(), (std::vector<std::string>{" ACGG", " ACGA"}));
+}
+
+TEST_F(AlignCommand, ItemsThreeAndFourOfFourAlignInListOrderAndOneItemGivesOneRow) {
+    NewSequence("d", "acgtacgtaa", 'D');
+    NewSequence("c", "ACGTTCGTAA", 'D');
+    NewSequence("b", "ACGTACGAA", 'D');
+    NewSequence("a", "ACGTACGTA", 'D');
+    CAlignDoc* doc = Align({2, 3}); // c and d
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->m_sequenceNames, (std::vector<QString>{"c", "d"}));
+    EXPECT_EQ(doc->m_engine.m_input, (std::vector<std::string>{" ACGTTCGTAA", " ACGTACGTAA"}));
+    ASSERT_EQ(doc->m_rowCount, 3);
+
+    CAlignDoc* single = Align({1});
+    ASSERT_NE(single, nullptr);
+    ASSERT_EQ(single->m_rowCount, 2);
+    EXPECT_EQ(*single->GetAlignedSequence(0), "ACGTACGAA");
+}
+
+TEST_F(AlignCommand, NothingChosenOrCancelOpensNothing) {
+    NewSequence("a", "ACGT", 'D');
+    NewSequence("b", "ACGA", 'D');
+    const int counter = theApp.m_nAlignCount;
+    EXPECT_EQ(Align({}), nullptr);
+    CAlignDialog::SetResponder([](CAlignDialog& d) {
+        d.ClickItem(0);
+        return false;
+    });
+    theApp.GetMainWnd()->Router().Execute(ID_ANALYZE_ALIGN);
+    EXPECT_TRUE(AlignDocuments().empty());
+    EXPECT_EQ(theApp.m_nAlignCount, counter);
+}
+
+TEST_F(AlignCommand, EnabledOnlyWithTwoSequenceDocuments) {
+    NewSequence("a", "ACGT", 'D');
+    EXPECT_FALSE(theApp.GetMainWnd()->Router().Query(ID_ANALYZE_ALIGN).m_bEnabled);
+    NewSequence("b", "ACGT", 'D');
+    EXPECT_TRUE(theApp.GetMainWnd()->Router().Query(ID_ANALYZE_ALIGN).m_bEnabled);
+}
+
+TEST_F(AlignCommand, AProteinChoiceWithAnEmptyDocumentIsReportedAndLeavesAnEmptyWindow) {
+    NewSequence("a", "MKVLA", 'P');
+    NewSequence("b", "", 'P');
+    CAlignDoc* doc = Align({0, 1});
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->m_rowCount, 0);
+    EXPECT_TRUE(doc->RunFailed());
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages[0].startsWith("The sequences could not be aligned:\n")) << m_messages[0].toStdString();
+    EXPECT_GT(m_messages[0].size(), QString("The sequences could not be aligned:\n").size());
+    EXPECT_EQ(m_log.back().percent, 100);
+    EXPECT_TRUE(ViewOf(doc)->GetAlignmentText().empty());
+}
+
+TEST_F(AlignCommand, ADnaChoiceWithAnEmptyDocumentAlignsItAsABlankRow) {
+    NewSequence("a", "ACGTACGT", 'D');
+    NewSequence("b", "", 'D');
+    CAlignDoc* doc = Align({0, 1});
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(m_messages.isEmpty());
+    ASSERT_EQ(doc->m_rowCount, 3);
+    for (int r = 0; r < 2; ++r) {
+        const std::string& row = *doc->GetAlignedSequence(r);
+        EXPECT_TRUE(row == "ACGTACGT" || row == std::string(8, ' ')) << row;
+    }
+}
+
+TEST_F(AlignCommand, ClosingTheWindowDuringALongRunNeitherCrashesNorHangs) {
+    std::mt19937 random(25);
+    const char amino[] = "ACDEFGHIKLMNPQRSTVWY";
+    for (int i = 0; i < 100; ++i) {
+        std::string protein;
+        for (int k = 0; k < 300; ++k)
+            protein += amino[random() % 20];
+        NewSequence(QString("p%1").arg(i), protein, 'P');
+    }
+    std::vector<int> rows(100);
+    for (int i = 0; i < 100; ++i)
+        rows[i] = i;
+    bool closedWhileRunning = false;
+    QTimer::singleShot(200, [&] {
+        const std::vector<CAlignDoc*> docs = AlignDocuments();
+        if (docs.empty())
+            return;
+        closedWhileRunning = docs.back()->IsWorkerRunning();
+        docs.back()->OnCloseDocument(); // waits for the worker
+    });
+    CAlignDialog::SetResponder([rows](CAlignDialog& dialog) {
+        for (int row : rows)
+            dialog.ClickItem(row);
+        return true;
+    });
+    theApp.GetMainWnd()->Router().Execute(ID_ANALYZE_ALIGN);
+    EXPECT_TRUE(closedWhileRunning);
+    EXPECT_TRUE(AlignDocuments().empty());
+    EXPECT_TRUE(m_messages.isEmpty());
+    ASSERT_FALSE(m_log.empty());
+    EXPECT_EQ(m_log.back().percent, 100);
+}
+
+TEST_F(AlignCommand, SavesRtfOrTextByExtensionNeverShowsAStarAndNeverAsks) {
+    NewSequence("a", "MKVLAAGH", 'P');
+    NewSequence("b", "MRVLAGH", 'P');
+    CAlignDoc* doc = Align({0, 1});
+    ASSERT_NE(doc, nullptr);
+    QTemporaryDir dir;
+    const std::string text = ViewOf(doc)->GetAlignmentText();
+    const std::string rtf = ViewOf(doc)->GetAlignmentRtf();
+    ASSERT_FALSE(text.empty());
+    auto read = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+    };
+    for (const QString name : {"x.rtf", "y.RTF", "z.txt", "noext"}) {
+        const QString path = dir.filePath(name);
+        fw::FileDialogRequest seen;
+        fw::FileDialog::SetResponder([&](const fw::FileDialogRequest& r, QString& chosen) {
+            seen = r;
+            chosen = path;
+            return true;
+        });
+        ASSERT_TRUE(doc->DoSave(QString()));
+        EXPECT_EQ(read(path), name.endsWith("txt") || name == "noext" ? text : rtf) << name.toStdString();
+        EXPECT_EQ(seen.filters, QStringList({"Rich Text Format (RTF) (*.rtf)", "Text file (*.txt)"}));
+        EXPECT_EQ(seen.defaultSuffix, "rtf");
+        EXPECT_EQ(doc->GetPathName(), QFileInfo(path).absoluteFilePath());
+    }
+    // File > Save writes the existing file without asking.
+    QFile::remove(doc->GetPathName());
+    QFile(doc->GetPathName()).open(QIODevice::WriteOnly);
+    fw::FileDialog::SetResponder([](const fw::FileDialogRequest&, QString&) {
+        ADD_FAILURE() << "asked for a name";
+        return false;
+    });
+    EXPECT_TRUE(doc->DoFileSave());
+    EXPECT_EQ(read(doc->GetPathName()), text);
+
+    // An unwritable place: the message, the path kept.
+    const QString kept = doc->GetPathName();
+    fw::FileDialog::SetResponder([&](const fw::FileDialogRequest&, QString& chosen) {
+        chosen = dir.filePath("missing/folder/w.rtf");
+        return true;
+    });
+    EXPECT_FALSE(doc->DoSave(QString()));
+    EXPECT_EQ(m_messages, QStringList({"Failed to save document."}));
+    EXPECT_EQ(doc->GetPathName(), kept);
+
+    doc->SetModifiedFlag(true);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_FALSE(doc->GetTitle().endsWith(" *"));
+    m_messages.clear();
+    doc->OnCloseDocument();
+    EXPECT_TRUE(m_messages.isEmpty());
+    fw::FileDialog::SetResponder([](const fw::FileDialogRequest&, QString&) { return false; });
+}
+
+} // namespace
