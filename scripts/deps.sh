@@ -7,6 +7,8 @@ TARVELLE_PACKAGES=(
     fonts-liberation2
     python3 python3-biopython emboss poppler-utils
     clang libclang-rt-14-dev libfuzzer-14-dev libomp-14-dev
+    libreoffice-writer-nogui
+    emf2svg
 )
 
 tarvelle_install_deps() {
