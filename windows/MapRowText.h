@@ -11,4 +11,5 @@
 std::string RowsToText(const MapRows& rows);
 // BeginDocument on the builder (its face and size set by the caller), then each row as in RowsToText with
 // "\ul " before a style-1 run, SetPlainFont after every run and "\par " per row; "}" at the end.
-std::string RowsToRtf(const MapRows& rows, RtfBuilder& rtf);
+// Returns the builder's text.
+const std::string& RowsToRtf(const MapRows& rows, RtfBuilder& rtf);

@@ -117,26 +117,25 @@ void AppendCleavageTable(const SiteHitSet& hitSet, const std::vector<int>& hitOr
         const std::string count = hit.SiteCountText();
         rows.push_back(MapRow{MapRun{hit.name, 0, 0}, MapRun{hit.siteText, Length(hit.name) + 2, 0},
                               MapRun{count, Length(hit.name) + Length(hit.siteText) + 4, 0}});
-        // (position text, fragment text) per entry; a linear sequence adds the fragment after the last site.
-        std::vector<std::pair<std::string, std::string>> entries;
-        if (topology == 'C' || topology == 'L') {
-            const int sites = static_cast<int>(hit.positions.size());
-            for (int j = 0; j < sites; ++j)
-                entries.emplace_back(hit.PositionText(j), hit.FragmentText(j));
-            if (topology == 'L')
-                entries.emplace_back(hit.SequenceLengthText(), hit.FragmentText(sites));
-        }
+        // One entry per site; a linear sequence adds the fragment after the last site, at the sequence's end.
+        const int sites = static_cast<int>(hit.positions.size());
+        const int entries = topology == 'C' ? sites : topology == 'L' ? sites + 1 : 0;
         MapRow row;
-        for (std::size_t e = 0; e < entries.size(); ++e) {
-            const std::int32_t k = static_cast<std::int32_t>(e % static_cast<std::size_t>(perRow));
-            if (k == 0 && e > 0)
-                rows.push_back(std::move(row)), row = MapRow{};
-            const auto& [position, fragment] = entries[e];
+        for (int e = 0; e < entries; ++e) {
+            const std::int32_t k = e % perRow;
+            if (k == 0 && e > 0) {
+                rows.push_back(std::move(row));
+                row = MapRow{};
+            }
+            std::string position = e < sites ? hit.PositionText(e) : hit.SequenceLengthText();
+            std::string fragment = hit.FragmentText(e);
             const std::int32_t end = (k + 1) * w;
             const std::int32_t f = Length(fragment);
-            row.push_back(MapRun{position, k * w + d - Length(position) + 1, 0});
+            const std::int32_t at = k * w + d - Length(position) + 1;
+            row.reserve(4 * static_cast<std::size_t>(perRow));
+            row.push_back(MapRun{std::move(position), at, 0});
             row.push_back(MapRun{"(", end - f - 4, 0});
-            row.push_back(MapRun{fragment, end - f - 3, 0});
+            row.push_back(MapRun{std::move(fragment), end - f - 3, 0});
             row.push_back(MapRun{")", end - 3, 0});
         }
         if (!row.empty())

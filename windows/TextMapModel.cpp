@@ -7,6 +7,7 @@
 #include "Translation.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -242,9 +243,9 @@ void TextMapModel::AppendNumberRows(MapRows& rows, std::int64_t lineStart, bool 
     MapRows numbers;
     block->NumberRow(numbers, lineStart, static_cast<std::int64_t>(start) + length - 1);
     if (reversed)
-        rows.insert(rows.end(), numbers.rbegin(), numbers.rend());
+        rows.insert(rows.end(), std::make_move_iterator(numbers.rbegin()), std::make_move_iterator(numbers.rend()));
     else
-        rows.insert(rows.end(), numbers.begin(), numbers.end());
+        rows.insert(rows.end(), std::make_move_iterator(numbers.begin()), std::make_move_iterator(numbers.end()));
 }
 
 void TextMapModel::AppendComplementRow(MapRows& rows, const std::string& letters, std::int64_t lineStart,
@@ -295,9 +296,12 @@ MapRows& TextMapModel::BuildSiteMap(MapRows& rows) {
                                  lineStart, unique);
             }
         }
-        rows.insert(rows.end(), block->nameRows.rbegin(), block->nameRows.rend());
-        if (MapRow marks = block->NameMarkRow(); !marks.empty())
-            rows.push_back(std::move(marks));
+        MapRow nameMarks = block->NameMarkRow();
+        MapRow siteMarks = block->SiteMarkRow();
+        rows.insert(rows.end(), std::make_move_iterator(block->nameRows.rbegin()),
+                    std::make_move_iterator(block->nameRows.rend()));
+        if (!nameMarks.empty())
+            rows.push_back(std::move(nameMarks));
         if (numbering == 0)
             AppendNumberRows(rows, lineStart, true);
         const std::string letters = sequence.substr(static_cast<std::size_t>(r) * i, static_cast<std::size_t>(r));
@@ -306,9 +310,10 @@ MapRows& TextMapModel::BuildSiteMap(MapRows& rows) {
             AppendComplementRow(rows, letters, lineStart, type);
         if (numbering == 1)
             AppendNumberRows(rows, lineStart, false);
-        if (MapRow marks = block->SiteMarkRow(); !marks.empty())
-            rows.push_back(std::move(marks));
-        rows.insert(rows.end(), block->positionRows.begin(), block->positionRows.end());
+        if (!siteMarks.empty())
+            rows.push_back(std::move(siteMarks));
+        rows.insert(rows.end(), std::make_move_iterator(block->positionRows.begin()),
+                    std::make_move_iterator(block->positionRows.end()));
         rows.push_back(EmptyMapRow());
         CountPage(h, static_cast<std::int32_t>(rows.size() - rowsBefore));
     }
