@@ -44,6 +44,7 @@ void CResultDoc::SetResults(const std::string& sequence, std::int32_t start, std
     if (m_pHitSet)
         m_pHitSet->OrderBySiteCount(m_hitOrder);
     m_printFormat = AppState().GetPrintFormat();
+    m_bFilled = true;
     UpdateAllViews(nullptr);
 }
 

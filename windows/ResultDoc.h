@@ -63,4 +63,6 @@ public:
     std::int32_t m_nFrames = 1;
     // The print format read when the window is filled; the model refers to it while it builds.
     PrintFormat m_printFormat;
+    // Set by SetResults: a window painted before it is filled lays nothing out yet.
+    bool m_bFilled = false;
 };

@@ -129,7 +129,7 @@ bool CResultView::LayOut() {
     if (m_bNoLayout)
         return false;
     CResultDoc* doc = GetDocument();
-    if (!doc)
+    if (!doc || !doc->m_bFilled)
         return false;
     if (doc->m_pHitSet && doc->m_pHitSet->hits.empty()) {
         m_bNoLayout = true;

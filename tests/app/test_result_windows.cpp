@@ -1,6 +1,7 @@
 // Result windows opened the way the analysis commands open them (OpenResultDocument, SetResults, title), checked by
 // what a user gets: files saved (read back by emf2svg-conv and LibreOffice), the clipboard, printed pages.
 #include "AppTestSupport.h"
+#include "ContextMenu.h"
 #include "FileDialog.h"
 #include "MainFrame.h"
 #include "MessageBox.h"
@@ -13,7 +14,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFile>
+#include <QMenu>
 #include <QMimeData>
 #include <QPrinter>
 #include <QProcess>
@@ -69,6 +72,9 @@ protected:
         EXPECT_NE(doc, nullptr);
         if (!doc)
             return nullptr;
+        // A paint before the window is filled lays nothing out.
+        doc->GetResultView()->grab();
+        EXPECT_FALSE(doc->GetResultView()->IsLaidOut());
         doc->SetResults(scan.sequence, 1, static_cast<std::int32_t>(scan.sequence.size()), flags, options, scan.hits,
                         'D', topology, nullptr, 1);
         doc->SetTitle(title);
@@ -217,6 +223,17 @@ TEST_F(ResultWindows, RestrictionWindowTextRtfCopyAndScroll) {
     CResultView* view = Open(scan, 2 | 8, 0x5000, 'C', "Restriction Map - pBAD30");
     ASSERT_TRUE(view->IsLaidOut());
     EXPECT_GT(view->Rows().size(), 100u);
+    // Copy from the context menu, as a user does.
+    QGuiApplication::clipboard()->clear();
+    fw::SetPopupChooser([](QMenu& menu) { return menu.actions().isEmpty() ? nullptr : menu.actions().front(); });
+    QApplication::processEvents();
+    ASSERT_EQ(theApp.GetMainWnd()->GetActiveView(), view);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), view->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(view->viewport(), &event);
+    fw::SetPopupChooser({});
+    const QMimeData* fromMenu = QGuiApplication::clipboard()->mimeData();
+    EXPECT_TRUE(fromMenu && fromMenu->hasFormat("text/rtf"));
+    QGuiApplication::clipboard()->clear();
     view->OnEditCopy();
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
@@ -238,6 +255,45 @@ TEST_F(ResultWindows, RestrictionWindowTextRtfCopyAndScroll) {
     wheel(60);
     EXPECT_EQ(view->m_nWheelDelta, 0);
     EXPECT_LE(bar->value(), start - page);
+}
+
+// LibreOffice reads the window's RTF as its plain text, and its HTML export underlines the unique sites.
+TEST_F(ResultWindows, RestrictionWindowRtfThroughLibreOffice) {
+    if (QStandardPaths::findExecutable("soffice").isEmpty())
+        GTEST_SKIP() << "LibreOffice missing";
+    const Scan scan = ScanFile("pBAD30.gb");
+    CResultView* view = Open(scan, 2 | 8, 0x5000, 'C', "Restriction Map - pBAD30");
+    ASSERT_TRUE(view->GetDocument()->OnSaveDocument(folder.filePath("map.rtf")));
+    QFile::copy(folder.filePath("map.rtf"), folder.filePath("html.rtf"));
+    const QString profile = "-env:UserInstallation=file://" + folder.filePath("profile");
+    for (const char* filter : {"txt:Text", "html"}) {
+        QProcess office;
+        office.setWorkingDirectory(folder.path());
+        office.start("soffice", {"--headless", profile, "--convert-to", filter, "--outdir", "out",
+                                 QString(filter) == "html" ? "html.rtf" : "map.rtf"});
+        ASSERT_TRUE(office.waitForFinished(180000));
+    }
+    QString read = QString::fromUtf8(ReadAll(folder.filePath("out/map.txt")));
+    if (read.startsWith(QChar(0xFEFF)))
+        read.remove(0, 1);
+    const std::string plain = view->WriteText();
+    QString expected = QString::fromLatin1(plain.data(), static_cast<qsizetype>(plain.size()));
+    expected.replace("\r\n", "\n");
+    QStringList got = read.split('\n'), want = expected.split('\n');
+    while (!got.isEmpty() && got.back().isEmpty())
+        got.pop_back();
+    while (!want.isEmpty() && want.back().isEmpty())
+        want.pop_back();
+    ASSERT_EQ(got.size(), want.size());
+    for (qsizetype i = 0; i < want.size(); ++i)
+        EXPECT_EQ(got[i].toStdString(), want[i].toStdString()) << "line " << i;
+    const QString html = QString::fromUtf8(ReadAll(folder.filePath("out/html.html")));
+    // Every unique site's name stands underlined somewhere.
+    for (const SiteHit& hit : scan.hits->hits)
+        if (hit.siteCount == 1)
+            EXPECT_TRUE(html.contains(
+                QRegularExpression("<u>[^<]*" + QRegularExpression::escape(QString::fromStdString(hit.name)))))
+                << hit.name;
 }
 
 TEST_F(ResultWindows, HitSetOutlivesTheScanner) {
