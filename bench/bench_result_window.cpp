@@ -54,14 +54,14 @@ void Run(const char* what, std::size_t length, std::uint16_t flags, char topolog
     view->LayOut();
     const double layout = Seconds(start);
     start = std::chrono::steady_clock::now();
-    view->viewport()->repaint();
+    view->grab();
     const double first = Seconds(start);
     double total = 0, worst = 0;
     int steps = 0;
     for (; steps < 200; ++steps) {
         start = std::chrono::steady_clock::now();
         view->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
-        view->viewport()->repaint();
+        view->grab();
         const double step = Seconds(start);
         total += step;
         worst = std::max(worst, step);

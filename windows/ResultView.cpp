@@ -257,15 +257,22 @@ void CResultView::DrawRows(fw::DC& dc, std::size_t first, std::size_t end, int t
         first = std::max<std::size_t>(first, static_cast<std::size_t>((bandTop - top) / m_nLineHeight));
     if (bandBottom < INT_MAX && bandBottom > top)
         end = std::min<std::size_t>(end, first + static_cast<std::size_t>((bandBottom - top) / m_nLineHeight) + 2);
+    // A metafile records every font selection, so the font changes only with the style.
+    int selected = -1;
     for (std::size_t k = first; k < end; ++k) {
         const int y = top + static_cast<int>(k) * m_nLineHeight - bandTop;
         for (const MapRun& run : m_rows[k]) {
             if (run.text.empty())
                 continue;
-            dc.SelectFont(run.style == 1 ? m_underlineFont : m_font);
+            const int style = run.style == 1 ? 1 : 0;
+            if (style != selected) {
+                dc.SelectFont(style ? m_underlineFont : m_font);
+                selected = style;
+            }
             dc.TextOut(m_nMarginX + run.column * m_nCharWidth, y, Latin1(run.text));
         }
     }
+    dc.SelectFont(m_font);
 }
 
 void CResultView::DrawResults(fw::DC& dc, const fw::PrintInfo* info, int bandTop, int bandBottom) {
