@@ -31,6 +31,21 @@ bool FileDialog::Run(const FileDialogRequest& request, QString& fileName, QWidge
     return true;
 }
 
+bool FileDialog::PickFolder(const QString& title, QString& folder, QWidget* parent) {
+    FileDialogRequest request;
+    request.title = title;
+    request.folder = folder;
+    request.pickFolder = true;
+    if (g_responder)
+        return g_responder(request, folder);
+    const QString chosen = QFileDialog::getExistingDirectory(parent ? parent : QApplication::activeWindow(), title,
+                                                             folder, QFileDialog::ShowDirsOnly);
+    if (chosen.isEmpty())
+        return false;
+    folder = chosen;
+    return true;
+}
+
 void FileDialog::SetResponder(std::function<bool(const FileDialogRequest&, QString&)> responder) {
     g_responder = std::move(responder);
 }

@@ -19,13 +19,16 @@ struct FileDialogRequest {
     QString defaultSuffix; // without the dot
     bool mustExist = false;
     bool confirmOverwrite = true;
+    bool pickFolder = false; // the folder picker: folder is where it opens, the answer a folder
 };
 
 class FileDialog {
 public:
     // Shows the dialog with fileName proposed; on OK fileName is the chosen path and true is returned.
     static bool Run(const FileDialogRequest& request, QString& fileName, QWidget* parent = nullptr);
-    // Tests answer dialogs without showing them.
+    // The folder picker, opened on folder; on OK folder is the chosen one and true is returned.
+    static bool PickFolder(const QString& title, QString& folder, QWidget* parent = nullptr);
+    // Tests answer dialogs (the folder picker too) without showing them.
     static void SetResponder(std::function<bool(const FileDialogRequest&, QString&)> responder);
 };
 
