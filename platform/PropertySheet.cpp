@@ -2,6 +2,8 @@
 
 #include "MessageBox.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -18,7 +20,11 @@ std::function<void(PropertySheet&)> g_responder;
 
 PropertyPage::PropertyPage(const QString& caption) : m_caption(caption) {}
 
-PropertyPage::~PropertyPage() = default;
+PropertyPage::~PropertyPage() {
+    // Pages are often members of their sheet and go before it.
+    if (m_pSheet)
+        m_pSheet->ForgetPage(this);
+}
 
 bool PropertyPage::OnInitDialog() {
     UpdateData(false);
@@ -71,6 +77,10 @@ PropertySheet::~PropertySheet() {
         page->setParent(nullptr);
         page->m_pSheet = nullptr;
     }
+}
+
+void PropertySheet::ForgetPage(PropertyPage* page) {
+    m_pages.erase(std::remove(m_pages.begin(), m_pages.end(), page), m_pages.end());
 }
 
 void PropertySheet::AddPage(PropertyPage* page) {

@@ -91,6 +91,8 @@ protected:
     void reject() override { PressCancel(); }
 
 private:
+    friend class PropertyPage;
+    void ForgetPage(PropertyPage* page);
     void Prepare();
     void ShowPage(int index);
 
