@@ -135,6 +135,15 @@ void CFontPage::OnFontChange() {
     for (CEditList* list : {m_faceList, m_styleList, m_sizeList})
         if (list->Edit()->hasFocus() && list->CurrentIndex() >= 0)
             list->SetText(list->ItemText(list->CurrentIndex()));
+    TakeTexts();
+}
+
+bool CFontPage::OnKillActive() {
+    TakeTexts();
+    return true;
+}
+
+void CFontPage::TakeTexts() {
     UpdateData(true);
     FontDescription font = m_sampleFont;
     font.strikeOut = m_nStrikeOut;

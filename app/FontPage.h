@@ -15,6 +15,9 @@ public:
     explicit CFontPage(int printer = 1);
 
     bool OnInitDialog() override;
+    // Leaving the page (OK too) takes what the three edits hold, even when OK came by the Enter key
+    // without a focus change.
+    bool OnKillActive() override;
     void OnOK() override;
     // Takes the three texts and shows the sample in the font they describe.
     void OnFontChange();
@@ -52,6 +55,7 @@ protected:
 
 private:
     void ShowSample();
+    void TakeTexts();
 
     FontDescription m_sampleFont;
 };

@@ -158,7 +158,15 @@ CEditList::CEditList(bool sorted) : m_edit(new QLineEdit), m_list(new QListWidge
             m_edit->setText(m_list->item(row)->text());
         emit selectionChanged();
     });
-    connect(m_edit, &QLineEdit::textEdited, this, &CEditList::textEdited);
+    connect(m_edit, &QLineEdit::textEdited, this, [this](const QString& text) {
+        // Typing over a chosen item leaves no choice, as the platform's combo boxes do.
+        if (CurrentIndex() >= 0 && ItemText(CurrentIndex()) != text) {
+            const QSignalBlocker block(m_list);
+            m_list->clearSelection();
+            m_list->setCurrentRow(-1);
+        }
+        emit textEdited(text);
+    });
     m_edit->installEventFilter(this);
     m_list->installEventFilter(this);
 }
