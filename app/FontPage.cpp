@@ -20,7 +20,7 @@ namespace {
 int g_dotsPerInch = 0;
 
 // The settings loader accepts stored heights up to this many pixels either way.
-constexpr int kMaxFontHeight = 1000;
+constexpr int kMaxFontHeight = FontSettings::kMaxHeight;
 
 int ScreenDotsPerInch() {
     if (g_dotsPerInch > 0)
@@ -56,7 +56,7 @@ CFontPage::CFontPage(int printer) : COptionsPage("Font"), m_nPrinter(printer), m
         stored = std::make_unique<FontSettings>(printer ? DefaultPrintFont() : DefaultEditorFont());
     const FontSettings& font = *stored;
     // The platform gives back the description a font was made with: the sample starts as stored.
-    m_sampleFont.face = printer ? AppState().m_strPrintFace : AppState().m_strEditorFace;
+    m_sampleFont.face = SettingText(printer ? "m_strPrintFace" : "m_strEditorFace");
     m_sampleFont.height = font.height;
     m_sampleFont.weight = font.weight;
     m_nStrikeOut = m_sampleFont.strikeOut;
@@ -175,10 +175,10 @@ void CFontPage::ShowSample() {
 void CFontPage::OnOK() {
     // The face is stored whole, as typed or chosen; italic, underline and strike-out are not stored.
     if (m_nPrinter) {
-        AppState().m_strPrintFace = m_sampleFont.face;
+        SetSettingText("m_strPrintFace", m_sampleFont.face);
         *AppState().m_pPrintFont = FontSettings{m_sampleFont.weight, m_sampleFont.height};
     } else {
-        AppState().m_strEditorFace = m_sampleFont.face;
+        SetSettingText("m_strEditorFace", m_sampleFont.face);
         *AppState().m_pEditorFont = FontSettings{m_sampleFont.weight, m_sampleFont.height};
     }
 }

@@ -1,5 +1,8 @@
 #include "OptionsControls.h"
 
+#include "AppState.h"
+#include "SettingsTable.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -110,6 +113,34 @@ QString FormatFixed(double value, int decimals) {
     if (result.ec != std::errc())
         return QStringLiteral("0");
     return QString::fromLatin1(buffer, int(result.ptr - buffer));
+}
+
+namespace {
+const SettingRow& Row(const char* member) {
+    const SettingRow* row = FindSettingByMember(member);
+    Q_ASSERT_X(row, "settings table", member);
+    return *row;
+}
+} // namespace
+
+QString SettingText(const char* member) {
+    return Row(member).Text(AppState());
+}
+
+void SetSettingText(const char* member, const QString& text) {
+    Row(member).SetText(AppState(), text);
+}
+
+long long SettingNumber(const char* member) {
+    return Row(member).Number(AppState());
+}
+
+bool SetSettingNumber(const char* member, long long value) {
+    return Row(member).SetNumber(AppState(), value);
+}
+
+long long SettingUpper(const char* member) {
+    return Row(member).Upper();
 }
 
 int FindPrefix(const QStringList& items, const QString& text) {

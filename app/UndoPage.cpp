@@ -7,7 +7,8 @@
 #include <QGroupBox>
 #include <QVBoxLayout>
 
-CUndoPropertyPage::CUndoPropertyPage() : COptionsPage("Undo"), m_strUndoLevels(FormatInt(AppState().m_nUndoLevels)) {
+CUndoPropertyPage::CUndoPropertyPage()
+    : COptionsPage("Undo"), m_strUndoLevels(FormatInt(SettingNumber("m_nUndoLevels"))) {
     m_list = MakeList(IDC_UNDO_LEVELS, {"1", "5", "10", "15", "25", "50", "100"});
     auto* layout = new QVBoxLayout(this);
     auto* group = new QGroupBox(QStringLiteral("Number of undo levels"));
@@ -26,5 +27,5 @@ bool CUndoPropertyPage::DoDataExchange(bool save) {
 }
 
 void CUndoPropertyPage::OnOK() {
-    AppState().m_nUndoLevels = unsigned(ReadDecimalInt(m_strUndoLevels));
+    SetSettingNumber("m_nUndoLevels", ReadDecimalInt(m_strUndoLevels));
 }

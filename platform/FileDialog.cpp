@@ -67,8 +67,10 @@ bool FileDialog::PickFolder(const QString& title, QString& folder, QWidget* pare
     request.title = title;
     request.folder = folder;
     request.pickFolder = true;
-    if (g_responder)
-        return g_responder(request, folder);
+    if (g_responder) {
+        int filter = 0;
+        return g_responder(request, folder, filter);
+    }
     const QString chosen = QFileDialog::getExistingDirectory(parent ? parent : QApplication::activeWindow(), title,
                                                              folder, QFileDialog::ShowDirsOnly);
     if (chosen.isEmpty())

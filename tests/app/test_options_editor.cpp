@@ -104,7 +104,7 @@ TEST_F(EditorOptions, FontStyleAndSizeStoreWeightAndHeightOnly) {
         QTest::keyClicks(EditList(sheet, IDC_FONT_SIZE)->Edit(), "100000");
         sheet.PressOK();
     });
-    EXPECT_EQ(theApp.m_pEditorFont->height, 1000);
+    EXPECT_EQ(theApp.m_pEditorFont->height, FontSettings::kMaxHeight);
 }
 
 TEST_F(EditorOptions, FaceListsHoldFixedPitchFamiliesForTheEditorAndEachFamilyOnce) {
