@@ -52,6 +52,7 @@ CTarvelleView::CTarvelleView() {
 
     OnCommand(fw::ID_FILE_PRINT, [this] { OnFilePrint(); });
     RegisterInputCommands();
+    RegisterSiteCommands();
 }
 
 CTarvelleView::~CTarvelleView() {

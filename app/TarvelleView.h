@@ -151,6 +151,14 @@ public:
 
     // Declares the commands below with their update rules; called by the constructor.
     void RegisterInputCommands();
+
+    // ---- Site scans (TarvelleViewSites.cpp) ---------------------------------------------------------------
+    void RegisterSiteCommands();
+    void OnAnalyzeRestrictionMapping();
+    void OnAnalyzeTranscriptionFactors();
+    // The hit set and factor list of the last scan; null before the first.
+    const SiteHitSet* GetHitSet() const { return m_pHitSet.get(); }
+    const SiteList* GetFactorSites() const { return m_pFactorSites.get(); }
     void InsertChar(char ch);
     void DeleteAtCaret();
     // The selected residues; empty when nothing is selected or nothing has been drawn.
