@@ -9,6 +9,7 @@
 #include "RestrictEnzymesSheet.h"
 #include "SiteSheetIds.h"
 #include "TransFacSheet.h"
+#include "UserEnzymeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -350,6 +351,51 @@ TEST_F(SiteSheets, FactorSheetClosedBeforeFactorsGivesNoScan) {
     RunSheet(ID_ANALYZE_TRANSCRIPTION_FACTORS, [](fw::PropertySheet& sheet) { sheet.PressOK(); });
     EXPECT_EQ(View()->GetHitSet(), nullptr);
     EXPECT_TRUE(Messages().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(FirstRunEnzymes, AddEditsTheUsersCopyAndTheProgramsFileStays) {
+    apptest::ClearSettings();
+    ASSERT_TRUE(apptest::StartApp());
+    QTemporaryDir program;
+    const QString programFile = program.filePath("default.txt");
+    QFile::copy(QStringLiteral(TARVELLE_DATA_DIR "/Enzymes/default.txt"), programFile);
+    QFile::setPermissions(programFile, QFileDevice::ReadOwner); // as installed
+    const QString copy = apptest::ConfigFolder() + "/data/Tarvelle/Enzymes/default.txt";
+    QFile::remove(copy);
+    theApp.m_strEnzymeFile = UserEnzymeFile(programFile);
+    EXPECT_EQ(theApp.m_strEnzymeFile, copy);
+    fw::MessageBox::SetResponder([](const fw::MessageBoxRequest&) { return int(fw::IDOK); });
+    CAddEnzymeDialog::SetResponder([](CAddEnzymeDialog& dialog) {
+        const int ids[4] = {IDC_ENZYME_NAME, IDC_ENZYME_SITE, IDC_ENZYME_UPPER_CUT, IDC_ENZYME_LOWER_CUT};
+        const char* texts[4] = {"MyEnzyme", "GGCC", "2", "2"};
+        for (int i = 0; i < 4; ++i)
+            qobject_cast<QLineEdit*>(dialog.GetDlgItem(ids[i]))->setText(texts[i]);
+        dialog.OnOK();
+    });
+    {
+        CRestrictEnzymesPropertySheet sheet;
+        fw::PropertySheet::SetResponder([](fw::PropertySheet& open) {
+            qobject_cast<QAbstractButton*>(open.GetActivePage()->GetDlgItem(IDC_ENZYME_ADD))->click();
+            open.PressOK();
+        });
+        sheet.DoModal();
+        fw::PropertySheet::SetResponder({});
+    }
+    CAddEnzymeDialog::SetResponder({});
+    // A first run again keeps the edited copy.
+    EXPECT_EQ(UserEnzymeFile(programFile), copy);
+    QFile edited(copy);
+    ASSERT_TRUE(edited.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(edited.readAll().contains("MyEnzyme,\tGG/CC,\r\n"));
+    QFile original(programFile), data(QStringLiteral(TARVELLE_DATA_DIR "/Enzymes/default.txt"));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly) && data.open(QIODevice::ReadOnly));
+    EXPECT_EQ(original.readAll(), data.readAll());
+    apptest::EndApp();
+    apptest::ClearSettings();
 }
 
 } // namespace
