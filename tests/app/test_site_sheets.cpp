@@ -281,6 +281,55 @@ TEST_F(SiteSheets, AMissingDatabaseIsReportedOnceAndNotCreated) {
     EXPECT_TRUE(sites.sites.empty());
 }
 
+// ---- Display format and Options -------------------------------------------------------------------------
+
+std::string Boxes(fw::PropertySheet& sheet, bool enabled) {
+    std::string s;
+    // In the record's order: all formats, sequence list, graphic map, table.
+    for (int id : {IDC_FORMAT_ALL, IDC_FORMAT_SEQUENCE_LIST, IDC_FORMAT_GRAPHIC_MAP, IDC_FORMAT_TABLE}) {
+        QWidget* box = sheet.GetActivePage()->GetDlgItem(id);
+        s += enabled ? (box->isEnabled() ? 'E' : 'd') : (qobject_cast<QAbstractButton*>(box)->isChecked() ? '1' : '0');
+    }
+    return s;
+}
+
+TEST_F(SiteSheets, DisplayFormatRulesAndBytes) {
+    *theApp.m_pTransFacFormat = TransFacFormat{0, 0, 0, 0};
+    theApp.m_nTransFacDisplay = 0;
+    RunEnzymes([](fw::PropertySheet& sheet) {
+        sheet.SetActivePage(1);
+        EXPECT_EQ(Boxes(sheet, false), "0000");
+        EXPECT_EQ(Boxes(sheet, true), "EEEE");
+        Click(sheet, IDC_FORMAT_ALL);
+        EXPECT_EQ(Boxes(sheet, false), "1111");
+        Click(sheet, IDC_FORMAT_TABLE);
+        EXPECT_EQ(Boxes(sheet, false), "0110");
+        Click(sheet, IDC_FORMAT_SEQUENCE_LIST);
+        EXPECT_EQ(Boxes(sheet, false), "0010");
+        EXPECT_EQ(Boxes(sheet, true), "EEdE"); // the last format cannot be unchecked
+        sheet.PressOK();
+    });
+    EXPECT_EQ(theApp.m_pTransFacFormat->Encode(), QByteArray::fromHex("00000100"));
+    // Cancel writes nothing; the factor sheet's Options store their index.
+    RunEnzymes([](fw::PropertySheet& sheet) {
+        sheet.SetActivePage(1);
+        Click(sheet, IDC_FORMAT_ALL);
+        sheet.PressCancel();
+    });
+    EXPECT_EQ(theApp.m_pTransFacFormat->Encode(), QByteArray::fromHex("00000100"));
+    SiteList sites;
+    CTransFacPropertySheet sheet(&sites);
+    fw::PropertySheet::SetResponder([](fw::PropertySheet& open) {
+        open.SetActivePage(4);
+        Click(open, IDC_FACTOR_SHOW_SELECTED);
+        open.PressOK();
+    });
+    sheet.DoModal();
+    fw::PropertySheet::SetResponder({});
+    EXPECT_EQ(theApp.m_nTransFacDisplay, 2);
+    EXPECT_EQ(theApp.m_pTransFacFormat->Encode(), QByteArray::fromHex("00000100")); // page never shown
+}
+
 // ---- The commands --------------------------------------------------------------------------------------------
 
 std::vector<int> Positions(const SiteHitSet& set, const std::string& name) {
@@ -322,6 +371,31 @@ TEST_F(SiteSheets, RestrictionMappingOnPbad30) {
     EXPECT_EQ(Positions(set, "EcoRI"), std::vector<int>({92}));
     EXPECT_EQ(Positions(set, "PstI"), std::vector<int>({131}));
     EXPECT_EQ(Positions(set, "HindIII"), std::vector<int>({143}));
+}
+
+TEST_F(SiteSheets, RestrictionMessagesAndASelectionOfACircleScannedAsLinear) {
+    Write(path, "EcoRI,\tG/AATTC,\r\n");
+    Load("ATTCAAAAGA", 'D', 'C');
+    RunSheet(ID_ANALYZE_RESTRICTION_MAPPING, [](fw::PropertySheet& sheet) { sheet.PressOK(); });
+    EXPECT_EQ(Positions(*View()->GetHitSet(), "EcoRI"), std::vector<int>({9})); // across the origin
+    View()->m_nSelStart = 0;
+    View()->m_nSelEnd = 10;
+    RunSheet(ID_ANALYZE_RESTRICTION_MAPPING, [](fw::PropertySheet& sheet) { sheet.PressOK(); });
+    EXPECT_EQ(Positions(*View()->GetHitSet(), "EcoRI"), std::vector<int>({9})); // the whole sequence selected
+    View()->m_nSelStart = 0;
+    View()->m_nSelEnd = 9;
+    RunSheet(ID_ANALYZE_RESTRICTION_MAPPING, [](fw::PropertySheet& sheet) { sheet.PressOK(); });
+    EXPECT_EQ(Positions(*View()->GetHitSet(), "EcoRI"), std::vector<int>());
+    const SiteHitSet* last = View()->GetHitSet();
+    theApp.GetEnzymeOptions().allEnzymes = 0;
+    theApp.GetEnzymeOptions().selectedOnly = 1;
+    Messages().clear();
+    RunSheet(ID_ANALYZE_RESTRICTION_MAPPING, [](fw::PropertySheet& sheet) { sheet.PressOK(); });
+    EXPECT_EQ(Messages().back(), "You chose to use only the selected enzymes,\nbut did not select any enzymes.");
+    Write(path, "; nothing\r\n");
+    RunSheet(ID_ANALYZE_RESTRICTION_MAPPING, [](fw::PropertySheet& sheet) { sheet.PressOK(); });
+    EXPECT_EQ(Messages().back(), "You did not select any enzymes.");
+    EXPECT_EQ(View()->GetHitSet(), last); // no new scan
 }
 
 TEST_F(SiteSheets, FactorSearchWithEveryFactor) {
