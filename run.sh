@@ -5,8 +5,11 @@ cd "$(dirname "$0")"
 source scripts/deps.sh
 tarvelle_install_deps
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build --parallel "$(nproc)"
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}"
+# Only the program and the files laid beside it; ./test.sh builds the tests and benchmarks.
+cmake --build build --parallel "$(nproc)" --target tarvelle
 if [ ! -x build/bin/tarvelle ]; then
     echo "The application is not built yet." >&2
     exit 1

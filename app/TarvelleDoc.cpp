@@ -53,14 +53,6 @@ bool ConfirmSaveUnderAnotherName(const QString& path, const QString& unkept) {
 
 } // namespace
 
-QString TooLongToEditMessage(std::size_t length) {
-    if (length <= static_cast<std::size_t>(INT_MAX))
-        return {};
-    return QStringLiteral("The sequence is too long to edit: %1 letters; at most %2.")
-        .arg(static_cast<qulonglong>(length))
-        .arg(INT_MAX);
-}
-
 QString WithoutModifiedMark(const QString& title) {
     return title.endsWith(QStringLiteral(" *")) ? title.chopped(2) : title;
 }
@@ -211,23 +203,25 @@ void CTarvelleDoc::DeleteContents() {
 }
 
 bool CTarvelleDoc::OnOpenDocument(const QString& path) {
-    const SequenceFileReader reader(PathBytes(path));
+    SequenceFileReader reader(PathBytes(path));
     if (!reader.fileRead)
         return false;
     DeleteContents();
     m_strName.clear();
     char topology = kTopologyLinear;
     std::string name;
-    char type = reader.Read(m_strSequence, topology, name, kSequenceFileHeaderWord);
+    // What a save over this file would lose is told from its bytes before they become the sequence.
+    m_readForm = reader.ChooseForm(kSequenceFileHeaderWord);
+    m_strUnkept = UnkeptContent(CheckSaveOver(m_readForm, reader.text, PathBytes(path)));
+    // The file's buffer becomes the sequence: no second copy of a large file.
+    char type = reader.TakeSequence(m_strSequence, topology, name, kSequenceFileHeaderWord);
     // Positions in the editor and its undo records are 32-bit.
-    if (const QString tooLong = TooLongToEditMessage(m_strSequence.size()); !tooLong.isEmpty()) {
+    if (const std::string tooLong = SequenceTooLongMessage(m_strSequence.size()); !tooLong.empty()) {
         DeleteContents();
         m_strSequence.shrink_to_fit();
-        fw::MessageBox::Show(tooLong);
+        fw::MessageBox::Show(QString::fromStdString(tooLong));
         return false;
     }
-    m_readForm = reader.ChooseForm(kSequenceFileHeaderWord);
-    m_strUnkept = UnkeptContent(m_readForm, reader.text, SequenceFileBaseName(PathBytes(path)));
     if (type == 0) {
         fw::Application* app = fw::Application::Instance();
         CSequenceTypeDialog dialog(app ? app->GetMainWnd() : nullptr);

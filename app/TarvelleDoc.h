@@ -24,10 +24,6 @@ namespace fw {
 class View;
 }
 
-// Empty when a sequence of this many letters can be edited (positions are 32-bit); otherwise the message
-// that refuses to open it.
-QString TooLongToEditMessage(std::size_t length);
-
 // The title without the modified mark, the " *" at its end; a " *" inside a name stays.
 QString WithoutModifiedMark(const QString& title);
 

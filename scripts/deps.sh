@@ -6,6 +6,7 @@ TARVELLE_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation2
     python3 python3-biopython emboss poppler-utils
+    libreoffice-writer-nogui emf2svg ccache
     clang libclang-rt-14-dev libfuzzer-14-dev libomp-14-dev
 )
 

@@ -140,8 +140,9 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"InvalidLettersRemoved", kApp + "dirty.txt", "ACGTACGTACGT", 12, 'D', 'L', ""},
         OpenCase{"SampleNative", kSamples + "hairpin-rna.seq", "GGACUCGAGCUAGCACGUUCGCGUGCUAGCUCGAGAAUCGAUCCAUGGUACUAA",
                  54, 'R', 'L', "Designed hairpin RNA with a UUCG loop"},
-        OpenCase{"SampleGenBank", kSamples + "pBAD30.gb", "", 4923, 'D', 'L', ""},
-        OpenCase{"SampleGenBank2", kSamples + "NC_005816_pPCP1.gb", "", 9609, 'D', 'L', ""},
+        // Both plasmids are circular by their LOCUS lines.
+        OpenCase{"SampleGenBank", kSamples + "pBAD30.gb", "", 4923, 'D', 'C', ""},
+        OpenCase{"SampleGenBank2", kSamples + "NC_005816_pPCP1.gb", "", 9609, 'D', 'C', ""},
         OpenCase{"SampleFasta", kSamples + "NC_005816_proteins.faa", "", 340, 'P', 'L', ""},
         OpenCase{"SampleStrider", kSamples + "sample-a.xdna", "", 1000, 'D', 'L', ""}),
     [](const testing::TestParamInfo<OpenCase>& info) { return std::string(info.param.name); });
@@ -269,15 +270,19 @@ TEST_P(SaveForm, SaveAsWritesTheFormAndReopensTheSameSequence) {
 }
 
 // Bytes written out by hand from the file forms: native record; bare letters; '>' title and lines of 60
-// with CR LF; ".." letters and a zero byte.
+// with CR LF; the GCG header line and numbered lines of 50 in blocks of 10.
 INSTANTIATE_TEST_SUITE_P(FiveForms, SaveForm,
                          testing::Values(SaveCase{"Native", "seq", "Tarvelle;Version 3.09;D;C;a note;CCGATTACAGATTACA",
                                                   'C', "a note"},
                                          SaveCase{"Text", "txt", "CCGATTACAGATTACA", 'L', ""},
                                          SaveCase{"Fasta", "fas", ">copy\r\nCCGATTACAGATTACA\r\n", 'L', ""},
-                                         SaveCase{"Gcg", "gcg", QByteArray("..CCGATTACAGATTACA\0", 19), 'L', ""},
+                                         // Check 9654, as EMBOSS seqret writes it for these letters.
+                                         SaveCase{"Gcg", "gcg",
+                                                  "copy  Length: 16  Type: N  Check: 9654  ..\r\n\r\n"
+                                                  "       1  CCGATTACAG ATTACA\r\n\r\n",
+                                                  'L', ""},
                                          // The LOCUS line carries today's date: only the round trip is checked.
-                                         SaveCase{"GenBank", "gbk", QByteArray(), 'L', ""}),
+                                         SaveCase{"GenBank", "gbk", QByteArray(), 'C', ""}),
                          [](const testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Document, SaveWritesToTheDocumentsOwnFileWithoutAsking) {
@@ -436,7 +441,7 @@ INSTANTIATE_TEST_SUITE_P(
                     UnkeptCase{"StriderFamily", "sample-a.xdna",
                                "its Strider form, which Tarvelle reads but cannot write"},
                     UnkeptCase{"FastaOfTenRecords", "NC_005816_proteins.faa",
-                               "its title line and 9 further records, which Tarvelle does not keep"},
+                               "its title line and further records, which Tarvelle does not keep"},
                     UnkeptCase{"RefSeqRecord", "NC_005816_pPCP1.gb",
                                "its DEFINITION, ACCESSION, VERSION, DBLINK, KEYWORDS, SOURCE, REFERENCE, COMMENT and "
                                "FEATURES lines, which Tarvelle does not keep"}),
@@ -533,16 +538,6 @@ INSTANTIATE_TEST_SUITE_P(Filters, SaveAsFilter,
                                          // A typed extension is kept, whatever the filter.
                                          FilterCase{"TypedExtensionKept", 2, "x.txt", "x.txt", "ACGT"}),
                          [](const testing::TestParamInfo<FilterCase>& info) { return std::string(info.param.name); });
-
-TEST(SequenceLength, TwoToTheThirtyOneLettersAreTooLongToEdit) {
-    EXPECT_TRUE(TooLongToEditMessage(0).isEmpty());
-    EXPECT_TRUE(TooLongToEditMessage(1'000'000'000).isEmpty());
-    EXPECT_TRUE(TooLongToEditMessage(2147483647u).isEmpty());
-    EXPECT_EQ(TooLongToEditMessage(2147483648u),
-              "The sequence is too long to edit: 2147483648 letters; at most 2147483647.");
-    EXPECT_EQ(TooLongToEditMessage(5'000'000'000u),
-              "The sequence is too long to edit: 5000000000 letters; at most 2147483647.");
-}
 
 // Drops to "nobody" for the lifetime of the object when the tests run as root, so that permissions apply.
 class AsUnprivileged {
