@@ -141,7 +141,8 @@ TEST_F(SiteSheets, AddClassifiesAndWritesRefusedValuesNothing) {
     // The list after a load is by name descending; an added enzyme follows the entries.
     EXPECT_EQ(Read(path), QByteArray("; lab enzymes\r\n\r\nEcoRV,\tGAT/ATC,\r\nEcoRI,\tG/AATTC,\r\n"
                                      "BamHI,\tG/GATCC,\r\nAluI,\tAG/CT,\r\n#BsmFI,\tGGATG,9,13,\r\n"));
-    SiteList back{path.toStdString()};
+    SiteList back;
+    back.path = path.toStdString();
     // GAATTC cut 1/5: 5' overhang, six letters, palindromic.
     AnswerAdd({"Test", "GAATTC", "1", "5"});
     RunEnzymes([](fw::PropertySheet& sheet) {

@@ -51,7 +51,8 @@ const std::string kFixture = "; Enzymes of the lab\n"
 
 TEST_F(SiteRewrite, KeepsTheLinesThatGiveNoEntryThenWritesTheEntries) {
     Write(kFixture);
-    SiteList list{path};
+    SiteList list;
+    list.path = path;
     list.Load();
     ASSERT_EQ(list.sites.size(), 2u);
     list.sites.erase(list.sites.begin()); // Remove AluI
@@ -64,7 +65,8 @@ TEST_F(SiteRewrite, KeepsTheLinesThatGiveNoEntryThenWritesTheEntries) {
                       "EcoRI,\tG/AATTC,\r\n"
                       "#BsmFI,\tGGATG,9,13,\r\n");
     // Read back: the same entries, and a second rewrite changes nothing.
-    SiteList again{path};
+    SiteList again;
+    again.path = path;
     again.Load();
     ASSERT_EQ(again.sites.size(), 2u);
     EXPECT_EQ(again.sites[1].site, "GGATG");
