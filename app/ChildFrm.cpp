@@ -2,16 +2,20 @@
 
 #include "AlignDlg.h"
 #include "AlignDoc.h"
+#include "AlignOptionsSheet.h"
 #include "AlignProgress.h"
+#include "AnalysisOptionsSheet.h"
 #include "AppState.h"
 #include "Application.h"
 #include "CommandTarget.h"
 #include "DocManager.h"
 #include "DocTemplate.h"
+#include "EditorOptionsSheet.h"
 #include "MainFrame.h"
 #include "MessageBox.h"
 #include "ProgressDialog.h"
 #include "ResourceIds.h"
+#include "ResultDisplayOptionsSheet.h"
 #include "TarvelleDoc.h"
 #include "View.h"
 
@@ -27,6 +31,39 @@ constexpr std::chrono::milliseconds kAlignPollPeriod{800};
 CChildFrame::CChildFrame() {
     OnCommand(
         ID_ANALYZE_ALIGN, [this] { OnAnalyzeAlign(); }, &CChildFrame::OnUpdateAnalyzeAlign);
+    OnCommand(ID_OPTIONS_EDITOR, [this] { OnOptionsEditor(); });
+    OnCommand(ID_OPTIONS_ANALYSIS, [this] { OnOptionsAnalysis(); });
+    OnCommand(ID_OPTIONS_RESULT_DISPLAY, [this] { OnOptionsResultDisplay(); });
+    OnCommand(ID_OPTIONS_ALIGNMENT, [this] { OnOptionsAlignment(); });
+}
+
+namespace {
+// The sheets' parent: the frame's view, or the frame itself.
+QWidget* SheetParent(CChildFrame* frame) {
+    if (auto* view = dynamic_cast<QWidget*>(frame->GetActiveView()))
+        return view;
+    return frame;
+}
+} // namespace
+
+void CChildFrame::OnOptionsEditor() {
+    CEditorOptionsPropertySheet sheet(SheetParent(this));
+    sheet.DoModal();
+}
+
+void CChildFrame::OnOptionsAnalysis() {
+    CAnalysisOptionsPropertySheet sheet(SheetParent(this));
+    sheet.DoModal();
+}
+
+void CChildFrame::OnOptionsResultDisplay() {
+    CResultDisplayOptionsPropertySheet sheet(SheetParent(this));
+    sheet.DoModal();
+}
+
+void CChildFrame::OnOptionsAlignment() {
+    CAlignOptionsPropertySheet sheet(SheetParent(this));
+    sheet.DoModal();
 }
 
 void CChildFrame::PreCreateWindow(CreateStruct& cs) {

@@ -32,6 +32,12 @@ public:
     // this poll) outlives whichever of them ends first.
     static fw::ProgressState AlignProgressCallback(const std::shared_ptr<AlignProgress>& progress);
 
+    // Options: modal sheets over the active view, whatever kind of window is active.
+    void OnOptionsEditor();
+    void OnOptionsAnalysis();
+    void OnOptionsResultDisplay();
+    void OnOptionsAlignment();
+
 protected:
     void moveEvent(QMoveEvent* event) override;
 };

@@ -53,6 +53,7 @@ CTarvelleView::CTarvelleView() {
 
     OnCommand(fw::ID_FILE_PRINT, [this] { OnFilePrint(); });
     RegisterInputCommands();
+    RegisterSiteCommands();
 }
 
 CTarvelleView::~CTarvelleView() {

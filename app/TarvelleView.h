@@ -173,6 +173,14 @@ public:
     // panes and the repaint.
     void AfterEdit(std::uint64_t caret, std::uint64_t anchor, std::uint64_t end, bool reveal);
     bool m_bInEdit = false; // while the view's own edit runs, its document's update is not a second layout
+
+    // ---- Site scans (TarvelleViewSites.cpp) ---------------------------------------------------------------
+    void RegisterSiteCommands();
+    void OnAnalyzeRestrictionMapping();
+    void OnAnalyzeTranscriptionFactors();
+    // The hit set and factor list of the last scan; null before the first.
+    const SiteHitSet* GetHitSet() const { return m_pHitSet.get(); }
+    const SiteList* GetFactorSites() const { return m_pFactorSites.get(); }
     void InsertChar(char ch);
     void DeleteAtCaret();
     // The selected residues; empty when nothing is selected or nothing has been drawn.

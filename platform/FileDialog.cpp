@@ -62,6 +62,23 @@ bool FileDialog::Run(const FileDialogRequest& request, QString& fileName, QWidge
     return true;
 }
 
+bool FileDialog::PickFolder(const QString& title, QString& folder, QWidget* parent) {
+    FileDialogRequest request;
+    request.title = title;
+    request.folder = folder;
+    request.pickFolder = true;
+    if (g_responder) {
+        int filter = 0;
+        return g_responder(request, folder, filter);
+    }
+    const QString chosen = QFileDialog::getExistingDirectory(parent ? parent : QApplication::activeWindow(), title,
+                                                             folder, QFileDialog::ShowDirsOnly);
+    if (chosen.isEmpty())
+        return false;
+    folder = chosen;
+    return true;
+}
+
 void FileDialog::SetResponder(std::function<bool(const FileDialogRequest&, QString&)> responder) {
     if (!responder) {
         g_responder = nullptr;
