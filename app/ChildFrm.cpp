@@ -1,8 +1,33 @@
 #include "ChildFrm.h"
 
+#include "AlignDlg.h"
+#include "AlignDoc.h"
+#include "AlignProgress.h"
+#include "AppState.h"
+#include "Application.h"
+#include "CommandTarget.h"
+#include "DocManager.h"
+#include "DocTemplate.h"
 #include "MainFrame.h"
+#include "MessageBox.h"
+#include "ProgressDialog.h"
+#include "ResourceIds.h"
+#include "TarvelleDoc.h"
+#include "View.h"
 
 #include <QMoveEvent>
+#include <QPointer>
+
+#include <chrono>
+
+namespace {
+constexpr std::chrono::milliseconds kAlignPollPeriod{800};
+}
+
+CChildFrame::CChildFrame() {
+    OnCommand(
+        ID_ANALYZE_ALIGN, [this] { OnAnalyzeAlign(); }, &CChildFrame::OnUpdateAnalyzeAlign);
+}
 
 void CChildFrame::PreCreateWindow(CreateStruct& cs) {
     cs.visible = true;
@@ -25,4 +50,77 @@ void CChildFrame::moveEvent(QMoveEvent* event) {
     // A moved window can leave traces of itself on the main window's other children.
     if (fw::MainFrame* main = GetMDIFrame())
         main->update();
+}
+
+void CChildFrame::OnUpdateAnalyzeAlign(fw::CmdUI& ui) {
+    int count = 0;
+    fw::Application* app = fw::Application::Instance();
+    if (fw::DocManager* manager = app ? app->GetDocManager() : nullptr) {
+        for (const auto& docTemplate : manager->GetTemplates()) {
+            for (const auto& document : docTemplate->GetDocuments()) {
+                if (dynamic_cast<CTarvelleDoc*>(document.get()) && ++count >= 2)
+                    break;
+            }
+            if (count >= 2)
+                break;
+        }
+    }
+    ui.Enable(count >= 2);
+}
+
+fw::ProgressState CChildFrame::AlignProgressCallback(const std::shared_ptr<AlignProgress>& progress) {
+    const int value = progress->counter.load();
+    const QString text = QString::fromStdU16String(progress->statusText.Get());
+    if (value > 100)
+        return {text, 100, true};
+    return {text, value, false};
+}
+
+void CChildFrame::OnAnalyzeAlign() {
+    fw::Application* app = fw::Application::Instance();
+    QWidget* mainWindow = app ? app->GetMainWnd() : nullptr;
+    std::vector<std::string> texts;
+    std::vector<QString> names;
+    char type = 0;
+    {
+        CAlignDialog dialog(mainWindow);
+        dialog.CollectSequenceDocuments();
+        if (!dialog.Run() || dialog.m_selectedDocs.empty())
+            return;
+        texts = dialog.GetSelectedSequences();
+        names = dialog.m_selectedNames;
+        type = dialog.m_selectedDocs.front()->m_chType;
+    }
+    if (texts.empty())
+        return;
+
+    CAppState& state = AppState();
+    fw::DocTemplate* alignTemplate = state.m_pAlignTemplate;
+    auto* doc = alignTemplate ? dynamic_cast<CAlignDoc*>(alignTemplate->OpenDocumentFile(QString())) : nullptr;
+    if (!doc)
+        return;
+    doc->SetTitle(NextCountedTitle(state.m_nAlignCount, QStringLiteral("Alignment")));
+
+    auto progress = std::make_shared<AlignProgress>();
+    progress->statusText.Set("Calculating..");
+    doc->ApplyAlignOptions();
+    doc->m_type = type;
+    doc->m_progress = progress;
+    doc->m_engine.m_inputCount = static_cast<int>(texts.size());
+    doc->m_engine.m_input = std::move(texts);
+    doc->m_engine.m_isNucleotide = type == 'D' || type == 'G' || type == 'R';
+    doc->m_sequenceNames = std::move(names);
+    // The window may be closed while the dialog runs (its document then waits for the worker); after the
+    // dialog only a window that still exists is touched.
+    QPointer<QWidget> window = doc->GetViews().empty() ? nullptr : doc->GetViews().front()->GetWidget();
+    doc->StartWorker();
+
+    fw::ProgressDialog waiting(mainWindow, QStringLiteral("Calculating.."), kAlignPollPeriod,
+                               [progress] { return AlignProgressCallback(progress); });
+    waiting.Run();
+
+    if (window && doc->RunFailed()) {
+        fw::MessageBox::Show(QStringLiteral("The sequences could not be aligned:\n") +
+                             QString::fromStdU16String(progress->statusText.Get()));
+    }
 }

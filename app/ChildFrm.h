@@ -6,17 +6,31 @@
 
 #include <QString>
 
+#include <memory>
+
+namespace fw {
+class CmdUI;
+struct ProgressState;
+} // namespace fw
+struct AlignProgress;
+
 class CChildFrame : public fw::ChildFrame {
     Q_OBJECT
 public:
-    CChildFrame() = default;
+    CChildFrame();
 
     void PreCreateWindow(CreateStruct& cs) override;
     void OnUpdateFrameTitle() override;
 
-    // The status text the alignment worker writes and its progress dialog shows; empty when the frame is
-    // made. The text itself lives with the run's shared progress, which outlives the frame.
-    QString* m_strStatus = nullptr;
+    // Analyze > Align...: the sequence choice, a new alignment window and its worker, watched by a modal
+    // progress dialog until the run has ended.
+    void OnAnalyzeAlign();
+    // Enabled while at least two sequence documents are open, over all templates.
+    static void OnUpdateAnalyzeAlign(fw::CmdUI& ui);
+    // The progress dialog's poll: the stage text and percentage while the counter is at most 100; above it,
+    // 100 once and the end of the run. The run's shared progress object (held by the command, the engine and
+    // this poll) outlives whichever of them ends first.
+    static fw::ProgressState AlignProgressCallback(const std::shared_ptr<AlignProgress>& progress);
 
 protected:
     void moveEvent(QMoveEvent* event) override;

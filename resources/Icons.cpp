@@ -103,3 +103,36 @@ QIcon ProgramIcon(int id) {
         icon.addPixmap(Helix(size));
     return icon;
 }
+
+QIcon AlignItemIcon(int id) {
+    if (id < IDI_ALIGN_DNA || id > IDI_ALIGN_OTHER_REFUSED)
+        return QIcon();
+    static const struct {
+        const char* label;
+        QColor color;
+    } kKinds[] = {{"D", QColor(40, 120, 200)},
+                  {"R", QColor(40, 160, 90)},
+                  {"P", QColor(200, 100, 40)},
+                  {"?", QColor(120, 120, 120)}};
+    const auto& kind = kKinds[(id - IDI_ALIGN_DNA) / 2];
+    const bool refused = (id - IDI_ALIGN_DNA) % 2 == 1;
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor fill = refused ? QColor(200, 200, 200) : kind.color;
+    p.setPen(fill.darker(150));
+    p.setBrush(fill);
+    p.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
+    QFont f;
+    f.setPixelSize(11);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(refused ? QColor(120, 120, 120) : Qt::white);
+    p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QString::fromLatin1(kind.label));
+    if (refused) {
+        p.setPen(QPen(QColor(200, 0, 0), 2));
+        p.drawLine(QPointF(2, 14), QPointF(14, 2));
+    }
+    return QIcon(pm);
+}

@@ -11,10 +11,25 @@ enum ResourceId : int {
     IDR_RESULTTYPE = 137, // result and alignment windows
     IDB_ABOUT = 141,      // the About box's picture
     IDD_ABOUTBOX = 313,
+    IDD_ALIGN = 316,        // Analyze > Align...: the sequence choice
     IDD_FIND = 329,         // Edit > Find...
     IDD_FIND_ORF = 330,     // Analyze > Find ORFs...
     IDD_FIND_PATTERN = 333, // Analyze > Find Pattern...
     IDR_CONTEXT_MENU = 404, // context menu of the plot, result and alignment views
+    // The sequence choice's item icons: DNA, RNA, protein, other; each followed by its refused twin.
+    IDI_ALIGN_DNA = 396,
+    IDI_ALIGN_DNA_REFUSED = 397,
+    IDI_ALIGN_RNA = 398,
+    IDI_ALIGN_RNA_REFUSED = 399,
+    IDI_ALIGN_PROTEIN = 400,
+    IDI_ALIGN_PROTEIN_REFUSED = 401,
+    IDI_ALIGN_OTHER = 402,
+    IDI_ALIGN_OTHER_REFUSED = 403,
+};
+
+// Controls of the sequence choice dialog.
+enum AlignControlId : int {
+    IDC_ALIGN_LIST = 2016,
 };
 
 // Strings that are not command prompts.

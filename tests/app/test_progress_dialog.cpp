@@ -1,0 +1,71 @@
+// The modal progress dialog: polled on the UI thread at its period, ends only when a poll says so.
+#include "AppTestSupport.h"
+#include "ProgressDialog.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+TEST(ProgressDialog, PollsOnShowAndAtItsPeriodUntilFinishedAndIgnoresEscapeAndClose) {
+    std::vector<fw::ProgressLogEntry> log;
+    fw::ProgressDialog::SetLog(&log);
+    std::atomic<int> counter{0};
+    std::thread worker([&] {
+        for (int i = 1; i <= 4; ++i) {
+            std::this_thread::sleep_for(40ms);
+            counter = i * 25;
+        }
+        std::this_thread::sleep_for(40ms);
+        counter = 101;
+    });
+    const auto uiThread = std::this_thread::get_id();
+    bool pollOffThread = false;
+    fw::ProgressDialog dialog(nullptr, "Calculating..", 20ms, [&] {
+        pollOffThread |= std::this_thread::get_id() != uiThread;
+        const int value = counter;
+        return fw::ProgressState{value > 100 ? "Done" : "Working", std::min(value, 100), value > 100};
+    });
+    bool titleSeen = false;
+    QTimer::singleShot(5, [&] {
+        titleSeen = dialog.isVisible() && dialog.windowTitle() == "Please wait..";
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&dialog, &escape);
+        dialog.close();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    dialog.Run();
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    worker.join();
+    fw::ProgressDialog::SetLog(nullptr);
+
+    EXPECT_TRUE(titleSeen);
+    EXPECT_FALSE(pollOffThread);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_GE(elapsed, 190ms); // neither Escape nor close ended it early
+    ASSERT_GE(log.size(), 5u);
+    EXPECT_EQ(log.front().text, "Working");
+    EXPECT_EQ(log.back().text, "Done");
+    EXPECT_EQ(log.back().percent, 100);
+    for (std::size_t i = 1; i < log.size(); ++i)
+        EXPECT_LE(log[i - 1].percent, log[i].percent);
+}
+
+TEST(ProgressDialog, AFinishedRunAtTheFirstPollEndsAtOnce) {
+    int polls = 0;
+    fw::ProgressDialog dialog(nullptr, "Calculating..", 800ms, [&] {
+        ++polls;
+        return fw::ProgressState{"Done", 100, true};
+    });
+    const auto start = std::chrono::steady_clock::now();
+    dialog.Run();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 700ms);
+    EXPECT_EQ(polls, 1);
+}
