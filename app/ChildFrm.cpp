@@ -27,6 +27,7 @@ constexpr std::chrono::milliseconds kAlignPollPeriod{800};
 CChildFrame::CChildFrame() {
     OnCommand(
         ID_ANALYZE_ALIGN, [this] { OnAnalyzeAlign(); }, &CChildFrame::OnUpdateAnalyzeAlign);
+    RegisterAnalysisCommands();
 }
 
 void CChildFrame::PreCreateWindow(CreateStruct& cs) {

@@ -32,6 +32,19 @@ public:
     // this poll) outlives whichever of them ends first.
     static fw::ProgressState AlignProgressCallback(const std::shared_ptr<AlignProgress>& progress);
 
+    // Analyze > Properties: a plot window with the sliding-window profile of the active sequence or its
+    // selection; nothing unless the active view is a sequence editor.
+    enum class Profile { Hydrophobicity, Hydrophilicity, Antigenicity };
+    void ProfileCommand(Profile profile);
+    void OnAnalyzeHydrophobicity() { ProfileCommand(Profile::Hydrophobicity); }
+    void OnAnalyzeHydrophilicity() { ProfileCommand(Profile::Hydrophilicity); }
+    void OnAnalyzeAntigenicity() { ProfileCommand(Profile::Antigenicity); }
+    // Options > Transcription Factors...: the download page of a database editor, through the desktop.
+    void OnOptionsTranscriptionFactors();
+
+private:
+    void RegisterAnalysisCommands();
+
 protected:
     void moveEvent(QMoveEvent* event) override;
 };
