@@ -1,5 +1,8 @@
 #include "RtfBuilder.h"
 
+#include <charconv>
+#include <cstring>
+
 namespace {
 
 void AppendHexByte(std::string& out, unsigned char c) {
@@ -54,9 +57,12 @@ void RtfBuilder::BeginDocument() {
 }
 
 void RtfBuilder::SetPlainFont() {
-    text += "\\plain \\f0 \\fs";
-    text += std::to_string(2 * static_cast<int64_t>(pointSize));
-    text += ' ';
+    // Written after every run of a listing: no temporary strings.
+    char buffer[40] = "\\plain \\f0 \\fs";
+    const std::size_t prefix = std::strlen(buffer);
+    char* end = std::to_chars(buffer + prefix, buffer + sizeof buffer - 1, 2 * static_cast<int64_t>(pointSize)).ptr;
+    *end++ = ' ';
+    text.append(buffer, static_cast<std::size_t>(end - buffer));
 }
 
 void RtfBuilder::WriteColorTable(uint32_t color1, uint32_t color2, uint32_t color3, uint32_t color4) {

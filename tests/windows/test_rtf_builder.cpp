@@ -1,4 +1,5 @@
 // The RTF builder's exact output, worked out by hand from the RTF syntax.
+#include "MapRowText.h"
 #include "RtfBuilder.h"
 
 #include <gtest/gtest.h>
@@ -42,4 +43,16 @@ TEST(RtfBuilder, FaceIsEscapedLikeText) {
     rtf.pointSize = 9;
     rtf.BeginDocument();
     EXPECT_EQ(rtf.text, "{\\rtf1\\ansi {\\fonttbl{\\f0\\fnil A\\{b\\}\\\\ \\'e9\\u8364?;}}\\plain \\f0 \\fs18 ");
+}
+
+TEST(RowRenderings, BlanksUpToEachColumnAndUnderlinedRuns) {
+    const MapRows rows{{{"GATCA", 0, 0}, {"EcoRI", 12, 1}, {"x", 14, 0}}, {{"", 0, 0}}, {{"12", 3, 0}}};
+    // 7 blanks after 5 letters at 0 for column 12; an overlapping run gets none.
+    EXPECT_EQ(RowsToText(rows), "GATCA       EcoRIx\r\n\r\n   12\r\n");
+    RtfBuilder rtf;
+    rtf.pointSize = 10;
+    const std::string plain = "\\plain \\f0 \\fs20 ";
+    EXPECT_EQ(RowsToRtf(rows, rtf), "{\\rtf1\\ansi {\\fonttbl{\\f0\\fnil Courier New;}}" + plain + "GATCA" + plain +
+                                        "       \\ul EcoRI" + plain + "x" + plain + "\\par " + plain + "\\par    12" +
+                                        plain + "\\par }");
 }
