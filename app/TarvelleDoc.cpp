@@ -7,6 +7,7 @@
 #include "MessageBox.h"
 #include "ResourceIds.h"
 #include "Resources.h"
+#include "SaveFidelity.h"
 #include "SeqTypeDlg.h"
 #include "SequenceFile.h"
 #include "TarvelleApp.h"
@@ -17,6 +18,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -40,7 +42,20 @@ bool IsReadOnlyForm(const QString& path) {
     return SequenceFileFormOfExtension(SequenceFileExtension(PathBytes(path))) == SequenceFileForm::Strider;
 }
 
+// Asks before a save that would lose what the file holds beyond the program's keeping; true to go on with
+// another name.
+bool ConfirmSaveUnderAnotherName(const QString& path, const QString& unkept) {
+    return fw::MessageBox::Show(QStringLiteral("Saving over \"%1\" would lose %2.\n\nChoose a name to save the "
+                                               "sequence under.")
+                                    .arg(QFileInfo(path).fileName(), unkept),
+                                fw::MessageButtons::OkCancel, fw::MessageIcon::Warning) == fw::IDOK;
+}
+
 } // namespace
+
+QString WithoutModifiedMark(const QString& title) {
+    return title.endsWith(QStringLiteral(" *")) ? title.chopped(2) : title;
+}
 
 CTarvelleDoc::CTarvelleDoc() : m_pCodonTable(std::make_unique<CodonTable>(PathBytes(theApp.m_strCodonFile))) {
     m_chTopology = kTopologyLinear;
@@ -175,10 +190,10 @@ void CTarvelleDoc::SetTitle(const QString& title) {
 }
 
 void CTarvelleDoc::SetModifiedFlag(bool modified) {
+    // The mark is the " *" that SetTitle put at the end; any other " *" belongs to the name.
+    const bool marked = IsModified();
     fw::Document::SetModifiedFlag(modified);
-    QString title = GetTitle();
-    title.remove(QStringLiteral(" *"));
-    SetTitle(title);
+    SetTitle(marked ? WithoutModifiedMark(GetTitle()) : GetTitle());
 }
 
 void CTarvelleDoc::DeleteContents() {
@@ -188,14 +203,25 @@ void CTarvelleDoc::DeleteContents() {
 }
 
 bool CTarvelleDoc::OnOpenDocument(const QString& path) {
-    const SequenceFileReader reader(PathBytes(path));
+    SequenceFileReader reader(PathBytes(path));
     if (!reader.fileRead)
         return false;
     DeleteContents();
     m_strName.clear();
     char topology = kTopologyLinear;
     std::string name;
-    char type = reader.Read(m_strSequence, topology, name, kSequenceFileHeaderWord);
+    // What a save over this file would lose is told from its bytes before they become the sequence.
+    m_readForm = reader.ChooseForm(kSequenceFileHeaderWord);
+    m_strUnkept = UnkeptContent(CheckSaveOver(m_readForm, reader.text, PathBytes(path)));
+    // The file's buffer becomes the sequence: no second copy of a large file.
+    char type = reader.TakeSequence(m_strSequence, topology, name, kSequenceFileHeaderWord);
+    // Positions in the editor and its undo records are 32-bit.
+    if (const std::string tooLong = SequenceTooLongMessage(m_strSequence.size()); !tooLong.empty()) {
+        DeleteContents();
+        m_strSequence.shrink_to_fit();
+        fw::MessageBox::Show(QString::fromStdString(tooLong));
+        return false;
+    }
     if (type == 0) {
         fw::Application* app = fw::Application::Instance();
         CSequenceTypeDialog dialog(app ? app->GetMainWnd() : nullptr);
@@ -212,8 +238,19 @@ bool CTarvelleDoc::OnOpenDocument(const QString& path) {
     return true;
 }
 
+SequenceFileForm CTarvelleDoc::FormToWrite(const QString& path) const {
+    const SequenceFileForm named = SequenceFileFormOfExtension(SequenceFileExtension(PathBytes(path)));
+    if (named != SequenceFileForm::Unknown || !IsOwnFile(path))
+        return named;
+    return m_readForm == SequenceFileForm::Strider ? SequenceFileForm::Unknown : m_readForm;
+}
+
+bool CTarvelleDoc::IsOwnFile(const QString& path) const {
+    return !GetPathName().isEmpty() && QFileInfo(path).absoluteFilePath() == GetPathName();
+}
+
 bool CTarvelleDoc::OnSaveDocument(const QString& path) {
-    const SequenceFileWriter writer(PathBytes(path));
+    const SequenceFileWriter writer(PathBytes(path), FormToWrite(path));
     if (!writer.Write(m_strSequence, m_chType, m_chTopology, m_strName, kSequenceFileHeaderWord, kVersionText))
         return false;
     SetModifiedFlag(false);
@@ -232,14 +269,33 @@ QString CTarvelleDoc::ProposedSaveName(bool replace) const {
 
 bool CTarvelleDoc::DoSave(const QString& path, bool replace) {
     QString name = path;
-    // A Strider file cannot be written back: saving it asks for a new name instead of overwriting it.
+    // The own file of a form that cannot be written back whole is never overwritten: ask, then go on as
+    // Save As with a name of the native form, which keeps everything the document holds.
+    bool proposeNative = m_readForm == SequenceFileForm::Strider;
+    if (!name.isEmpty() && IsOwnFile(name) && !m_strUnkept.isEmpty()) {
+        if (!ConfirmSaveUnderAnotherName(name, m_strUnkept))
+            return false;
+        name.clear();
+        proposeNative = true;
+    }
     if (name.isEmpty() || IsReadOnlyForm(name)) {
         name = ProposedSaveName(replace);
+        if (proposeNative && !name.isEmpty())
+            name += QStringLiteral(".seq");
         fw::Application* app = fw::Application::Instance();
         fw::DocManager* manager = app ? app->GetDocManager() : nullptr;
-        if (!manager ||
-            !manager->DoPromptFileName(name, replace ? fw::AFX_IDS_SAVEFILE : fw::AFX_IDS_SAVEFILECOPY, false, nullptr))
-            return false;
+        for (;;) {
+            if (!manager || !manager->DoPromptFileName(name, replace ? fw::AFX_IDS_SAVEFILE : fw::AFX_IDS_SAVEFILECOPY,
+                                                       false, nullptr))
+                return false;
+            // Another file of such a form chosen as the target asks the same.
+            const QString unkept = UnkeptContentOfFile(name);
+            if (unkept.isEmpty())
+                break;
+            if (!ConfirmSaveUnderAnotherName(name, unkept))
+                return false;
+            name = WithoutExtension(name) + QStringLiteral(".seq");
+        }
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = !IsReadOnlyForm(name) && OnSaveDocument(name);
@@ -250,16 +306,19 @@ bool CTarvelleDoc::DoSave(const QString& path, bool replace) {
         fw::MessageBox::Show(QString::fromLatin1(kSaveFailedMessage));
         return false;
     }
-    if (replace)
+    if (replace) {
+        m_readForm = FormToWrite(name);
+        m_strUnkept.clear();
         SetPathName(name);
+    }
     return true;
 }
 
 bool CTarvelleDoc::SaveModified() {
     if (!IsModified())
         return true;
-    QString name = GetPathName().isEmpty() ? GetTitle() : QFileInfo(GetPathName()).fileName();
-    name.remove(QStringLiteral(" *"));
+    const QString name =
+        GetPathName().isEmpty() ? WithoutModifiedMark(GetTitle()) : QFileInfo(GetPathName()).fileName();
     QString prompt = fw::LoadString(fw::AFX_IDP_ASK_TO_SAVE);
     if (prompt.isEmpty())
         prompt = QStringLiteral("Save changes to %1?");

@@ -5,7 +5,9 @@
 #include "MainFrm.h"
 #include "MemoryDC.h"
 #include "ResourceIds.h"
+#include "SettingsTable.h"
 #include "StatusBar.h"
+#include "StatusPanes.h"
 #include "TarvelleApp.h"
 #include "TarvelleDoc.h"
 
@@ -54,10 +56,7 @@ CTarvelleView::CTarvelleView() {
 }
 
 CTarvelleView::~CTarvelleView() {
-    if (fw::StatusBar* bar = theApp.m_pStatusBar) {
-        for (int pane : {kPaneSelection, kPanePosition, kPaneType, kPaneTopology})
-            bar->SetPaneText(pane, QString());
-    }
+    BlankStatusPanes();
 }
 
 CTarvelleDoc* CTarvelleView::GetDocument() const {
@@ -73,6 +72,8 @@ void CTarvelleView::OnInitialUpdate() {
 
 void CTarvelleView::OnUpdate(fw::View*, long) {
     RecalcLayout();
+    // Type and topology panes follow the document at once (a typed File New, Circularize, conversions).
+    SetInfoPanes();
 }
 
 void CTarvelleView::OnActivateView(bool active) {
@@ -84,7 +85,7 @@ void CTarvelleView::OnActivateView(bool active) {
 
 void CTarvelleView::CreateEditorFont() {
     const FontSettings font = theApp.m_pEditorFont ? *theApp.m_pEditorFont : DefaultEditorFont();
-    const QString face = theApp.m_strEditorFace.isEmpty() ? QStringLiteral("Courier New") : theApp.m_strEditorFace;
+    const QString face = theApp.m_strEditorFace.isEmpty() ? DefaultFontFace() : theApp.m_strEditorFace;
     m_font = FontOnWholePixels(fw::CreateFixedFont(face, font.height, font.weight), viewport());
 }
 
@@ -318,6 +319,16 @@ bool OwnsPanes(const CTarvelleView* view) {
 
 } // namespace
 
+QString SelectionPaneText(std::uint64_t lo, std::uint64_t hi) {
+    if (lo >= hi)
+        return {};
+    // Residues counted from 1, as "Pos:" counts them: indexes 92 to 97 are residues 93 to 98.
+    return QStringLiteral("Selection: %1 - %2; Length: %3")
+        .arg(static_cast<unsigned long long>(lo + 1))
+        .arg(static_cast<unsigned long long>(hi))
+        .arg(static_cast<unsigned long long>(hi - lo));
+}
+
 void CTarvelleView::PostCaretMessage() {
     QMetaObject::invokeMethod(
         this, [this] { OnCaretMessage(); }, Qt::QueuedConnection);
@@ -327,23 +338,22 @@ void CTarvelleView::OnCaretMessage() {
     if (!OwnsPanes(this))
         return;
     const unsigned long long line = SelectionLow() / ResiduesPerLine() + 1;
-    theApp.m_pStatusBar->SetPaneText(kPanePosition, QStringLiteral("Ln: %1  Pos: %2").arg(line).arg(CaretIndex() + 1));
+    SetStatusPaneText(kPanePosition, QStringLiteral("Ln: %1  Pos: %2").arg(line).arg(CaretIndex() + 1));
 }
 
 void CTarvelleView::SetInfoPanes() {
     const CTarvelleDoc* doc = GetDocument();
     if (!doc || !OwnsPanes(this))
         return;
-    fw::StatusBar* bar = theApp.m_pStatusBar;
-    bar->SetPaneText(kPaneType, doc->GetTypeName());
-    bar->SetPaneText(kPaneTopology, doc->m_chTopology == 'L' ? QStringLiteral("Linear") : QStringLiteral("Circular"));
+    SetStatusPaneText(kPaneType, doc->GetTypeName());
+    SetStatusPaneText(kPaneTopology, doc->m_chTopology == 'L' ? QStringLiteral("Linear") : QStringLiteral("Circular"));
 }
 
 void CTarvelleView::SetSelectionPane(const QString& text) {
     if (text == m_strSelectionPane || !OwnsPanes(this))
         return;
     m_strSelectionPane = text;
-    theApp.m_pStatusBar->SetPaneText(kPaneSelection, text);
+    SetStatusPaneText(kPaneSelection, text);
 }
 
 // ---- Drawing ------------------------------------------------------------------------------------------------
@@ -417,8 +427,5 @@ void CTarvelleView::DrawSelection(fw::DC& dc, std::uint64_t firstLine, std::uint
     if (!m_pSequence || hi > m_pSequence->size())
         return;
     m_layout.PaintSelection(dc, *m_pSequence, firstLine, lastLine, x0, y0, lo, hi, Colors());
-    SetSelectionPane(QStringLiteral("Selection: %1 - %2; Length: %3")
-                         .arg(static_cast<unsigned long long>(lo))
-                         .arg(static_cast<unsigned long long>(hi))
-                         .arg(static_cast<unsigned long long>(hi - lo)));
+    SetSelectionPane(SelectionPaneText(lo, hi));
 }
