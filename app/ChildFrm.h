@@ -39,6 +39,9 @@ public:
     void OnAnalyzeHydrophobicity() { ProfileCommand(Profile::Hydrophobicity); }
     void OnAnalyzeHydrophilicity() { ProfileCommand(Profile::Hydrophilicity); }
     void OnAnalyzeAntigenicity() { ProfileCommand(Profile::Antigenicity); }
+    // Analyze > Translate: a result window with the translation of the active sequence or its selection in
+    // 1, 3 or 6 frames; nothing unless the active view is a sequence editor.
+    void TranslateSequence(int frames);
     // Options > Transcription Factors...: the download page of a database editor, through the desktop.
     void OnOptionsTranscriptionFactors();
 

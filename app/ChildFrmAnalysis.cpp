@@ -7,6 +7,7 @@
 #include "MessageBox.h"
 #include "PropertyProfile.h"
 #include "ResourceIds.h"
+#include "ResultDoc.h"
 #include "Shell.h"
 #include "TarvelleApp.h"
 #include "TarvelleDoc.h"
@@ -45,18 +46,47 @@ QString CutAtLastDot(const QString& title) {
 } // namespace
 
 void CChildFrame::RegisterAnalysisCommands() {
-    // Without an update rule here the document's rules decide; with no document the route ends disabled.
+    // A sequence document's rule comes first along the route and decides; in other windows this one does.
+    const auto disabled = [](fw::CmdUI& ui) { ui.Enable(false); };
     OnCommand(
-        ID_ANALYZE_HYDROPHOBICITY, [this] { OnAnalyzeHydrophobicity(); }, [](fw::CmdUI&) {});
+        ID_ANALYZE_HYDROPHOBICITY, [this] { OnAnalyzeHydrophobicity(); }, disabled);
     OnCommand(
-        ID_ANALYZE_HYDROPHILICITY, [this] { OnAnalyzeHydrophilicity(); }, [](fw::CmdUI&) {});
+        ID_ANALYZE_HYDROPHILICITY, [this] { OnAnalyzeHydrophilicity(); }, disabled);
     OnCommand(
-        ID_ANALYZE_ANTIGENICITY, [this] { OnAnalyzeAntigenicity(); }, [](fw::CmdUI&) {});
+        ID_ANALYZE_ANTIGENICITY, [this] { OnAnalyzeAntigenicity(); }, disabled);
+    OnCommand(
+        ID_ANALYZE_TRANSLATE_1PHASE, [this] { TranslateSequence(1); }, disabled);
+    OnCommand(
+        ID_ANALYZE_TRANSLATE_3PHASE, [this] { TranslateSequence(3); }, disabled);
+    OnCommand(
+        ID_ANALYZE_TRANSLATE_6PHASE, [this] { TranslateSequence(6); }, disabled);
     OnCommand(ID_OPTIONS_TRANSCRIPTION_FACTORS, [this] { OnOptionsTranscriptionFactors(); });
 }
 
 void CChildFrame::OnOptionsTranscriptionFactors() {
     fw::Shell::Open(QString::fromLatin1(kDatabaseEditorUrl));
+}
+
+void CChildFrame::TranslateSequence(int frames) {
+    auto* view = dynamic_cast<CTarvelleView*>(GetActiveView());
+    CTarvelleDoc* doc = view ? view->GetDocument() : nullptr;
+    if (!doc)
+        return;
+    CAppState& state = AppState();
+    fw::DocTemplate* resultTemplate = state.m_pResultTemplate;
+    auto* result = resultTemplate ? dynamic_cast<CResultDoc*>(resultTemplate->OpenDocumentFile(QString())) : nullptr;
+    if (!result)
+        return;
+    const QString bare = CutAtLastDot(QStringLiteral("Translation - ") + doc->GetTitle());
+    const QString title = NextCountedTitle(state.m_nTranslationCount, bare);
+    const bool selection = view->m_nSelStart != view->m_nSelEnd;
+    const std::string text = selection ? view->GetSelectedText() : doc->GetSequence();
+    const auto start = static_cast<std::int32_t>(selection ? view->SelectionLow() + 1 : 1);
+    // The window copies the codon table: it may outlive the sequence window.
+    result->SetResults(text, start, static_cast<std::int32_t>(text.size()), 0x20, 0x4000, nullptr, 'D', 'L',
+                       &doc->GetCodonTable(), frames);
+    result->UpdateAllViews(nullptr);
+    result->SetTitle(title);
 }
 
 void CChildFrame::ProfileCommand(Profile profile) {

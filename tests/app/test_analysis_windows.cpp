@@ -12,6 +12,7 @@
 #include "PropertyProfile.h"
 #include "ResourceIds.h"
 #include "Resources.h"
+#include "ResultDoc.h"
 #include "TarvelleApp.h"
 #include "TarvelleDoc.h"
 #include "TarvelleView.h"
@@ -102,6 +103,44 @@ protected:
     CTarvelleDoc* doc = nullptr;
     QStringList messages;
 };
+
+TEST_F(AnalysisWindows, TranslationWindowsTitledAndFilled) {
+    Load(RandomDna(60, 21), 'D', "Seq1.fas");
+    ASSERT_TRUE(RunFromSequence(ID_ANALYZE_TRANSLATE_1PHASE));
+    auto* first = dynamic_cast<CResultDoc*>(theApp.GetMainWnd()->GetActiveDocument());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetTitle(), "Translation - Seq1");
+    EXPECT_EQ(first->m_nStart, 1);
+    EXPECT_EQ(first->m_strSequence, doc->GetSequence());
+    EXPECT_EQ(first->m_nFrames, 1);
+
+    Select(20, 10); // dragged leftwards
+    ASSERT_TRUE(RunFromSequence(ID_ANALYZE_TRANSLATE_3PHASE));
+    auto* second = dynamic_cast<CResultDoc*>(theApp.GetMainWnd()->GetActiveDocument());
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+    EXPECT_EQ(second->GetTitle(), "Translation - Seq1 [1]");
+    EXPECT_EQ(second->m_nStart, 11);
+    EXPECT_EQ(second->m_nLength, 10);
+    EXPECT_EQ(second->m_strSequence, doc->GetSequence().substr(10, 10));
+    EXPECT_EQ(second->m_wDisplayFlags, 0x20);
+    EXPECT_EQ(second->m_nMapOptions, 0x4000);
+    EXPECT_EQ(second->m_chType, 'D');
+    EXPECT_EQ(second->m_chTopology, 'L');
+    EXPECT_EQ(second->m_nFrames, 3);
+    EXPECT_EQ(second->m_pHitSet, nullptr);
+    ASSERT_NE(second->m_pCodonTable, nullptr);
+
+    // The result window keeps its own codon table: closing the sequence first leaves it whole.
+    view->GetParentFrame()->close();
+    QApplication::processEvents();
+    second->UpdateAllViews(nullptr);
+    for (fw::View* v : second->GetViews())
+        v->GetWidget()->repaint();
+    // From a result window the commands are greyed and do nothing.
+    EXPECT_FALSE(Router().Query(ID_ANALYZE_TRANSLATE_1PHASE).m_bEnabled);
+    EXPECT_FALSE(Router().Query(ID_ANALYZE_HYDROPHOBICITY).m_bEnabled);
+}
 
 const std::string kProtein = "MKTAYIAKQRQISFVKSHFSRQLEERLGLIEVQAPILSRVGDGTQDNLSGAEKAVQVKVKALPDAQ";
 
