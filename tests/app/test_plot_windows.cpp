@@ -248,7 +248,11 @@ TEST_P(PlotSave, ExtensionPicksTheForm) {
     const SaveCase& c = GetParam();
     CDrewPlotDoc* doc = OpenPlot({1.5f, -3.25f, 0.616f});
     bool ok = false;
-    const QString path = SaveAs(doc, c.file, &ok);
+    // The dialog gives a name typed without extension its filter's; the document's own rule sees the rest.
+    const bool bare = !QString(c.file).contains('.');
+    const QString path = bare ? folder.filePath(c.file) : SaveAs(doc, c.file, &ok);
+    if (bare)
+        ok = doc->OnSaveDocument(path);
     ASSERT_TRUE(ok);
     EXPECT_TRUE(m_messages.isEmpty());
     QFile f(path);
