@@ -281,19 +281,25 @@ TEST_F(AnalysisWindows, LongNucleosomeRunEqualsTheEngine) {
 }
 
 TEST_F(AnalysisWindows, ClosingThePlotDuringARunEndsTheDialog) {
-    const std::string dna = RandomDna(2'000'000, 14);
+    const std::string dna = RandomDna(5'000'000, 14);
     Load(dna, 'D', "Closing");
     const int before = PlotCount();
     bool closed = false;
-    QTimer::singleShot(100, [&] {
+    // Closes the plot window as soon as its worker runs, from the dialog's own event loop.
+    QTimer closer;
+    closer.setInterval(2);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
         for (fw::ChildFrame* frame : theApp.GetMainWnd()->GetChildFrames()) {
-            if (auto* plot = dynamic_cast<CDrewPlotDoc*>(frame->GetActiveDocument())) {
-                closed = plot->IsWorkerRunning();
+            auto* plot = dynamic_cast<CDrewPlotDoc*>(frame->GetActiveDocument());
+            if (plot && plot->IsWorkerRunning()) {
+                closed = true;
+                closer.stop();
                 frame->close();
                 break;
             }
         }
     });
+    closer.start();
     RunFromSequence(ID_ANALYZE_NUCLEOSOME_POSITIONS);
     for (int i = 0; i < 10; ++i)
         QApplication::processEvents();
