@@ -35,6 +35,7 @@ CChildFrame::CChildFrame() {
     OnCommand(ID_OPTIONS_ANALYSIS, [this] { OnOptionsAnalysis(); });
     OnCommand(ID_OPTIONS_RESULT_DISPLAY, [this] { OnOptionsResultDisplay(); });
     OnCommand(ID_OPTIONS_ALIGNMENT, [this] { OnOptionsAlignment(); });
+    RegisterAnalysisCommands();
 }
 
 namespace {

@@ -38,6 +38,22 @@ public:
     void OnOptionsResultDisplay();
     void OnOptionsAlignment();
 
+    // Analyze > Properties: a plot window with the sliding-window profile of the active sequence or its
+    // selection; nothing unless the active view is a sequence editor.
+    enum class Profile { Hydrophobicity, Hydrophilicity, Antigenicity };
+    void ProfileCommand(Profile profile);
+    void OnAnalyzeHydrophobicity() { ProfileCommand(Profile::Hydrophobicity); }
+    void OnAnalyzeHydrophilicity() { ProfileCommand(Profile::Hydrophilicity); }
+    void OnAnalyzeAntigenicity() { ProfileCommand(Profile::Antigenicity); }
+    // Analyze > Translate: a result window with the translation of the active sequence or its selection in
+    // 1, 3 or 6 frames; nothing unless the active view is a sequence editor.
+    void TranslateSequence(int frames);
+    // Options > Transcription Factors...: the download page of a database editor, through the desktop.
+    void OnOptionsTranscriptionFactors();
+
+private:
+    void RegisterAnalysisCommands();
+
 protected:
     void moveEvent(QMoveEvent* event) override;
 };

@@ -49,4 +49,4 @@ inline constexpr const char* kLiteratureSearchUrl = "https://pubmed.ncbi.nlm.nih
 inline constexpr const char* kSimilaritySearchUrl = "https://blast.ncbi.nlm.nih.gov/Blast.cgi";
 inline constexpr const char* kDatabaseEditorUrl = "https://sqlitebrowser.org/dl/";
 // The help file, in the "Help" folder beside the program.
-inline constexpr const char* kHelpFileName = "tarvelle.chm";
+inline constexpr const char* kHelpFileName = "tarvelle.html";

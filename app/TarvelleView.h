@@ -201,6 +201,10 @@ public:
     void OnEditFind();
     void OnUpdateEditFind(fw::CmdUI& ui);
     void OnAnalyzeFindOrfs();
+    // Analyze > Nucleosome Positions: the scores of the sequence or its selection in a new plot window,
+    // computed by the plot's worker while a modal progress dialog watches the counter.
+    void OnAnalyzeNucleosomePositions();
+    void RunNucleosomeAnalysis(const QString& title, std::string text, int start);
     void OnAnalyzeFindPattern();
     void OnFindText(int controlId);
     void OnFindOrf(int controlId);

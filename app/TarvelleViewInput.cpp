@@ -109,6 +109,7 @@ void CTarvelleView::RegisterInputCommands() {
         fw::ID_EDIT_FIND, [this] { OnEditFind(); }, [this](fw::CmdUI& ui) { OnUpdateEditFind(ui); });
     // The document rules when these two are enabled.
     OnCommand(ID_ANALYZE_FIND_ORFS, [this] { OnAnalyzeFindOrfs(); });
+    OnCommand(ID_ANALYZE_NUCLEOSOME_POSITIONS, [this] { OnAnalyzeNucleosomePositions(); });
     OnCommand(ID_ANALYZE_FIND_PATTERN, [this] { OnAnalyzeFindPattern(); });
     viewport()->setCursor(Qt::IBeamCursor);
 }

@@ -62,22 +62,24 @@ int FontPixelHeight(const QFont& font) {
 
 } // namespace
 
+// One record, written straight into its metafile's bytes; Emit pads it and sets its size.
 class EmfDC::Record {
 public:
-    explicit Record(std::uint32_t type) { U32(type), U32(0); }
+    Record(QByteArray& out, std::uint32_t type) : m_out(out), m_start(out.size()) { U32(type), U32(0); }
     Record& U32(std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            m_bytes.append(static_cast<char>((v >> (8 * i)) & 0xff));
+        const char bytes[4] = {static_cast<char>(v & 0xff), static_cast<char>((v >> 8) & 0xff),
+                               static_cast<char>((v >> 16) & 0xff), static_cast<char>((v >> 24) & 0xff)};
+        m_out.append(bytes, 4);
         return *this;
     }
     Record& I32(std::int32_t v) { return U32(static_cast<std::uint32_t>(v)); }
     Record& U16(std::uint16_t v) {
-        m_bytes.append(static_cast<char>(v & 0xff));
-        m_bytes.append(static_cast<char>(v >> 8));
+        const char bytes[2] = {static_cast<char>(v & 0xff), static_cast<char>(v >> 8)};
+        m_out.append(bytes, 2);
         return *this;
     }
     Record& U8(std::uint8_t v) {
-        m_bytes.append(static_cast<char>(v));
+        m_out.append(static_cast<char>(v));
         return *this;
     }
     Record& F32(float v) {
@@ -88,40 +90,42 @@ public:
     }
     Record& Rect(int left, int top, int right, int bottom) { return I32(left).I32(top).I32(right).I32(bottom); }
     Record& Zeros(int n) {
-        m_bytes.append(n, '\0');
+        m_out.append(n, '\0');
         return *this;
     }
-    int Size() const { return static_cast<int>(m_bytes.size()); }
+    qsizetype Start() const { return m_start; }
     // Pads to whole 32-bit words and writes the size into the record.
-    QByteArray Finish() const {
-        QByteArray bytes = m_bytes;
-        while (bytes.size() % 4)
-            bytes.append('\0');
-        const auto size = static_cast<std::uint32_t>(bytes.size());
+    void Finish() const {
+        while ((m_out.size() - m_start) % 4)
+            m_out.append('\0');
+        const auto size = static_cast<std::uint32_t>(m_out.size() - m_start);
+        char* at = m_out.data() + m_start + 4;
         for (int i = 0; i < 4; ++i)
-            bytes[4 + i] = static_cast<char>((size >> (8 * i)) & 0xff);
-        return bytes;
+            at[i] = static_cast<char>((size >> (8 * i)) & 0xff);
     }
 
 private:
-    QByteArray m_bytes;
+    QByteArray& m_out;
+    qsizetype m_start;
 };
 
 EmfDC::EmfDC(QPaintDevice* reference) : m_reference(reference) {
     m_bytes.append(kHeaderSize, '\0'); // filled in by Close
     m_nRecords = 1;
-    Emit(Record(EMR_SETMAPMODE).U32(8)); // anisotropic: the scale below holds
-    Emit(Record(EMR_SETBKMODE).U32(2));
-    Emit(Record(EMR_SETTEXTCOLOR).U32(ColorRef(m_state.textColor)));
-    Emit(Record(EMR_SETBKCOLOR).U32(ColorRef(m_state.bkColor)));
+    Emit(Record(m_bytes, EMR_SETMAPMODE).U32(8)); // anisotropic: the scale below holds
+    Emit(Record(m_bytes, EMR_SETBKMODE).U32(2));
+    Emit(Record(m_bytes, EMR_SETTEXTCOLOR).U32(ColorRef(m_state.textColor)));
+    Emit(Record(m_bytes, EMR_SETBKCOLOR).U32(ColorRef(m_state.bkColor)));
 }
 
 EmfDC::~EmfDC() = default;
 
 void EmfDC::Emit(const Record& record) {
-    if (m_bClosed)
+    if (m_bClosed) {
+        m_bytes.truncate(record.Start());
         return;
-    m_bytes.append(record.Finish());
+    }
+    record.Finish();
     ++m_nRecords;
 }
 
@@ -138,12 +142,12 @@ std::uint32_t EmfDC::NewHandle() {
 }
 
 void EmfDC::Select(std::uint32_t handle) {
-    Emit(Record(EMR_SELECTOBJECT).U32(handle));
+    Emit(Record(m_bytes, EMR_SELECTOBJECT).U32(handle));
 }
 
 void EmfDC::Delete(std::uint32_t& handle) {
     if (handle != 0 && !(handle & kStock)) {
-        Emit(Record(EMR_DELETEOBJECT).U32(handle));
+        Emit(Record(m_bytes, EMR_DELETEOBJECT).U32(handle));
         m_handles[handle] = false;
     }
     handle = 0;
@@ -178,7 +182,7 @@ QByteArray EmfDC::Close() {
     Delete(m_pen);
     Delete(m_brush);
     Delete(m_font);
-    Emit(Record(EMR_EOF).U32(0).U32(16).U32(20));
+    Emit(Record(m_bytes, EMR_EOF).U32(0).U32(16).U32(20));
     m_bClosed = true;
 
     // The bounds in device pixels, the frame in hundredths of a millimetre on the reference device.
@@ -189,7 +193,8 @@ QByteArray EmfDC::Close() {
     const int bottom = m_bDrawn ? b.bottom() : -1;
     auto frameX = [](int v) { return static_cast<int>(std::lround(v * (kDeviceMicronsX / 10.0) / kDevicePixelsX)); };
     auto frameY = [](int v) { return static_cast<int>(std::lround(v * (kDeviceMicronsY / 10.0) / kDevicePixelsY)); };
-    Record header(EMR_HEADER);
+    QByteArray headerBytes;
+    Record header(headerBytes, EMR_HEADER);
     header.Rect(left, top, right, bottom);
     header.Rect(frameX(left), frameY(top), frameX(right + 1), frameY(bottom + 1));
     header.U32(0x464D4520); // " EMF"
@@ -203,8 +208,8 @@ QByteArray EmfDC::Close() {
     header.I32(kDeviceMicronsX / 1000).I32(kDeviceMicronsY / 1000);
     header.U32(0).U32(0).U32(0); // no pixel format, no OpenGL
     header.I32(kDeviceMicronsX).I32(kDeviceMicronsY);
-    const QByteArray bytes = header.Finish();
-    std::copy(bytes.begin(), bytes.end(), m_bytes.begin());
+    header.Finish();
+    std::copy(headerBytes.cbegin(), headerBytes.cend(), m_bytes.begin());
     return m_bytes;
 }
 
@@ -237,6 +242,7 @@ void EmfDC::SelectFont(const QFont& font) {
 
 void EmfDC::SelectTurnedFont(const QFont& font, int escapement) {
     m_state.font = font;
+    m_metrics.reset();
     m_state.escapement = escapement;
     MakeFont();
 }
@@ -244,7 +250,7 @@ void EmfDC::SelectTurnedFont(const QFont& font, int escapement) {
 void EmfDC::MakeFont() {
     const QFont& font = m_state.font;
     const std::uint32_t handle = NewHandle();
-    Record r(EMR_EXTCREATEFONTINDIRECTW);
+    Record r(m_bytes, EMR_EXTCREATEFONTINDIRECTW);
     r.U32(handle);
     r.I32(-FontPixelHeight(font)).I32(0).I32(m_state.escapement).I32(m_state.escapement);
     r.I32(static_cast<int>(font.weight()));
@@ -280,7 +286,7 @@ void EmfDC::MakePen() {
     }
     const std::uint32_t handle = NewHandle();
     const std::uint32_t style = pen.style() == Qt::DotLine ? 2 : pen.style() == Qt::DashLine ? 1 : 0;
-    Emit(Record(EMR_CREATEPEN).U32(handle).U32(style).I32(pen.width()).I32(0).U32(ColorRef(pen.color())));
+    Emit(Record(m_bytes, EMR_CREATEPEN).U32(handle).U32(style).I32(pen.width()).I32(0).U32(ColorRef(pen.color())));
     Select(handle);
     Delete(m_pen);
     m_pen = handle;
@@ -299,7 +305,7 @@ void EmfDC::MakeBrush() {
         return;
     }
     const std::uint32_t handle = NewHandle();
-    Emit(Record(EMR_CREATEBRUSHINDIRECT).U32(handle).U32(0).U32(ColorRef(brush.color())).U32(0));
+    Emit(Record(m_bytes, EMR_CREATEBRUSHINDIRECT).U32(handle).U32(0).U32(ColorRef(brush.color())).U32(0));
     Select(handle);
     Delete(m_brush);
     m_brush = handle;
@@ -307,38 +313,45 @@ void EmfDC::MakeBrush() {
 
 void EmfDC::SetTextColor(const QColor& color) {
     m_state.textColor = color;
-    Emit(Record(EMR_SETTEXTCOLOR).U32(ColorRef(color)));
+    Emit(Record(m_bytes, EMR_SETTEXTCOLOR).U32(ColorRef(color)));
 }
 
 void EmfDC::SetBkColor(const QColor& color) {
     m_state.bkColor = color;
-    Emit(Record(EMR_SETBKCOLOR).U32(ColorRef(color)));
+    Emit(Record(m_bytes, EMR_SETBKCOLOR).U32(ColorRef(color)));
 }
 
 void EmfDC::SetBkMode(BkMode mode) {
     m_state.bkMode = mode;
-    Emit(Record(EMR_SETBKMODE).U32(mode == BkMode::Transparent ? 1 : 2));
+    Emit(Record(m_bytes, EMR_SETBKMODE).U32(mode == BkMode::Transparent ? 1 : 2));
 }
 
 void EmfDC::SetScale(double x, double y) {
     m_scaleX = x;
     m_scaleY = y;
-    Emit(Record(EMR_SETWINDOWEXTEX).I32(kScaleUnits).I32(kScaleUnits));
-    Emit(Record(EMR_SETVIEWPORTEXTEX)
+    Emit(Record(m_bytes, EMR_SETWINDOWEXTEX).I32(kScaleUnits).I32(kScaleUnits));
+    Emit(Record(m_bytes, EMR_SETVIEWPORTEXTEX)
              .I32(static_cast<int>(std::lround(x * kScaleUnits)))
              .I32(static_cast<int>(std::lround(y * kScaleUnits))));
+}
+
+const QFontMetrics& EmfDC::Metrics() const {
+    if (!m_metrics)
+        m_metrics.emplace(m_state.font, m_reference);
+    return *m_metrics;
 }
 
 void EmfDC::TextOut(int x, int y, const QString& text) {
     if (text.isEmpty() || m_bClosed)
         return;
-    const QFontMetrics fm(m_state.font, m_reference);
+    const QFontMetrics& fm = Metrics();
+    // Each character's advance; the last takes up what rounding left, so they add up to the text's width.
     std::vector<int> dx(static_cast<std::size_t>(text.size()));
-    int total = 0;
+    const int total = fm.horizontalAdvance(text);
+    int sum = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const int next = fm.horizontalAdvance(text.left(i + 1));
-        dx[static_cast<std::size_t>(i)] = next - total;
-        total = next;
+        dx[static_cast<std::size_t>(i)] = i + 1 < text.size() ? fm.horizontalAdvance(text[i]) : total - sum;
+        sum += dx[static_cast<std::size_t>(i)];
     }
     // The cell's box, turned with the text about its top-left corner.
     const double angle = m_state.escapement / 10.0 * M_PI / 180.0;
@@ -359,7 +372,7 @@ void EmfDC::TextOut(int x, int y, const QString& text) {
     const int nChars = static_cast<int>(text.size());
     const int stringOffset = 76;
     const int stringBytes = ((2 * nChars + 3) / 4) * 4;
-    Record r(EMR_EXTTEXTOUTW);
+    Record r(m_bytes, EMR_EXTTEXTOUTW);
     r.Rect(device.left(), device.top(), device.right(), device.bottom());
     r.U32(1);        // compatible graphics mode
     r.F32(0).F32(0); // scales unused in that mode
@@ -378,12 +391,12 @@ void EmfDC::TextOut(int x, int y, const QString& text) {
 }
 
 QSize EmfDC::GetTextExtent(const QString& text) const {
-    const QFontMetrics fm(m_state.font, m_reference);
+    const QFontMetrics& fm = Metrics();
     return QSize(fm.horizontalAdvance(text), fm.height());
 }
 
 TextMetrics EmfDC::GetTextMetrics() const {
-    const QFontMetrics fm(m_state.font, m_reference);
+    const QFontMetrics& fm = Metrics();
     TextMetrics tm;
     tm.height = fm.height();
     tm.ascent = fm.ascent();
@@ -399,11 +412,11 @@ void EmfDC::FillSolidRect(const QRect& rect, const QColor& color) {
     if (rect.width() <= 0 || rect.height() <= 0)
         return;
     const std::uint32_t handle = NewHandle();
-    Emit(Record(EMR_CREATEBRUSHINDIRECT).U32(handle).U32(0).U32(ColorRef(color)).U32(0));
+    Emit(Record(m_bytes, EMR_CREATEBRUSHINDIRECT).U32(handle).U32(0).U32(ColorRef(color)).U32(0));
     Select(handle);
     Select(kNullPen);
     // A rectangle without a pen covers one unit less each way: widen it by one.
-    Emit(Record(EMR_RECTANGLE)
+    Emit(Record(m_bytes, EMR_RECTANGLE)
              .Rect(rect.left(), rect.top(), rect.left() + rect.width() + 1, rect.top() + rect.height() + 1));
     Include(rect.left(), rect.top(), rect.right(), rect.bottom());
     Select(m_pen ? m_pen : (m_state.pen.style() == Qt::NoPen ? kNullPen : kBlackPen));
@@ -415,27 +428,29 @@ void EmfDC::FillSolidRect(const QRect& rect, const QColor& color) {
 void EmfDC::Rectangle(const QRect& rect) {
     if (rect.width() <= 0 || rect.height() <= 0)
         return;
-    Emit(Record(EMR_RECTANGLE).Rect(rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()));
+    Emit(Record(m_bytes, EMR_RECTANGLE)
+             .Rect(rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()));
     Include(rect.left(), rect.top(), rect.right(), rect.bottom());
 }
 
 void EmfDC::Ellipse(const QRect& rect) {
     if (rect.width() <= 0 || rect.height() <= 0)
         return;
-    Emit(Record(EMR_ELLIPSE).Rect(rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()));
+    Emit(Record(m_bytes, EMR_ELLIPSE)
+             .Rect(rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()));
     Include(rect.left(), rect.top(), rect.right(), rect.bottom());
 }
 
 void EmfDC::MoveTo(int x, int y) {
     m_state.position = QPoint(x, y);
-    Emit(Record(EMR_MOVETOEX).I32(x).I32(y));
+    Emit(Record(m_bytes, EMR_MOVETOEX).I32(x).I32(y));
 }
 
 void EmfDC::LineTo(int x, int y) {
     const int margin = m_state.pen.style() == Qt::NoPen ? 0 : m_state.pen.width() / 2;
     Include(m_state.position.x(), m_state.position.y(), x, y, margin);
     m_state.position = QPoint(x, y);
-    Emit(Record(EMR_LINETO).I32(x).I32(y));
+    Emit(Record(m_bytes, EMR_LINETO).I32(x).I32(y));
 }
 
 void EmfDC::Polyline(const QPoint* points, int count) {
@@ -449,7 +464,7 @@ void EmfDC::Polyline(const QPoint* points, int count) {
     const int margin = m_state.pen.style() == Qt::NoPen ? 0 : m_state.pen.width() / 2;
     Include(l, t, rgt, btm, margin);
     const QPoint a = Device(l, t), b = Device(rgt, btm);
-    Record r(EMR_POLYLINE);
+    Record r(m_bytes, EMR_POLYLINE);
     r.Rect(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()), std::max(a.y(), b.y()));
     r.U32(static_cast<std::uint32_t>(count));
     for (int i = 0; i < count; ++i)

@@ -7,9 +7,11 @@
 #include "DC.h"
 
 #include <QByteArray>
+#include <QFontMetrics>
 #include <QRect>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class QPaintDevice;
@@ -82,6 +84,7 @@ private:
     // Grows the bounds by a rectangle in layout units (inclusive edges), widened by a pen's half width.
     void Include(int left, int top, int right, int bottom, int margin = 0);
     QPoint Device(int x, int y) const;
+    const QFontMetrics& Metrics() const;
 
     QPaintDevice* m_reference;
     QByteArray m_bytes;
@@ -97,7 +100,8 @@ private:
     double m_scaleY = 1;
     bool m_bDrawn = false;
     bool m_bClosed = false;
-    QRect m_bounds; // device units
+    QRect m_bounds;                                // device units
+    mutable std::optional<QFontMetrics> m_metrics; // of the selected font on the reference device
 };
 
 } // namespace fw

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QMetaObject>
 
+#include <algorithm>
 #include <charconv>
 
 namespace {
@@ -87,16 +88,44 @@ void CDrewPlotDoc::NucleosomeThreadProc() {
         m_pNotifier.get(), [this] { UpdateAllViews(nullptr); }, Qt::QueuedConnection);
 }
 
-std::string CDrewPlotDoc::ValuesText(const std::vector<float>& values) {
-    std::string text;
-    text.reserve(values.size() * 10);
+namespace {
+
+void AppendValues(std::string& text, const float* values, std::size_t count) {
+    text.reserve(count * 12);
     char buffer[40];
-    for (float v : values) {
-        const auto result =
-            std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(v), std::chars_format::general, 6);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(values[i]),
+                                          std::chars_format::general, 6);
         text.append(buffer, result.ptr);
         text.append("\r\n");
     }
+}
+
+} // namespace
+
+std::string CDrewPlotDoc::ValuesText(const std::vector<float>& values) {
+    // Long plots are formatted in a few pieces at once; the pieces join in order.
+    constexpr std::size_t kPiece = 1 << 20;
+    const std::size_t pieces = std::clamp<std::size_t>(values.size() / kPiece, 1, 4);
+    std::vector<std::string> parts(pieces);
+    const std::size_t each = (values.size() + pieces - 1) / pieces;
+    auto format = [&](std::size_t k) {
+        const std::size_t from = std::min(values.size(), k * each);
+        AppendValues(parts[k], values.data() + from, std::min(values.size(), from + each) - from);
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t k = 1; k < pieces; ++k)
+        helpers.emplace_back(format, k);
+    format(0);
+    for (std::thread& t : helpers)
+        t.join();
+    std::string text = std::move(parts[0]);
+    std::size_t size = text.size();
+    for (std::size_t k = 1; k < pieces; ++k)
+        size += parts[k].size();
+    text.reserve(size);
+    for (std::size_t k = 1; k < pieces; ++k)
+        text += parts[k];
     return text;
 }
 

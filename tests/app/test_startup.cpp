@@ -266,7 +266,7 @@ TEST_F(StartUp, HelpCommandsOpenTheHelpFileAndThePages) {
     ASSERT_TRUE(router.Execute(ID_HELP_ENTREZ));
     ASSERT_TRUE(router.Execute(ID_HELP_BLAST));
     ASSERT_EQ(OpenedUrls().size(), 3u);
-    EXPECT_EQ(OpenedUrls()[0], QUrl::fromLocalFile(GetProgramFolder() + "Help/tarvelle.chm"));
+    EXPECT_EQ(OpenedUrls()[0], QUrl::fromLocalFile(GetProgramFolder() + "Help/tarvelle.html"));
     EXPECT_EQ(OpenedUrls()[1].scheme(), "https");
     EXPECT_TRUE(OpenedUrls()[1].host().contains("pubmed"));
     EXPECT_TRUE(OpenedUrls()[2].host().contains("blast"));

@@ -1,0 +1,381 @@
+// The commands that open plot windows from a sequence (the profiles, Nucleosome Positions), the database
+// link and the help, driven through the command route of the running program.
+#include "AppState.h"
+#include "AppTestSupport.h"
+#include "ChildFrame.h"
+#include "CommandRouter.h"
+#include "DrewPlotDoc.h"
+#include "MainFrame.h"
+#include "MessageBox.h"
+#include "NucleosomePositioning.h"
+#include "ProgressDialog.h"
+#include "PropertyProfile.h"
+#include "ResourceIds.h"
+#include "Resources.h"
+#include "ResultDoc.h"
+#include "TarvelleApp.h"
+#include "TarvelleDoc.h"
+#include "TarvelleView.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTextDocumentFragment>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace apptest;
+
+namespace {
+
+std::string RandomDna(std::size_t length, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string s(length, 'A');
+    for (char& c : s)
+        c = "GATC"[random() % 4];
+    return s;
+}
+
+// The end of an earlier run in this process asked the event loops to quit; a loop started and ended here
+// clears that, so the modal progress dialog of this run runs its own loop.
+void ClearPendingQuit() {
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+}
+
+class AnalysisWindows : public testing::Test {
+protected:
+    void SetUp() override {
+        ClearSettings();
+        ClearPendingQuit();
+        ASSERT_TRUE(StartApp());
+        QApplication::processEvents();
+        view = dynamic_cast<CTarvelleView*>(theApp.GetMainWnd()->GetActiveView());
+        ASSERT_NE(view, nullptr);
+        doc = view->GetDocument();
+        messages.clear();
+        fw::MessageBox::SetResponder([this](const fw::MessageBoxRequest& r) {
+            messages << r.text;
+            return int(fw::IDOK);
+        });
+    }
+    void TearDown() override {
+        fw::ProgressDialog::SetLog(nullptr);
+        if (theApp.GetMainWnd())
+            EndApp();
+    }
+    fw::CommandRouter& Router() { return theApp.GetMainWnd()->Router(); }
+    void Load(const std::string& text, char type, const QString& title) {
+        doc->SetType(type);
+        doc->SetSequence(text);
+        doc->SetTitle(title);
+        view->setFocus();
+        QApplication::processEvents();
+    }
+    void Select(std::uint64_t anchor, std::uint64_t end) {
+        view->m_nSelStart = anchor;
+        view->m_nSelEnd = end;
+    }
+    // The plot document of the active window, if it is one.
+    static CDrewPlotDoc* ActivePlot() { return dynamic_cast<CDrewPlotDoc*>(theApp.GetMainWnd()->GetActiveDocument()); }
+    int PlotCount() const {
+        int n = 0;
+        for (fw::ChildFrame* frame : theApp.GetMainWnd()->GetChildFrames())
+            n += dynamic_cast<CDrewPlotDoc*>(frame->GetActiveDocument()) ? 1 : 0;
+        return n;
+    }
+    // Runs a command from the sequence window (made active again first).
+    bool RunFromSequence(int id) {
+        view->GetParentFrame()->ActivateFrame();
+        view->setFocus();
+        QApplication::processEvents();
+        return Router().Execute(id);
+    }
+
+    CTarvelleView* view = nullptr;
+    CTarvelleDoc* doc = nullptr;
+    QStringList messages;
+};
+
+TEST_F(AnalysisWindows, TranslationWindowsTitledAndFilled) {
+    Load(RandomDna(60, 21), 'D', "Seq1.fas");
+    ASSERT_TRUE(RunFromSequence(ID_ANALYZE_TRANSLATE_1PHASE));
+    auto* first = dynamic_cast<CResultDoc*>(theApp.GetMainWnd()->GetActiveDocument());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetTitle(), "Translation - Seq1");
+    EXPECT_EQ(first->m_nStart, 1);
+    EXPECT_EQ(first->m_strSequence, doc->GetSequence());
+    EXPECT_EQ(first->m_nFrames, 1);
+
+    Select(20, 10); // dragged leftwards
+    ASSERT_TRUE(RunFromSequence(ID_ANALYZE_TRANSLATE_3PHASE));
+    auto* second = dynamic_cast<CResultDoc*>(theApp.GetMainWnd()->GetActiveDocument());
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+    EXPECT_EQ(second->GetTitle(), "Translation - Seq1 [1]");
+    EXPECT_EQ(second->m_nStart, 11);
+    EXPECT_EQ(second->m_nLength, 10);
+    EXPECT_EQ(second->m_strSequence, doc->GetSequence().substr(10, 10));
+    EXPECT_EQ(second->m_wDisplayFlags, 0x20);
+    EXPECT_EQ(second->m_nMapOptions, 0x4000);
+    EXPECT_EQ(second->m_chType, 'D');
+    EXPECT_EQ(second->m_chTopology, 'L');
+    EXPECT_EQ(second->m_nFrames, 3);
+    EXPECT_EQ(second->m_pHitSet, nullptr);
+    ASSERT_NE(second->m_pCodonTable, nullptr);
+
+    // The result window keeps its own codon table: closing the sequence first leaves it whole.
+    view->GetParentFrame()->close();
+    QApplication::processEvents();
+    second->UpdateAllViews(nullptr);
+    for (fw::View* v : second->GetViews())
+        v->GetWidget()->repaint();
+    // From a result window the commands are greyed and do nothing.
+    EXPECT_FALSE(Router().Query(ID_ANALYZE_TRANSLATE_1PHASE).m_bEnabled);
+    EXPECT_FALSE(Router().Query(ID_ANALYZE_HYDROPHOBICITY).m_bEnabled);
+}
+
+const std::string kProtein = "MKTAYIAKQRQISFVKSHFSRQLEERLGLIEVQAPILSRVGDGTQDNLSGAEKAVQVKVKALPDAQ";
+
+TEST_F(AnalysisWindows, ProfileOfTheWholeProteinAndOfASelection) {
+    theApp.m_nHydrophilicityWindow = 7;
+    Load(kProtein, 'P', "Prot.fas");
+    ASSERT_TRUE(RunFromSequence(ID_ANALYZE_HYDROPHILICITY));
+    CDrewPlotDoc* whole = ActivePlot();
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(whole->GetTitle(), "Hydrophilicity Profile - Prot");
+    EXPECT_EQ(whole->m_nFirstX, 4);
+    EXPECT_EQ(whole->m_nPointCount, -1);
+    EXPECT_EQ(whole->m_strXTitle, "Residue Number");
+    EXPECT_EQ(whole->m_strYTitle, "Hydrophilicity");
+    EXPECT_EQ(whole->m_values.size(), kProtein.size() - 7 + 1);
+
+    Select(30, 9); // dragged leftwards: lo is 9
+    ASSERT_TRUE(RunFromSequence(ID_ANALYZE_HYDROPHILICITY));
+    CDrewPlotDoc* part = ActivePlot();
+    ASSERT_NE(part, whole);
+    EXPECT_EQ(part->m_nFirstX, 13);
+    EXPECT_EQ(part->GetTitle(), "Hydrophilicity Profile - Prot [13]");
+    PropertyProfile direct;
+    direct.sequence = kProtein.substr(9, 21);
+    direct.window = 7;
+    direct.InitHydrophilicity();
+    std::vector<float> expected;
+    direct.ComputeHydrophilicity(expected);
+    EXPECT_EQ(part->m_values, expected);
+}
+
+TEST_F(AnalysisWindows, SelectionShorterThanTheWindowGivesAMessage) {
+    theApp.m_nAntigenicityWindow = 7;
+    Load(kProtein, 'P', "Prot");
+    Select(5, 11); // six residues
+    const int before = PlotCount();
+    RunFromSequence(ID_ANALYZE_ANTIGENICITY);
+    EXPECT_EQ(messages, QStringList{"The selection is shorter than the profile window (7 residues)."});
+    EXPECT_EQ(PlotCount(), before);
+    // Exactly as long as the window: one point.
+    Select(5, 12);
+    ASSERT_TRUE(RunFromSequence(ID_ANALYZE_ANTIGENICITY));
+    ASSERT_NE(ActivePlot(), nullptr);
+    EXPECT_EQ(ActivePlot()->m_values.size(), 1u);
+}
+
+TEST_F(AnalysisWindows, HydrophobicityEqualsTheIndependentScale) {
+    if (QProcess::execute("/usr/bin/python3", {"-c", "import Bio.SeqUtils.ProtParam"}) != 0)
+        GTEST_SKIP() << "Biopython missing";
+    QFile faa(QStringLiteral(TARVELLE_DATA_DIR "/sequences/NC_005816_proteins.faa"));
+    ASSERT_TRUE(faa.open(QIODevice::ReadOnly));
+    const QList<QByteArray> records = faa.readAll().split('>');
+    ASSERT_GE(records.size(), 2);
+    QList<QByteArray> lines = records[1].split('\n');
+    lines.removeFirst();
+    const std::string protein = lines.join().toStdString();
+    ASSERT_GT(protein.size(), 60u);
+    const std::string selection = protein.substr(10, 50);
+
+    theApp.m_nHydrophobicityWindow = 9;
+    Load(protein, 'P', "NC_005816_proteins.faa");
+    Select(10, 60);
+    ASSERT_TRUE(RunFromSequence(ID_ANALYZE_HYDROPHOBICITY));
+    CDrewPlotDoc* plot = ActivePlot();
+    ASSERT_NE(plot, nullptr);
+    EXPECT_EQ(plot->m_nFirstX, 10 + 4 + 1);
+
+    QProcess python;
+    python.start("/usr/bin/python3",
+                 {"-c",
+                  "import sys\nfrom Bio.SeqUtils.ProtParam import ProteinAnalysis\nfrom Bio.SeqUtils.ProtParamData "
+                  "import kd\nfor v in ProteinAnalysis(sys.argv[1]).protein_scale(kd, 9): print(v * 9)",
+                  QString::fromStdString(selection)});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    const QStringList values = QString::fromLatin1(python.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(static_cast<std::size_t>(values.size()), plot->m_values.size());
+    for (qsizetype i = 0; i < values.size(); ++i)
+        EXPECT_NEAR(plot->m_values[static_cast<std::size_t>(i)], values[i].toDouble(), 1e-3) << i;
+}
+
+TEST_F(AnalysisWindows, NucleosomeScoresAtTheirDyads) {
+    std::vector<fw::ProgressLogEntry> log;
+    fw::ProgressDialog::SetLog(&log);
+    const std::string dna = RandomDna(126, 11);
+    Load(dna, 'D', "Frag.gb");
+    ASSERT_TRUE(RunFromSequence(ID_ANALYZE_NUCLEOSOME_POSITIONS));
+    CDrewPlotDoc* plot = ActivePlot();
+    ASSERT_NE(plot, nullptr);
+    plot->JoinWorker();
+    EXPECT_EQ(plot->GetTitle(), "Nucleosome Positions - Frag");
+    EXPECT_EQ(plot->PointCount(), 2);
+    EXPECT_EQ(plot->m_nFirstX, 63);
+    EXPECT_EQ(plot->m_strXTitle, "Dyad Position");
+    EXPECT_EQ(plot->m_strYTitle, "Probability");
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front().text, "Calculating..");
+    EXPECT_EQ(log.back().text, "Done !!");
+    EXPECT_EQ(log.back().percent, 100);
+
+    // A 125-letter selection from index 10 gives one score at x 73; the second plot is numbered.
+    Load(RandomDna(300, 12), 'D', "Frag.gb");
+    Select(135, 10);
+    ASSERT_TRUE(RunFromSequence(ID_ANALYZE_NUCLEOSOME_POSITIONS));
+    plot = ActivePlot();
+    ASSERT_NE(plot, nullptr);
+    plot->JoinWorker();
+    EXPECT_EQ(plot->GetTitle(), "Nucleosome Positions - Frag [1]");
+    EXPECT_EQ(plot->PointCount(), 1);
+    EXPECT_EQ(plot->m_nFirstX, 73);
+
+    Select(10, 134); // 124 letters
+    const int before = PlotCount();
+    RunFromSequence(ID_ANALYZE_NUCLEOSOME_POSITIONS);
+    EXPECT_EQ(messages, QStringList{"Length of sequence or\nselection must be larger\nthan 124bp."});
+    EXPECT_EQ(PlotCount(), before);
+}
+
+TEST_F(AnalysisWindows, LongNucleosomeRunEqualsTheEngine) {
+    std::vector<fw::ProgressLogEntry> log;
+    fw::ProgressDialog::SetLog(&log);
+    const std::string dna = RandomDna(100000, 13);
+    Load(dna, 'D', "Long");
+    ASSERT_TRUE(RunFromSequence(ID_ANALYZE_NUCLEOSOME_POSITIONS));
+    CDrewPlotDoc* plot = ActivePlot();
+    ASSERT_NE(plot, nullptr);
+    plot->JoinWorker();
+    ASSERT_EQ(plot->PointCount(), 100000 - 124);
+    std::vector<float> direct;
+    std::atomic<int> progress{0};
+    NucleosomePositioning(dna, &direct, &progress, 0).Compute();
+    EXPECT_EQ(plot->m_values, direct);
+    int last = -1;
+    for (const fw::ProgressLogEntry& entry : log) {
+        EXPECT_GE(entry.percent, last);
+        last = entry.percent;
+    }
+    EXPECT_EQ(log.back().text, "Done !!");
+}
+
+TEST_F(AnalysisWindows, ClosingThePlotDuringARunEndsTheDialog) {
+    const std::string dna = RandomDna(5'000'000, 14);
+    Load(dna, 'D', "Closing");
+    const int before = PlotCount();
+    bool closed = false;
+    // Closes the plot window as soon as its worker runs, from the dialog's own event loop.
+    QTimer closer;
+    closer.setInterval(2);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        for (fw::ChildFrame* frame : theApp.GetMainWnd()->GetChildFrames()) {
+            auto* plot = dynamic_cast<CDrewPlotDoc*>(frame->GetActiveDocument());
+            if (plot && plot->IsWorkerRunning()) {
+                closed = true;
+                closer.stop();
+                frame->close();
+                break;
+            }
+        }
+    });
+    closer.start();
+    RunFromSequence(ID_ANALYZE_NUCLEOSOME_POSITIONS);
+    for (int i = 0; i < 10; ++i)
+        QApplication::processEvents();
+    EXPECT_TRUE(closed) << "the run ended before the window was closed";
+    EXPECT_EQ(PlotCount(), before);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(AnalysisWindows, TranscriptionFactorLinkNeedsADocumentWindow) {
+    OpenedUrls().clear();
+    ASSERT_TRUE(RunFromSequence(ID_OPTIONS_TRANSCRIPTION_FACTORS));
+    ASSERT_EQ(OpenedUrls().size(), 1u);
+    EXPECT_EQ(OpenedUrls().front(), QUrl(QString::fromLatin1(kDatabaseEditorUrl)));
+    theApp.CloseAllDocuments(false);
+    QApplication::processEvents();
+    EXPECT_FALSE(Router().Query(ID_OPTIONS_TRANSCRIPTION_FACTORS).m_bEnabled);
+}
+
+// The help's text, tags removed and entities decoded.
+QString HelpText(const QString& html) {
+    return QTextDocumentFragment::fromHtml(html).toPlainText().simplified();
+}
+
+void CollectItems(const std::vector<fw::MenuItem>& items, QSet<QString>& texts) {
+    for (const fw::MenuItem& item : items) {
+        if (item.IsSeparator())
+            continue;
+        QString text = item.text;
+        if (const qsizetype tab = text.indexOf('\t'); tab >= 0)
+            text.truncate(tab);
+        texts.insert(text.remove('&'));
+        CollectItems(item.items, texts);
+    }
+}
+
+TEST_F(AnalysisWindows, HelpCoversEveryMenuItemAndItsLinksResolve) {
+    OpenedUrls().clear();
+    ASSERT_TRUE(Router().Execute(ID_HELP_CONTENTS));
+    ASSERT_EQ(OpenedUrls().size(), 1u);
+    const QUrl url = OpenedUrls().front();
+    ASSERT_TRUE(url.isLocalFile()) << url.toString().toStdString();
+    // Asked beside the running program (here the test); the build lays the file beside the real one.
+    EXPECT_EQ(QFileInfo(url.toLocalFile()).absoluteFilePath(),
+              QFileInfo(GetProgramFolder() + "Help/tarvelle.html").absoluteFilePath());
+    const QString path = QStringLiteral(TARVELLE_BIN_DIR "/Help/tarvelle.html");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(file.readAll());
+    const QString text = HelpText(html);
+
+    QSet<QString> items;
+    for (int menu : {int(IDR_MAINFRAME), int(IDR_TARVELTYPE), int(IDR_PLOTTYPE), int(IDR_RESULTTYPE)})
+        CollectItems(fw::LoadMenu(menu), items);
+    ASSERT_GT(items.size(), 40);
+    for (const QString& item : items)
+        EXPECT_TRUE(text.contains(item)) << item.toStdString();
+
+    EXPECT_FALSE(html.contains("<script", Qt::CaseInsensitive));
+    EXPECT_FALSE(html.contains(QRegularExpression("(src|href)=\"(https?:)?//")));
+    QSet<QString> anchors;
+    static const QRegularExpression id("\\bid=\"([^\"]+)\"");
+    for (auto it = id.globalMatch(html); it.hasNext();)
+        anchors.insert(it.next().captured(1));
+    static const QRegularExpression href("\\bhref=\"([^\"]*)\"");
+    int links = 0;
+    for (auto it = href.globalMatch(html); it.hasNext(); ++links) {
+        const QString target = it.next().captured(1);
+        const qsizetype hash = target.indexOf('#');
+        const QString filePart = hash < 0 ? target : target.left(hash);
+        const QString anchor = hash < 0 ? QString() : target.mid(hash + 1);
+        if (!filePart.isEmpty())
+            EXPECT_TRUE(QFileInfo::exists(QFileInfo(path).dir().filePath(filePart))) << target.toStdString();
+        if (!anchor.isEmpty() && filePart.isEmpty())
+            EXPECT_TRUE(anchors.contains(anchor)) << target.toStdString();
+    }
+    EXPECT_GT(links, 10);
+}
+
+} // namespace
