@@ -46,20 +46,13 @@ QString CutAtLastDot(const QString& title) {
 } // namespace
 
 void CChildFrame::RegisterAnalysisCommands() {
-    // A sequence document's rule comes first along the route and decides; in other windows this one does.
-    const auto disabled = [](fw::CmdUI& ui) { ui.Enable(false); };
-    OnCommand(
-        ID_ANALYZE_HYDROPHOBICITY, [this] { OnAnalyzeHydrophobicity(); }, disabled);
-    OnCommand(
-        ID_ANALYZE_HYDROPHILICITY, [this] { OnAnalyzeHydrophilicity(); }, disabled);
-    OnCommand(
-        ID_ANALYZE_ANTIGENICITY, [this] { OnAnalyzeAntigenicity(); }, disabled);
-    OnCommand(
-        ID_ANALYZE_TRANSLATE_1PHASE, [this] { TranslateSequence(1); }, disabled);
-    OnCommand(
-        ID_ANALYZE_TRANSLATE_3PHASE, [this] { TranslateSequence(3); }, disabled);
-    OnCommand(
-        ID_ANALYZE_TRANSLATE_6PHASE, [this] { TranslateSequence(6); }, disabled);
+    // The sequence document's rules enable these; in other windows they stay enabled and do nothing.
+    OnCommand(ID_ANALYZE_HYDROPHOBICITY, [this] { OnAnalyzeHydrophobicity(); });
+    OnCommand(ID_ANALYZE_HYDROPHILICITY, [this] { OnAnalyzeHydrophilicity(); });
+    OnCommand(ID_ANALYZE_ANTIGENICITY, [this] { OnAnalyzeAntigenicity(); });
+    OnCommand(ID_ANALYZE_TRANSLATE_1PHASE, [this] { TranslateSequence(1); });
+    OnCommand(ID_ANALYZE_TRANSLATE_3PHASE, [this] { TranslateSequence(3); });
+    OnCommand(ID_ANALYZE_TRANSLATE_6PHASE, [this] { TranslateSequence(6); });
     OnCommand(ID_OPTIONS_TRANSCRIPTION_FACTORS, [this] { OnOptionsTranscriptionFactors(); });
 }
 

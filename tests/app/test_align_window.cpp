@@ -235,10 +235,12 @@ TEST_F(AlignCommand, SavesRtfOrTextByExtensionNeverShowsAStarAndNeverAsks) {
             return true;
         });
         ASSERT_TRUE(doc->DoSave(QString()));
-        EXPECT_EQ(read(path), name.endsWith("txt") || name == "noext" ? text : rtf) << name.toStdString();
+        // A name typed without extension takes the chosen filter's, here the first: RTF.
+        const QString saved = name == "noext" ? path + ".rtf" : path;
+        EXPECT_EQ(read(saved), name.endsWith("txt") ? text : rtf) << name.toStdString();
         EXPECT_EQ(seen.filters, QStringList({"Rich Text Format (RTF) (*.rtf)", "Text file (*.txt)"}));
         EXPECT_EQ(seen.defaultSuffix, "rtf");
-        EXPECT_EQ(doc->GetPathName(), QFileInfo(path).absoluteFilePath());
+        EXPECT_EQ(doc->GetPathName(), QFileInfo(saved).absoluteFilePath());
     }
     // File > Save writes the existing file without asking.
     QFile::remove(doc->GetPathName());
@@ -248,7 +250,7 @@ TEST_F(AlignCommand, SavesRtfOrTextByExtensionNeverShowsAStarAndNeverAsks) {
         return false;
     });
     EXPECT_TRUE(doc->DoFileSave());
-    EXPECT_EQ(read(doc->GetPathName()), text);
+    EXPECT_EQ(read(doc->GetPathName()), rtf);
 
     // An unwritable place: the message, the path kept.
     const QString kept = doc->GetPathName();

@@ -4,6 +4,7 @@
 #include "AppTestSupport.h"
 #include "ChildFrame.h"
 #include "CommandRouter.h"
+#include "DocTemplate.h"
 #include "DrewPlotDoc.h"
 #include "MainFrame.h"
 #include "MessageBox.h"
@@ -137,9 +138,13 @@ TEST_F(AnalysisWindows, TranslationWindowsTitledAndFilled) {
     second->UpdateAllViews(nullptr);
     for (fw::View* v : second->GetViews())
         v->GetWidget()->repaint();
-    // From a result window the commands are greyed and do nothing.
-    EXPECT_FALSE(Router().Query(ID_ANALYZE_TRANSLATE_1PHASE).m_bEnabled);
-    EXPECT_FALSE(Router().Query(ID_ANALYZE_HYDROPHOBICITY).m_bEnabled);
+    // From a result window the commands do nothing.
+    const std::size_t results = theApp.m_pResultTemplate->GetDocuments().size();
+    const std::size_t plots = theApp.m_pPlotTemplate->GetDocuments().size();
+    Router().Execute(ID_ANALYZE_TRANSLATE_1PHASE);
+    Router().Execute(ID_ANALYZE_HYDROPHOBICITY);
+    EXPECT_EQ(theApp.m_pResultTemplate->GetDocuments().size(), results);
+    EXPECT_EQ(theApp.m_pPlotTemplate->GetDocuments().size(), plots);
 }
 
 const std::string kProtein = "MKTAYIAKQRQISFVKSHFSRQLEERLGLIEVQAPILSRVGDGTQDNLSGAEKAVQVKVKALPDAQ";
