@@ -181,6 +181,11 @@ public:
     void OnFindOrfMessage(CFindORFDialog& dialog, int controlId);
     void OnFindPatternMessage(CFindPatternDialog& dialog, int controlId);
 
+    // ---- Convert and analyse commands (TarvelleViewConvert.cpp, TarvelleViewAnalyze.cpp) -------------------
+    void RegisterConvertCommands();
+    void RegisterAnalyzeCommands();
+    void OnAnalyzePhysicochemical();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
