@@ -188,14 +188,21 @@ void CTarvelleDoc::DeleteContents() {
 }
 
 bool CTarvelleDoc::OnOpenDocument(const QString& path) {
-    const SequenceFileReader reader(PathBytes(path));
+    SequenceFileReader reader(PathBytes(path));
     if (!reader.fileRead)
         return false;
     DeleteContents();
     m_strName.clear();
     char topology = kTopologyLinear;
     std::string name;
-    char type = reader.Read(m_strSequence, topology, name, kSequenceFileHeaderWord);
+    // The file's buffer becomes the sequence: no second copy of a large file.
+    char type = reader.TakeSequence(m_strSequence, topology, name, kSequenceFileHeaderWord);
+    if (const std::string tooLong = SequenceTooLongMessage(m_strSequence.size()); !tooLong.empty()) {
+        DeleteContents();
+        m_strSequence.shrink_to_fit();
+        fw::MessageBox::Show(QString::fromStdString(tooLong));
+        return false;
+    }
     if (type == 0) {
         fw::Application* app = fw::Application::Instance();
         CSequenceTypeDialog dialog(app ? app->GetMainWnd() : nullptr);

@@ -3,6 +3,8 @@
 // Biopython, when present, reads the 50 Mb files in the same run as a peer.
 //
 //   bench_sequence_files [--no-peer] [--megabases N]
+//   bench_sequence_files --peak MB    opens a FASTA file of that many MB in a fresh process, as the
+//                                     document opens it, and prints the time and the peak memory
 //
 // The peer needs Debian's Biopython: apt-get install python3-biopython (run as /usr/bin/python3).
 #include "SequenceFile.h"
@@ -15,6 +17,8 @@
 #include <malloc.h>
 #include <random>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -101,6 +105,40 @@ double FirstTouchMBps(std::size_t bytes) {
     return fresh[bytes / 2] == 'x' ? MBps(bytes, seconds) : 0;
 }
 
+// Writes a FASTA file of about `megabytes` MB (lines of 60), then opens it in a child process so the peak
+// memory counted is that of opening alone.
+int MeasurePeak(std::size_t megabytes) {
+    const fs::path dir = fs::temp_directory_path() / ("tarvelle-bench-peak-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string path = (dir / "big.fa").string();
+    {
+        const std::string dna = RandomDna(megabytes * 1000000 / 61 * 60);
+        if (!WriteSequenceFile(path, SequenceFileForm::Fasta, dna, 'D', 'L')) {
+            std::fprintf(stderr, "cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    const auto fileBytes = static_cast<double>(fs::file_size(path));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const auto start = Clock::now();
+        const SequenceFileContent content = ReadSequenceFile(path);
+        const double seconds = SecondsSince(start);
+        std::printf("opened %.0f MB as %zu letters of type %c in %.2f s (%.0f MB/s)\n", fileBytes / 1e6,
+                    content.sequence.size(), content.type ? content.type : '0', seconds, fileBytes / 1e6 / seconds);
+        std::fflush(stdout);
+        ::_exit(content.type == 'D' ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    const double peak = static_cast<double>(usage.ru_maxrss) * 1024.0;
+    std::printf("peak memory %.0f MB = %.2f x the file's size\n", peak / 1e6, peak / fileBytes);
+    fs::remove_all(dir);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -110,10 +148,12 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--no-peer")
             peer = false;
+        else if (arg == "--peak" && i + 1 < argc)
+            return MeasurePeak(std::max<std::size_t>(1, std::strtoul(argv[++i], nullptr, 10)));
         else if (arg == "--megabases" && i + 1 < argc)
             megabases = std::max<std::size_t>(1, std::strtoul(argv[++i], nullptr, 10));
         else {
-            std::fprintf(stderr, "usage: %s [--no-peer] [--megabases N]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--no-peer] [--megabases N] | --peak MB\n", argv[0]);
             return 2;
         }
     }

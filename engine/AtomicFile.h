@@ -1,12 +1,24 @@
 // Replacing a file without ever losing the old one.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 // Writes the bytes to a temporary file in the target's folder, checks every write, flushes, then renames
-// it over the target. Returns false (the old file untouched, the temporary removed) on any failure.
+// it over the target. A path that is a symbolic link saves to the file the link points to (the link is
+// kept), and an existing file keeps its permission bits. Returns false (the old file untouched, the
+// temporary removed) on any failure.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 // Reads a whole file in binary; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
+
+// Reads a whole regular file into one buffer of its size. Anything else (a folder, a pipe, a device) and a
+// file larger than maxBytes is refused without reading a byte, so neither can block or exhaust memory.
+// false (bytes empty) on refusal or any read error.
+bool ReadRegularFile(const std::string& path, std::string& bytes, std::uint64_t maxBytes = UINT64_MAX);
+
+// The file a path finally names once every symbolic link on the way is followed; the path itself when it
+// is no link. A link to a file that does not exist yet gives the path that file would have.
+std::string ResolveSymbolicLinks(const std::string& path);

@@ -38,7 +38,7 @@ CodonTable::CodonTable(std::string filePath) : path(std::move(filePath)) {
 }
 
 bool CodonTable::ReadFile() {
-    if (!ReadWholeFile(path, fileText))
+    if (!ReadRegularFile(path, fileText, kMaxCodonTableFileBytes))
         fileText.clear();
     return Parse();
 }

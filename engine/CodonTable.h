@@ -23,6 +23,9 @@ inline constexpr std::array<std::int8_t, 256> CodonBaseIndex = [] {
 inline constexpr std::size_t kCodonCount = 64;
 // Letter of a codon the file did not name.
 inline constexpr char kUnnamedCodon = '0';
+// No codon table comes near this size (a usage table with counts is a few kilobytes); a larger file is
+// not one and is not read.
+inline constexpr std::uint64_t kMaxCodonTableFileBytes = 1u << 20;
 // Where the program looks for the default table, below its data folder.
 inline constexpr std::string_view kDefaultCodonTableFile = "Codon/default.txt";
 
@@ -38,7 +41,8 @@ struct CodonTable {
     // Reads and parses the file; the table is complete (possibly all '0') when this returns.
     explicit CodonTable(std::string filePath);
 
-    // Loads the whole file into fileText (empty when it cannot be read), then returns Parse().
+    // Loads the whole file into fileText, then returns Parse(). Only a regular file of at most
+    // kMaxCodonTableFileBytes is read; anything else (a pipe, a device, a huge file) leaves fileText empty.
     bool ReadFile();
     // Parses fileText into code. On any fault (empty text, unknown name, bad or truncated codon, a codon
     // named twice) returns false and leaves every codon '0', so a broken file never yields a usable code.

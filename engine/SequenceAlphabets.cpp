@@ -68,7 +68,8 @@ bool SequenceAlphabets::IsValidText(char type, std::string_view text) const {
 char SequenceAlphabets::DetectType(const char* text) const {
     if (text == nullptr)
         return 0;
-    const LetterMask isDna(dnaLetters), isRna(rnaLetters), isProtein(proteinLetters), isDegenerate(degenerateDnaLetters);
+    const LetterMask isDna(dnaLetters), isRna(rnaLetters), isProtein(proteinLetters),
+        isDegenerate(degenerateDnaLetters);
     std::size_t nD = 0, nR = 0, nP = 0, nG = 0;
     for (const char* p = text; *p != '\0'; ++p) {
         nD += isDna(*p);
@@ -76,12 +77,13 @@ char SequenceAlphabets::DetectType(const char* text) const {
         nP += isProtein(*p);
         nG += isDegenerate(*p);
     }
-    // Largest tally wins; ties go to the earlier of D, R, P, G.
+    // Largest tally wins; ties go to the earlier of D, R, P, G, except that protein and degenerate DNA
+    // tied is degenerate DNA: every IUPAC letter but B is also an amino acid, so DNA with one N ties.
     if (nD >= 1 && nD >= nR && nD >= nP && nD >= nG)
         return kTypeDna;
     if (nR >= 1 && nR >= nD && nR >= nP && nR >= nG)
         return kTypeRna;
-    if (nP >= 1 && nP >= nR && nP >= nD && nP >= nG)
+    if (nP >= 1 && nP >= nR && nP >= nD && nP > nG)
         return kTypeProtein;
     if (nG >= 1 && nG >= nR && nG >= nP && nG >= nD)
         return kTypeDegenerateDna;

@@ -3,8 +3,10 @@
 
 #include "AtomicFile.h"
 
+#include <algorithm>
 #include <array>
-#include <sys/stat.h>
+#include <cstring>
+#include <optional>
 
 namespace {
 
@@ -43,6 +45,170 @@ std::size_t StriderSequenceStart(std::string_view text) {
             return i + 1;
     }
     return std::string_view::npos;
+}
+
+// A fast search (two-way, no quadratic case) for the markers that may stand anywhere in a large file.
+std::size_t FindIn(std::string_view hay, std::string_view needle, std::size_t from = 0) {
+    if (from > hay.size() || needle.empty())
+        return std::string_view::npos;
+    const void* at = ::memmem(hay.data() + from, hay.size() - from, needle.data(), needle.size());
+    return at == nullptr ? std::string_view::npos : static_cast<std::size_t>(static_cast<const char*>(at) - hay.data());
+}
+
+constexpr bool IsLineEnd(char c) {
+    return c == '\n' || c == '\r';
+}
+
+bool AtLineStart(std::string_view text, std::size_t at) {
+    return at == 0 || IsLineEnd(text[at - 1]);
+}
+
+// The first occurrence of the word at the start of a line; npos when there is none.
+std::size_t FindAtLineStart(std::string_view text, std::string_view word, std::size_t from = 0) {
+    for (std::size_t at = FindIn(text, word, from); at != std::string_view::npos; at = FindIn(text, word, at + 1)) {
+        if (AtLineStart(text, at))
+            return at;
+    }
+    return std::string_view::npos;
+}
+
+// Past the line end that closes the line holding `at` (LF, CR LF or a lone CR); the text's end when none.
+std::size_t NextLineStart(std::string_view text, std::size_t at) {
+    const std::size_t end = text.find_first_of("\r\n", at);
+    if (end == std::string_view::npos)
+        return text.size();
+    return (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? end + 2 : end + 1;
+}
+
+// UTF-16 files begin with a byte-order mark; their letters then stand between zero bytes.
+bool HasUtf16Mark(std::string_view text) {
+    return text.size() >= 2 && ((text[0] == '\xFF' && text[1] == '\xFE') || (text[0] == '\xFE' && text[1] == '\xFF'));
+}
+
+bool NeedsZeroDrop(std::string_view text) {
+    return HasUtf16Mark(text) || std::memchr(text.data(), '\0', text.size()) != nullptr;
+}
+
+// In the text forms a zero byte is no letter: drops every one, and a UTF-16 byte-order mark, in place.
+void DropZeroBytes(std::string& text) {
+    const std::size_t from = HasUtf16Mark(text) ? 2 : 0;
+    const void* first = std::memchr(text.data() + from, '\0', text.size() - from);
+    std::size_t n =
+        first == nullptr ? text.size() : static_cast<std::size_t>(static_cast<const char*>(first) - text.data());
+    if (from > 0) {
+        std::memmove(text.data(), text.data() + from, n - from);
+        n -= from;
+    }
+    for (std::size_t i = n + from; i < text.size(); ++i) {
+        text[n] = text[i];
+        n += text[i] != '\0';
+    }
+    text.resize(n);
+}
+
+// Where a text form's sequence lies in the file: [begin, end).
+struct Region {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+
+// The record after the first '>': its first line is the title when sequence lines follow it (up to the
+// next line beginning with '>'), otherwise that line is the sequence. None when no line end closes the
+// '>' line.
+std::optional<Region> LocateFasta(std::string_view all) {
+    const std::size_t mark = all.find('>');
+    if (mark == std::string_view::npos)
+        return std::nullopt;
+    const std::size_t lineEnd = all.find_first_of("\r\n", mark + 1);
+    if (lineEnd == std::string_view::npos)
+        return std::nullopt;
+    const std::size_t bodyBegin = NextLineStart(all, mark + 1);
+    std::size_t bodyEnd = all.size();
+    for (std::size_t at = all.find('>', bodyBegin); at != std::string_view::npos; at = all.find('>', at + 1)) {
+        if (at == bodyBegin || IsLineEnd(all[at - 1])) {
+            bodyEnd = at;
+            break;
+        }
+    }
+    for (std::size_t i = bodyBegin; i < bodyEnd; ++i) {
+        if (!IsWhiteSpace(static_cast<unsigned char>(all[i])))
+            return Region{bodyBegin, bodyEnd};
+    }
+    // A lone '>' line is the older form of this program: there the line itself is the sequence.
+    return Region{mark + 1, lineEnd};
+}
+
+std::optional<Region> LocateGcg(std::string_view all) {
+    const std::size_t mark = all.find(kGcgStart);
+    if (mark == std::string_view::npos)
+        return std::nullopt;
+    return Region{mark + kGcgStart.size(), all.size()};
+}
+
+// "ORIGIN" at the start of a line; the rest of its line is no sequence; "//" at the start of a line ends
+// the record. The older form of this program wrote "ORIGIN", the letters and "//" with no line end: a
+// letter right after the word marks it, and its sequence runs to the first "//".
+std::optional<Region> LocateGenBank(std::string_view all) {
+    const std::size_t mark = FindAtLineStart(all, kGenBankStart);
+    if (mark == std::string_view::npos)
+        return std::nullopt;
+    const std::size_t after = mark + kGenBankStart.size();
+    if (after < all.size() && !IsWhiteSpace(static_cast<unsigned char>(all[after]))) {
+        const std::size_t end = FindIn(all, kGenBankEnd, after);
+        return Region{after, end == std::string_view::npos ? all.size() : end};
+    }
+    const std::size_t begin = NextLineStart(all, after);
+    const std::size_t end = FindAtLineStart(all, kGenBankEnd, begin);
+    return Region{begin, end == std::string_view::npos ? all.size() : end};
+}
+
+// GenBank's LOCUS line names the topology; "circular" there is what Biopython and EMBOSS read.
+bool GenBankIsCircular(std::string_view all, std::size_t limit) {
+    const std::size_t locus = FindAtLineStart(all.substr(0, limit), "LOCUS");
+    if (locus == std::string_view::npos)
+        return false;
+    std::string line(all.substr(locus, all.find_first_of("\r\n", locus) - locus));
+    AsciiLowerInPlace(line);
+    return line.find("circular") != std::string::npos;
+}
+
+std::optional<Region> LocateTextForm(SequenceFileForm form, std::string_view all) {
+    switch (form) {
+    case SequenceFileForm::Text:
+        return Region{0, all.size()};
+    case SequenceFileForm::Fasta:
+        return LocateFasta(all);
+    case SequenceFileForm::Gcg:
+        return LocateGcg(all);
+    case SequenceFileForm::GenBank:
+        return LocateGenBank(all);
+    default:
+        return std::nullopt;
+    }
+}
+
+constexpr bool IsTextForm(SequenceFileForm form) {
+    return form == SequenceFileForm::Text || form == SequenceFileForm::Fasta || form == SequenceFileForm::Gcg ||
+           form == SequenceFileForm::GenBank;
+}
+
+// Upper-cases and drops white space (and any zero byte) from src into dst, which may be src itself or
+// lie before it. Every byte is stored and the end advances only past kept ones, so line breaks and blanks
+// cost no branch mispredictions. Returns the count kept.
+std::size_t CleanLetters(const char* src, std::size_t size, char* dst) {
+    static constexpr auto kKeep = [] {
+        std::array<unsigned char, 256> keep{};
+        for (int c = 0; c < 256; ++c)
+            keep[c] = (c == 0 || IsWhiteSpace(static_cast<unsigned char>(c))) ? 0 : 1;
+        return keep;
+    }();
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        const char c = src[i];
+        dst[n] = AsciiUpper(c);
+        n += kKeep[static_cast<unsigned char>(c)];
+    }
+    return n;
 }
 
 // Appends the bases of one packed byte; the count is 0 for a byte with bit 7 clear.
@@ -110,18 +276,42 @@ std::string_view SequenceFileFormExtension(SequenceFileForm form) {
     return {};
 }
 
-std::string DetectSequenceFileFormat(std::string_view text, std::string_view headerWord) {
-    // Text markers count only before the first zero byte, so a binary file's data cannot fake them.
-    const std::string_view head = text.substr(0, text.find('\0'));
-    if ((!headerWord.empty() && head.find(headerWord) != std::string_view::npos) ||
-        head.find(kSequenceFileLegacyHeaderWord) != std::string_view::npos)
+namespace {
+
+// The markers of the text forms, in the order they decide.
+std::string DetectTextForm(std::string_view head, std::string_view headerWord) {
+    if ((!headerWord.empty() && FindIn(head, headerWord) != std::string_view::npos) ||
+        FindIn(head, kSequenceFileLegacyHeaderWord) != std::string_view::npos)
         return "seq";
-    if (head.find(kGenBankStart) != std::string_view::npos)
+    if (FindAtLineStart(head, kGenBankStart) != std::string_view::npos)
         return "gbk";
+    // A FASTA title may hold ".." (a location such as 87..104, a gap): a '>' first decides.
+    const std::size_t first = head.find_first_not_of(" \t\n\v\f\r");
+    if (first != std::string_view::npos && head[first] == '>')
+        return "fas";
     if (head.find(kGcgStart) != std::string_view::npos)
         return "gcg";
     if (head.find('>') != std::string_view::npos)
         return "fas";
+    return {};
+}
+
+} // namespace
+
+std::string DetectSequenceFileFormat(std::string_view text, std::string_view headerWord) {
+    if (HasUtf16Mark(text)) {
+        // Two bytes a letter: the markers stand between zero bytes.
+        std::string plain(text);
+        DropZeroBytes(plain);
+        const std::string form = DetectTextForm(plain, headerWord);
+        return form.empty() ? "txt" : form;
+    }
+    // Text markers count only before the first zero byte, so a binary file's data cannot fake them.
+    const void* zero = std::memchr(text.data(), '\0', text.size());
+    const std::string_view head = text.substr(
+        0, zero == nullptr ? text.size() : static_cast<std::size_t>(static_cast<const char*>(zero) - text.data()));
+    if (std::string form = DetectTextForm(head, headerWord); !form.empty())
+        return form;
     // Strider-family headers begin with zero bytes, so this test looks at the whole file.
     if (text.size() >= kStriderHeaderSize && StriderSequenceStart(text) != std::string_view::npos)
         return "str";
@@ -129,13 +319,8 @@ std::string DetectSequenceFileFormat(std::string_view text, std::string_view hea
 }
 
 SequenceFileReader::SequenceFileReader(const std::string& path) : extension(SequenceFileExtension(path)) {
-    // Only regular files: a pipe or a device could block or never end.
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        return;
-    fileRead = ReadWholeFile(path, text);
-    if (!fileRead)
-        text.clear();
+    // Only regular files (a pipe or a device could block or never end), in one buffer of the file's size.
+    fileRead = ReadRegularFile(path, text);
 }
 
 SequenceFileReader::SequenceFileReader(const std::string& path, std::string bytes)
@@ -167,80 +352,87 @@ char SequenceFileReader::ReadAs(SequenceFileForm form, std::string& sequence, ch
     case SequenceFileForm::Gcg:
         return ReadGcg(sequence);
     case SequenceFileForm::GenBank:
-        return ReadGenBank(sequence);
+        return ReadGenBank(sequence, topology);
     case SequenceFileForm::Unknown:
         break;
     }
     return 0;
 }
 
-// Upper-cases, drops white space, and tells the type of what is left. Every byte is stored and the end
-// advances only past kept ones, so line breaks and blanks cost no branch mispredictions.
-char SequenceFileReader::Finish(std::string_view raw, std::string& sequence) const {
-    static constexpr auto kKeep = [] {
-        std::array<unsigned char, 256> keep{};
-        for (int c = 0; c < 256; ++c)
-            keep[c] = IsWhiteSpace(static_cast<unsigned char>(c)) ? 0 : 1;
-        return keep;
-    }();
-    std::string out(raw.size(), '\0');
-    std::size_t n = 0;
-    for (char c : raw) {
-        out[n] = AsciiUpper(c);
-        n += kKeep[static_cast<unsigned char>(c)];
+char SequenceFileReader::TakeSequence(std::string& sequence, char& topology, std::string& comment,
+                                      std::string_view headerWord) {
+    return TakeAs(ChooseForm(headerWord), sequence, topology, comment, headerWord);
+}
+
+char SequenceFileReader::TakeAs(SequenceFileForm form, std::string& sequence, char& topology, std::string& comment,
+                                std::string_view headerWord) {
+    if (form == SequenceFileForm::Native) {
+        std::string buffer = std::move(text);
+        text.clear();
+        return NativeRecord(buffer, &buffer, sequence, topology, comment, headerWord);
     }
-    out.resize(n);
+    if (!IsTextForm(form)) {
+        const char type = ReadAs(form, sequence, topology, comment, headerWord);
+        text.clear();
+        text.shrink_to_fit();
+        return type;
+    }
+    std::string buffer = std::move(text);
+    text.clear();
+    if (NeedsZeroDrop(buffer))
+        DropZeroBytes(buffer);
+    const std::optional<Region> region = LocateTextForm(form, buffer);
+    if (!region)
+        return 0;
+    if (form == SequenceFileForm::GenBank && GenBankIsCircular(buffer, region->begin))
+        topology = kTopologyCircular;
+    // Cleaned where it lies: the file's own buffer becomes the sequence.
+    const std::size_t n = CleanLetters(buffer.data() + region->begin, region->end - region->begin, buffer.data());
+    const bool mostlyOther = n < buffer.size() / 2; // a GenBank file of features, say
+    buffer.resize(n);
+    if (mostlyOther)
+        buffer.shrink_to_fit();
+    sequence = std::move(buffer);
+    return alphabets.DetectType(sequence);
+}
+
+char SequenceFileReader::ReadTextForm(SequenceFileForm form, std::string& sequence, char* topology) const {
+    std::string scratch;
+    std::string_view all = text;
+    if (NeedsZeroDrop(all)) {
+        scratch = text;
+        DropZeroBytes(scratch);
+        all = scratch;
+    }
+    const std::optional<Region> region = LocateTextForm(form, all);
+    if (!region)
+        return 0;
+    if (topology != nullptr && form == SequenceFileForm::GenBank && GenBankIsCircular(all, region->begin))
+        *topology = kTopologyCircular;
+    std::string out(region->end - region->begin, '\0');
+    out.resize(CleanLetters(all.data() + region->begin, out.size(), out.data()));
     sequence = std::move(out);
     return alphabets.DetectType(sequence);
 }
 
 char SequenceFileReader::ReadText(std::string& sequence) const {
-    return Finish(text, sequence);
+    return ReadTextForm(SequenceFileForm::Text, sequence, nullptr);
 }
 
 char SequenceFileReader::ReadFasta(std::string& sequence) const {
-    const std::string_view all = text;
-    const std::size_t mark = all.find('>');
-    if (mark == std::string_view::npos)
-        return 0;
-    const std::size_t lineEnd = all.find('\n', mark + 1);
-    if (lineEnd == std::string_view::npos)
-        return 0;
-    const std::string_view line = all.substr(mark + 1, lineEnd - mark - 1);
-    // The record's body runs to the next line that begins with '>', or to the end of the file.
-    const std::string_view rest = all.substr(lineEnd + 1);
-    std::size_t bodyEnd = 0;
-    if (rest.empty() || rest.front() != '>') {
-        const std::size_t next = rest.find("\n>");
-        bodyEnd = next == std::string_view::npos ? rest.size() : next + 1;
-    }
-    const std::string_view body = rest.substr(0, bodyEnd);
-    bool bodyBlank = true;
-    for (char c : body) {
-        if (!IsWhiteSpace(static_cast<unsigned char>(c))) {
-            bodyBlank = false;
-            break;
-        }
-    }
-    // A lone '>' line is the older form of this program: there the line itself is the sequence.
-    return Finish(bodyBlank ? line : body, sequence);
+    return ReadTextForm(SequenceFileForm::Fasta, sequence, nullptr);
 }
 
 char SequenceFileReader::ReadGcg(std::string& sequence) const {
-    const std::string_view all = text;
-    const std::size_t mark = all.find(kGcgStart);
-    if (mark == std::string_view::npos)
-        return 0;
-    return Finish(all.substr(mark + kGcgStart.size()), sequence);
+    return ReadTextForm(SequenceFileForm::Gcg, sequence, nullptr);
 }
 
 char SequenceFileReader::ReadGenBank(std::string& sequence) const {
-    const std::string_view all = text;
-    const std::size_t mark = all.find(kGenBankStart);
-    if (mark == std::string_view::npos)
-        return 0;
-    const std::string_view rest = all.substr(mark + kGenBankStart.size());
-    return Finish(rest.substr(0, rest.find(kGenBankEnd)), sequence);
+    return ReadTextForm(SequenceFileForm::GenBank, sequence, nullptr);
+}
+
+char SequenceFileReader::ReadGenBank(std::string& sequence, char& topology) const {
+    return ReadTextForm(SequenceFileForm::GenBank, sequence, &topology);
 }
 
 char SequenceFileReader::ReadStrider(std::string& sequence) const {
@@ -265,7 +457,13 @@ char SequenceFileReader::ReadStrider(std::string& sequence) const {
 
 char SequenceFileReader::ReadNative(std::string& sequence, char& topology, std::string& comment,
                                     std::string_view headerWord) const {
-    const std::string_view all = text;
+    return NativeRecord(text, nullptr, sequence, topology, comment, headerWord);
+}
+
+// With inPlace (the buffer that `all` views), the letters are filtered where they lie and the buffer
+// becomes the sequence.
+char SequenceFileReader::NativeRecord(std::string_view all, std::string* inPlace, std::string& sequence, char& topology,
+                                      std::string& comment, std::string_view headerWord) const {
     std::size_t at = headerWord.empty() ? std::string_view::npos : all.find(headerWord);
     std::size_t wordLength = headerWord.size();
     if (at == std::string_view::npos) {
@@ -292,8 +490,10 @@ char SequenceFileReader::ReadNative(std::string& sequence, char& topology, std::
     char type = fields[1].empty() ? '\0' : fields[1].front();
     const char recordTopology =
         (!fields[2].empty() && fields[2].front() == kTopologyCircular) ? kTopologyCircular : kTopologyLinear;
+    std::string recordComment(fields[3]);
     std::string letters;
     if ((type == kTypeDna || type == kTypeRna) && std::string_view(version).starts_with(kPackedVersion)) {
+        // Up to three bases a byte: never in place.
         letters.resize(rest.size() * 3);
         std::size_t n = 0;
         for (char c : rest)
@@ -301,17 +501,32 @@ char SequenceFileReader::ReadNative(std::string& sequence, char& topology, std::
         letters.resize(n);
     } else {
         const auto keep = MaskOf(IsNativeType(type) ? alphabets.LetterSet(type) : alphabets.proteinLetters);
-        letters.reserve(rest.size());
-        for (char c : rest) {
-            if (keep[static_cast<unsigned char>(c)])
-                letters.push_back(c);
+        if (inPlace != nullptr) {
+            std::string& buffer = *inPlace;
+            std::size_t n = 0;
+            for (std::size_t i = static_cast<std::size_t>(rest.data() - buffer.data()); i < buffer.size(); ++i) {
+                const char c = buffer[i];
+                buffer[n] = c;
+                n += keep[static_cast<unsigned char>(c)];
+            }
+            const bool mostlyOther = n < buffer.size() / 2;
+            buffer.resize(n);
+            if (mostlyOther)
+                buffer.shrink_to_fit();
+            letters = std::move(buffer);
+        } else {
+            letters.reserve(rest.size());
+            for (char c : rest) {
+                if (keep[static_cast<unsigned char>(c)])
+                    letters.push_back(c);
+            }
         }
     }
     if (!IsNativeType(type))
         type = alphabets.DetectType(letters);
     sequence = std::move(letters);
     topology = recordTopology;
-    comment.assign(fields[3]);
+    comment = std::move(recordComment);
     return type;
 }
 
@@ -326,13 +541,127 @@ bool SequenceFileReader::UnpackBases(unsigned char byte, std::string& bases, cha
 
 SequenceFileContent ReadSequenceFile(const std::string& path, std::string_view headerWord) {
     SequenceFileContent content;
-    const SequenceFileReader reader(path);
+    SequenceFileReader reader(path);
     content.fileRead = reader.fileRead;
     if (!reader.fileRead)
         return content;
     content.form = reader.ChooseForm(headerWord);
-    content.type = reader.ReadAs(content.form, content.sequence, content.topology, content.comment, headerWord);
+    content.type = reader.TakeAs(content.form, content.sequence, content.topology, content.comment, headerWord);
     if (content.type != 0)
         reader.alphabets.RemoveInvalid(content.sequence, content.type);
     return content;
+}
+
+std::string SequenceTooLongMessage(std::uint64_t length) {
+    if (length <= kMaxEditableSequenceLength)
+        return {};
+    return "The sequence is too long to edit: " + std::to_string(length) + " letters; at most " +
+           std::to_string(kMaxEditableSequenceLength) + ".";
+}
+
+bool IsWritableSequenceFileForm(SequenceFileForm form) {
+    return form != SequenceFileForm::Strider && form != SequenceFileForm::Unknown;
+}
+
+namespace {
+
+void AddLost(std::vector<std::string>& lost, std::string what) {
+    if (std::find(lost.begin(), lost.end(), what) == lost.end())
+        lost.push_back(std::move(what));
+}
+
+bool HasLetterOrDigit(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    });
+}
+
+// Every section a GenBank record may hold beyond LOCUS and its letters: a word in capitals at the start of
+// a line, before ORIGIN. Anything after the record's "//" is a further record.
+void CheckGenBank(std::string_view all, std::vector<std::string>& lost) {
+    const std::optional<Region> region = LocateGenBank(all);
+    const std::size_t origin = FindAtLineStart(all, kGenBankStart);
+    const std::size_t headEnd = origin == std::string_view::npos ? all.size() : origin;
+    for (std::size_t at = 0; at < headEnd; at = NextLineStart(all, at)) {
+        std::size_t end = at;
+        while (end < headEnd && all[end] >= 'A' && all[end] <= 'Z')
+            ++end;
+        const std::string_view word = all.substr(at, end - at);
+        if (!word.empty() && word != "LOCUS" && word != "BASE") // BASE COUNT is worked out from the letters
+            AddLost(lost, std::string(word));
+    }
+    if (region && region->end < all.size()) {
+        const std::size_t next = NextLineStart(all, region->end);
+        if (HasLetterOrDigit(all.substr(next)))
+            AddLost(lost, "further records");
+    }
+}
+
+void CheckFasta(std::string_view all, std::string_view path, std::vector<std::string>& lost) {
+    const std::optional<Region> region = LocateFasta(all);
+    if (!region)
+        return;
+    const std::size_t mark = all.find('>');
+    const std::size_t lineEnd = all.find_first_of("\r\n", mark + 1);
+    // The older form has no title: the '>' line is the sequence.
+    if (region->begin != mark + 1) {
+        std::string_view title = all.substr(mark + 1, lineEnd - mark - 1);
+        while (!title.empty() && IsWhiteSpace(static_cast<unsigned char>(title.back())))
+            title.remove_suffix(1);
+        if (!title.empty() && title != SequenceFileBaseName(path))
+            AddLost(lost, "the title line");
+    }
+    for (std::size_t at = all.find('>', lineEnd); at != std::string_view::npos; at = all.find('>', at + 1)) {
+        if (AtLineStart(all, at)) {
+            AddLost(lost, "further records");
+            break;
+        }
+    }
+}
+
+// Text above GCG's header line (a description) is not kept; "!!" lines name the type only.
+void CheckGcg(std::string_view all, std::vector<std::string>& lost) {
+    const std::size_t mark = all.find(kGcgStart);
+    if (mark == std::string_view::npos)
+        return;
+    std::size_t headerLine = mark;
+    while (headerLine > 0 && !IsLineEnd(all[headerLine - 1]))
+        --headerLine;
+    for (std::size_t at = 0; at < headerLine; at = NextLineStart(all, at)) {
+        const std::string_view line = all.substr(at, NextLineStart(all, at) - at);
+        if (!line.starts_with("!!") && HasLetterOrDigit(line)) {
+            AddLost(lost, "the header text");
+            break;
+        }
+    }
+}
+
+} // namespace
+
+SaveOverCheck CheckSaveOver(SequenceFileForm form, std::string_view bytes, std::string_view path) {
+    SaveOverCheck check;
+    check.writable = IsWritableSequenceFileForm(form);
+    if (!check.writable || !IsTextForm(form))
+        return check;
+    std::string scratch;
+    std::string_view all = bytes;
+    if (NeedsZeroDrop(all)) {
+        scratch.assign(bytes);
+        DropZeroBytes(scratch);
+        all = scratch;
+    }
+    if (form == SequenceFileForm::GenBank)
+        CheckGenBank(all, check.lost);
+    else if (form == SequenceFileForm::Fasta)
+        CheckFasta(all, path, check.lost);
+    else if (form == SequenceFileForm::Gcg)
+        CheckGcg(all, check.lost);
+    return check;
+}
+
+SaveOverCheck CheckSaveOverFile(const std::string& path, std::string_view headerWord) {
+    const SequenceFileReader reader(path);
+    if (!reader.fileRead)
+        return {};
+    return CheckSaveOver(reader.ChooseForm(headerWord), reader.text, path);
 }

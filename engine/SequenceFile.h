@@ -8,8 +8,10 @@
 
 #include "SequenceAlphabets.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The words of the native record as this program writes it, and the older word it still reads.
 inline constexpr std::string_view kSequenceFileHeaderWord = "Tarvelle";
@@ -38,8 +40,10 @@ std::string_view SequenceFileFormExtension(SequenceFileForm form);
 
 // Classifies file content for a name that names no form. Returns "seq", "gbk", "gcg", "fas", "str" or "txt":
 // the first of these that holds decides. The text before the first zero byte holds the header word or the
-// legacy word ("seq"), "ORIGIN" ("gbk"), ".." ("gcg"), '>' ("fas"); the whole file holds, at offset 32 or
-// later, a 0xFF byte not followed by a zero byte ("str"); otherwise "txt". Linear in the text's length.
+// legacy word ("seq"), "ORIGIN" at the start of a line ("gbk"), '>' as its first non-blank character
+// ("fas"), ".." ("gcg"), '>' ("fas"); the whole file holds, at offset 32 or later, a 0xFF byte not
+// followed by a zero byte ("str"); otherwise "txt". A UTF-16 text (byte-order mark first) is judged on its
+// bytes other than zero. Linear in the text's length.
 std::string DetectSequenceFileFormat(std::string_view text, std::string_view headerWord);
 
 // One file being read. Construct it, stop when fileRead is false, then call Read once.
@@ -68,18 +72,28 @@ struct SequenceFileReader {
     char ReadAs(SequenceFileForm form, std::string& sequence, char& topology, std::string& comment,
                 std::string_view headerWord) const;
 
+    // Read, but the file's bytes are cleaned where they lie and handed over as the sequence, so opening a
+    // file holds one buffer of its size and no second copy; text is empty afterwards. The document's way.
+    char TakeSequence(std::string& sequence, char& topology, std::string& comment, std::string_view headerWord);
+    char TakeAs(SequenceFileForm form, std::string& sequence, char& topology, std::string& comment,
+                std::string_view headerWord);
+
     // The form readers. Each returns the type of what it read, or 0 and leaves its outputs untouched when
-    // its marker is missing or the file is cut short.
+    // its marker is missing or the file is cut short. The four text forms drop zero bytes (and a UTF-16
+    // byte-order mark) before anything else; a line ends in LF, CR LF or a lone CR.
     char ReadText(std::string& sequence) const;
     // The record after the first '>': its first line is the title when sequence lines follow it (up to the
-    // next line beginning with '>'), otherwise that line is the sequence. 0 when no line feed ends the
+    // next line beginning with '>'), otherwise that line is the sequence. 0 when no line end closes the
     // '>' line.
     char ReadFasta(std::string& sequence) const;
-    // Everything after the first "..".
+    // Everything after the first "..": the old form ("..", letters, a zero byte) and the standard
+    // single-sequence form (header, "..", numbered lines) alike.
     char ReadGcg(std::string& sequence) const;
-    // The text between the first "ORIGIN" and the first "//" after it (or the end of the file); the line
-    // numbers stay in the sequence until the caller removes invalid letters.
+    // From the line after the first "ORIGIN" that starts a line to the first "//" that starts a line (or the
+    // end of the file); the line numbers stay in the sequence until the caller removes invalid letters. The
+    // second form also sets the topology to circular when the LOCUS line says so (otherwise leaves it).
     char ReadGenBank(std::string& sequence) const;
+    char ReadGenBank(std::string& sequence, char& topology) const;
     // The 24-bit length in bytes 29-31, the letters after the 0xFF that closes the header; case kept,
     // invalid letters already removed.
     char ReadStrider(std::string& sequence) const;
@@ -94,7 +108,9 @@ struct SequenceFileReader {
     static bool UnpackBases(unsigned char byte, std::string& bases, char type);
 
 private:
-    char Finish(std::string_view raw, std::string& sequence) const;
+    char ReadTextForm(SequenceFileForm form, std::string& sequence, char* topology) const;
+    char NativeRecord(std::string_view all, std::string* inPlace, std::string& sequence, char& topology,
+                      std::string& comment, std::string_view headerWord) const;
 };
 
 // One file being written.
@@ -121,8 +137,9 @@ struct SequenceFileWriter {
 // The bytes of a file of the given form (Strider and Unknown: plain text). The title names the FASTA
 // record and the GenBank locus. Native: header;version;type;topology;comment;sequence, with any ';' of the
 // comment written as ',' so it cannot cut the record. FASTA: ">" title, then lines of 60 letters. GenBank:
-// LOCUS line (today's date), ORIGIN, numbered lower-case lines of 60 in blocks of 10, "//". GCG: ".."
-// sequence and a zero byte. Line ends are CR LF. Linear in the sequence length.
+// LOCUS line (today's date), ORIGIN, numbered lower-case lines of 60 in blocks of 10, "//". GCG: the
+// single-sequence form, "name  Length: n  Type: N|P  Check: c  ..", then numbered lines of 50 in blocks of
+// 10, letters as held. Line ends are CR LF. Linear in the sequence length.
 std::string FormatSequenceFile(SequenceFileForm form, std::string_view title, std::string_view sequence, char type,
                                char topology, std::string_view comment,
                                std::string_view headerWord = kSequenceFileHeaderWord,
@@ -142,6 +159,28 @@ struct SequenceFileContent {
 // names none; when the type is known, the letters it does not allow are already removed. When type is 0
 // the caller asks the user for the type and then calls SequenceAlphabets::RemoveInvalid itself.
 SequenceFileContent ReadSequenceFile(const std::string& path, std::string_view headerWord = kSequenceFileHeaderWord);
+
+// Whether this program writes the form back: every form but the Strider family (and Unknown).
+bool IsWritableSequenceFileForm(SequenceFileForm form);
+
+// What saving over a file would lose, for the question asked before overwriting it.
+struct SaveOverCheck {
+    bool writable = true;          // false: the form cannot be written back at all
+    std::vector<std::string> lost; // what the file holds that the program does not keep, in file order:
+                                   // GenBank section names ("DEFINITION", "FEATURES", ...), "further
+                                   // records", "the title line", "the header text"
+    bool LosesNothing() const { return writable && lost.empty(); }
+};
+// Checks the bytes of a file read in the given form; `path` is the file's (a FASTA title that is its name
+// is written back as it was).
+SaveOverCheck CheckSaveOver(SequenceFileForm form, std::string_view bytes, std::string_view path);
+// Reads the file and checks it in the form it opens in; a file that cannot be read loses nothing.
+SaveOverCheck CheckSaveOverFile(const std::string& path, std::string_view headerWord = kSequenceFileHeaderWord);
+
+// Editor positions are 32-bit: a longer sequence cannot be edited.
+inline constexpr std::uint64_t kMaxEditableSequenceLength = 2147483647;
+// The message that refuses to open a sequence of the given length; empty when the length can be edited.
+std::string SequenceTooLongMessage(std::uint64_t length);
 
 // Saves a sequence: form Unknown writes what the path's extension names (plain text for any other). Returns
 // false on any failure, the old file then untouched.

@@ -125,6 +125,54 @@ void AppendGenBank(std::string& out, std::string_view title, std::string_view se
     out += kLineEnd;
 }
 
+// GCG's checksum: each upper-cased letter weighted by its position modulo 57, plus one, summed modulo 10000.
+std::size_t GcgChecksum(std::string_view sequence) {
+    std::size_t sum = 0;
+    for (std::size_t i = 0; i < sequence.size(); ++i)
+        sum = (sum + (i % 57 + 1) * static_cast<unsigned char>(AsciiUpper(sequence[i]))) % 10000;
+    return sum;
+}
+
+// A GCG name is one word; ".." in it would be taken for the end of the header.
+std::string GcgName(std::string_view title) {
+    std::string name(title);
+    for (char& c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u <= 0x20 || u >= 0x7F)
+            c = '_';
+    }
+    if (name.find("..") != std::string::npos)
+        std::replace(name.begin(), name.end(), '.', '_');
+    return name.empty() ? "sequence" : name;
+}
+
+// The single-sequence GCG form: a header line with name, length, type and checksum ending in "..", then
+// numbered lines of 50 letters in blocks of 10.
+void AppendGcg(std::string& out, std::string_view title, std::string_view sequence, char type) {
+    constexpr std::size_t kGcgLineLetters = 50;
+    out += GcgName(title);
+    out += "  Length: ";
+    AppendNumber(out, sequence.size(), 0);
+    out += "  Type: ";
+    out += type == kTypeProtein ? 'P' : 'N';
+    out += "  Check: ";
+    AppendNumber(out, GcgChecksum(sequence), 0);
+    out += "  ..";
+    out += kLineEnd;
+    out += kLineEnd;
+    for (std::size_t at = 0; at < sequence.size(); at += kGcgLineLetters) {
+        AppendNumber(out, at + 1, 8);
+        out += ' ';
+        const std::size_t lineEnd = std::min(sequence.size(), at + kGcgLineLetters);
+        for (std::size_t block = at; block < lineEnd; block += kBlockLetters) {
+            out += ' ';
+            out += sequence.substr(block, std::min(lineEnd, block + kBlockLetters) - block);
+        }
+        out += kLineEnd;
+        out += kLineEnd;
+    }
+}
+
 void AppendNative(std::string& out, std::string_view sequence, char type, char topology, std::string_view comment,
                   std::string_view headerWord, std::string_view version) {
     out += headerWord;
@@ -155,7 +203,7 @@ std::string FormatSequenceFile(SequenceFileForm form, std::string_view title, st
                                std::string_view version) {
     std::string out;
     // Room for the line ends and numbers of the line-based forms, so large sequences are built in one go.
-    out.reserve(sequence.size() + sequence.size() / 5 + 256 + comment.size());
+    out.reserve(sequence.size() + sequence.size() / 4 + 256 + comment.size() + title.size());
     switch (form) {
     case SequenceFileForm::Native:
         AppendNative(out, sequence, type, topology, comment, headerWord, version);
@@ -164,9 +212,7 @@ std::string FormatSequenceFile(SequenceFileForm form, std::string_view title, st
         AppendFasta(out, title, sequence);
         break;
     case SequenceFileForm::Gcg:
-        out += "..";
-        out += sequence;
-        out += '\0';
+        AppendGcg(out, title, sequence, type);
         break;
     case SequenceFileForm::GenBank:
         AppendGenBank(out, title, sequence, type, topology);

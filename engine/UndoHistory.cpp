@@ -5,6 +5,7 @@
 void UndoHistory::Record(int kind, std::string_view text, int position, int selectionStart, int selectionLength) {
     if (text.empty())
         return;
+    redo.clear();
     if (!undo.empty() && undo.size() + 1 > limit)
         undo.erase(undo.begin());
     undo.push_back(

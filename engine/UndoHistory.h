@@ -35,8 +35,8 @@ struct UndoHistory {
     explicit UndoHistory(std::uint64_t depth) : limit(depth) {}
 
     // Appends a new record to the undo stack, first dropping the oldest one when the stack is full
-    // (one record per call; a limit of 0 acts as 1). An empty text records nothing. The redo stack is
-    // left as it is.
+    // (one record per call; a limit of 0 acts as 1). A new edit empties the redo stack: its records were
+    // made for a text that no longer stands. An empty text records nothing and keeps both stacks.
     void Record(int kind, std::string_view text, int position, int selectionStart, int selectionLength);
     // Appends the record to the redo stack; a null record is ignored.
     void PushRedo(DocVarPtr record);
@@ -53,7 +53,7 @@ struct UndoHistory {
     DocVarPtr Redo(std::string& text);
 };
 
-// Repeats (forward) or reverses the record's edit on the text. Typed letters are not recorded and the redo
-// stack outlives new edits, so a record may no longer fit the text: its position is clamped to the text and
+// Repeats (forward) or reverses the record's edit on the text. Typed letters are not recorded, so a record
+// may no longer fit the text: its position is clamped to the text and
 // an erase to the letters after it, so an edit never reaches outside the text.
 void ApplyDocVar(const DocVar& record, std::string& text, bool forward);

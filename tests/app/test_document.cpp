@@ -140,8 +140,9 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"InvalidLettersRemoved", kApp + "dirty.txt", "ACGTACGTACGT", 12, 'D', 'L', ""},
         OpenCase{"SampleNative", kSamples + "hairpin-rna.seq", "GGACUCGAGCUAGCACGUUCGCGUGCUAGCUCGAGAAUCGAUCCAUGGUACUAA",
                  54, 'R', 'L', "Designed hairpin RNA with a UUCG loop"},
-        OpenCase{"SampleGenBank", kSamples + "pBAD30.gb", "", 4923, 'D', 'L', ""},
-        OpenCase{"SampleGenBank2", kSamples + "NC_005816_pPCP1.gb", "", 9609, 'D', 'L', ""},
+        // Both plasmids are circular by their LOCUS lines.
+        OpenCase{"SampleGenBank", kSamples + "pBAD30.gb", "", 4923, 'D', 'C', ""},
+        OpenCase{"SampleGenBank2", kSamples + "NC_005816_pPCP1.gb", "", 9609, 'D', 'C', ""},
         OpenCase{"SampleFasta", kSamples + "NC_005816_proteins.faa", "", 340, 'P', 'L', ""},
         OpenCase{"SampleStrider", kSamples + "sample-a.xdna", "", 1000, 'D', 'L', ""}),
     [](const testing::TestParamInfo<OpenCase>& info) { return std::string(info.param.name); });
@@ -269,15 +270,19 @@ TEST_P(SaveForm, SaveAsWritesTheFormAndReopensTheSameSequence) {
 }
 
 // Bytes written out by hand from the file forms: native record; bare letters; '>' title and lines of 60
-// with CR LF; ".." letters and a zero byte.
+// with CR LF; the GCG header line and numbered lines of 50 in blocks of 10.
 INSTANTIATE_TEST_SUITE_P(FiveForms, SaveForm,
                          testing::Values(SaveCase{"Native", "seq", "Tarvelle;Version 3.09;D;C;a note;CCGATTACAGATTACA",
                                                   'C', "a note"},
                                          SaveCase{"Text", "txt", "CCGATTACAGATTACA", 'L', ""},
                                          SaveCase{"Fasta", "fas", ">copy\r\nCCGATTACAGATTACA\r\n", 'L', ""},
-                                         SaveCase{"Gcg", "gcg", QByteArray("..CCGATTACAGATTACA\0", 19), 'L', ""},
+                                         // Check 9654, as EMBOSS seqret writes it for these letters.
+                                         SaveCase{"Gcg", "gcg",
+                                                  "copy  Length: 16  Type: N  Check: 9654  ..\r\n\r\n"
+                                                  "       1  CCGATTACAG ATTACA\r\n\r\n",
+                                                  'L', ""},
                                          // The LOCUS line carries today's date: only the round trip is checked.
-                                         SaveCase{"GenBank", "gbk", QByteArray(), 'L', ""}),
+                                         SaveCase{"GenBank", "gbk", QByteArray(), 'C', ""}),
                          [](const testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Document, SaveWritesToTheDocumentsOwnFileWithoutAsking) {

@@ -139,10 +139,10 @@ const EditCase kEditCases[] = {
     {"UndoRightToLeftSelection", 'D', "ACGTAC", "[4,1] Del undo", "ACGTAC", 1, 4, 1, 0, 1},
     {"RedoDeletesAgain", 'D', "ACGTAC", "[4,1] Del undo redo", "AAC", 1, 1, 1, 1, 0},
     {"UndoUndoRedo", 'D', "ACGT", "@0 Del Del undo undo redo", "CGT", 0, 0, 0, 1, 1},
-    {"NewEditKeepsTheRedoStack", 'D', "ACGT", "@0 Del undo @3 Del", "ACG", 3, 3, 3, 1, 1},
-    // The kept redo record no longer fits the text: it is applied within the text (deletes the A at 0).
-    {"StaleRedoStaysInsideTheText", 'D', "ACGT", "@0 Del undo @3 Del redo", "CG", 0, 0, 0, 2, 0},
-    {"StaleRedoPastTheEnd", 'D', "ACGT", "[2,4] Del undo [0,4] Del redo", "", 0, 0, 0, 2, 0},
+    // A new edit empties the redo stack: its record was made for another text.
+    {"NewEditEmptiesTheRedoStack", 'D', "ACGT", "@0 Del undo @3 Del", "ACG", 3, 3, 3, 1, 0},
+    {"NewCutAfterUndoEmptiesTheRedoStack", 'D', "ACGT", "[2,4] Del undo [0,4] Del", "", 0, 0, 0, 1, 0},
+    {"PasteAfterUndoEmptiesTheRedoStack", 'D', "GATTACA", "[1,4] cut undo @0 paste", "ATTGATTACA", 0, 0, 0, 1, 0},
     // The clipboard.
     {"PasteKeepsOnlyLettersOfTheType", 'D', "ACGT", "clip=acg_tn|12 @2 paste", "ACacgtGT", 2, 2, 2, 1, 0},
     {"PasteOverASelectionReplacesIt", 'D', "AAAA", "clip=tt [1,3] paste", "AttA", 1, 1, 1, 2, 0},
@@ -170,7 +170,7 @@ QPoint PointOf(CTarvelleView* view, std::uint64_t p) {
                   static_cast<int>(doc.y() - top) + view->GetLayout().CharHeight() / 2);
 }
 
-TEST_F(Editing, UndoKeepsTheConfiguredDepthAndRedoAppendsBeyondIt) {
+TEST_F(Editing, UndoKeepsTheConfiguredDepthAndANewEditEndsRedo) {
     theApp.m_nUndoLevels = 5; // the depth of windows opened from now on
     ASSERT_TRUE(Router().Execute(fw::ID_FILE_NEW));
     Load("ACGTACGTAC");
@@ -183,13 +183,13 @@ TEST_F(Editing, UndoKeepsTheConfiguredDepthAndRedoAppendsBeyondIt) {
         EXPECT_TRUE(Router().Execute(fw::ID_EDIT_UNDO));
     EXPECT_EQ(Text(), "GTACGTAC");
     EXPECT_FALSE(Enabled(fw::ID_EDIT_UNDO));
-    // Undo, a new edit, then redo: the undo stack holds one more than the depth.
+    // Undo, then a new edit: nothing is left to redo and the undo stack stays within the depth.
     for (int i = 0; i < 5; ++i)
         QTest::keyClick(View(), Qt::Key_Delete);
     EXPECT_TRUE(Router().Execute(fw::ID_EDIT_UNDO));
     QTest::keyClick(View(), Qt::Key_Delete);
-    EXPECT_TRUE(Router().Execute(fw::ID_EDIT_REDO));
-    EXPECT_EQ(View()->m_pUndo->undo.size(), 6u);
+    EXPECT_FALSE(Enabled(fw::ID_EDIT_REDO));
+    EXPECT_EQ(View()->m_pUndo->undo.size(), 5u);
 }
 
 TEST_F(Editing, ShiftIsReadFromEachKeyNotFromAKeyUpThatNeverCame) {

@@ -23,7 +23,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(DetectCase{"Dna", "ACGT", 'D'}, DetectCase{"LowerDna", "acgt", 'D'},
                     DetectCase{"Rna", "ACGU", 'R'},              // nR 4, nD 3, nP 3
                     DetectCase{"Protein", "MKLV", 'P'},
-                    DetectCase{"DnaWithN", "ACGTN", 'P'},        // nP 5 = nG 5, protein first
+                    DetectCase{"DnaWithN", "ACGTN", 'G'},        // nP 5 = nG 5: the tie is degenerate DNA
                     DetectCase{"Degenerate", "GATCBNNN", 'G'},   // nD 4, nP 7, nG 8
                     DetectCase{"Empty", "", 0}, DetectCase{"DigitsAndBlanks", "12 34 5", 0},
                     DetectCase{"Asterisks", "***", 0}),

@@ -1,10 +1,10 @@
 // Replacing a file must never lose the old one.
 #include "AtomicFile.h"
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -65,6 +65,50 @@ TEST_F(AtomicFileTest, FailedWriteKeepsOldFile) {
     ASSERT_TRUE(ReadWholeFile(path, back));
     EXPECT_EQ(back, "old");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+// Saving over a link writes the file it points to, in that file's folder, and keeps the link and the
+// file's permission bits.
+TEST_F(AtomicFileTest, SavingOverALinkWritesItsTarget) {
+    fs::create_directories(dir / "target");
+    fs::create_directories(dir / "links");
+    const fs::path target = dir / "target" / "plasmid.fas";
+    ASSERT_TRUE(WriteFileAtomically(target.string(), "old"));
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    // A relative link, and a link to that link.
+    fs::create_symlink("../target/plasmid.fas", dir / "links" / "first");
+    fs::create_symlink("first", dir / "links" / "second");
+    for (const char* name : {"first", "second"}) {
+        const fs::path link = dir / "links" / name;
+        ASSERT_TRUE(WriteFileAtomically(link.string(), std::string("new via ") + name));
+        EXPECT_TRUE(fs::is_symlink(link)) << name;
+        std::string back;
+        ASSERT_TRUE(ReadWholeFile(target.string(), back));
+        EXPECT_EQ(back, std::string("new via ") + name);
+        EXPECT_EQ(fs::status(target).permissions() & fs::perms::mask,
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    }
+    // No temporary is left in either folder.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "target"), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "links"), fs::directory_iterator()), 2);
+    // A link to a file not yet there creates it.
+    fs::create_symlink("../target/new.fas", dir / "links" / "dangling");
+    ASSERT_TRUE(WriteFileAtomically((dir / "links" / "dangling").string(), "made"));
+    EXPECT_TRUE(fs::is_regular_file(dir / "target" / "new.fas"));
+}
+
+TEST_F(AtomicFileTest, RegularFileReadRefusesPipesDevicesAndLargeFiles) {
+    const std::string path = (dir / "a.txt").string();
+    ASSERT_TRUE(WriteFileAtomically(path, "0123456789"));
+    std::string bytes = "x";
+    ASSERT_TRUE(ReadRegularFile(path, bytes));
+    EXPECT_EQ(bytes, "0123456789");
+    EXPECT_TRUE(ReadRegularFile(path, bytes, 10));
+    EXPECT_FALSE(ReadRegularFile(path, bytes, 9));
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_FALSE(ReadRegularFile("/dev/zero", bytes));
+    EXPECT_FALSE(ReadRegularFile(dir.string(), bytes));
+    EXPECT_FALSE(ReadRegularFile((dir / "absent").string(), bytes));
 }
 
 TEST_F(AtomicFileTest, MissingFolderFails) {

@@ -6,8 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <future>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -93,6 +99,39 @@ TEST(CodonTableFile, RereadingStartsFromAnEmptyCode) {
     table.path = TestFile("no_such_file.txt");
     EXPECT_FALSE(table.ReadFile());
     EXPECT_EQ(table.code, kNoCode);
+}
+
+// A stored path may name anything: a pipe must not hang start-up, a device or a huge file must not exhaust
+// memory. Each is refused at once and gives the table of no amino acids.
+TEST(CodonTableFile, OnlyRegularFilesOfCodonTableSizeAreRead) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("tarvelle-codon-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string fifo = (dir / "pipe").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Well-formed pairs, repeated past the limit.
+    const std::string big = (dir / "big.txt").string();
+    {
+        std::ofstream out(big, std::ios::binary);
+        const std::string pairs = StandardPairs();
+        while (static_cast<std::uint64_t>(out.tellp()) <= kMaxCodonTableFileBytes)
+            out << pairs;
+    }
+    const std::string exact = (dir / "exact.txt").string();
+    {
+        std::string text = StandardPairs();
+        text.resize(kMaxCodonTableFileBytes, ' ');
+        std::ofstream(exact, std::ios::binary) << text;
+    }
+    for (const std::string& path : {fifo, std::string("/dev/zero"), big, dir.string()}) {
+        auto read = std::async(std::launch::async, [path] { return CodonTable(path); });
+        ASSERT_EQ(read.wait_for(std::chrono::seconds(10)), std::future_status::ready) << path << " hangs";
+        const CodonTable table = read.get();
+        EXPECT_EQ(table.code, kNoCode) << path;
+        EXPECT_TRUE(table.fileText.empty()) << path;
+    }
+    EXPECT_EQ(CodonTable(exact).code, kStandardCode) << "a file of exactly the limit is read";
+    fs::remove_all(dir);
 }
 
 struct ParseCase {

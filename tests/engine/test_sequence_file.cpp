@@ -111,7 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
                     DetectCase{"LegacyWord", "> ..Quorvane;", "seq"},
                     DetectCase{"GenBankBeforeFasta", ">title\nORIGIN\nacgt\n", "gbk"},
                     DetectCase{"GenBankBeforeGcg", "1..20\nORIGIN\nacgt\n", "gbk"},
-                    DetectCase{"GcgBeforeFasta", ">a..b\nACGT\n", "gcg"}, DetectCase{"Fasta", "ACGT>", "fas"},
+                    DetectCase{"FastaTitleHoldingDots", ">a..b\nACGT\n", "fas"},
+                    DetectCase{"FastaAfterBlankLines", " \r\n>aln1\nACGT..ACGT\n", "fas"},
+                    DetectCase{"GcgBeforeLaterFasta", "x 1..20 ..\nACGT>\n", "gcg"}, DetectCase{"Fasta", "ACGT>", "fas"},
                     DetectCase{"Plain", "ACGTACGT\n", "txt"},
                     // Markers after the first zero byte do not count.
                     DetectCase{"MarkerAfterZero", "ACGT\0ORIGIN>"s, "txt"},
@@ -172,15 +174,19 @@ INSTANTIATE_TEST_SUITE_P(
         TextFormCase{"FastaTitleAndLines", "a.fas", ">seq1 demo\nACGT\nTTGG\n", 'D', "ACGTTTGG"},
         TextFormCase{"FastaNoFinalLineFeed", "a.fas", ">seq1\nmkv\nlle", 'P', "MKVLLE"},
         TextFormCase{"FastaCrLf", "a.fas", ">seq1\r\nACGT\r\nAA\r\n", 'D', "ACGTAA"},
-        TextFormCase{"FastaFirstRecordOnly", "a.fas", ">p1\nMKV\n>p2\nACGT\n", 'P', "MKV"},
+        // M, K and V are IUPAC letters too: protein and degenerate DNA tie, which is degenerate DNA.
+        TextFormCase{"FastaFirstRecordOnly", "a.fas", ">p1\nMKV\n>p2\nACGT\n", 'G', "MKV"},
         // An empty record ahead of the next '>' line: its '>' line is read, as in the older form.
         TextFormCase{"FastaEmptyFirstRecord", "a.fas", ">GGCC\n>p2\nMKV\n", 'D', "GGCC"},
         // A '>' inside a sequence line does not start a record.
         TextFormCase{"FastaGreaterInsideLine", "a.fas", ">t\nAC>GT\n", 'D', "AC>GT"},
         TextFormCase{"FastaNoLineFeed", "a.fas", ">ACGT", 0, "untouched"},
         TextFormCase{"FastaNoMarker", "a.fas", "ACGT\n", 0, "untouched"},
-        TextFormCase{"Gcg", "a.gcg", "header  Check: 1  ..\n 1 gatc\0"s, 'D', "1GATC\0"s},
+        // The zero byte that ends the older form is no letter.
+        TextFormCase{"Gcg", "a.gcg", "header  Check: 1  ..\n 1 gatc\0"s, 'D', "1GATC"},
         TextFormCase{"GcgNoMarker", "a.gcg", "gatc", 0, "untouched"},
+        // The older form this program wrote: "..", the letters, a zero byte.
+        TextFormCase{"GcgOlderForm", "a.gcg", "..ACGT\0"s, 'D', "ACGT"},
         TextFormCase{"GenBank", "a.gbk", "LOCUS x\nORIGIN\n        1 acgtt\n//\nLOCUS y", 'D', "1ACGTT"},
         TextFormCase{"GenBankNoEnd", "a.gbk", "ORIGIN\n 1 gauc\n 5 g", 'R', "1GAUC5G"},
         TextFormCase{"GenBankNoOrigin", "a.gbk", "LOCUS x\n 1 acgt\n//", 0, "untouched"}),
@@ -395,7 +401,9 @@ TEST(Format, BytesOfEachForm) {
               "Tarvelle;Version 3.09;D;C;my, note;ACgT");
     EXPECT_EQ(FormatSequenceFile(SequenceFileForm::Native, "t", "", 'P', 'L', ""), "Tarvelle;Version 3.09;P;L;;");
     EXPECT_EQ(FormatSequenceFile(SequenceFileForm::Text, "t", "ACGT", 'D', 'L', "c"), "ACGT");
-    EXPECT_EQ(FormatSequenceFile(SequenceFileForm::Gcg, "t", "ACGT", 'D', 'L', "c"), "..ACGT\0"s);
+    // Check: A 65 x 1 + C 67 x 2 + G 71 x 3 + T 84 x 4 = 748.
+    EXPECT_EQ(FormatSequenceFile(SequenceFileForm::Gcg, "t", "ACGT", 'D', 'L', "c"),
+              "t  Length: 4  Type: N  Check: 748  ..\r\n\r\n       1  ACGT\r\n\r\n");
     EXPECT_EQ(FormatSequenceFile(SequenceFileForm::Fasta, "pBAD30", "ACGT", 'D', 'L', "c"), ">pBAD30\r\nACGT\r\n");
     // An empty record has no title, or this reader would take the title for the sequence.
     EXPECT_EQ(FormatSequenceFile(SequenceFileForm::Fasta, "x", "", 'D', 'L', ""), ">\r\n");
@@ -473,7 +481,7 @@ struct RoundTripCase {
     std::string sequence;
     char type;
     char topology;
-    char expectedTopology; // only the native form keeps it
+    char expectedTopology; // the native form keeps it, GenBank keeps circular
 };
 
 class RoundTripTest : public testing::TestWithParam<RoundTripCase> {};
@@ -512,7 +520,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RoundTripCase{"FastaOneLine", SequenceFileForm::Fasta, Cycle("ACGU", 60), 'R', 'L', 'L'},
                     RoundTripCase{"FastaProtein", SequenceFileForm::Fasta, Cycle("MKVLAW", 61), 'P', 'L', 'L'},
                     RoundTripCase{"GcgDna", SequenceFileForm::Gcg, Cycle("GATTACA", 1000), 'D', 'L', 'L'},
-                    RoundTripCase{"GenBankDna", SequenceFileForm::GenBank, Cycle("GATTACA", 1000), 'D', 'C', 'L'},
+                    RoundTripCase{"GcgProtein", SequenceFileForm::Gcg, Cycle("MKVLAWE", 123), 'P', 'L', 'L'},
+                    RoundTripCase{"GenBankDna", SequenceFileForm::GenBank, Cycle("GATTACA", 1000), 'D', 'C', 'C'},
                     RoundTripCase{"GenBankRna", SequenceFileForm::GenBank, Cycle("GGACUC", 54), 'R', 'L', 'L'},
                     RoundTripCase{"GenBankProtein", SequenceFileForm::GenBank, Cycle("MKVLAW", 340), 'P', 'L', 'L'}),
     CaseName<RoundTripCase>);

@@ -39,7 +39,7 @@ TEST(UndoHistoryRecord, LimitsOneAndZeroKeepOnlyTheLastEdit) {
     }
 }
 
-TEST(UndoHistoryRecord, EmptyTextChangesNeitherStackAndRecordKeepsRedo) {
+TEST(UndoHistoryRecord, EmptyTextChangesNeitherStackAndANewEditEmptiesRedo) {
     UndoHistory h(5);
     std::string text = "GATTACA";
     h.Record(kDocVarInserted, "CA", 5, 5, 0);
@@ -47,13 +47,38 @@ TEST(UndoHistoryRecord, EmptyTextChangesNeitherStackAndRecordKeepsRedo) {
     ASSERT_EQ(h.redo.size(), 1u);
     h.Record(kDocVarDeleted, "", 0, 0, 0);
     EXPECT_TRUE(h.undo.empty());
+    EXPECT_EQ(h.redo.size(), 1u) << "nothing was recorded";
     h.Record(kDocVarDeleted, "G", 0, 0, 1);
     EXPECT_EQ(h.undo.size(), 1u);
-    EXPECT_EQ(h.redo.size(), 1u) << "recording must not clear the redo stack";
+    EXPECT_TRUE(h.redo.empty()) << "a new edit empties the redo stack";
     const DocVar& r = *h.undo.back();
     EXPECT_EQ(r.kind, kDocVarDeleted);
     EXPECT_EQ(r.position, 0);
     EXPECT_EQ(r.selectionLength, 1);
+}
+
+// Cut residues 93-98, Undo, paste at position 1, Redo: the cut was recorded for another text, so Redo
+// has nothing left to repeat and the pasted text stands as it is.
+TEST(UndoHistoryCommands, RedoAfterANewEditDeletesNothing) {
+    std::string original;
+    for (int i = 0; i < 120; ++i)
+        original += "ACGT"[i % 4];
+    std::string text = original;
+    UndoHistory h;
+    const std::string cut = text.substr(92, 6);
+    text.erase(92, 6);
+    h.Record(kDocVarDeleted, cut, 92, 92, 6);
+    h.Undo(text);
+    ASSERT_EQ(text, original);
+    text.insert(0, cut);
+    h.Record(kDocVarInserted, cut, 0, 0, 0);
+    EXPECT_EQ(h.Redo(text), nullptr);
+    EXPECT_EQ(text, cut + original);
+    // Undo and redo of the paste itself still work.
+    h.Undo(text);
+    EXPECT_EQ(text, original);
+    h.Redo(text);
+    EXPECT_EQ(text, cut + original);
 }
 
 TEST(UndoHistoryCommands, UndoThenRedoRestoresTextAndStacksWithTheSameRecord) {
@@ -104,20 +129,24 @@ TEST(UndoHistoryCommands, EmptyStacksDoNothingAndClearEmptiesBoth) {
     EXPECT_TRUE(h.redo.empty());
 }
 
-TEST(UndoHistoryCommands, RedoSkipsTheDepthCheckAndTheNextRecordDropsOnlyOne) {
+TEST(UndoHistoryCommands, RedoBringsBackTheUndoneRecordsWithinTheDepth) {
     UndoHistory h(2);
     std::string text = "ACGTACGT";
     h.Record(kDocVarInserted, "A", 0, 0, 0);
     h.Record(kDocVarInserted, "B", 0, 0, 0);
-    h.Undo(text);
     h.Record(kDocVarInserted, "C", 0, 0, 0);
+    h.Undo(text);
+    h.Undo(text);
+    EXPECT_TRUE(h.undo.empty());
     h.Redo(text);
-    EXPECT_EQ(Texts(h.undo), (std::vector<std::string>{"A", "C", "B"}));
+    h.Redo(text);
+    EXPECT_EQ(Texts(h.undo), (std::vector<std::string>{"B", "C"}));
     h.Record(kDocVarInserted, "D", 0, 0, 0);
-    EXPECT_EQ(Texts(h.undo), (std::vector<std::string>{"C", "B", "D"}));
+    EXPECT_EQ(Texts(h.undo), (std::vector<std::string>{"C", "D"}));
+    EXPECT_TRUE(h.redo.empty());
 }
 
-// A record applied to a text that changed since (typed letters are not recorded, redo outlives new edits).
+// A record applied to a text that changed since (typed letters are not recorded).
 struct ClampCase {
     const char* name;
     const char* text;

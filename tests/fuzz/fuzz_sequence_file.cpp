@@ -61,7 +61,11 @@ ReadResult CheckForm(const SequenceFileReader& reader, SequenceFileForm form) {
         FUZZ_CHECK(r.type == 0); // a missing marker gives no type
     if (form == SequenceFileForm::Unknown)
         FUZZ_CHECK(untouched);
-    if (form != SequenceFileForm::Native) {
+    if (form == SequenceFileForm::GenBank) {
+        // Circular when the LOCUS line says so, otherwise left as it was.
+        FUZZ_CHECK(r.topology == kNoTopology || (!untouched && r.topology == kTopologyCircular));
+        FUZZ_CHECK(r.comment == kUntouched);
+    } else if (form != SequenceFileForm::Native) {
         FUZZ_CHECK(r.topology == kNoTopology);
         FUZZ_CHECK(r.comment == kUntouched);
     } else if (untouched) {
@@ -181,6 +185,11 @@ TARVELLE_FUZZ_TARGET(SequenceFile) {
     viaRead.type = reader.Read(viaRead.sequence, viaRead.topology, viaRead.comment, kSequenceFileHeaderWord);
     const auto at = static_cast<std::size_t>(std::find(kForms.begin(), kForms.end(), chosen) - kForms.begin());
     FUZZ_CHECK(viaRead == byForm[at]);
+    // Opening in place (the file's buffer taken over) gives the same.
+    SequenceFileReader taker(name, reader.text);
+    ReadResult viaTake;
+    viaTake.type = taker.TakeSequence(viaTake.sequence, viaTake.topology, viaTake.comment, kSequenceFileHeaderWord);
+    FUZZ_CHECK(viaTake == viaRead);
 
     const ReadResult doc = AsDocument(reader.alphabets, viaRead);
     if (doc.type != 0)
