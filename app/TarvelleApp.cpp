@@ -13,7 +13,6 @@
 #include "TarvelleView.h"
 #include "WindowTemplates.h"
 
-
 CTarvelleApp theApp;
 
 namespace {
@@ -92,8 +91,7 @@ void CTarvelleApp::NewTypedDocument(char type) {
     auto* doc = dynamic_cast<CTarvelleDoc*>(GetActiveSequenceDocument());
     if (!doc || doc == before)
         return;
-    doc->m_chType = type;
-    doc->UpdateAllViews(nullptr);
+    doc->SetType(type);
 }
 
 void CTarvelleApp::OnHelpContents() {
@@ -117,4 +115,3 @@ fw::Document* GetActiveSequenceDocument() {
     fw::MainFrame* main = theApp.GetMainWnd();
     return main ? main->GetActiveDocument() : nullptr;
 }
-

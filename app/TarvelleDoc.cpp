@@ -43,10 +43,6 @@ bool IsReadOnlyForm(const QString& path) {
 } // namespace
 
 CTarvelleDoc::CTarvelleDoc() : m_pCodonTable(std::make_unique<CodonTable>(PathBytes(theApp.m_strCodonFile))) {
-    m_chTopology = kTopologyLinear;
-    m_chType = kTypeDna;
-    m_strSequence.clear();
-
     OnCommand(ID_EDIT_UPPERCASE, [this] { OnEditUppercase(); });
     OnCommand(ID_EDIT_LOWERCASE, [this] { OnEditLowercase(); });
     OnCommand(
@@ -56,13 +52,13 @@ CTarvelleDoc::CTarvelleDoc() : m_pCodonTable(std::make_unique<CodonTable>(PathBy
         ID_CONVERT_LINEARIZE, [this] { OnConvertLinearize(); },
         [this](fw::CmdUI& ui) { ui.Enable(IsCommandEnabled(ID_CONVERT_LINEARIZE)); });
     // Rules only: the handlers sit in the view and the child frame.
-    for (int id : {int(ID_CONVERT_DNA_TO_RNA), int(ID_CONVERT_DNA_TO_PROTEIN), int(ID_CONVERT_RNA_TO_DNA),
-                   int(ID_CONVERT_RNA_TO_PROTEIN), int(ID_CONVERT_REVERSE_TRANSLATE), int(fw::ID_EDIT_FIND),
-                   int(ID_ANALYZE_FIND_PATTERN), int(ID_ANALYZE_TRANSLATE_1PHASE), int(ID_ANALYZE_TRANSLATE_3PHASE),
-                   int(ID_ANALYZE_TRANSLATE_6PHASE), int(ID_ANALYZE_RESTRICTION_MAPPING),
-                   int(ID_ANALYZE_TRANSCRIPTION_FACTORS), int(ID_ANALYZE_FIND_ORFS), int(ID_ANALYZE_PHYSICOCHEMICAL),
-                   int(ID_ANALYZE_HYDROPHOBICITY), int(ID_ANALYZE_HYDROPHILICITY), int(ID_ANALYZE_ANTIGENICITY),
-                   int(ID_ANALYZE_LIST), int(ID_ANALYZE_NUCLEOSOME_POSITIONS)})
+    for (int id :
+         {int(ID_CONVERT_DNA_TO_RNA), int(ID_CONVERT_DNA_TO_PROTEIN), int(ID_CONVERT_RNA_TO_DNA),
+          int(ID_CONVERT_RNA_TO_PROTEIN), int(ID_CONVERT_REVERSE_TRANSLATE), int(ID_ANALYZE_FIND_PATTERN),
+          int(ID_ANALYZE_TRANSLATE_1PHASE), int(ID_ANALYZE_TRANSLATE_3PHASE), int(ID_ANALYZE_TRANSLATE_6PHASE),
+          int(ID_ANALYZE_RESTRICTION_MAPPING), int(ID_ANALYZE_TRANSCRIPTION_FACTORS), int(ID_ANALYZE_FIND_ORFS),
+          int(ID_ANALYZE_PHYSICOCHEMICAL), int(ID_ANALYZE_HYDROPHOBICITY), int(ID_ANALYZE_HYDROPHILICITY),
+          int(ID_ANALYZE_ANTIGENICITY), int(ID_ANALYZE_LIST), int(ID_ANALYZE_NUCLEOSOME_POSITIONS)})
         OnUpdateCommand(id, [this, id](fw::CmdUI& ui) { ui.Enable(IsCommandEnabled(id)); });
 }
 
@@ -81,48 +77,104 @@ QString CTarvelleDoc::GetTypeName() const {
     }
 }
 
-void CTarvelleDoc::TextChanged(fw::View* sender) {
-    SetModifiedFlag(true);
-    UpdateAllViews(sender, kHintText);
+SequenceEditResult CTarvelleDoc::Store(SequenceEdit& edit) {
+    using Kind = SequenceEdit::Kind;
+    SequenceEditResult result;
+    const std::size_t length = m_strSequence.size();
+    switch (edit.kind) {
+    case Kind::Insert:
+    case Kind::Delete:
+    case Kind::Replace: {
+        const std::size_t position = std::min(edit.position, length);
+        const std::size_t count = edit.kind == Kind::Insert ? 0 : std::min(edit.count, length - position);
+        const std::size_t inserted = edit.kind == Kind::Delete ? 0 : edit.text.size();
+        if (count == 0 && inserted == 0)
+            return result;
+        result.position = position;
+        result.removed = m_strSequence.substr(position, count);
+        result.inserted = inserted;
+        if (edit.kind == Kind::Delete)
+            m_strSequence.erase(position, count);
+        else
+            m_strSequence.replace(position, count, edit.text);
+        break;
+    }
+    case Kind::Case:
+        if (length == 0)
+            return result;
+        if (edit.letter == 'L')
+            AsciiLowerInPlace(m_strSequence);
+        else
+            AsciiUpperInPlace(m_strSequence);
+        result.inserted = length;
+        break;
+    case Kind::SetType:
+        if (edit.letter == m_chType)
+            return result;
+        result.previous = m_chType;
+        m_chType = edit.letter;
+        break;
+    case Kind::SetTopology:
+        if (edit.letter == m_chTopology)
+            return result;
+        result.previous = m_chTopology;
+        m_chTopology = edit.letter;
+        break;
+    case Kind::Load:
+        // Move-assigned: the views' reference to the string object stays good.
+        m_strSequence = std::move(edit.text);
+        m_chType = edit.letter ? edit.letter : kTypeDna;
+        m_chTopology = edit.topology == kTopologyCircular ? kTopologyCircular : kTopologyLinear;
+        m_strName = std::move(edit.name);
+        result.inserted = m_strSequence.size();
+        break;
+    }
+    result.changed = true;
+    ++m_nEditCount;
+    return result;
 }
 
-void CTarvelleDoc::InsertText(std::size_t position, std::string_view text, fw::View* sender) {
-    if (text.empty())
-        return;
-    m_strSequence.insert(std::min(position, m_strSequence.size()), text);
-    TextChanged(sender);
+SequenceEditResult CTarvelleDoc::ApplyEdit(SequenceEdit edit, fw::View* sender) {
+    using Kind = SequenceEdit::Kind;
+    const Kind kind = edit.kind;
+    const bool modifies = edit.modifies && kind != Kind::SetType && kind != Kind::SetTopology;
+    SequenceEditResult result = Store(edit);
+    if (!result.changed)
+        return result;
+    if (modifies)
+        SetModifiedFlag(true);
+    const long hint = kind == Kind::SetType       ? kHintType
+                      : kind == Kind::SetTopology ? kHintTopology
+                      : kind == Kind::Load        ? kHintAll
+                                                  : kHintText;
+    UpdateAllViews(sender, hint);
+    return result;
 }
 
-void CTarvelleDoc::DeleteText(std::size_t position, std::size_t count, fw::View* sender) {
-    if (position >= m_strSequence.size() || count == 0)
-        return;
-    m_strSequence.erase(position, count);
-    TextChanged(sender);
+SequenceEditResult CTarvelleDoc::InsertText(std::size_t position, std::string_view text, fw::View* sender) {
+    return ApplyEdit({.kind = SequenceEdit::Kind::Insert, .position = position, .text = std::string(text)}, sender);
 }
 
-void CTarvelleDoc::ReplaceText(std::size_t position, std::size_t count, std::string_view text, fw::View* sender) {
-    position = std::min(position, m_strSequence.size());
-    count = std::min(count, m_strSequence.size() - position);
-    if (count == 0 && text.empty())
-        return;
-    m_strSequence.replace(position, count, text);
-    TextChanged(sender);
+SequenceEditResult CTarvelleDoc::DeleteText(std::size_t position, std::size_t count, fw::View* sender) {
+    return ApplyEdit({.kind = SequenceEdit::Kind::Delete, .position = position, .count = count}, sender);
 }
 
-void CTarvelleDoc::SetSequence(std::string_view text, fw::View* sender) {
-    // assign keeps the string object the views refer to.
-    m_strSequence.assign(text);
-    TextChanged(sender);
+SequenceEditResult CTarvelleDoc::ReplaceText(std::size_t position, std::size_t count, std::string_view text,
+                                             fw::View* sender) {
+    return ApplyEdit(
+        {.kind = SequenceEdit::Kind::Replace, .position = position, .count = count, .text = std::string(text)}, sender);
 }
 
-void CTarvelleDoc::SetType(char type, fw::View* sender) {
-    m_chType = type;
-    UpdateAllViews(sender, kHintType);
+SequenceEditResult CTarvelleDoc::SetSequence(std::string_view text, fw::View* sender) {
+    return ReplaceText(0, m_strSequence.size(), text, sender);
 }
 
-void CTarvelleDoc::SetTopology(char topology, fw::View* sender) {
-    m_chTopology = topology;
-    UpdateAllViews(sender, kHintTopology);
+SequenceEditResult CTarvelleDoc::SetType(char type, fw::View* sender) {
+    return ApplyEdit({.kind = SequenceEdit::Kind::SetType, .letter = type}, sender);
+}
+
+SequenceEditResult CTarvelleDoc::SetTopology(char topology, fw::View* sender) {
+    return ApplyEdit({.kind = SequenceEdit::Kind::SetTopology, .letter = topology}, sender);
 }
 
 bool CTarvelleDoc::IsCommandEnabled(int id) const {
@@ -141,7 +193,6 @@ bool CTarvelleDoc::IsCommandEnabled(int id) const {
         return type == 'D' && m_chTopology != 'L';
     case ID_CONVERT_REVERSE_TRANSLATE:
         return type == 'P';
-    case fw::ID_EDIT_FIND:
     case ID_ANALYZE_FIND_PATTERN:
         return length > 0 && type != 'G';
     case ID_ANALYZE_TRANSLATE_1PHASE:
@@ -182,24 +233,22 @@ void CTarvelleDoc::SetModifiedFlag(bool modified) {
 }
 
 void CTarvelleDoc::DeleteContents() {
-    m_chTopology = kTopologyLinear;
-    m_chType = kTypeDna;
-    m_strSequence.clear();
+    // The framework updates the views after this; the comment is kept.
+    SequenceEdit empty{.kind = SequenceEdit::Kind::Load, .letter = kTypeDna, .topology = kTopologyLinear};
+    empty.name = m_strName;
+    Store(empty);
 }
 
 bool CTarvelleDoc::OnOpenDocument(const QString& path) {
     SequenceFileReader reader(PathBytes(path));
     if (!reader.fileRead)
         return false;
-    DeleteContents();
-    m_strName.clear();
+    std::string text;
     char topology = kTopologyLinear;
     std::string name;
     // The file's buffer becomes the sequence: no second copy of a large file.
-    char type = reader.TakeSequence(m_strSequence, topology, name, kSequenceFileHeaderWord);
-    if (const std::string tooLong = SequenceTooLongMessage(m_strSequence.size()); !tooLong.empty()) {
-        DeleteContents();
-        m_strSequence.shrink_to_fit();
+    char type = reader.TakeSequence(text, topology, name, kSequenceFileHeaderWord);
+    if (const std::string tooLong = SequenceTooLongMessage(text.size()); !tooLong.empty()) {
         fw::MessageBox::Show(QString::fromStdString(tooLong));
         return false;
     }
@@ -210,11 +259,14 @@ bool CTarvelleDoc::OnOpenDocument(const QString& path) {
         dialog.exec();
         type = CSequenceTypeDialog::TypeOfIndex(dialog.m_nTypeIndex);
     }
-    m_alphabets.RemoveInvalid(m_strSequence, type);
-    m_chType = type;
-    m_chTopology = topology == kTopologyCircular ? kTopologyCircular : kTopologyLinear;
-    m_strName = std::move(name);
+    m_alphabets.RemoveInvalid(text, type);
     // Removing letters the type does not allow is no change of the user's.
+    ApplyEdit({.kind = SequenceEdit::Kind::Load,
+               .text = std::move(text),
+               .letter = type,
+               .topology = topology,
+               .name = std::move(name),
+               .modifies = false});
     fw::Document::SetModifiedFlag(false);
     return true;
 }
@@ -281,13 +333,11 @@ bool CTarvelleDoc::SaveModified() {
 }
 
 void CTarvelleDoc::OnEditUppercase() {
-    AsciiUpperInPlace(m_strSequence);
-    TextChanged(nullptr);
+    ApplyEdit({.kind = SequenceEdit::Kind::Case, .letter = 'U'});
 }
 
 void CTarvelleDoc::OnEditLowercase() {
-    AsciiLowerInPlace(m_strSequence);
-    TextChanged(nullptr);
+    ApplyEdit({.kind = SequenceEdit::Kind::Case, .letter = 'L'});
 }
 
 void CTarvelleDoc::OnConvertCircularize() {

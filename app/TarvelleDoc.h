@@ -1,11 +1,13 @@
 // The document of one sequence window: the residue letters with their type and topology, read from and
 // written to the sequence files, with the window title marked " *" while changes are unsaved.
 //
+// Every change of the letters, type, topology or comment goes through ApplyEdit (the edit calls below are
+// short forms of it), which counts it, marks the document modified where the edit says so and updates every
+// view but the sender; it returns what an undo record needs. Reading a file, File > New and restoring a
+// document go through it too. The members are public for reading only.
+//
 // Views keep a reference to m_strSequence for their whole life: the string object is never replaced, only
-// changed in place. Views change the text through InsertText / DeleteText / ReplaceText / SetSequence (or in
-// place followed by SetModifiedFlag and UpdateAllViews); each edit call marks the document modified and
-// updates every view but the sender. SetType and SetTopology leave the modified flag alone: the callers that
-// must mark it (in-place conversions) call SetModifiedFlag themselves.
+// changed in place.
 #pragma once
 
 #include "CodonTable.h"
@@ -15,6 +17,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +25,38 @@
 namespace fw {
 class View;
 }
+
+// One change of a sequence document.
+struct SequenceEdit {
+    enum class Kind {
+        Insert,      // text at position
+        Delete,      // count letters from position
+        Replace,     // count letters from position by text (in-place reverse complement, shuffle, overwrite)
+        Case,        // every letter to upper ('U') or lower ('L') case: letter
+        SetType,     // the type letter: letter
+        SetTopology, // the topology letter: letter
+        Load,        // everything: text, letter (type), topology, name (a file read, a new document)
+    };
+    Kind kind = Kind::Insert;
+    std::size_t position = 0;
+    std::size_t count = 0;
+    std::string text{};
+    char letter = 0;
+    char topology = 0;
+    std::string name{};
+    // Text edits and case changes mark the document modified; type and topology changes do not (Circularize
+    // leaves the title alone); a load marks it only when asked.
+    bool modifies = true;
+};
+
+// What an edit did: enough to record it for undo.
+struct SequenceEditResult {
+    bool changed = false;     // false: the edit changed nothing (and nothing was counted or updated)
+    std::size_t position = 0; // where the letters were taken out and put in, clamped to the text
+    std::string removed;      // the letters taken out
+    std::size_t inserted = 0; // how many letters were put in
+    char previous = 0;        // the type or topology letter before a SetType or SetTopology
+};
 
 class CTarvelleDoc : public fw::Document {
 public:
@@ -48,17 +83,22 @@ public:
     const CodonTable& GetCodonTable() const { return *m_pCodonTable; }
     const SequenceAlphabets& GetAlphabets() const { return m_alphabets; }
 
-    // Edits: positions and counts are clamped to the text; each marks the document modified and updates
-    // every view but the sender with kHintText (an edit that changes nothing does neither).
-    void InsertText(std::size_t position, std::string_view text, fw::View* sender = nullptr);
-    void DeleteText(std::size_t position, std::size_t count, fw::View* sender = nullptr);
-    void ReplaceText(std::size_t position, std::size_t count, std::string_view text, fw::View* sender = nullptr);
+    // The one write path: positions and counts are clamped to the text. An edit that changes nothing is
+    // neither counted nor shown. O(length of the text after the position) for text edits.
+    SequenceEditResult ApplyEdit(SequenceEdit edit, fw::View* sender = nullptr);
+    // Edits applied since the document was made, opening and File > New included.
+    std::uint64_t GetEditCount() const { return m_nEditCount; }
+
+    // Short forms of ApplyEdit.
+    SequenceEditResult InsertText(std::size_t position, std::string_view text, fw::View* sender = nullptr);
+    SequenceEditResult DeleteText(std::size_t position, std::size_t count, fw::View* sender = nullptr);
+    SequenceEditResult ReplaceText(std::size_t position, std::size_t count, std::string_view text,
+                                   fw::View* sender = nullptr);
     // Replaces the whole text, in the same string object.
-    void SetSequence(std::string_view text, fw::View* sender = nullptr);
+    SequenceEditResult SetSequence(std::string_view text, fw::View* sender = nullptr);
     // Type and topology letters; views are updated, the modified flag is not touched.
-    void SetType(char type, fw::View* sender = nullptr);
-    void SetTopology(char topology, fw::View* sender = nullptr);
-    void SetName(std::string name) { m_strName = std::move(name); }
+    SequenceEditResult SetType(char type, fw::View* sender = nullptr);
+    SequenceEditResult SetTopology(char topology, fw::View* sender = nullptr);
 
     // The document's enabling rule for a command of its table (Convert, Find, Analyze); false for a command
     // the document does not rule. The view may combine it with its own rule.
@@ -92,6 +132,7 @@ public:
     void OnConvertCircularize();
     void OnConvertLinearize();
 
+    // Read only outside the document: ApplyEdit writes them.
     char m_chTopology = 'L';
     char m_chType = 'D';
     std::string m_strSequence;
@@ -102,5 +143,8 @@ public:
     std::unique_ptr<CodonTable> m_pCodonTable;
 
 private:
-    void TextChanged(fw::View* sender);
+    // The only code that assigns the members; counts the edit. No modified flag, no view update.
+    SequenceEditResult Store(SequenceEdit& edit);
+
+    std::uint64_t m_nEditCount = 0;
 };

@@ -72,8 +72,19 @@ void CTarvelleView::OnInitialUpdate() {
     SetCaretSlot(0, 0);
 }
 
-void CTarvelleView::OnUpdate(fw::View*, long) {
+void CTarvelleView::OnUpdate(fw::View* sender, long hint) {
+    // This view's own edit runs its after-edit step itself.
+    if (m_bInEdit)
+        return;
+    // Another's change of the letters (Uppercase, a second view): records for redo were made for the old text.
+    if (sender != this && (hint == CTarvelleDoc::kHintText || hint == CTarvelleDoc::kHintAll)) {
+        if (m_pUndo)
+            m_pUndo->redo.clear();
+        m_nCurrentHit = -1;
+        m_nCurrentOrf = -1;
+    }
     RecalcLayout();
+    SetInfoPanes();
 }
 
 void CTarvelleView::OnActivateView(bool active) {
@@ -118,6 +129,7 @@ void CTarvelleView::UpdateScrollSizes() {
 }
 
 void CTarvelleView::RecalcLayout() {
+    ++m_nLayoutCount;
     HideEditCaret();
     const std::uint64_t line = CaretLine();
     const int slot = m_nCaretColumn;
@@ -233,8 +245,7 @@ bool CTarvelleView::EnsureCaretVisible(bool scroll) {
     const std::uint64_t visible = VisibleLineCount();
     if (m_nCaretLine < first) {
         if (scroll) {
-            ScrollToLine(m_nCaretLine);
-            RecalcLayout();
+            ScrollToLine(m_nCaretLine); // the scroll moves the caret with the text
         } else {
             SetCaretSlot(first, std::min(m_nCaretColumn, m_layout.LastSlot(first)));
         }

@@ -29,9 +29,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class CTarvelleDoc;
+struct SequenceEdit;
+struct SequenceEditResult;
 class CDrewPlotDoc;
 class CFindDialog;
 class CFindORFDialog;
@@ -51,7 +54,8 @@ public:
     QWidget* GetWidget() override { return this; }
     CTarvelleDoc* GetDocument() const;
     void OnInitialUpdate() override;
-    // Any change of the document: the layout runs again and the window repaints.
+    // A change of the document by anything but this view's own edit: the layout runs again, the type and
+    // topology panes follow, and the window repaints; a change of the letters empties the redo stack.
     void OnUpdate(fw::View* sender, long hint) override;
     void OnActivateView(bool active) override;
 
@@ -59,6 +63,8 @@ public:
     // Number width, cell, margin, scroll sizes, slot columns and line count from the document and the
     // settings (groups per line read anew each time); the caret keeps its line and slot, limited to the text.
     void RecalcLayout();
+    // Layouts run since the view was made: one per edit.
+    std::uint64_t GetLayoutCount() const { return m_nLayoutCount; }
     void MeasureCharCell();
     void SetMarginRect();
     void UpdateScrollSizes();
@@ -144,6 +150,10 @@ public:
     std::vector<int> m_hitLengths;
     std::vector<int> m_pHitOrder;
     int m_nCurrentHit = 0;
+    // The frames of the last ORF search (start, end; whole-sequence positions) and the one shown; -1 when
+    // Find Next must search anew.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> m_orfRanges;
+    int m_nCurrentOrf = -1;
     // The modeless find dialogs, owned by the main window, made on first use.
     QPointer<CFindDialog> m_findDialog;
     QPointer<CFindORFDialog> m_orfDialog;
@@ -151,6 +161,14 @@ public:
 
     // Declares the commands below with their update rules; called by the constructor.
     void RegisterInputCommands();
+    // The view's one way of changing its document. A new edit (not an undo or redo) empties the redo stack
+    // and makes the next pattern Find next search anew. The caller then runs AfterEdit once.
+    SequenceEditResult EditDocument(SequenceEdit edit, bool fromHistory = false);
+    // The one step after an edit of this view: the layout, the caret at caret and the selection from anchor
+    // to end (each limited to the text), the caret brought into sight when reveal (scrolling), the status
+    // panes and the repaint.
+    void AfterEdit(std::uint64_t caret, std::uint64_t anchor, std::uint64_t end, bool reveal);
+    bool m_bInEdit = false; // while the view's own edit runs, its document's update is not a second layout
     void InsertChar(char ch);
     void DeleteAtCaret();
     // The selected residues; empty when nothing is selected or nothing has been drawn.
@@ -219,10 +237,11 @@ private:
     CDrewPlotDoc* m_pPlotDoc = nullptr; // not owned
 
     std::uint64_t m_nDrawnLength = 0; // sequence length at the last drawing; 0: nothing drawn yet
-    SequenceLayout m_layout;          // columns of the slots, number width, cell, line count
-    int m_nCaretColumn = 0;           // slot of the caret
-    std::uint64_t m_nCaretLine = 0;   // line of the caret
-    QPoint m_ptCaret;                 // caret in pixels of the whole document (not of the window)
+    std::uint64_t m_nLayoutCount = 0;
+    SequenceLayout m_layout;        // columns of the slots, number width, cell, line count
+    int m_nCaretColumn = 0;         // slot of the caret
+    std::uint64_t m_nCaretLine = 0; // line of the caret
+    QPoint m_ptCaret;               // caret in pixels of the whole document (not of the window)
     QFont m_font;
     fw::Caret m_caret;
     QRect m_rcText;   // the residues, in pixels of the whole document

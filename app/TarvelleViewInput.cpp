@@ -1,8 +1,9 @@
 // Keys, mouse, focus, selection, clipboard, undo and redo, and the find dialogs' messages of the editor view.
 //
-// Every selection and caret placement goes through Select and PlaceCaret below, which clamp to the text: stale
-// records (a redo after a new edit, hits of an earlier search, hits across the origin) can never reach
-// outside it.
+// Every change of the text goes through EditDocument (the document's write path) followed by one AfterEdit; undo
+// and redo too. Every selection and caret placement goes through Select and PlaceCaret below, which clamp to
+// the text: undo records made before typed letters (which are not recorded), hits of an earlier search and
+// hits across the origin can never reach outside it.
 #include "TarvelleView.h"
 
 #include "Clipboard.h"
@@ -111,6 +112,37 @@ void CTarvelleView::RegisterInputCommands() {
     viewport()->setCursor(Qt::IBeamCursor);
 }
 
+// ---- The edit path --------------------------------------------------------------------------------------------
+
+SequenceEditResult CTarvelleView::EditDocument(SequenceEdit edit, bool fromHistory) {
+    CTarvelleDoc* doc = GetDocument();
+    if (!doc)
+        return {};
+    m_bInEdit = true;
+    SequenceEditResult result = doc->ApplyEdit(std::move(edit), this);
+    m_bInEdit = false;
+    if (result.changed) {
+        // Hits of an earlier pattern or ORF search no longer fit the text.
+        m_nCurrentHit = -1;
+        m_nCurrentOrf = -1;
+        // A redo record was made for the text before this edit: repeating it now would act on other letters.
+        if (!fromHistory && m_pUndo)
+            m_pUndo->redo.clear();
+    }
+    return result;
+}
+
+void CTarvelleView::AfterEdit(std::uint64_t caret, std::uint64_t anchor, std::uint64_t end, bool reveal) {
+    RecalcLayout();
+    PlaceCaret(*this, caret);
+    Select(*this, anchor, end);
+    if (reveal)
+        EnsureCaretVisible(true);
+    m_caret.SetPos(CaretRect().topLeft());
+    SetInfoPanes();
+    PostCaretMessage();
+}
+
 // ---- Typing and deleting --------------------------------------------------------------------------------------
 
 void CTarvelleView::InsertChar(char ch) {
@@ -122,56 +154,46 @@ void CTarvelleView::InsertChar(char ch) {
     }
     const std::uint64_t length = doc->m_strSequence.size();
     const std::uint64_t at = std::min(CaretIndex(), length);
-    const std::string_view letter(&ch, 1);
     // Overwriting past the last residue has nothing to replace: the letter is added, as in insert mode.
     const bool replace = !m_bInsert && at < length;
-    if (replace)
-        doc->ReplaceText(at, 1, letter, this);
-    else
-        doc->InsertText(at, letter, this);
-    RecalcLayout();
-    m_nCurrentHit = -1;
-    if (!replace) {
-        PlaceCaret(*this, at);
-        MoveCaretRight();
-        FollowCaret(*this, m_bShift != 0);
+    using Kind = SequenceEdit::Kind;
+    EditDocument({.kind = replace ? Kind::Replace : Kind::Insert,
+                  .position = at,
+                  .count = replace ? 1u : 0u,
+                  .text = std::string(1, ch)});
+    if (replace) {
+        // Overwrite mode: the caret stays before the new letter.
+        AfterEdit(at, m_nSelStart, m_nSelEnd, false);
+        return;
     }
-    PostCaretMessage();
-    viewport()->update();
+    // As the Right key: past the new letter, the moving end following while Shift is held.
+    const std::uint64_t caret = at + 1;
+    AfterEdit(caret, m_bShift ? m_nSelStart : caret, caret, false);
 }
 
 void CTarvelleView::DeleteAtCaret() {
     CTarvelleDoc* doc = GetDocument();
     if (!doc)
         return;
-    const std::string& text = doc->m_strSequence;
     const std::uint64_t lo = Clamp(*this, SelectionLow());
     const std::uint64_t hi = Clamp(*this, SelectionHigh());
-    bool changed = false;
-    if (lo == hi) {
-        const std::uint64_t at = CaretIndex();
-        if (at < text.size()) {
-            m_pUndo->Record(kDocVarDeleted, std::string_view(text).substr(at, 1), ToInt(at), 0, 0);
-            doc->DeleteText(at, 1, this);
-            changed = true;
-        }
-    } else {
-        m_pUndo->Record(kDocVarDeleted, std::string_view(text).substr(lo, hi - lo), ToInt(lo), ToInt(lo),
-                        ToInt(hi - lo));
-        doc->DeleteText(lo, hi - lo, this);
-        changed = true;
-        RecalcLayout();
-        PlaceCaret(*this, lo);
+    const bool selection = lo != hi;
+    const std::uint64_t at = selection ? lo : CaretIndex();
+    const SequenceEditResult result =
+        EditDocument({.kind = SequenceEdit::Kind::Delete, .position = at, .count = selection ? hi - lo : 1});
+    if (!result.changed) {
+        // Delete at the end of the text: only the selection collapses.
+        FollowCaret(*this, false);
+        viewport()->update();
+        PostCaretMessage();
+        return;
     }
-    FollowCaret(*this, false);
-    if (changed) {
-        // Hits of an earlier pattern search no longer fit the text.
-        m_nCurrentHit = -1;
-        doc->SetModifiedFlag(true);
-    }
-    RecalcLayout();
-    PostCaretMessage();
-    viewport()->update();
+    const int position = ToInt(result.position);
+    if (selection)
+        m_pUndo->Record(kDocVarDeleted, result.removed, position, position, ToInt(result.removed.size()));
+    else
+        m_pUndo->Record(kDocVarDeleted, result.removed, position, 0, 0);
+    AfterEdit(result.position, result.position, result.position, false);
 }
 
 std::string CTarvelleView::GetSelectedText() const {
@@ -186,57 +208,54 @@ std::string CTarvelleView::GetSelectedText() const {
 
 // ---- Undo and redo --------------------------------------------------------------------------------------------
 
+// Undo and redo change the text through the same path as every edit; the stacks only hand over the records.
+
 void CTarvelleView::OnEditUndo() {
     CTarvelleDoc* doc = GetDocument();
     if (!doc || !m_pUndo || m_pUndo->undo.empty())
         return;
-    const DocVarPtr record = m_pUndo->Undo(doc->m_strSequence);
-    if (!record)
-        return;
+    const DocVarPtr record = m_pUndo->undo.back();
+    UndoHistory::PopTop(m_pUndo->undo);
+    m_pUndo->PushRedo(record);
+    const auto position = static_cast<std::uint64_t>(std::max(record->position, 0));
+    using Kind = SequenceEdit::Kind;
+    if (record->kind == kDocVarDeleted)
+        EditDocument({.kind = Kind::Insert, .position = position, .text = record->text}, true);
+    else
+        EditDocument({.kind = Kind::Delete, .position = position, .count = record->text.size()}, true);
+    // The document stays modified even when the text is back to what was saved.
     doc->SetModifiedFlag(true);
-    doc->UpdateAllViews(this, CTarvelleDoc::kHintText);
-    m_nCurrentHit = -1;
-    RecalcLayout();
     const std::uint64_t length = doc->m_strSequence.size();
     const auto selectionLength = static_cast<std::uint64_t>(std::max(record->selectionLength, 0));
-    const auto position = static_cast<std::uint64_t>(std::max(record->position, 0));
-    PlaceCaret(*this, position);
-    if (selectionLength == 0 || selectionLength == length + record->text.size()) {
-        FollowCaret(*this, false);
-    } else {
-        const auto start = static_cast<std::uint64_t>(std::max(record->selectionStart, 0));
-        Select(*this, start, start + selectionLength);
-    }
-    EnsureCaretVisible(true);
-    RecalcLayout();
-    PostCaretMessage();
-    viewport()->update();
+    const auto start = static_cast<std::uint64_t>(std::max(record->selectionStart, 0));
+    if (selectionLength == 0 || selectionLength == length + record->text.size())
+        AfterEdit(position, position, position, true);
+    else
+        AfterEdit(position, start, start + selectionLength, true);
 }
 
 void CTarvelleView::OnEditRedo() {
     CTarvelleDoc* doc = GetDocument();
     if (!doc || !m_pUndo || m_pUndo->redo.empty())
         return;
-    const DocVarPtr record = m_pUndo->Redo(doc->m_strSequence);
-    if (!record)
-        return;
-    doc->SetModifiedFlag(true);
-    doc->UpdateAllViews(this, CTarvelleDoc::kHintText);
-    m_nCurrentHit = -1;
-    RecalcLayout();
+    const DocVarPtr record = m_pUndo->redo.back();
+    UndoHistory::PopTop(m_pUndo->redo);
+    // Back onto the undo stack directly, without the depth limit.
+    m_pUndo->undo.push_back(record);
     const auto position = static_cast<std::uint64_t>(std::max(record->position, 0));
-    PlaceCaret(*this, position);
+    using Kind = SequenceEdit::Kind;
+    if (record->kind == kDocVarDeleted)
+        EditDocument({.kind = Kind::Delete, .position = position, .count = record->text.size()}, true);
+    else
+        EditDocument({.kind = Kind::Insert, .position = position, .text = record->text}, true);
+    doc->SetModifiedFlag(true);
     // A deletion done again leaves nothing of what it selected: the selection collapses at its place.
     if (record->kind == kDocVarDeleted || record->selectionLength <= 0) {
-        FollowCaret(*this, false);
+        AfterEdit(position, position, position, true);
     } else {
         const auto start = static_cast<std::uint64_t>(std::max(record->selectionStart, 0));
-        Select(*this, start, start + static_cast<std::uint64_t>(record->selectionLength));
+        AfterEdit(position, start, start + static_cast<std::uint64_t>(record->selectionLength), true);
     }
-    EnsureCaretVisible(true);
-    RecalcLayout();
-    PostCaretMessage();
-    viewport()->update();
 }
 
 void CTarvelleView::OnUpdateEditUndo(fw::CmdUI& ui) {
@@ -276,31 +295,28 @@ void CTarvelleView::OnEditPaste() {
         }
         // Read into this window, which keeps its title. A file that gives no letters leaves the window as it
         // was: its letters are not thrown away for nothing.
-        const std::string oldText = doc->m_strSequence;
-        const std::string oldName = doc->m_strName;
-        const char oldType = doc->m_chType;
-        const char oldTopology = doc->m_chTopology;
-        if (!doc->OnOpenDocument(path))
+        SequenceEdit old{.kind = SequenceEdit::Kind::Load,
+                         .text = doc->m_strSequence,
+                         .letter = doc->m_chType,
+                         .topology = doc->m_chTopology,
+                         .name = doc->m_strName,
+                         .modifies = false};
+        m_bInEdit = true;
+        const bool read = doc->OnOpenDocument(path);
+        const bool empty = read && doc->m_strSequence.empty() && !old.text.empty();
+        if (empty)
+            doc->ApplyEdit(std::move(old), this);
+        m_bInEdit = false;
+        if (!read)
             return;
-        if (doc->m_strSequence.empty() && !oldText.empty()) {
-            doc->m_strSequence.assign(oldText);
-            doc->m_strName = oldName;
-            doc->m_chType = oldType;
-            doc->m_chTopology = oldTopology;
-            doc->UpdateAllViews(nullptr, CTarvelleDoc::kHintAll);
-            return;
+        if (!empty) {
+            // The old edits do not fit the new text.
+            m_pUndo->Clear();
+            m_nCurrentHit = -1;
+            m_nCurrentOrf = -1;
+            doc->SetModifiedFlag(true);
         }
-        // The old edits do not fit the new text.
-        m_pUndo->Clear();
-        m_nCurrentHit = -1;
-        doc->SetModifiedFlag(true);
-        doc->UpdateAllViews(this, CTarvelleDoc::kHintAll);
-        RecalcLayout();
-        PlaceCaret(*this, 0);
-        FollowCaret(*this, false);
-        RecalcLayout();
-        PostCaretMessage();
-        viewport()->update();
+        AfterEdit(0, 0, 0, false);
         return;
     }
 
@@ -312,16 +328,12 @@ void CTarvelleView::OnEditPaste() {
     if (text.empty())
         return;
     const std::uint64_t at = Clamp(*this, CaretIndex());
-    doc->InsertText(at, text, this);
-    m_pUndo->Record(kDocVarInserted, text, ToInt(at), 0, 0);
-    m_nCurrentHit = -1;
-    doc->SetModifiedFlag(true);
-    RecalcLayout();
+    const SequenceEditResult result = EditDocument({.kind = SequenceEdit::Kind::Insert, .position = at, .text = text});
+    if (!result.changed)
+        return;
+    m_pUndo->Record(kDocVarInserted, text, ToInt(result.position), 0, 0);
     // The caret stays before the inserted letters.
-    PlaceCaret(*this, at);
-    FollowCaret(*this, false);
-    PostCaretMessage();
-    viewport()->update();
+    AfterEdit(result.position, result.position, result.position, false);
 }
 
 void CTarvelleView::OnEditSelectAll() {
@@ -440,26 +452,34 @@ void CTarvelleView::OnFindTextMessage(CFindDialog& dialog, int controlId) {
 
 void CTarvelleView::OnFindOrfMessage(CFindORFDialog& dialog, int controlId) {
     const CTarvelleDoc* doc = GetDocument();
-    if (!doc)
+    if (!doc || (controlId != IDC_ORF_FIND && controlId != IDC_ORF_NEXT))
         return;
-    if (controlId == IDC_ORF_NEXT) {
+    // Find lists the frames anew; Find Next steps through that list, and searches first when there is none
+    // (no Find yet, or the text changed since).
+    if (controlId == IDC_ORF_FIND || m_nCurrentOrf < 0) {
+        const std::string_view text = doc->m_strSequence;
+        const std::uint64_t lo = dialog.m_nScope == 1 ? Clamp(*this, SelectionLow()) : 0;
+        const char topology = lo == 0 ? doc->m_chTopology : 'L';
+        std::vector<OpenReadingFrame> frames;
+        FindOpenReadingFrames(doc->GetCodonTable().code, text.substr(lo), frames, doc->m_chType, topology);
+        m_orfRanges.clear();
+        for (const OpenReadingFrame& frame : frames) {
+            const std::uint64_t start = lo + static_cast<std::uint64_t>(std::max(frame.start, 0));
+            m_orfRanges.emplace_back(start, lo + static_cast<std::uint64_t>(std::max(frame.stop, frame.start)));
+        }
+        if (m_orfRanges.empty()) {
+            m_nCurrentOrf = -1;
+            Message(kNoOrfs);
+            return;
+        }
+        m_nCurrentOrf = 0;
+    } else if (static_cast<std::size_t>(m_nCurrentOrf) + 1 >= m_orfRanges.size()) {
         Message(kNoFurtherOrfs);
         return;
+    } else {
+        ++m_nCurrentOrf;
     }
-    if (controlId != IDC_ORF_FIND)
-        return;
-    const std::string_view text = doc->m_strSequence;
-    const std::uint64_t lo = dialog.m_nScope == 1 ? Clamp(*this, SelectionLow()) : 0;
-    const char topology = lo == 0 ? doc->m_chTopology : 'L';
-    std::vector<OpenReadingFrame> frames;
-    FindOpenReadingFrames(doc->GetCodonTable().code, text.substr(lo), frames, doc->m_chType, topology);
-    if (frames.empty()) {
-        Message(kNoOrfs);
-        return;
-    }
-    const OpenReadingFrame& first = frames.front();
-    const std::uint64_t start = lo + static_cast<std::uint64_t>(std::max(first.start, 0));
-    const std::uint64_t stop = lo + static_cast<std::uint64_t>(std::max(first.stop, first.start));
+    const auto [start, stop] = m_orfRanges[static_cast<std::size_t>(m_nCurrentOrf)];
     SelectRange(*this, start, stop - start);
     EnsureCaretVisible(true);
     PostCaretMessage();

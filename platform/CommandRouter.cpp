@@ -25,6 +25,9 @@ QAction* CommandRouter::Action(int id) {
     action->setStatusTip(brk < 0 ? prompt : prompt.left(brk));
     if (brk >= 0)
         action->setToolTip(prompt.mid(brk + 1));
+    // The command's picture, on its toolbar button and beside its menu item.
+    if (const ResourceSource* resources = GetResourceSource())
+        action->setIcon(resources->ToolbarIcon(id));
     connect(action, &QAction::triggered, this, [this, id] { Execute(id); });
     m_window->addAction(action);
     m_actions.emplace(id, action);

@@ -27,7 +27,7 @@ public:
     void SetChain(Chain chain) { m_chain = std::move(chain); }
 
     // The one action of a command id, made on first request with the command's prompt as status tip and
-    // tooltip (the text before and after the prompt's line break).
+    // tooltip (the text before and after the prompt's line break) and the command's picture as its icon.
     QAction* Action(int id);
     bool HasAction(int id) const { return m_actions.count(id) != 0; }
     std::vector<int> ActionIds() const;

@@ -18,6 +18,11 @@ bool CommandTarget::HasHandler(int id) const {
     return it != m_commands.end() && it->second.handler;
 }
 
+bool CommandTarget::HasUpdateRule(int id) const {
+    auto it = m_commands.find(id);
+    return it != m_commands.end() && it->second.update;
+}
+
 bool CommandTarget::ExecuteCommand(int id) {
     auto it = m_commands.find(id);
     if (it == m_commands.end() || !it->second.handler)

@@ -36,6 +36,7 @@ public:
     void OnUpdateCommand(int id, UpdateRule update);
 
     bool HasHandler(int id) const;
+    bool HasUpdateRule(int id) const;
     // Runs this target's handler; false when it has none.
     bool ExecuteCommand(int id);
     // Applies this target's rule for the command; false when it neither rules nor handles it.

@@ -134,16 +134,12 @@ QToolBar* MainFrame::CreateToolBar(int resourceId) {
     bar->setMovable(true);
     bar->setFloatable(true);
     bar->setAllowedAreas(Qt::AllToolBarAreas);
-    const ResourceSource* res = GetResourceSource();
     for (int id : LoadToolbar(resourceId)) {
         if (id == 0) {
             bar->addSeparator();
             continue;
         }
         QAction* action = m_pRouter->Action(id);
-        if (res)
-            action->setIcon(res->ToolbarIcon(id));
-        action->setIconVisibleInMenu(false);
         if (action->text().isEmpty())
             action->setText(action->toolTip());
         bar->addAction(action);

@@ -2,14 +2,17 @@
 // 137 for result and alignment windows.
 #include "Menus.h"
 
+#include "Commands.h"
 #include "ResourceIds.h"
 
 using namespace fw;
 
 namespace {
 
-MenuItem Item(const char* text, int id) {
-    return MenuItem{QString::fromLatin1(text), id, {}};
+// A command's item: its text comes from the command table.
+MenuItem Item(int id) {
+    const CommandEntry* command = FindCommand(id);
+    return MenuItem{command ? CommandMenuText(*command) : QString(), id, {}};
 }
 MenuItem Separator() {
     return MenuItem{};
@@ -19,74 +22,60 @@ MenuItem Popup(const char* text, std::vector<MenuItem> items) {
 }
 
 MenuItem NewPopup() {
-    return Popup("&New", {Item("&DNA\tCtrl+D", ID_FILE_NEW_DNA), Item("&RNA\tCtrl+R", ID_FILE_NEW_RNA),
-                          Item("Pro&tein\tCtrl+T", ID_FILE_NEW_PROTEIN),
-                          Item("De&generate DNA\tCtrl+G", ID_FILE_NEW_DEGENERATE_DNA)});
+    return Popup("&New", {Item(ID_FILE_NEW_DNA), Item(ID_FILE_NEW_RNA), Item(ID_FILE_NEW_PROTEIN),
+                          Item(ID_FILE_NEW_DEGENERATE_DNA)});
 }
 
 MenuItem DocumentFileMenu() {
-    return Popup("&File", {NewPopup(), Item("&Open...\tCtrl+O", ID_FILE_OPEN), Item("&Close", ID_FILE_CLOSE),
-                           Item("&Save\tCtrl+S", ID_FILE_SAVE), Item("Save &As...", ID_FILE_SAVE_AS), Separator(),
-                           Item("&Print...\tCtrl+P", ID_FILE_PRINT), Separator(),
-                           Item("Recent File", ID_FILE_MRU_FILE1), Separator(), Item("E&xit", ID_APP_EXIT)});
+    return Popup("&File", {NewPopup(), Item(ID_FILE_OPEN), Item(ID_FILE_CLOSE), Item(ID_FILE_SAVE),
+                           Item(ID_FILE_SAVE_AS), Separator(), Item(ID_FILE_PRINT), Separator(),
+                           Item(ID_FILE_MRU_FILE1), Separator(), Item(ID_APP_EXIT)});
 }
 
 MenuItem OptionsMenu() {
-    return Popup("&Options", {Item("&Editor...", ID_OPTIONS_EDITOR), Item("&Analysis...", ID_OPTIONS_ANALYSIS),
-                              Item("&Result Display...", ID_OPTIONS_RESULT_DISPLAY),
-                              Item("Transcription &Factors...", ID_OPTIONS_TRANSCRIPTION_FACTORS),
-                              Item("A&lignment...", ID_OPTIONS_ALIGNMENT)});
+    return Popup("&Options", {Item(ID_OPTIONS_EDITOR), Item(ID_OPTIONS_ANALYSIS), Item(ID_OPTIONS_RESULT_DISPLAY),
+                              Item(ID_OPTIONS_TRANSCRIPTION_FACTORS), Item(ID_OPTIONS_ALIGNMENT)});
 }
 
 MenuItem ViewMenu() {
-    return Popup("&View", {Item("&Toolbar", ID_VIEW_TOOLBAR), Item("&Status Bar", ID_VIEW_STATUS_BAR)});
+    return Popup("&View", {Item(ID_VIEW_TOOLBAR), Item(ID_VIEW_STATUS_BAR)});
 }
 
 MenuItem WindowMenu() {
-    return Popup("&Window", {Item("&Cascade", ID_WINDOW_CASCADE), Item("&Tile", ID_WINDOW_TILE_HORZ),
-                             Item("&Arrange Icons", ID_WINDOW_ARRANGE), Item("Close All", ID_WINDOW_CLOSE_ALL)});
+    return Popup("&Window", {Item(ID_WINDOW_CASCADE), Item(ID_WINDOW_TILE_HORZ), Item(ID_WINDOW_ARRANGE),
+                             Item(ID_WINDOW_CLOSE_ALL)});
 }
 
 MenuItem HelpMenu() {
-    return Popup("&Help", {Item("&Contents...", ID_HELP_CONTENTS), Item("&Entrez", ID_HELP_ENTREZ),
-                           Item("BLAST", ID_HELP_BLAST), Separator(), Item("&About Tarvelle...", ID_APP_ABOUT)});
+    return Popup("&Help",
+                 {Item(ID_HELP_CONTENTS), Item(ID_HELP_ENTREZ), Item(ID_HELP_BLAST), Separator(), Item(ID_APP_ABOUT)});
 }
 
 std::vector<MenuItem> MainFrameMenu() {
-    return {Popup("&File", {NewPopup(), Item("&Open...\tCtrl+O", ID_FILE_OPEN), Separator(),
-                            Item("Recent File", ID_FILE_MRU_FILE1), Separator(), Item("E&xit", ID_APP_EXIT)}),
+    return {Popup("&File", {NewPopup(), Item(ID_FILE_OPEN), Separator(), Item(ID_FILE_MRU_FILE1), Separator(),
+                            Item(ID_APP_EXIT)}),
             OptionsMenu(), ViewMenu(), HelpMenu()};
 }
 
 std::vector<MenuItem> SequenceMenu() {
     return {
         DocumentFileMenu(),
-        Popup("&Edit",
-              {Item("&Undo\tCtrl+Z", ID_EDIT_UNDO), Item("&Redo\tCtrl+Y", ID_EDIT_REDO), Separator(),
-               Popup("C&hange Case", {Item("&Uppercase", ID_EDIT_UPPERCASE), Item("&Lowercase", ID_EDIT_LOWERCASE)}),
-               Separator(), Item("Cu&t\tCtrl+X", ID_EDIT_CUT), Item("&Copy\tCtrl+C", ID_EDIT_COPY),
-               Item("&Paste\tCtrl+V", ID_EDIT_PASTE), Item("Select A&ll\tCtrl+A", ID_EDIT_SELECT_ALL), Separator(),
-               Item("&Find...\tCtrl+F", ID_EDIT_FIND)}),
-        Popup("&Convert",
-              {Item("&Circularize", ID_CONVERT_CIRCULARIZE), Item("&Linearize", ID_CONVERT_LINEARIZE), Separator(),
-               Item("&Reverse-Complement", ID_CONVERT_REVERSE_COMPLEMENT), Separator(),
-               Item("D&NA -> RNA", ID_CONVERT_DNA_TO_RNA), Item("RN&A -> DNA", ID_CONVERT_RNA_TO_DNA),
-               Item("DNA -> &protein", ID_CONVERT_DNA_TO_PROTEIN), Item("RNA -> pr&otein", ID_CONVERT_RNA_TO_PROTEIN),
-               Item("Reverse &Translate", ID_CONVERT_REVERSE_TRANSLATE)}),
-        Popup("&Analyze",
-              {Popup("&Translate",
-                     {Item("&1 phase", ID_ANALYZE_TRANSLATE_1PHASE), Item("&3 phase", ID_ANALYZE_TRANSLATE_3PHASE),
-                      Item("&6 phase", ID_ANALYZE_TRANSLATE_6PHASE)}),
-               Separator(), Item("&Find ORFs...", ID_ANALYZE_FIND_ORFS),
-               Item("Find &Pattern...", ID_ANALYZE_FIND_PATTERN), Separator(), Item("&List", ID_ANALYZE_LIST),
-               Popup("P&roperties", {Item("&Physicochemical", ID_ANALYZE_PHYSICOCHEMICAL),
-                                     Item("Hydroph&obicity", ID_ANALYZE_HYDROPHOBICITY),
-                                     Item("Hydroph&ilicity", ID_ANALYZE_HYDROPHILICITY),
-                                     Item("&Antigenicity", ID_ANALYZE_ANTIGENICITY)}),
-               Item("R&estriction Mapping...", ID_ANALYZE_RESTRICTION_MAPPING),
-               Item("Tran&scription Factors...", ID_ANALYZE_TRANSCRIPTION_FACTORS),
-               Item("&Nucleosome Positions", ID_ANALYZE_NUCLEOSOME_POSITIONS), Item("&Align...", ID_ANALYZE_ALIGN),
-               Item("Randomi&ze", ID_ANALYZE_RANDOMIZE)}),
+        Popup("&Edit", {Item(ID_EDIT_UNDO), Item(ID_EDIT_REDO), Separator(),
+                        Popup("C&hange Case", {Item(ID_EDIT_UPPERCASE), Item(ID_EDIT_LOWERCASE)}), Separator(),
+                        Item(ID_EDIT_CUT), Item(ID_EDIT_COPY), Item(ID_EDIT_PASTE), Item(ID_EDIT_SELECT_ALL),
+                        Separator(), Item(ID_EDIT_FIND)}),
+        Popup("&Convert", {Item(ID_CONVERT_CIRCULARIZE), Item(ID_CONVERT_LINEARIZE), Separator(),
+                           Item(ID_CONVERT_REVERSE_COMPLEMENT), Separator(), Item(ID_CONVERT_DNA_TO_RNA),
+                           Item(ID_CONVERT_RNA_TO_DNA), Item(ID_CONVERT_DNA_TO_PROTEIN),
+                           Item(ID_CONVERT_RNA_TO_PROTEIN), Item(ID_CONVERT_REVERSE_TRANSLATE)}),
+        Popup("&Analyze", {Popup("&Translate", {Item(ID_ANALYZE_TRANSLATE_1PHASE), Item(ID_ANALYZE_TRANSLATE_3PHASE),
+                                                Item(ID_ANALYZE_TRANSLATE_6PHASE)}),
+                           Separator(), Item(ID_ANALYZE_FIND_ORFS), Item(ID_ANALYZE_FIND_PATTERN), Separator(),
+                           Item(ID_ANALYZE_LIST),
+                           Popup("P&roperties", {Item(ID_ANALYZE_PHYSICOCHEMICAL), Item(ID_ANALYZE_HYDROPHOBICITY),
+                                                 Item(ID_ANALYZE_HYDROPHILICITY), Item(ID_ANALYZE_ANTIGENICITY)}),
+                           Item(ID_ANALYZE_RESTRICTION_MAPPING), Item(ID_ANALYZE_TRANSCRIPTION_FACTORS),
+                           Item(ID_ANALYZE_NUCLEOSOME_POSITIONS), Item(ID_ANALYZE_ALIGN), Item(ID_ANALYZE_RANDOMIZE)}),
         OptionsMenu(),
         ViewMenu(),
         WindowMenu(),
@@ -96,14 +85,13 @@ std::vector<MenuItem> SequenceMenu() {
 
 // Plot, result and alignment windows: Edit holds Copy alone; no Convert and no Analyze.
 std::vector<MenuItem> ResultMenu() {
-    return {DocumentFileMenu(), Popup("&Edit", {Item("&Copy\tCtrl+C", ID_EDIT_COPY)}),
-            OptionsMenu(),      ViewMenu(),
-            WindowMenu(),       HelpMenu()};
+    return {DocumentFileMenu(), Popup("&Edit", {Item(ID_EDIT_COPY)}), OptionsMenu(), ViewMenu(), WindowMenu(),
+            HelpMenu()};
 }
 
 // The context menu of the plot, result and alignment views: its first popup is shown at the pointer.
 std::vector<MenuItem> ContextMenu() {
-    return {Popup("Context", {Item("&Copy\tCtrl+C", ID_EDIT_COPY), Item("Save &As...", ID_FILE_SAVE_AS)})};
+    return {Popup("Context", {Item(ID_EDIT_COPY), Item(ID_FILE_SAVE_AS)})};
 }
 
 } // namespace
@@ -127,37 +115,12 @@ std::vector<MenuItem> MenuResource(int id) {
 std::vector<Accelerator> AcceleratorResource(int id) {
     if (id != IDR_MAINFRAME)
         return {};
-    auto key = [](QKeyCombination k, int command) { return Accelerator{QKeySequence(k), command}; };
-    return {
-        key(Qt::CTRL | Qt::Key_N, ID_FILE_NEW),
-        key(Qt::CTRL | Qt::Key_O, ID_FILE_OPEN),
-        key(Qt::CTRL | Qt::Key_S, ID_FILE_SAVE),
-        key(Qt::CTRL | Qt::Key_P, ID_FILE_PRINT),
-        key(Qt::CTRL | Qt::Key_Z, ID_EDIT_UNDO),
-        key(Qt::ALT | Qt::Key_Backspace, ID_EDIT_UNDO),
-        key(Qt::CTRL | Qt::Key_Y, ID_EDIT_REDO),
-        key(Qt::CTRL | Qt::Key_X, ID_EDIT_CUT),
-        key(Qt::SHIFT | Qt::Key_Delete, ID_EDIT_CUT),
-        key(Qt::CTRL | Qt::Key_C, ID_EDIT_COPY),
-        key(Qt::CTRL | Qt::Key_Insert, ID_EDIT_COPY),
-        key(Qt::CTRL | Qt::Key_V, ID_EDIT_PASTE),
-        key(Qt::SHIFT | Qt::Key_Insert, ID_EDIT_PASTE),
-        key(Qt::CTRL | Qt::Key_A, ID_EDIT_SELECT_ALL),
-        key(Qt::CTRL | Qt::Key_F, ID_EDIT_FIND),
-        key(QKeyCombination(Qt::Key_F6), ID_NEXT_PANE),
-        key(Qt::SHIFT | Qt::Key_F6, ID_PREV_PANE),
-        // The keys the File > New items show.
-        key(Qt::CTRL | Qt::Key_D, ID_FILE_NEW_DNA),
-        key(Qt::CTRL | Qt::Key_R, ID_FILE_NEW_RNA),
-        key(Qt::CTRL | Qt::Key_T, ID_FILE_NEW_PROTEIN),
-        key(Qt::CTRL | Qt::Key_G, ID_FILE_NEW_DEGENERATE_DNA),
-        // Bound to commands nobody handles: these keys do nothing, in the editor too.
-        key(QKeyCombination(Qt::Key_F3), ID_EDIT_REPEAT),
-        key(Qt::CTRL | Qt::Key_H, ID_EDIT_REPLACE),
-        key(Qt::ALT | Qt::Key_Return, ID_OLE_EDIT_PROPERTIES),
-        key(Qt::ALT | Qt::Key_Enter, ID_OLE_EDIT_PROPERTIES),
-        key(QKeyCombination(Qt::Key_Escape), ID_CANCEL_EDIT_CNTR),
-    };
+    std::vector<Accelerator> keys;
+    for (const CommandEntry& command : CommandTable()) {
+        for (const QKeyCombination key : command.keys)
+            keys.push_back(Accelerator{QKeySequence(key), command.id});
+    }
+    return keys;
 }
 
 std::vector<int> ToolbarResource(int id) {

@@ -1,4 +1,5 @@
-// Menu bars, the accelerator table and the toolbar, keyed by resource id.
+// Where the commands go: the menu bars and the toolbar, keyed by resource id; the accelerator table. The
+// texts and keys come from the command table (Commands.h).
 #pragma once
 
 #include "Resources.h"

@@ -8,12 +8,15 @@
 #include "StatusBar.h"
 
 #include <QClipboard>
+
 #include <QFile>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
+
+#include <functional>
 
 using namespace edittest;
 
@@ -139,10 +142,12 @@ const EditCase kEditCases[] = {
     {"UndoRightToLeftSelection", 'D', "ACGTAC", "[4,1] Del undo", "ACGTAC", 1, 4, 1, 0, 1},
     {"RedoDeletesAgain", 'D', "ACGTAC", "[4,1] Del undo redo", "AAC", 1, 1, 1, 1, 0},
     {"UndoUndoRedo", 'D', "ACGT", "@0 Del Del undo undo redo", "CGT", 0, 0, 0, 1, 1},
-    // A new edit empties the redo stack: its record was made for another text.
+    // A new edit empties the redo stack: its records were made for the text before it.
     {"NewEditEmptiesTheRedoStack", 'D', "ACGT", "@0 Del undo @3 Del", "ACG", 3, 3, 3, 1, 0},
     {"NewCutAfterUndoEmptiesTheRedoStack", 'D', "ACGT", "[2,4] Del undo [0,4] Del", "", 0, 0, 0, 1, 0},
     {"PasteAfterUndoEmptiesTheRedoStack", 'D', "GATTACA", "[1,4] cut undo @0 paste", "ATTGATTACA", 0, 0, 0, 1, 0},
+    {"TypingEmptiesTheRedoStack", 'D', "ACGT", "@0 Del undo @2 'c'", "ACcGT", 3, 3, 3, 0, 0},
+    {"PasteEmptiesTheRedoStack", 'D', "ACGT", "clip=g [2,4] Del undo @0 paste", "gACGT", 0, 0, 0, 1, 0},
     // The clipboard.
     {"PasteKeepsOnlyLettersOfTheType", 'D', "ACGT", "clip=acg_tn|12 @2 paste", "ACacgtGT", 2, 2, 2, 1, 0},
     {"PasteOverASelectionReplacesIt", 'D', "AAAA", "clip=tt [1,3] paste", "AttA", 1, 1, 1, 2, 0},
@@ -170,7 +175,7 @@ QPoint PointOf(CTarvelleView* view, std::uint64_t p) {
                   static_cast<int>(doc.y() - top) + view->GetLayout().CharHeight() / 2);
 }
 
-TEST_F(Editing, UndoKeepsTheConfiguredDepthAndANewEditEndsRedo) {
+TEST_F(Editing, UndoKeepsTheConfiguredDepthAndANewEditEmptiesRedo) {
     theApp.m_nUndoLevels = 5; // the depth of windows opened from now on
     ASSERT_TRUE(Router().Execute(fw::ID_FILE_NEW));
     Load("ACGTACGTAC");
@@ -183,13 +188,45 @@ TEST_F(Editing, UndoKeepsTheConfiguredDepthAndANewEditEndsRedo) {
         EXPECT_TRUE(Router().Execute(fw::ID_EDIT_UNDO));
     EXPECT_EQ(Text(), "GTACGTAC");
     EXPECT_FALSE(Enabled(fw::ID_EDIT_UNDO));
-    // Undo, then a new edit: nothing is left to redo and the undo stack stays within the depth.
+    // Redo puts the records back within the depth; after an undo, a new edit leaves nothing to redo.
     for (int i = 0; i < 5; ++i)
-        QTest::keyClick(View(), Qt::Key_Delete);
+        EXPECT_TRUE(Router().Execute(fw::ID_EDIT_REDO));
+    EXPECT_EQ(Text(), "TAC");
+    EXPECT_EQ(View()->m_pUndo->undo.size(), 5u);
     EXPECT_TRUE(Router().Execute(fw::ID_EDIT_UNDO));
     QTest::keyClick(View(), Qt::Key_Delete);
+    Settle();
     EXPECT_FALSE(Enabled(fw::ID_EDIT_REDO));
+    EXPECT_FALSE(Router().Execute(fw::ID_EDIT_REDO));
     EXPECT_EQ(View()->m_pUndo->undo.size(), 5u);
+}
+
+// Cut residues 93 to 98, undo, paste them before residue 1, redo: nothing the user did not choose is deleted.
+TEST_F(Editing, RedoAfterANewEditNeverActsOnOtherLetters) {
+    std::string text;
+    for (int i = 0; i < 120; ++i)
+        text.push_back("ACGT"[i * 7 % 4]);
+    Load(text);
+    View()->m_nSelStart = 92;
+    View()->m_nSelEnd = 98;
+    View()->MoveCaretTo(98);
+    Settle();
+    ASSERT_TRUE(Router().Execute(fw::ID_EDIT_CUT));
+    ASSERT_TRUE(Router().Execute(fw::ID_EDIT_UNDO));
+    EXPECT_EQ(Text(), text);
+    View()->MoveCaretTo(0);
+    View()->m_nSelStart = View()->m_nSelEnd = 0;
+    Settle();
+    ASSERT_TRUE(Router().Execute(fw::ID_EDIT_PASTE));
+    const std::string pasted = text.substr(92, 6) + text;
+    EXPECT_EQ(Text(), pasted);
+    Settle();
+    EXPECT_FALSE(Enabled(fw::ID_EDIT_REDO));
+    EXPECT_FALSE(Router().Execute(fw::ID_EDIT_REDO));
+    EXPECT_EQ(Text(), pasted);
+    // Undo takes back the paste, as before.
+    ASSERT_TRUE(Router().Execute(fw::ID_EDIT_UNDO));
+    EXPECT_EQ(Text(), text);
 }
 
 TEST_F(Editing, ShiftIsReadFromEachKeyNotFromAKeyUpThatNeverCame) {
@@ -368,6 +405,82 @@ TEST_F(Editing, PastingAFileThatGivesNoLettersKeepsTheText) {
     ASSERT_TRUE(Router().Execute(fw::ID_EDIT_PASTE));
     EXPECT_EQ(Text(), "GATC");
     EXPECT_FALSE(Doc()->IsModified());
+}
+
+} // namespace
+
+namespace {
+
+using WritePath = EditorTest;
+
+// Opening, typing, deleting, pasting, undoing and redoing each change the document through its one write
+// path (its edit count goes up by one each), and each runs one layout of the view.
+TEST_F(WritePath, EveryChangeIsOneEditOfTheDocumentAndOneLayout) {
+    ASSERT_NE(theApp.OpenDocumentFile(apptest::DataPath("short.fas")), nullptr);
+    Settle();
+    CTarvelleDoc* doc = Doc();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(Text(), "ACGTACGTAACCGG");
+    // Opening read the file in one edit, on top of the new document's emptying.
+    EXPECT_GE(doc->GetEditCount(), 1u);
+    EXPECT_LE(doc->GetEditCount(), 2u);
+    View()->MoveCaretTo(0);
+    View()->m_nSelStart = View()->m_nSelEnd = 0;
+    Settle();
+
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        const char* text;
+    };
+    fw::Clipboard::SetText("tt");
+    const std::vector<Step> steps = {
+        {"type", [] { QTest::keyClicks(View(), "g"); }, "gACGTACGTAACCGG"},
+        {"delete", [] { QTest::keyClick(View(), Qt::Key_Delete); }, "gCGTACGTAACCGG"},
+        {"paste", [] { EXPECT_TRUE(Router().Execute(fw::ID_EDIT_PASTE)); }, "gttCGTACGTAACCGG"},
+        {"undo", [] { EXPECT_TRUE(Router().Execute(fw::ID_EDIT_UNDO)); }, "gCGTACGTAACCGG"},
+        {"redo", [] { EXPECT_TRUE(Router().Execute(fw::ID_EDIT_REDO)); }, "gttCGTACGTAACCGG"},
+        {"uppercase", [] { EXPECT_TRUE(Router().Execute(ID_EDIT_UPPERCASE)); }, "GTTCGTACGTAACCGG"},
+        {"circularize", [] { EXPECT_TRUE(Router().Execute(ID_CONVERT_CIRCULARIZE)); }, "GTTCGTACGTAACCGG"},
+    };
+    for (const Step& step : steps) {
+        const std::uint64_t edits = doc->GetEditCount();
+        const std::uint64_t layouts = View()->GetLayoutCount();
+        step.act();
+        EXPECT_EQ(Text(), step.text) << step.name;
+        EXPECT_EQ(doc->GetEditCount(), edits + 1) << step.name;
+        EXPECT_EQ(View()->GetLayoutCount(), layouts + 1) << step.name;
+        Settle();
+    }
+    EXPECT_EQ(doc->m_chTopology, 'C');
+    // A change that changes nothing is no edit.
+    const std::uint64_t edits = doc->GetEditCount();
+    doc->SetTopology('C');
+    doc->DeleteText(100, 5);
+    doc->InsertText(3, "");
+    EXPECT_EQ(doc->GetEditCount(), edits);
+}
+
+// What the write path hands back is what an undo record needs.
+TEST_F(WritePath, EditsReturnWhatTheyTookOutAndPutIn) {
+    Load("ACGTACGT");
+    CTarvelleDoc* doc = Doc();
+    SequenceEditResult removed = doc->DeleteText(6, 10);
+    EXPECT_TRUE(removed.changed);
+    EXPECT_EQ(removed.position, 6u);
+    EXPECT_EQ(removed.removed, "GT");
+    EXPECT_EQ(removed.inserted, 0u);
+    SequenceEditResult replaced = doc->ReplaceText(1, 3, "TTTTT");
+    EXPECT_EQ(replaced.removed, "CGT");
+    EXPECT_EQ(replaced.inserted, 5u);
+    EXPECT_EQ(Text(), "ATTTTTAC");
+    SequenceEditResult inserted = doc->InsertText(99, "G");
+    EXPECT_EQ(inserted.position, 8u); // clamped to the end
+    EXPECT_EQ(Text(), "ATTTTTACG");
+    SequenceEditResult type = doc->SetType('G');
+    EXPECT_EQ(type.previous, 'D');
+    EXPECT_EQ(doc->m_chType, 'G');
+    EXPECT_TRUE(doc->IsModified());
 }
 
 } // namespace

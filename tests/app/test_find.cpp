@@ -228,6 +228,34 @@ const OrfCase kOrfCases[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, FindOrf, testing::ValuesIn(kOrfCases),
                          [](const testing::TestParamInfo<OrfCase>& info) { return std::string(info.param.name); });
 
+// Find Next steps through every frame Find listed (frames worked out by hand on the standard code), then says
+// there are no more; after an edit it searches anew.
+TEST_F(Find, OrfFindNextStepsThroughEveryListedFrame) {
+    theApp.m_strCodonFile = QStringLiteral(TARVELLE_DATA_DIR "/Codon/default.txt");
+    ASSERT_TRUE(Router().Execute(fw::ID_FILE_NEW));
+    Load("ATGAAATAGCCATGCCCTAAGATGTGACC");
+    CFindORFDialog& dialog = OrfDialog();
+    Click(dialog, IDC_ORF_FIND);
+    EXPECT_EQ(Selected(), Pair(0, 6));
+    Click(dialog, IDC_ORF_NEXT);
+    EXPECT_EQ(Selected(), Pair(11, 6));
+    EXPECT_EQ(View()->CaretIndex(), 11u);
+    Click(dialog, IDC_ORF_NEXT);
+    EXPECT_EQ(Selected(), Pair(21, 3));
+    EXPECT_TRUE(Messages().empty()) << LastMessage().toStdString();
+    Click(dialog, IDC_ORF_NEXT);
+    EXPECT_EQ(LastMessage(), "There are no further ORFs in the sequence");
+    EXPECT_EQ(Selected(), Pair(21, 3));
+    // Find starts the list again from its first frame.
+    Click(dialog, IDC_ORF_FIND);
+    EXPECT_EQ(Selected(), Pair(0, 6));
+    // A deleted letter moves the frames: Find Next searches the new text and shows its first frame.
+    PutCaret(0);
+    QTest::keyClick(View(), Qt::Key_Delete);
+    Click(dialog, IDC_ORF_NEXT);
+    EXPECT_EQ(Selected(), Pair(10, 6));
+}
+
 // ---- Patterns -----------------------------------------------------------------------------------------------
 
 TEST_F(Find, PatternFieldDropsOnlyTheLettersTheTypeRefuses) {

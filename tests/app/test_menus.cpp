@@ -4,8 +4,10 @@
 #include "test_editing_fixture.h"
 
 #include "Clipboard.h"
+#include "Commands.h"
 #include "DocManager.h"
 #include "DocTemplate.h"
+#include "Icons.h"
 #include "ResourceIds.h"
 #include "StatusBar.h"
 
@@ -451,5 +453,75 @@ INSTANTIATE_TEST_SUITE_P(Windows, MenuStates,
                          testing::Values(Window{"Dna", 'D', std::string(130, 'A') + "GATC"},
                                          Window{"Protein", 'P', "MKVLAAGIVGLLLAW"}, Window{"EmptyDna", 'D', ""}),
                          [](const testing::TestParamInfo<Window>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// A command's rule lives in one class of the route only: a second rule further along would never run.
+TEST_F(Menus, EveryCommandHasAtMostOneEnablingRuleAlongTheRoute) {
+    Load("ACGT");
+    std::vector<fw::CommandTarget*> chain = Main().CommandChain();
+    chain.push_back(&theApp);
+    for (const CommandEntry& command : CommandTable()) {
+        int rules = 0;
+        for (fw::CommandTarget* target : chain)
+            rules += target && target->HasUpdateRule(command.id) ? 1 : 0;
+        EXPECT_LE(rules, 1) << command.id;
+    }
+}
+
+// Each command is declared once, and every menu item, key and toolbar button is one of the table's.
+TEST_F(Menus, MenusKeysAndToolbarAreMadeFromTheCommandTable) {
+    std::set<int> declared;
+    for (const CommandEntry& command : CommandTable())
+        EXPECT_TRUE(declared.insert(command.id).second) << command.id << " is declared twice";
+    std::function<void(const std::vector<fw::MenuItem>&)> walk = [&](const std::vector<fw::MenuItem>& items) {
+        for (const fw::MenuItem& item : items) {
+            if (item.IsPopup()) {
+                walk(item.items);
+            } else if (!item.IsSeparator()) {
+                ASSERT_NE(FindCommand(item.id), nullptr) << item.id;
+                EXPECT_EQ(item.text, CommandMenuText(*FindCommand(item.id)));
+            }
+        }
+    };
+    for (int menu :
+         {int(IDR_MAINFRAME), int(IDR_TARVELTYPE), int(IDR_PLOTTYPE), int(IDR_RESULTTYPE), int(IDR_CONTEXT_MENU)})
+        walk(fw::LoadMenu(menu));
+    for (const fw::Accelerator& key : fw::LoadAccelerators(IDR_MAINFRAME))
+        EXPECT_NE(FindCommand(key.id), nullptr) << key.id;
+    // Every toolbar button has a picture, drawn when the desktop theme has none.
+    for (int id : fw::LoadToolbar(IDR_MAINFRAME)) {
+        if (id == 0)
+            continue;
+        ASSERT_NE(FindCommand(id), nullptr) << id;
+        EXPECT_NE(FindCommand(id)->picture, CommandPicture::None) << id;
+        const QIcon icon = CommandPictureIcon(FindCommand(id)->picture);
+        const QImage image = icon.pixmap(24, 24).toImage();
+        EXPECT_EQ(image.size(), QSize(24, 24)) << id;
+    }
+}
+
+// The pictures no desktop theme names are drawn: each one is a real picture, not an empty square, and no two
+// look alike.
+TEST_F(Menus, DrawnPicturesAreDistinct) {
+    std::vector<QImage> seen;
+    for (CommandPicture picture : {CommandPicture::Pattern, CommandPicture::RestrictionMap, CommandPicture::Alignment,
+                                   CommandPicture::Nucleosomes, CommandPicture::Orfs}) {
+        const QImage image =
+            CommandPictureIcon(picture).pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32);
+        int inked = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                inked += qAlpha(image.pixel(x, y)) > 128 ? 1 : 0;
+        }
+        EXPECT_GT(inked, 40) << int(picture);
+        for (const QImage& other : seen)
+            EXPECT_NE(image, other) << int(picture);
+        seen.push_back(image);
+    }
+    EXPECT_FALSE(fw::GetResourceSource()->Icon(IDR_MAINFRAME).isNull());
+}
 
 } // namespace
