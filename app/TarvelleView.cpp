@@ -51,6 +51,7 @@ CTarvelleView::CTarvelleView() {
 
     OnCommand(fw::ID_FILE_PRINT, [this] { OnFilePrint(); });
     RegisterInputCommands();
+    RegisterConvertCommands();
     RegisterAnalyzeCommands();
 }
 

@@ -203,6 +203,17 @@ public:
     void RegisterConvertCommands();
     void RegisterAnalyzeCommands();
     void OnAnalyzePhysicochemical();
+    void OnConvertDnaToRna();
+    void OnConvertRnaToDna();
+    void OnConvertToProtein();
+    void OnConvertReverseTranslate();
+    void OnConvertReverseComplement();
+    void OnAnalyzeRandomize();
+    // The type conversions ('R', 'D', 'P'): a selection into a new window, else the whole text in place.
+    void ConvertSequence(char target);
+    // Reverse-Complement (complement) or Randomize: the whole text in place, undoably; a selection into a new
+    // window or in place by Window/ConversionOutput.
+    void ReorderSequence(bool complement);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
