@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPen>
+#include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -34,6 +35,9 @@ public:
     virtual bool RestoreDC(int saved) = 0;
 
     virtual void SelectFont(const QFont& font) = 0;
+    // A font whose baseline is turned by an escapement in tenths of a degree, counter-clockwise (900 runs
+    // upwards); text is still placed by the top-left corner of its cell, turned with it.
+    virtual void SelectTurnedFont(const QFont& font, int escapement) = 0;
     virtual QFont GetFont() const = 0;
     virtual void SelectPen(const QPen& pen) = 0;
     virtual void SelectBrush(const QBrush& brush) = 0;
@@ -51,6 +55,12 @@ public:
     virtual void Ellipse(const QRect& rect) = 0;
     virtual void MoveTo(int x, int y) = 0;
     virtual void LineTo(int x, int y) = 0;
+    // Joined segments through the points with the pen; fewer than two points draw nothing.
+    virtual void Polyline(const QPoint* points, int count) = 0;
+
+    // Device units per layout unit from here on (printing in hundredths of an inch, an enlarged metafile).
+    // 1 by 1 until set; measurements are in layout units.
+    virtual void SetScale(double x, double y) = 0;
 
     // Copies a block of another device's picture (an off-screen bitmap) into this one.
     virtual void BitBlt(int x, int y, int width, int height, const DC& source, int sourceX, int sourceY) = 0;

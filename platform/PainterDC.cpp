@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QPaintDevice>
+#include <QTransform>
 
 namespace fw {
 
@@ -32,6 +33,7 @@ void PainterDC::ApplyState() {
     m_painter.setFont(m_state.font);
     m_painter.setPen(m_state.pen);
     m_painter.setBrush(m_state.brush);
+    m_painter.setTransform(QTransform::fromScale(m_state.scaleX, m_state.scaleY));
 }
 
 int PainterDC::SaveDC() {
@@ -50,8 +52,21 @@ bool PainterDC::RestoreDC(int saved) {
 
 void PainterDC::SelectFont(const QFont& font) {
     m_state.font = font;
+    m_state.escapement = 0;
     if (m_painter.isActive())
         m_painter.setFont(font);
+}
+
+void PainterDC::SelectTurnedFont(const QFont& font, int escapement) {
+    SelectFont(font);
+    m_state.escapement = escapement;
+}
+
+void PainterDC::SetScale(double x, double y) {
+    m_state.scaleX = x;
+    m_state.scaleY = y;
+    if (m_painter.isActive())
+        m_painter.setTransform(QTransform::fromScale(x, y));
 }
 
 void PainterDC::SelectPen(const QPen& pen) {
@@ -70,11 +85,21 @@ void PainterDC::TextOut(int x, int y, const QString& text) {
     if (!m_painter.isActive() || text.isEmpty())
         return;
     const QFontMetrics fm(m_state.font, m_device);
+    const bool turned = m_state.escapement != 0;
+    if (turned) {
+        m_painter.save();
+        m_painter.translate(x, y);
+        m_painter.rotate(-m_state.escapement / 10.0);
+        x = 0;
+        y = 0;
+    }
     if (m_state.bkMode == BkMode::Opaque)
         m_painter.fillRect(QRect(x, y, fm.horizontalAdvance(text), fm.height()), m_state.bkColor);
     m_painter.setPen(m_state.textColor);
     m_painter.drawText(QPoint(x, y + fm.ascent()), text);
     m_painter.setPen(m_state.pen);
+    if (turned)
+        m_painter.restore();
 }
 
 QSize PainterDC::GetTextExtent(const QString& text) const {
@@ -116,6 +141,12 @@ void PainterDC::LineTo(int x, int y) {
     if (m_painter.isActive())
         m_painter.drawLine(m_state.position, QPoint(x, y));
     m_state.position = QPoint(x, y);
+}
+
+void PainterDC::Polyline(const QPoint* points, int count) {
+    if (!m_painter.isActive() || !points || count < 2)
+        return;
+    m_painter.drawPolyline(points, count);
 }
 
 void PainterDC::BitBlt(int x, int y, int width, int height, const DC& source, int sourceX, int sourceY) {

@@ -24,6 +24,7 @@ public:
     bool RestoreDC(int saved) override;
 
     void SelectFont(const QFont& font) override;
+    void SelectTurnedFont(const QFont& font, int escapement) override;
     QFont GetFont() const override { return m_state.font; }
     void SelectPen(const QPen& pen) override;
     void SelectBrush(const QBrush& brush) override;
@@ -40,6 +41,8 @@ public:
     void Ellipse(const QRect& rect) override;
     void MoveTo(int x, int y) override { m_state.position = QPoint(x, y); }
     void LineTo(int x, int y) override;
+    void Polyline(const QPoint* points, int count) override;
+    void SetScale(double x, double y) override;
 
     void BitBlt(int x, int y, int width, int height, const DC& source, int sourceX, int sourceY) override;
 
@@ -58,6 +61,9 @@ protected:
 private:
     struct State {
         QFont font;
+        int escapement = 0;
+        double scaleX = 1;
+        double scaleY = 1;
         QPen pen{Qt::black};
         QBrush brush{Qt::white};
         QColor textColor{Qt::black};

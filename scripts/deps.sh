@@ -8,6 +8,8 @@ TARVELLE_PACKAGES=(
     python3 python3-biopython emboss poppler-utils
     libreoffice-writer-nogui emf2svg ccache
     clang libclang-rt-14-dev libfuzzer-14-dev libomp-14-dev
+    libreoffice-writer-nogui
+    emf2svg
 )
 
 tarvelle_install_deps() {

@@ -1,17 +1,83 @@
-// The view of the plot windows; it shows an empty page until the window's content is built.
+// The view of the plot windows: the plot wrapped over rows like text, each row with its frame, axes, ticks,
+// labels and titles. Only the rows in sight are drawn (into a band kept between repaints); the same drawing
+// goes to the printer, the metafile and the clipboard.
 #pragma once
 
+#include "PlotLayout.h"
+#include "Printout.h"
 #include "View.h"
 
-#include <QPainter>
-#include <QWidget>
+#include <QAbstractScrollArea>
+#include <QColor>
+#include <QFont>
+#include <QPen>
 
-class CDrewPlotView : public QWidget, public fw::View {
+#include <memory>
+#include <vector>
+
+class CDrewPlotDoc;
+class CMemoryDC;
+
+// The background around the picture and of a window whose plot is still being computed.
+inline constexpr unsigned kPlotInactiveCaption = 0xD7E4F2; // RGB(215, 228, 242)
+
+class CDrewPlotView : public QAbstractScrollArea, public fw::View, public fw::Printable {
 public:
-    CDrewPlotView() { setAutoFillBackground(false); }
+    CDrewPlotView();
+    ~CDrewPlotView() override;
 
     QWidget* GetWidget() override { return this; }
+    CDrewPlotDoc* GetDocument() const;
+    void OnInitialUpdate() override;
+    void OnUpdate(fw::View* sender, long hint) override;
+
+    // Lays the plot out once, for a client width (taken as at least one point per row); false without values
+    // or while the worker runs.
+    bool LayOut(int clientWidth);
+    bool IsLaidOut() const { return m_bLaidOut; }
+    const PlotLayout& Layout() const { return m_layout; }
+    const QFont& LabelFont() const { return m_labelFont; }
+
+    // The whole plot drawn by DrawPlot into a device.
+    void DrawPlot(fw::DC& dc);
+    // The whole plot as an enhanced metafile, upright at 1.5 metafile units per layout unit.
+    QByteArray RenderMetafile();
+
+    void OnEditCopy();
+    void OnFilePrint();
+    void OnBeginPrinting(fw::DC& dc, fw::PrintInfo& info) override;
+    void OnPrint(fw::DC& dc, fw::PrintInfo& info) override;
+    void PrintHeader(fw::DC& dc, fw::PrintInfo& info);
+    void PrintFooter(fw::DC& dc, fw::PrintInfo& info);
+    const std::vector<int>& PageBreaks() const { return m_pageBreaks; }
+
+    QPen m_framePen;
+    QPen m_zeroPen;
+    QPen m_curvePen;
+    int m_nWheelDelta = 0;
 
 protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::white); }
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    void CreateLabelFont();
+    void UpdateScrollBars();
+    void EnsureLaidOutForExport();
+    PlotStyle Style(const PlotLayout& layout) const;
+
+    QFont m_labelFont;
+    PlotLayout m_layout;
+    PlotLayout m_printLayout;
+    bool m_bLaidOut = false;
+    int m_nTextHeight = 16;
+    std::vector<int> m_pageBreaks{0};
+    int m_nPrintPages = 1;
+    // The band of the picture in sight, and where it starts.
+    std::unique_ptr<CMemoryDC> m_pCache;
+    int m_nCacheTop = -1;
 };

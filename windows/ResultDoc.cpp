@@ -1,5 +1,140 @@
 #include "ResultDoc.h"
 
+#include "AppState.h"
+#include "AtomicFile.h"
+#include "FileDialog.h"
+#include "GraphicMap.h"
+#include "MessageBox.h"
+#include "ResultView.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+constexpr int kMaxFileName = 260;
+const QString kEmfFilter = QStringLiteral("Enhanced Metafile (*.emf)");
+const QString kRtfFilter = QStringLiteral("Rich Text Format (RTF) (*.rtf)");
+const QString kTextFilter = QStringLiteral("Text file (*.txt)");
+
+QString Extension(const QString& path) {
+    const qsizetype dot = path.lastIndexOf('.');
+    return dot < 0 ? path : path.mid(dot + 1);
+}
+
+} // namespace
+
+CResultDoc::~CResultDoc() = default;
+
+void CResultDoc::SetResults(const std::string& sequence, std::int32_t start, std::int32_t length,
+                            std::uint16_t displayFlags, std::int32_t mapOptions,
+                            std::shared_ptr<const SiteHitSet> hitSet, char type, char topology,
+                            const CodonTable* codonTable, std::int32_t frames) {
+    m_strSequence = sequence;
+    m_nStart = start;
+    m_nLength = length;
+    m_wDisplayFlags = displayFlags;
+    m_nMapOptions = mapOptions;
+    m_pHitSet = std::move(hitSet);
+    m_chType = type;
+    m_chTopology = topology;
+    m_pCodonTable = codonTable ? std::make_unique<CodonTable>(*codonTable) : nullptr;
+    m_nFrames = frames;
+    m_hitOrder.clear();
+    if (m_pHitSet)
+        m_pHitSet->OrderBySiteCount(m_hitOrder);
+    m_printFormat = AppState().GetPrintFormat();
+    UpdateAllViews(nullptr);
+}
+
+TextMapModel* CResultDoc::BuildMapModels(std::int32_t charWidth, std::int32_t lineHeight, std::int32_t charsPerLine,
+                                         std::int32_t linesPerPage, std::vector<std::int32_t>& pageBreaks) {
+    if (m_wDisplayFlags & kShowTranslation)
+        m_pTextMap = std::make_unique<TextMapModel>(m_strSequence, m_nStart, m_nLength, nullptr, m_printFormat,
+                                                    charWidth, lineHeight, charsPerLine, linesPerPage, pageBreaks,
+                                                    m_chType, m_pCodonTable.get());
+    if (m_wDisplayFlags & kShowSequenceList)
+        m_pTextMap = std::make_unique<TextMapModel>(m_strSequence, m_nStart, m_nLength, m_pHitSet.get(), m_printFormat,
+                                                    charWidth, lineHeight, charsPerLine, linesPerPage, pageBreaks,
+                                                    m_chType, nullptr);
+    return m_pTextMap.get();
+}
+
+int CResultDoc::FirstSingleCutter() const {
+    return ::FirstSingleCutter(m_pHitSet.get(), m_hitOrder);
+}
+
+void CResultDoc::SetModifiedFlag(bool) {
+    fw::Document::SetModifiedFlag(false);
+    QString title = GetTitle();
+    if (title.contains(QStringLiteral(" *"))) {
+        title.remove(QStringLiteral(" *"));
+        SetTitle(title);
+    }
+}
+
+void CResultDoc::DeleteContents() {
+    m_pHitSet.reset();
+}
+
 bool CResultDoc::OnOpenDocument(const QString&) {
     return false;
+}
+
+CResultView* CResultDoc::GetResultView() const {
+    for (fw::View* v : GetViews())
+        if (auto* view = dynamic_cast<CResultView*>(v))
+            return view;
+    return nullptr;
+}
+
+bool CResultDoc::OnSaveDocument(const QString& path) {
+    CResultView* view = GetResultView();
+    if (!view)
+        return false;
+    const QString extension = Extension(path);
+    std::string bytes;
+    // A window showing only the map has no text: it writes its metafile whatever the name.
+    if (extension.compare(QLatin1String("emf"), Qt::CaseInsensitive) == 0 || m_wDisplayFlags == kShowGraphicMap) {
+        const QByteArray emf = view->RenderMetafile(kResultSaveInchesPerUnit);
+        bytes.assign(emf.constData(), static_cast<std::size_t>(emf.size()));
+    } else if (extension.compare(QLatin1String("rtf"), Qt::CaseInsensitive) == 0) {
+        bytes = view->WriteRtf();
+    } else {
+        bytes = view->WriteText();
+    }
+    const bool ok = WriteFileAtomically(QFile::encodeName(path).toStdString(), bytes);
+    SetModifiedFlag(false);
+    return ok;
+}
+
+bool CResultDoc::DoSave(const QString& path, bool replace) {
+    QString name = path;
+    if (name.isEmpty()) {
+        fw::FileDialogRequest request;
+        request.open = false;
+        if (m_wDisplayFlags == kShowGraphicMap) {
+            request.filters = {kEmfFilter};
+            request.defaultSuffix = QStringLiteral("emf");
+        } else if (m_wDisplayFlags & kShowGraphicMap) {
+            request.filters = {kEmfFilter, kRtfFilter, kTextFilter};
+            request.defaultSuffix = QStringLiteral("emf");
+        } else {
+            request.filters = {kRtfFilter, kTextFilter};
+            request.defaultSuffix = QStringLiteral("rtf");
+        }
+        request.selectedFilter = 0;
+        request.confirmOverwrite = true;
+        name = GetTitle().left(kMaxFileName);
+        QWidget* parent = GetViews().empty() ? nullptr : GetViews().front()->GetWidget()->window();
+        if (!fw::FileDialog::Run(request, name, parent))
+            return false;
+    }
+    if (!OnSaveDocument(name)) {
+        fw::MessageBox::Show(QStringLiteral("Failed to save document."));
+        return false;
+    }
+    if (replace)
+        SetPathName(name, false);
+    return true;
 }

@@ -1,12 +1,66 @@
-// The document of the result windows (translation, listing, restriction and factor results). It opens no file: a name
-// with its template's extension opens nothing.
+// The document of the result windows (restriction and factor maps, listings, translations): a copy of the analysed
+// text and what the result view needs to lay it out. Filled once by SetResults, never read from a file and never
+// modified; Save As writes the window as an enhanced metafile, RTF or plain text.
 #pragma once
 
+#include "CodonTable.h"
 #include "Document.h"
+#include "SettingsRecords.h"
+#include "SiteHits.h"
+#include "TextMapModel.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Display flags.
+inline constexpr std::uint16_t kShowSequenceList = 0x02;
+inline constexpr std::uint16_t kShowGraphicMap = 0x04;
+inline constexpr std::uint16_t kShowTables = 0x08;
+inline constexpr std::uint16_t kShowAllFormats = 0x10;
+inline constexpr std::uint16_t kShowTranslation = 0x20;
+inline constexpr std::uint16_t kShowText = kShowSequenceList | kShowTables | kShowTranslation;
+
+class CResultView;
 
 class CResultDoc : public fw::Document {
 public:
     CResultDoc() = default;
+    ~CResultDoc() override;
 
+    // Copies the text (and the codon table: the window keeps its own), orders the hits by site count and
+    // updates the views. Called once, before the creator sets the title.
+    void SetResults(const std::string& sequence, std::int32_t start, std::int32_t length, std::uint16_t displayFlags,
+                    std::int32_t mapOptions, std::shared_ptr<const SiteHitSet> hitSet, char type, char topology,
+                    const CodonTable* codonTable, std::int32_t frames);
+    // A new text map for the view's layout (translation for 0x20, site map for 2), owned here.
+    TextMapModel* BuildMapModels(std::int32_t charWidth, std::int32_t lineHeight, std::int32_t charsPerLine,
+                                 std::int32_t linesPerPage, std::vector<std::int32_t>& pageBreaks);
+    int FirstSingleCutter() const;
+
+    void SetModifiedFlag(bool modified = true) override;
+    void DeleteContents() override;
     bool OnOpenDocument(const QString& path) override;
+    // With a path (File > Save of a saved window) writes it again; without one asks for a name (Save As).
+    bool DoSave(const QString& path, bool replace = true) override;
+    // Metafile for ".emf" (any case) or a window showing only the map, RTF for ".rtf", else plain text.
+    bool OnSaveDocument(const QString& path) override;
+
+    CResultView* GetResultView() const;
+
+    char m_chTopology = 0;
+    char m_chType = 0;
+    std::int32_t m_nStart = 0;
+    std::int32_t m_nLength = 0;
+    std::string m_strSequence;
+    std::unique_ptr<CodonTable> m_pCodonTable;
+    std::vector<int> m_hitOrder;
+    std::unique_ptr<TextMapModel> m_pTextMap;
+    std::shared_ptr<const SiteHitSet> m_pHitSet;
+    std::int32_t m_nMapOptions = 0;
+    std::uint16_t m_wDisplayFlags = 0;
+    std::int32_t m_nFrames = 1;
+    // The print format read when the window is filled; the model refers to it while it builds.
+    PrintFormat m_printFormat;
 };

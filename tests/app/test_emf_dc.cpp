@@ -1,0 +1,254 @@
+// The metafile writer, read back by an independent reader (emf2svg-conv) and walked record by record.
+#include "EmfDC.h"
+#include "PainterDC.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <vector>
+
+namespace {
+
+struct Converted {
+    int status = -1;
+    QString svg;
+};
+
+Converted ToSvg(const QByteArray& emf) {
+    static QTemporaryDir dir;
+    const QString in = dir.filePath("x.emf");
+    const QString out = dir.filePath("x.svg");
+    QFile::remove(out);
+    QFile f(in);
+    f.open(QIODevice::WriteOnly);
+    f.write(emf);
+    f.close();
+    QProcess p;
+    p.start("emf2svg-conv", {"-i", in, "-o", out});
+    p.waitForFinished(30000);
+    Converted c;
+    c.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    QFile s(out);
+    if (s.open(QIODevice::ReadOnly))
+        c.svg = QString::fromUtf8(s.readAll());
+    return c;
+}
+
+std::uint32_t U32(const QByteArray& b, qsizetype at) {
+    return qFromLittleEndian<std::uint32_t>(b.constData() + at);
+}
+
+// Walks the records: their sizes, types and the header's counts.
+struct Walk {
+    std::vector<std::uint32_t> types;
+    bool sizesAligned = true;
+    bool fits = true;
+};
+
+Walk WalkRecords(const QByteArray& b) {
+    Walk w;
+    qsizetype at = 0;
+    while (at + 8 <= b.size()) {
+        const std::uint32_t type = U32(b, at), size = U32(b, at + 4);
+        w.types.push_back(type);
+        if (size % 4 != 0 || size < 8)
+            w.sizesAligned = false;
+        if (size < 8 || at + size > static_cast<std::uint32_t>(b.size())) {
+            w.fits = false;
+            break;
+        }
+        at += size;
+    }
+    w.fits = w.fits && at == b.size();
+    return w;
+}
+
+QByteArray EveryPrimitive() {
+    fw::EmfDC dc;
+    dc.SetScale(1.5, 1.5);
+    dc.SetBkMode(fw::BkMode::Transparent);
+    dc.SelectPen(QPen(Qt::black, 2));
+    dc.MoveTo(10, 20);
+    dc.LineTo(110, 20);
+    QPen dot(Qt::black, 1, Qt::DotLine);
+    dc.SelectPen(dot);
+    dc.MoveTo(10, 40);
+    dc.LineTo(110, 40);
+    dc.SelectPen(QPen(Qt::black, 1));
+    std::vector<QPoint> pts;
+    for (int i = 0; i < 1000; ++i)
+        pts.emplace_back(10 + i, 100 + (i % 7));
+    dc.Polyline(pts.data(), static_cast<int>(pts.size()));
+    dc.SelectBrush(QBrush(Qt::white));
+    dc.Rectangle(QRect(20, 200, 60, 30));
+    dc.Ellipse(QRect(100, 200, 40, 20));
+    QFont font("DejaVu Sans");
+    font.setPixelSize(12);
+    font.setBold(true);
+    dc.SelectFont(font);
+    dc.TextOut(30, 300, "Upright");
+    QFont serif("DejaVu Serif");
+    serif.setPixelSize(12);
+    dc.SelectTurnedFont(serif, 900);
+    dc.TextOut(5, 400, "Turned");
+    return dc.Close();
+}
+
+TEST(EmfDC, HeaderObeysTheFormat) {
+    const QByteArray emf = EveryPrimitive();
+    ASSERT_GE(emf.size(), 108);
+    EXPECT_EQ(emf.mid(40, 4), QByteArray(" EMF"));
+    EXPECT_EQ(U32(emf, 0), 1u);
+    EXPECT_EQ(U32(emf, 4), 108u);
+    EXPECT_EQ(U32(emf, 48), static_cast<std::uint32_t>(emf.size()));
+    const Walk w = WalkRecords(emf);
+    EXPECT_TRUE(w.fits);
+    EXPECT_TRUE(w.sizesAligned);
+    EXPECT_EQ(U32(emf, 52), w.types.size());
+    ASSERT_FALSE(w.types.empty());
+    EXPECT_EQ(w.types.back(), 14u); // EOF last
+    EXPECT_GE(qFromLittleEndian<std::uint16_t>(emf.constData() + 56), 3);
+}
+
+QStringList Elements(const QString& svg, const QString& tag) {
+    QStringList found;
+    const QRegularExpression re("<" + tag + "\\b[^>]*>");
+    for (auto it = re.globalMatch(svg); it.hasNext();)
+        found << it.next().captured(0);
+    return found;
+}
+
+QString Attr(const QString& element, const QString& name) {
+    const QRegularExpression re("\\b" + name + "=\"([^\"]*)\"");
+    return re.match(element).captured(1);
+}
+
+TEST(EmfDC, ReaderSeesEveryPrimitiveScaled) {
+    const Converted c = ToSvg(EveryPrimitive());
+    ASSERT_EQ(c.status, 0);
+
+    const QStringList paths = Elements(c.svg, "path");
+    ASSERT_EQ(paths.size(), 3);
+    EXPECT_TRUE(Attr(paths[0], "d").startsWith("M 15.0000,30.0000 L 165.0000,30.0000"));
+    EXPECT_FALSE(paths[0].contains("stroke-dasharray"));
+    EXPECT_TRUE(Attr(paths[1], "d").startsWith("M 15.0000,60.0000 L 165.0000,60.0000"));
+    EXPECT_TRUE(paths[1].contains("stroke-dasharray"));
+    const QString curve = Attr(paths[2], "d");
+    EXPECT_TRUE(curve.startsWith("M 15.0000,150.0000 L 16.5000,151.5000"));
+    EXPECT_EQ(curve.count(" L "), 999);
+    EXPECT_TRUE(curve.trimmed().endsWith("L 1513.5000,157.5000")); // x 1009, 999 % 7 = 5
+    EXPECT_FALSE(paths[2].contains("stroke-dasharray"));
+
+    const QStringList rects = Elements(c.svg, "rect");
+    ASSERT_EQ(rects.size(), 1);
+    EXPECT_EQ(Attr(rects[0], "x"), "30.0000");
+    EXPECT_EQ(Attr(rects[0], "y"), "300.0000");
+    EXPECT_EQ(Attr(rects[0], "width"), "90.0000");
+    EXPECT_EQ(Attr(rects[0], "height"), "45.0000");
+    const QStringList ellipses = Elements(c.svg, "ellipse");
+    ASSERT_EQ(ellipses.size(), 1);
+    EXPECT_EQ(Attr(ellipses[0], "cx"), "180.0000");
+    EXPECT_EQ(Attr(ellipses[0], "cy"), "315.0000");
+    EXPECT_EQ(Attr(ellipses[0], "rx"), "30.0000");
+    EXPECT_EQ(Attr(ellipses[0], "ry"), "15.0000");
+
+    const QStringList texts = Elements(c.svg, "text");
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(Attr(texts[0], "font-family"), "DejaVu Sans");
+    EXPECT_EQ(Attr(texts[0], "font-weight"), "700");
+    EXPECT_EQ(Attr(texts[0], "x"), "45.0000");
+    EXPECT_FALSE(texts[0].contains("rotate"));
+    EXPECT_EQ(Attr(texts[1], "font-family"), "DejaVu Serif");
+    EXPECT_TRUE(Attr(texts[1], "transform").startsWith("rotate(-90, 7.5000, "));
+    EXPECT_TRUE(c.svg.contains("<![CDATA[Upright]]>"));
+    EXPECT_TRUE(c.svg.contains("<![CDATA[Turned]]>"));
+
+    // The outer group only shifts by the bounds; the picture is as large as what was drawn.
+    const QStringList svg = Elements(c.svg, "svg");
+    ASSERT_EQ(svg.size(), 1);
+    const double width = Attr(svg[0], "width").toDouble();
+    const double height = Attr(svg[0], "height").toDouble();
+    // Left: the turned text at x 5; top: the 2-wide line at y 20; right: the curve's end at x 1009; bottom:
+    // the turned text's start at y 400 (it runs upwards). All times 1.5.
+    EXPECT_NEAR(width, 1009 * 1.5 - 5 * 1.5, 1.5);
+    EXPECT_NEAR(height, 400 * 1.5 - 19 * 1.5, 1.5);
+    EXPECT_TRUE(c.svg.contains("translate(-8.0000, -29.0000)"));
+}
+
+TEST(EmfDC, EmptyMetafileIsValid) {
+    fw::EmfDC dc;
+    const QByteArray emf = dc.Close();
+    const Walk w = WalkRecords(emf);
+    EXPECT_TRUE(w.fits);
+    EXPECT_EQ(U32(emf, 52), w.types.size());
+    EXPECT_EQ(ToSvg(emf).status, 0);
+}
+
+TEST(EmfDC, BrokenFilesFailTheReader) {
+    const QByteArray emf = EveryPrimitive();
+    EXPECT_NE(ToSvg(emf.left(emf.size() - 40)).status, 0);
+    QByteArray wrongSize = emf;
+    wrongSize[108 + 4] = 13; // the first record after the header
+    EXPECT_NE(ToSvg(wrongSize).status, 0);
+}
+
+} // namespace
+
+namespace {
+
+// The ink of an image: the smallest rectangle holding every non-white pixel.
+QRect Ink(const QImage& image) {
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != qRgb(255, 255, 255))
+                ink = ink.united(QRect(x, y, 1, 1));
+    return ink;
+}
+
+QImage White(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+TEST(PainterDC, TurnedTextRunsUpFromItsCellCorner) {
+    QImage image = White(200, 200);
+    {
+        fw::PainterDC dc(&image);
+        QFont font("DejaVu Sans");
+        font.setPixelSize(12);
+        dc.SelectTurnedFont(font, 900);
+        dc.SetBkMode(fw::BkMode::Transparent);
+        dc.TextOut(50, 150, "Turned text");
+    }
+    const QRect ink = Ink(image);
+    EXPECT_GT(ink.height(), 3 * ink.width());
+    EXPECT_LE(ink.bottom(), 150);
+    EXPECT_GE(ink.left(), 50);
+    EXPECT_LE(ink.right(), 50 + 14);
+}
+
+TEST(PainterDC, ScaleAndPolylineReachTheDevice) {
+    QImage image = White(200, 200);
+    {
+        fw::PainterDC dc(&image);
+        dc.SetScale(2, 2);
+        dc.SelectPen(QPen(Qt::black, 1));
+        const QPoint points[] = {{10, 10}, {60, 10}, {60, 40}};
+        dc.Polyline(points, 3);
+    }
+    const QRect ink = Ink(image);
+    EXPECT_NEAR(ink.left(), 20, 1);
+    EXPECT_NEAR(ink.top(), 20, 1);
+    EXPECT_NEAR(ink.right(), 120, 1);
+    EXPECT_NEAR(ink.bottom(), 80, 1);
+}
+
+} // namespace

@@ -1,0 +1,295 @@
+// Result windows opened the way the analysis commands open them (OpenResultDocument, SetResults, title), checked by
+// what a user gets: files saved (read back by emf2svg-conv and LibreOffice), the clipboard, printed pages.
+#include "AppTestSupport.h"
+#include "FileDialog.h"
+#include "MainFrame.h"
+#include "MessageBox.h"
+#include "RecognitionSite.h"
+#include "ResultDoc.h"
+#include "ResultView.h"
+#include "SequenceFile.h"
+#include "SiteScan.h"
+#include "TarvelleApp.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QMimeData>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+using namespace apptest;
+
+namespace {
+
+struct Scan {
+    std::string sequence;
+    std::shared_ptr<const SiteHitSet> hits;
+};
+
+Scan ScanFile(const char* name) {
+    const SequenceFileContent content = ReadSequenceFile(std::string(TARVELLE_DATA_DIR "/sequences/") + name);
+    SiteList list;
+    list.path = TARVELLE_DATA_DIR "/Enzymes/default.txt";
+    list.Load();
+    auto set = std::make_shared<SiteHitSet>();
+    ScanRestrictionSites(content.sequence, 'D', 'C', list, *set, 2 | 4 | 8 | 64 | 128 | 512 | 1024 | 2048);
+    return {content.sequence, set};
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class ResultWindows : public testing::Test {
+protected:
+    void SetUp() override {
+        ClearSettings();
+        ASSERT_TRUE(StartApp());
+        QApplication::processEvents();
+        ASSERT_TRUE(folder.isValid());
+    }
+    void TearDown() override {
+        fw::FileDialog::SetResponder([](const fw::FileDialogRequest&, QString&) { return false; });
+        if (theApp.GetMainWnd())
+            EndApp();
+    }
+
+    // The road the commands take: open, fill, title; then the first paint.
+    CResultView* Open(const Scan& scan, std::uint16_t flags, int options, char topology, const QString& title) {
+        CResultDoc* doc = theApp.OpenResultDocument();
+        EXPECT_NE(doc, nullptr);
+        if (!doc)
+            return nullptr;
+        doc->SetResults(scan.sequence, 1, static_cast<std::int32_t>(scan.sequence.size()), flags, options, scan.hits,
+                        'D', topology, nullptr, 1);
+        doc->SetTitle(title);
+        CResultView* view = doc->GetResultView();
+        EXPECT_NE(view, nullptr);
+        if (view) {
+            view->resize(800, 600);
+            view->grab();
+        }
+        return view;
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(ResultWindows, SaveAsFiltersAndFormats) {
+    const Scan scan = ScanFile("pBAD30.gb");
+    struct Case {
+        std::uint16_t flags;
+        QStringList filters;
+        QString suffix;
+    };
+    const QString emf = "Enhanced Metafile (*.emf)", rtf = "Rich Text Format (RTF) (*.rtf)", txt = "Text file (*.txt)";
+    for (const Case& c : {Case{4, {emf}, "emf"}, Case{4 | 8, {emf, rtf, txt}, "emf"}, Case{2 | 8, {rtf, txt}, "rtf"}}) {
+        CResultView* view = Open(scan, c.flags, 0x5000, 'C', "Restriction Map - pBAD30.gb");
+        ASSERT_NE(view, nullptr);
+        fw::FileDialogRequest asked;
+        fw::FileDialog::SetResponder([&](const fw::FileDialogRequest& r, QString& name) {
+            asked = r;
+            EXPECT_EQ(name, "Restriction Map - pBAD30.gb");
+            return false;
+        });
+        EXPECT_FALSE(view->GetDocument()->DoSave(QString()));
+        EXPECT_EQ(asked.filters, c.filters) << c.flags;
+        EXPECT_EQ(asked.defaultSuffix, c.suffix);
+        EXPECT_EQ(asked.selectedFilter, 0);
+    }
+    CResultView* text = Open(scan, 2 | 8, 0x5000, 'C', "Restriction Map - pBAD30");
+    CResultDoc* doc = text->GetDocument();
+    const std::string plain = text->WriteText();
+    for (const char* name : {"x.rtf", "x.Rtf"}) {
+        ASSERT_TRUE(doc->OnSaveDocument(folder.filePath(name)));
+        EXPECT_TRUE(ReadAll(folder.filePath(name)).startsWith("{\\rtf1")) << name;
+    }
+    for (const char* name : {"x.txt", "x", "x.png"}) {
+        ASSERT_TRUE(doc->OnSaveDocument(folder.filePath(name)));
+        EXPECT_EQ(ReadAll(folder.filePath(name)).toStdString(), plain) << name;
+    }
+    EXPECT_NE(plain.find("\r\n"), std::string::npos);
+    for (const char* name : {"x.emf", "x.EMF"}) {
+        ASSERT_TRUE(doc->OnSaveDocument(folder.filePath(name)));
+        EXPECT_EQ(ReadAll(folder.filePath(name)).mid(40, 4), QByteArray(" EMF")) << name;
+    }
+    CResultView* map = Open(scan, 4, 0x5000, 'C', "Graphic Map - pBAD30.gb");
+    ASSERT_TRUE(map->GetDocument()->OnSaveDocument(folder.filePath("map.txt")));
+    EXPECT_EQ(ReadAll(folder.filePath("map.txt")).mid(40, 4), QByteArray(" EMF"));
+
+    // A missing folder: failure, the message, and the saved file keeps its path.
+    fw::MessageBox::SetResponder([](const fw::MessageBoxRequest&) { return 1; });
+    const QString bad = folder.filePath("missing/x.txt");
+    fw::FileDialog::SetResponder([&](const fw::FileDialogRequest&, QString& name) {
+        name = bad;
+        return true;
+    });
+    ASSERT_TRUE(doc->OnSaveDocument(folder.filePath("kept.txt")));
+    doc->SetPathName(folder.filePath("kept.txt"), false);
+    EXPECT_FALSE(doc->DoSave(QString()));
+    EXPECT_EQ(fw::MessageBox::LastRequest().text, "Failed to save document.");
+    EXPECT_EQ(doc->GetPathName(), folder.filePath("kept.txt"));
+    EXPECT_EQ(ReadAll(folder.filePath("kept.txt")).toStdString(), plain);
+}
+
+TEST_F(ResultWindows, SaveAgainWithoutAskingWhileTheFileExists) {
+    const Scan scan = ScanFile("pBAD30.gb");
+    CResultView* view = Open(scan, 2 | 8, 0x5000, 'C', "Restriction Map - pBAD30");
+    CResultDoc* doc = view->GetDocument();
+    int asked = 0;
+    const QString path = folder.filePath("saved.rtf");
+    fw::FileDialog::SetResponder([&](const fw::FileDialogRequest&, QString& name) {
+        ++asked;
+        name = path;
+        return true;
+    });
+    ASSERT_TRUE(doc->DoSave(QString()));
+    EXPECT_EQ(asked, 1);
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::copy(folder.filePath("none") + "x", path) || QFile(path).open(QIODevice::WriteOnly));
+    ASSERT_TRUE(doc->DoFileSave());
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(ReadAll(path).startsWith("{\\rtf1"));
+    QFile::remove(path);
+    ASSERT_TRUE(doc->DoFileSave());
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_FALSE(doc->GetTitle().contains(" *"));
+    EXPECT_TRUE(doc->SaveModified()); // closing never asks
+}
+
+TEST_F(ResultWindows, FirstSingleCutterAndEmptySets) {
+    auto doc = [&](std::vector<std::vector<std::int32_t>> positions) {
+        auto set = std::make_shared<SiteHitSet>();
+        for (auto& p : positions)
+            set->hits.emplace_back("E", "GAATTC", "G^AATTC", 0, p, 'L', 100, false);
+        set->IndexSitesByPosition();
+        CResultDoc* d = theApp.OpenResultDocument();
+        d->SetResults(std::string(100, 'A'), 1, 100, 4, 0x5000, set, 'D', 'L', nullptr, 1);
+        return d;
+    };
+    EXPECT_EQ(doc({})->FirstSingleCutter(), 0);
+    EXPECT_EQ(doc({{1, 2}, {1, 2, 3}})->FirstSingleCutter(), 2);
+    EXPECT_EQ(doc({{}, {5}, {6}, {1, 2, 3}})->FirstSingleCutter(), 1);
+    // No hit: no layout, the background only, a valid empty metafile.
+    CResultDoc* empty = doc({});
+    CResultView* view = empty->GetResultView();
+    view->grab();
+    EXPECT_FALSE(view->IsLaidOut());
+    EXPECT_EQ(view->RenderMetafile(kResultSaveInchesPerUnit).mid(40, 4), QByteArray(" EMF"));
+}
+
+TEST_F(ResultWindows, MapMetafileThroughEmf2Svg) {
+    if (QStandardPaths::findExecutable("emf2svg-conv").isEmpty())
+        GTEST_SKIP() << "emf2svg-conv missing";
+    const Scan scan = ScanFile("pBAD30.gb");
+    CResultView* view = Open(scan, 4, 0x5000, 'C', "Graphic Map - pBAD30.gb");
+    ASSERT_TRUE(view->IsLaidOut());
+    const GraphicMapGeometry& map = view->Map();
+    const QString emf = folder.filePath("map.emf"), svg = folder.filePath("map.svg");
+    ASSERT_TRUE(view->GetDocument()->OnSaveDocument(emf));
+    QProcess p;
+    p.start("emf2svg-conv", {"-i", emf, "-o", svg});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0);
+    const QString text = QString::fromUtf8(ReadAll(svg));
+    EXPECT_EQ(text.count("<ellipse"), 2);
+    EXPECT_EQ(text.count("<text"), static_cast<qsizetype>(map.labelTexts.size()) + 2);
+    EXPECT_TRUE(text.contains("[Graphic Map - pBAD30]"));
+    EXPECT_TRUE(text.contains("[4923bp]"));
+    // Radii 192 and 177 about (432, 528), at 1.152 metafile pixels per unit (0.012 in at 96 per inch).
+    ASSERT_EQ(map.center, QPoint(432, 528));
+    EXPECT_TRUE(text.contains("cx=\"497.6640\" cy=\"608.2560\" rx=\"221.1840\" ry=\"221.1840\""));
+    EXPECT_TRUE(text.contains("cx=\"497.6640\" cy=\"608.2560\" rx=\"203.9040\" ry=\"203.9040\""));
+}
+
+TEST_F(ResultWindows, RestrictionWindowTextRtfCopyAndScroll) {
+    const Scan scan = ScanFile("pBAD30.gb");
+    CResultView* view = Open(scan, 2 | 8, 0x5000, 'C', "Restriction Map - pBAD30");
+    ASSERT_TRUE(view->IsLaidOut());
+    EXPECT_GT(view->Rows().size(), 100u);
+    view->OnEditCopy();
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->hasFormat("text/rtf"));
+    EXPECT_FALSE(data->hasFormat("text/plain"));
+    EXPECT_FALSE(data->data("text/rtf").endsWith('\0'));
+    // Wheel: one notch of 120 pages once; two of 60 page once the second arrives.
+    QScrollBar* bar = view->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    const int page = bar->pageStep();
+    auto wheel = [&](int delta) {
+        QWheelEvent e(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &e);
+    };
+    const int start = bar->value();
+    wheel(60);
+    EXPECT_EQ(view->m_nWheelDelta, 60);
+    wheel(60);
+    EXPECT_EQ(view->m_nWheelDelta, 0);
+    EXPECT_LE(bar->value(), start - page);
+}
+
+TEST_F(ResultWindows, HitSetOutlivesTheScanner) {
+    Scan scan = ScanFile("pBAD30.gb");
+    std::weak_ptr<const SiteHitSet> weak = scan.hits;
+    CResultView* view = theApp.OpenResultDocument()->GetResultView();
+    view->GetDocument()->SetResults(scan.sequence, 1, static_cast<std::int32_t>(scan.sequence.size()), 2 | 8, 0x5000,
+                                    scan.hits, 'D', 'C', nullptr, 1);
+    scan.hits = ScanFile("NC_005816_pPCP1.gb").hits; // the editor's second scan replaces its reference
+    ASSERT_FALSE(weak.expired());
+    view->resize(600, 400);
+    view->grab();
+    EXPECT_TRUE(view->IsLaidOut());
+    // Half a line down shows the picture from the last whole line.
+    const QImage whole = view->grab().toImage();
+    view->verticalScrollBar()->setValue(view->LineHeight() / 2);
+    const QImage half = view->grab().toImage();
+    EXPECT_EQ(whole, half);
+}
+
+TEST_F(ResultWindows, PrintedPages) {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        GTEST_SKIP() << "pdftotext missing";
+    const Scan scan = ScanFile("pBAD30.gb");
+    struct Case {
+        std::uint16_t flags;
+        const char* title;
+    };
+    for (const Case& c : {Case{2 | 8, "Restriction Map - pBAD30"}, Case{4, "Graphic Map - pBAD30.gb"}}) {
+        CResultView* view = Open(scan, c.flags, 0x5000, 'C', c.title);
+        const QString pdf = folder.filePath("p.pdf");
+        ASSERT_TRUE(fw::Printout::PrintToPdf(*view, pdf, c.title));
+        const int pages = view->PrintPages();
+        const int expected = c.flags == 4 ? 1 : std::max(1, static_cast<int>(view->PageBreaks().size()));
+        EXPECT_EQ(pages, expected);
+        QProcess info;
+        info.start("pdfinfo", {pdf});
+        info.waitForFinished(30000);
+        EXPECT_TRUE(QString::fromUtf8(info.readAll())
+                        .contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(pages))));
+        for (int k = 1; k <= pages; ++k) {
+            QProcess text;
+            text.start("pdftotext", {"-f", QString::number(k), "-l", QString::number(k), pdf, "-"});
+            text.waitForFinished(30000);
+            const QString page = QString::fromUtf8(text.readAll());
+            EXPECT_TRUE(page.contains("Tarvelle")) << k;
+            EXPECT_TRUE(page.contains(QStringLiteral("%1 of %2").arg(k).arg(pages))) << k;
+            if (c.flags == 4)
+                for (const std::string& label : view->Map().labelTexts)
+                    EXPECT_TRUE(page.contains(QString::fromLatin1(label.c_str()).trimmed())) << label;
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,322 @@
+#include "GraphicMap.h"
+
+#include "SiteHits.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace {
+
+constexpr double kTwoPi = 6.28318530717958;
+
+QPoint Rotate(QPoint p, QPoint c, float a) {
+    const float cs = std::cos(a);
+    const float sn = std::sin(a);
+    const float dx = static_cast<float>(p.x() - c.x());
+    const float dy = static_cast<float>(p.y() - c.y());
+    return {c.x() + static_cast<int>(dx * cs) - static_cast<int>(dy * sn),
+            c.y() + static_cast<int>(dy * cs) + static_cast<int>(dx * sn)};
+}
+
+int TextWidth(const GraphicMapGeometry& map, std::size_t i, const MapCell& cell) {
+    return static_cast<int>(map.labelTexts[i].size()) * cell.charWidth;
+}
+
+// Touching edges count.
+bool Overlap(const QRect& a, const QRect& b) {
+    return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() && b.top() <= a.bottom();
+}
+
+// Sharing area: touching edges do not count.
+bool SharesArea(const QRect& a, const QRect& b) {
+    return a.left() < b.right() && b.left() < a.right() && a.top() < b.bottom() && b.top() < a.bottom();
+}
+
+// Boxes run from (x, y) to (x + width, y + line height), both ends as numbers, as the placement compares them.
+QRect Box(const GraphicMapGeometry& map, std::size_t i, const MapCell& cell) {
+    const QPoint a = map.labelAnchors[i];
+    return QRect(QPoint(a.x(), a.y()), QPoint(a.x() + TextWidth(map, i, cell), a.y() + cell.lineHeight));
+}
+
+void MoveAbove(GraphicMapGeometry& map, std::size_t i, std::size_t p, const MapCell& cell) {
+    const int old = map.labelAnchors[i].y();
+    int y = map.labelAnchors[p].y() - cell.lineHeight;
+    if (y == old)
+        --y;
+    map.labelAnchors[i].setY(y);
+}
+
+void MoveBelow(GraphicMapGeometry& map, std::size_t i, std::size_t p, const MapCell& cell) {
+    const int old = map.labelAnchors[i].y();
+    int y = map.labelAnchors[p].y() + cell.lineHeight;
+    if (y == old)
+        ++y;
+    map.labelAnchors[i].setY(y);
+}
+
+void ShiftLeft(GraphicMapGeometry& map, std::size_t i, const MapCell& cell) {
+    map.labelAnchors[i].rx() -= TextWidth(map, i, cell);
+}
+
+void PlaceCircular(GraphicMapGeometry& map, std::int32_t length, const MapCell& cell) {
+    const std::size_t n = map.labelAnchors.size();
+    if (n == 0)
+        return;
+    const double l = length;
+    auto pos = [&](std::size_t i) { return static_cast<double>(map.labelPositions[i]); };
+    auto overlap = [&](std::size_t a, std::size_t b) { return Overlap(Box(map, a, cell), Box(map, b, cell)); };
+    if (pos(0) > l / 2)
+        ShiftLeft(map, 0, cell);
+    if (n == 1)
+        return;
+    std::size_t i = 1;
+    for (; i < n && pos(i) <= l / 4; ++i) {
+        for (std::size_t j = i; j >= 1 && overlap(j, j - 1); --j)
+            MoveAbove(map, j - 1, j, cell);
+    }
+    // The label before the first one past the quarter; label 0 when that is the first label.
+    std::size_t firstPast = 0;
+    while (firstPast < n && pos(firstPast) <= l / 4)
+        ++firstPast;
+    const std::size_t a = firstPast == 0 ? 0 : firstPast - 1;
+    for (; i < n && pos(i) <= l / 2; ++i) {
+        for (std::size_t p = a; p < i; ++p)
+            if (overlap(i, p))
+                MoveBelow(map, i, p, cell);
+    }
+    for (; i < n && pos(i) <= 3 * l / 4; ++i) {
+        ShiftLeft(map, i, cell);
+        for (std::size_t j = i; j >= 1 && overlap(j, j - 1); --j)
+            MoveBelow(map, j - 1, j, cell);
+    }
+    std::size_t firstPastThree = 0;
+    while (firstPastThree < n && pos(firstPastThree) <= 3 * l / 4)
+        ++firstPastThree;
+    const std::size_t b = firstPastThree == 0 ? 0 : firstPastThree - 1;
+    for (; i < n && pos(i) <= l; ++i) {
+        ShiftLeft(map, i, cell);
+        for (std::size_t p = b; p < i; ++p)
+            if (overlap(i, p))
+                MoveAbove(map, i, p, cell);
+    }
+}
+
+int PlaceLinear(GraphicMapGeometry& map, const MapCell& cell) {
+    int widest = 0;
+    const std::size_t n = map.labelAnchors.size();
+    for (std::size_t i = 1; i < n; ++i) {
+        for (std::size_t p = 0; p < i;) {
+            if (Overlap(Box(map, i, cell), Box(map, p, cell))) {
+                MoveAbove(map, i, p, cell);
+                p = 0;
+            } else {
+                ++p;
+            }
+        }
+        widest = std::max(widest, map.labelAnchors[i].x() + TextWidth(map, i, cell));
+    }
+    return widest;
+}
+
+void Offset(GraphicMapGeometry& map, int dy) {
+    if (dy == 0)
+        return;
+    const QPoint d(0, dy);
+    map.center += d;
+    map.outer.translate(d);
+    map.inner.translate(d);
+    map.outerTop += d;
+    map.innerTop += d;
+    map.bar.translate(d);
+    for (auto* list : {&map.tickStarts, &map.tickEnds, &map.markStarts, &map.markEnds, &map.labelAnchors})
+        for (QPoint& p : *list)
+            p += d;
+}
+
+} // namespace
+
+std::int64_t TickInterval(std::int64_t length) {
+    if (length <= 0)
+        return 0;
+    std::int64_t s = 1;
+    while (s <= length / 10)
+        s *= 10;
+    return s;
+}
+
+int FirstSingleCutter(const SiteHitSet* hitSet, const std::vector<int>& hitOrder) {
+    if (!hitSet || hitSet->hits.empty())
+        return 0;
+    for (std::size_t k = 0; k < hitOrder.size(); ++k) {
+        const int h = hitOrder[k];
+        if (h >= 0 && static_cast<std::size_t>(h) < hitSet->hits.size() && hitSet->hits[h].siteCount == 1)
+            return static_cast<int>(k);
+    }
+    return static_cast<int>(hitOrder.size());
+}
+
+MapLabels CollectMapLabels(const SiteHitSet* hitSet, const std::vector<int>& hitOrder, int mapOptions) {
+    MapLabels labels;
+    if (!hitSet)
+        return labels;
+    std::vector<std::int32_t> positions;
+    std::vector<std::string> texts;
+    if (mapOptions & (kMapLabelUnique | kMapLabelUniqueAndSelected)) {
+        for (std::size_t k = static_cast<std::size_t>(FirstSingleCutter(hitSet, hitOrder)); k < hitOrder.size(); ++k) {
+            const int h = hitOrder[k];
+            if (h < 0 || static_cast<std::size_t>(h) >= hitSet->hits.size())
+                break;
+            const SiteHit& hit = hitSet->hits[static_cast<std::size_t>(h)];
+            if (hit.siteCount != 1 || hit.positions.empty())
+                break;
+            positions.push_back(hit.positions.front());
+            texts.push_back(hit.PositionText(0) + " " + hit.name + " ");
+        }
+    }
+    if (mapOptions & (kMapLabelUniqueAndSelected | kMapLabelSelected)) {
+        for (std::size_t h = 0; h < hitSet->hits.size(); ++h) {
+            const SiteHit& hit = hitSet->hits[h];
+            if (!hit.selected)
+                continue;
+            labels.selectedHits.push_back(static_cast<std::int32_t>(h));
+            for (std::size_t k = 0; k < hit.positions.size(); ++k) {
+                positions.push_back(hit.positions[k]);
+                texts.push_back("* " + hit.PositionText(static_cast<int>(k)) + " " + hit.name + " ");
+            }
+        }
+    }
+    std::vector<std::size_t> order(positions.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return positions[a] < positions[b]; });
+    for (std::size_t i : order) {
+        labels.positions.push_back(positions[i]);
+        labels.texts.push_back(std::move(texts[i]));
+    }
+    return labels;
+}
+
+QRect LabelBox(const GraphicMapGeometry& map, std::size_t i, const MapCell& cell) {
+    return Box(map, i, cell);
+}
+
+int LayoutMapLabels(GraphicMapGeometry& map, std::int32_t length, const MapCell& cell) {
+    if (map.circular) {
+        PlaceCircular(map, length, cell);
+        return 0;
+    }
+    return PlaceLinear(map, cell);
+}
+
+void SeparateMapLabels(GraphicMapGeometry& map, std::int32_t length, const MapCell& cell) {
+    const double l = length;
+    const std::size_t n = map.labelAnchors.size();
+    for (std::size_t i = 1; i < n; ++i) {
+        const double p = map.labelPositions[i];
+        const bool up = !map.circular || p <= l / 4 || p > 3 * l / 4;
+        for (std::size_t q = 0; q < i;) {
+            if (SharesArea(Box(map, i, cell), Box(map, q, cell))) {
+                if (up)
+                    MoveAbove(map, i, q, cell);
+                else
+                    MoveBelow(map, i, q, cell);
+                q = 0;
+            } else {
+                ++q;
+            }
+        }
+    }
+}
+
+GraphicMapGeometry LayOutGraphicMap(char topology, std::int32_t length, int w, int h, const MapCell& cellIn,
+                                    MapLabels labels) {
+    MapCell cell = cellIn;
+    cell.charWidth = std::max(cell.charWidth, 1);
+    cell.lineHeight = std::max(cell.lineHeight, 1);
+    GraphicMapGeometry map;
+    map.circular = topology == 'C';
+    map.width = w;
+    map.height = h;
+    map.labelPositions = std::move(labels.positions);
+    map.labelTexts = std::move(labels.texts);
+    const std::int32_t l = std::max(length, 0);
+    const std::int64_t s = TickInterval(l);
+    const std::int64_t ticks = s > 0 ? l / s : 0;
+    map.center = QPoint(w / 2 + cell.marginX, h / 2);
+    const int cx = map.center.x();
+    const int cy = map.center.y();
+    const int lh = cell.lineHeight;
+    if (map.circular) {
+        const int d = w < h ? w : h;
+        const int q = d / 4;
+        const int g = (4 * (d / 2)) / 100;
+        map.outer = QRect(QPoint(cx - q, cy - q), QPoint(cx + (d / 2 - q), cy + (d / 2 - q)));
+        map.inner = QRect(QPoint(cx - (q - g), cy - (q - g)), QPoint(cx + (d / 2 - q - g), cy + (d / 2 - q - g)));
+        map.outerTop = QPoint(cx, cy - q);
+        map.innerTop = QPoint(cx, cy - q + g);
+        for (std::int64_t i = 0; i < ticks; ++i) {
+            const float a = static_cast<float>(static_cast<double>(i) * kTwoPi * static_cast<double>(s) / l);
+            map.tickStarts.push_back(Rotate(map.innerTop, map.center, a));
+            map.tickEnds.push_back(Rotate(map.outerTop, map.center, a));
+        }
+        for (std::int32_t p : map.labelPositions) {
+            const float a = l > 0 ? static_cast<float>(p * kTwoPi / l) : 0.0f;
+            map.markStarts.push_back(Rotate(map.outerTop, map.center, a));
+            map.markEnds.push_back(Rotate(QPoint(cx, map.outerTop.y() - lh), map.center, a));
+            const QPoint anchor = Rotate(QPoint(cx, map.outerTop.y() - 2 * lh), map.center, a);
+            map.labelAnchors.emplace_back(anchor.x(), static_cast<int>(anchor.y() - lh * 0.5));
+        }
+        LayoutMapLabels(map, l, cell);
+    } else {
+        const int left = cx - h / 3;
+        const int right = left + (2 * h) / 3;
+        const int top = static_cast<int>(cy - lh * 0.5);
+        const int bottom = static_cast<int>(cy + lh * 0.5);
+        map.bar = QRect(QPoint(left, top), QPoint(right, bottom));
+        for (std::int64_t i = 0; i < ticks; ++i) {
+            const int x = left + static_cast<int>(static_cast<float>(i) * static_cast<float>(s) /
+                                                  static_cast<float>(l) * static_cast<float>(right - left));
+            map.tickStarts.emplace_back(x, bottom);
+            map.tickEnds.emplace_back(x, top);
+        }
+        for (std::int32_t p : map.labelPositions) {
+            const int x = l > 0 ? static_cast<int>(static_cast<float>(p) / static_cast<float>(l) *
+                                                       static_cast<float>(right - left) +
+                                                   static_cast<float>(left))
+                                : left;
+            map.markStarts.emplace_back(x, top);
+            map.markEnds.emplace_back(x, top - lh);
+            map.labelAnchors.emplace_back(x, top - 2 * lh);
+        }
+        const int widest = LayoutMapLabels(map, l, cell);
+        if (widest > map.width)
+            map.width = widest;
+    }
+    SeparateMapLabels(map, l, cell);
+    // The picture holds every label: the map moves down below the highest, the height grows to the lowest.
+    int highest = 0;
+    int lowest = 0;
+    int widest = 0;
+    for (std::size_t i = 0; i < map.labelAnchors.size(); ++i) {
+        const QRect box = Box(map, i, cell);
+        highest = std::min(highest, box.top());
+        lowest = std::max(lowest, box.bottom());
+        widest = std::max(widest, box.right());
+    }
+    Offset(map, -highest);
+    map.height = std::max(map.height - highest, lowest - highest);
+    map.width = std::max(map.width, widest);
+    return map;
+}
+
+std::string MapTitleText(std::string title, bool circular, int innerRight, int charWidth) {
+    if (circular) {
+        const int limit = innerRight / std::max(charWidth, 1);
+        if (static_cast<int>(title.size()) > limit)
+            title.resize(static_cast<std::size_t>(std::max(limit - 1, 0)));
+    }
+    if (const auto dot = title.find('.'); dot != std::string::npos)
+        title.resize(dot);
+    return title;
+}
