@@ -9,10 +9,16 @@
 class CChildFrame : public fw::ChildFrame {
     Q_OBJECT
 public:
-    CChildFrame() = default;
+    CChildFrame();
 
     void PreCreateWindow(CreateStruct& cs) override;
     void OnUpdateFrameTitle() override;
+
+    // Options: modal sheets over the active view, whatever kind of window is active.
+    void OnOptionsEditor();
+    void OnOptionsAnalysis();
+    void OnOptionsResultDisplay();
+    void OnOptionsAlignment();
 
     // The status text the alignment worker writes and its progress dialog shows; empty when the frame is
     // made. The text itself lives with the run's shared progress, which outlives the frame.

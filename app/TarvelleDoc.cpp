@@ -7,6 +7,7 @@
 #include "MessageBox.h"
 #include "ResourceIds.h"
 #include "Resources.h"
+#include "SaveFidelity.h"
 #include "SeqTypeDlg.h"
 #include "SequenceFile.h"
 #include "TarvelleApp.h"
@@ -17,6 +18,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -40,7 +42,28 @@ bool IsReadOnlyForm(const QString& path) {
     return SequenceFileFormOfExtension(SequenceFileExtension(PathBytes(path))) == SequenceFileForm::Strider;
 }
 
+// Asks before a save that would lose what the file holds beyond the program's keeping; true to go on with
+// another name.
+bool ConfirmSaveUnderAnotherName(const QString& path, const QString& unkept) {
+    return fw::MessageBox::Show(QStringLiteral("Saving over \"%1\" would lose %2.\n\nChoose a name to save the "
+                                               "sequence under.")
+                                    .arg(QFileInfo(path).fileName(), unkept),
+                                fw::MessageButtons::OkCancel, fw::MessageIcon::Warning) == fw::IDOK;
+}
+
 } // namespace
+
+QString TooLongToEditMessage(std::size_t length) {
+    if (length <= static_cast<std::size_t>(INT_MAX))
+        return {};
+    return QStringLiteral("The sequence is too long to edit: %1 letters; at most %2.")
+        .arg(static_cast<qulonglong>(length))
+        .arg(INT_MAX);
+}
+
+QString WithoutModifiedMark(const QString& title) {
+    return title.endsWith(QStringLiteral(" *")) ? title.chopped(2) : title;
+}
 
 CTarvelleDoc::CTarvelleDoc() : m_pCodonTable(std::make_unique<CodonTable>(PathBytes(theApp.m_strCodonFile))) {
     OnCommand(ID_EDIT_UPPERCASE, [this] { OnEditUppercase(); });
@@ -230,10 +253,10 @@ void CTarvelleDoc::SetTitle(const QString& title) {
 }
 
 void CTarvelleDoc::SetModifiedFlag(bool modified) {
+    // The mark is the " *" that SetTitle put at the end; any other " *" belongs to the name.
+    const bool marked = IsModified();
     fw::Document::SetModifiedFlag(modified);
-    QString title = GetTitle();
-    title.remove(QStringLiteral(" *"));
-    SetTitle(title);
+    SetTitle(marked ? WithoutModifiedMark(GetTitle()) : GetTitle());
 }
 
 void CTarvelleDoc::DeleteContents() {
@@ -250,12 +273,18 @@ bool CTarvelleDoc::OnOpenDocument(const QString& path) {
     std::string text;
     char topology = kTopologyLinear;
     std::string name;
+    // What a save over the file would lose is read off the file before its buffer becomes the sequence.
+    const SequenceFileForm form = reader.ChooseForm(kSequenceFileHeaderWord);
+    QString unkept = UnkeptContent(form, reader.text, SequenceFileBaseName(PathBytes(path)));
     // The file's buffer becomes the sequence: no second copy of a large file.
     char type = reader.TakeSequence(text, topology, name, kSequenceFileHeaderWord);
-    if (const std::string tooLong = SequenceTooLongMessage(text.size()); !tooLong.empty()) {
-        fw::MessageBox::Show(QString::fromStdString(tooLong));
+    // Positions in the editor and its undo records are 32-bit.
+    if (const QString tooLong = TooLongToEditMessage(text.size()); !tooLong.isEmpty()) {
+        fw::MessageBox::Show(tooLong);
         return false;
     }
+    m_readForm = form;
+    m_strUnkept = std::move(unkept);
     if (type == 0) {
         fw::Application* app = fw::Application::Instance();
         CSequenceTypeDialog dialog(app ? app->GetMainWnd() : nullptr);
@@ -275,8 +304,19 @@ bool CTarvelleDoc::OnOpenDocument(const QString& path) {
     return true;
 }
 
+SequenceFileForm CTarvelleDoc::FormToWrite(const QString& path) const {
+    const SequenceFileForm named = SequenceFileFormOfExtension(SequenceFileExtension(PathBytes(path)));
+    if (named != SequenceFileForm::Unknown || !IsOwnFile(path))
+        return named;
+    return m_readForm == SequenceFileForm::Strider ? SequenceFileForm::Unknown : m_readForm;
+}
+
+bool CTarvelleDoc::IsOwnFile(const QString& path) const {
+    return !GetPathName().isEmpty() && QFileInfo(path).absoluteFilePath() == GetPathName();
+}
+
 bool CTarvelleDoc::OnSaveDocument(const QString& path) {
-    const SequenceFileWriter writer(PathBytes(path));
+    const SequenceFileWriter writer(PathBytes(path), FormToWrite(path));
     if (!writer.Write(m_strSequence, m_chType, m_chTopology, m_strName, kSequenceFileHeaderWord, kVersionText))
         return false;
     SetModifiedFlag(false);
@@ -295,14 +335,33 @@ QString CTarvelleDoc::ProposedSaveName(bool replace) const {
 
 bool CTarvelleDoc::DoSave(const QString& path, bool replace) {
     QString name = path;
-    // A Strider file cannot be written back: saving it asks for a new name instead of overwriting it.
+    // The own file of a form that cannot be written back whole is never overwritten: ask, then go on as
+    // Save As with a name of the native form, which keeps everything the document holds.
+    bool proposeNative = m_readForm == SequenceFileForm::Strider;
+    if (!name.isEmpty() && IsOwnFile(name) && !m_strUnkept.isEmpty()) {
+        if (!ConfirmSaveUnderAnotherName(name, m_strUnkept))
+            return false;
+        name.clear();
+        proposeNative = true;
+    }
     if (name.isEmpty() || IsReadOnlyForm(name)) {
         name = ProposedSaveName(replace);
+        if (proposeNative && !name.isEmpty())
+            name += QStringLiteral(".seq");
         fw::Application* app = fw::Application::Instance();
         fw::DocManager* manager = app ? app->GetDocManager() : nullptr;
-        if (!manager ||
-            !manager->DoPromptFileName(name, replace ? fw::AFX_IDS_SAVEFILE : fw::AFX_IDS_SAVEFILECOPY, false, nullptr))
-            return false;
+        for (;;) {
+            if (!manager || !manager->DoPromptFileName(name, replace ? fw::AFX_IDS_SAVEFILE : fw::AFX_IDS_SAVEFILECOPY,
+                                                       false, nullptr))
+                return false;
+            // Another file of such a form chosen as the target asks the same.
+            const QString unkept = UnkeptContentOfFile(name);
+            if (unkept.isEmpty())
+                break;
+            if (!ConfirmSaveUnderAnotherName(name, unkept))
+                return false;
+            name = WithoutExtension(name) + QStringLiteral(".seq");
+        }
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = !IsReadOnlyForm(name) && OnSaveDocument(name);
@@ -313,16 +372,19 @@ bool CTarvelleDoc::DoSave(const QString& path, bool replace) {
         fw::MessageBox::Show(QString::fromLatin1(kSaveFailedMessage));
         return false;
     }
-    if (replace)
+    if (replace) {
+        m_readForm = FormToWrite(name);
+        m_strUnkept.clear();
         SetPathName(name);
+    }
     return true;
 }
 
 bool CTarvelleDoc::SaveModified() {
     if (!IsModified())
         return true;
-    QString name = GetPathName().isEmpty() ? GetTitle() : QFileInfo(GetPathName()).fileName();
-    name.remove(QStringLiteral(" *"));
+    const QString name =
+        GetPathName().isEmpty() ? WithoutModifiedMark(GetTitle()) : QFileInfo(GetPathName()).fileName();
     QString prompt = fw::LoadString(fw::AFX_IDP_ASK_TO_SAVE);
     if (prompt.isEmpty())
         prompt = QStringLiteral("Save changes to %1?");

@@ -13,6 +13,7 @@
 #include "CodonTable.h"
 #include "Document.h"
 #include "SequenceAlphabets.h"
+#include "SequenceFile.h"
 
 #include <QString>
 
@@ -57,6 +58,13 @@ struct SequenceEditResult {
     std::size_t inserted = 0; // how many letters were put in
     char previous = 0;        // the type or topology letter before a SetType or SetTopology
 };
+
+// Empty when a sequence of this many letters can be edited (positions are 32-bit); otherwise the message
+// that refuses to open it.
+QString TooLongToEditMessage(std::size_t length);
+
+// The title without the modified mark, the " *" at its end; a " *" inside a name stays.
+QString WithoutModifiedMark(const QString& title);
 
 class CTarvelleDoc : public fw::Document {
 public:
@@ -112,11 +120,14 @@ public:
     // Reads the file; asks for the type when the file does not tell it; drops the letters the type does
     // not allow. False (and no window) when the file cannot be read.
     bool OnOpenDocument(const QString& path) override;
-    // Writes the form the extension names (native, text, FASTA, GCG, GenBank; any other extension: plain
-    // text; Strider: fails). The old file stays whole on failure. Clears the modified flag on success.
+    // Writes the form the extension names (native, text, FASTA, GCG, GenBank; Strider: fails); the
+    // document's own file under a name that names no form is written in the form it was read in, any other
+    // such name as plain text. The old file stays whole on failure. Clears the modified flag on success.
     bool OnSaveDocument(const QString& path) override;
-    // Save (path given) and Save As (empty path: asks for a name). A failed write shows a message and
-    // leaves the document, its path and any old file as they were.
+    // Save (path given) and Save As (empty path: asks for a name). Saving over the own file when it holds
+    // what the program does not keep (or a Strider form) asks, naming what would be lost, and goes on as
+    // Save As with a native name; Save As onto such a file asks the same. A failed write shows a message
+    // and leaves the document, its path and any old file as they were.
     bool DoSave(const QString& path, bool replace = true) override;
 
     // Asks whether to save a modified document, naming it without the " *"; false when the user cancels.
@@ -147,4 +158,10 @@ private:
     SequenceEditResult Store(SequenceEdit& edit);
 
     std::uint64_t m_nEditCount = 0;
+    SequenceFileForm FormToWrite(const QString& path) const;
+    bool IsOwnFile(const QString& path) const;
+
+    // The form the file was read in (or last saved in), and what a save over it would lose.
+    SequenceFileForm m_readForm = SequenceFileForm::Native;
+    QString m_strUnkept;
 };

@@ -5,6 +5,7 @@
 #include "MainFrm.h"
 #include "MemoryDC.h"
 #include "ResourceIds.h"
+#include "SettingsTable.h"
 #include "StatusBar.h"
 #include "TarvelleApp.h"
 #include "TarvelleDoc.h"
@@ -53,6 +54,7 @@ CTarvelleView::CTarvelleView() {
     RegisterInputCommands();
     RegisterConvertCommands();
     RegisterAnalyzeCommands();
+    RegisterSiteCommands();
 }
 
 CTarvelleView::~CTarvelleView() {
@@ -97,7 +99,7 @@ void CTarvelleView::OnActivateView(bool active) {
 
 void CTarvelleView::CreateEditorFont() {
     const FontSettings font = theApp.m_pEditorFont ? *theApp.m_pEditorFont : DefaultEditorFont();
-    const QString face = theApp.m_strEditorFace.isEmpty() ? QStringLiteral("Courier New") : theApp.m_strEditorFace;
+    const QString face = theApp.m_strEditorFace.isEmpty() ? DefaultFontFace() : theApp.m_strEditorFace;
     m_font = FontOnWholePixels(fw::CreateFixedFont(face, font.height, font.weight), viewport());
 }
 

@@ -169,6 +169,22 @@ public:
     // panes and the repaint.
     void AfterEdit(std::uint64_t caret, std::uint64_t anchor, std::uint64_t end, bool reveal);
     bool m_bInEdit = false; // while the view's own edit runs, its document's update is not a second layout
+
+    // ---- Site scans (TarvelleViewSites.cpp) ---------------------------------------------------------------
+    void RegisterSiteCommands();
+    void OnAnalyzeRestrictionMapping();
+    void OnAnalyzeTranscriptionFactors();
+    // The result windows of one scan in m_pHitSet (TarvelleViewAnalyze.cpp): a graphic map when the display
+    // flags hold 4, a text window for the other flags, both titled with the base name and the run's suffix
+    // ("" or " [n]").
+    void ShowSiteResults(const std::string& text, std::uint64_t start, char topology, std::uint16_t displayFlags,
+                         std::int32_t mapOptions, const QString& suffix, const QString& graphicTitle,
+                         const QString& textTitle);
+    // The document's title up to its last '.', without the modified mark.
+    QString ResultBaseName() const;
+    // The hit set and factor list of the last scan; null before the first.
+    const SiteHitSet* GetHitSet() const { return m_pHitSet.get(); }
+    const SiteList* GetFactorSites() const { return m_pFactorSites.get(); }
     void InsertChar(char ch);
     void DeleteAtCaret();
     // The selected residues; empty when nothing is selected or nothing has been drawn.
@@ -203,6 +219,7 @@ public:
     void RegisterConvertCommands();
     void RegisterAnalyzeCommands();
     void OnAnalyzePhysicochemical();
+    void OnAnalyzeList();
     void OnConvertDnaToRna();
     void OnConvertRnaToDna();
     void OnConvertToProtein();

@@ -4,6 +4,7 @@
 
 #include "Font.h"
 #include "PainterDC.h"
+#include "SettingsTable.h"
 #include "TarvelleApp.h"
 #include "TarvelleDoc.h"
 
@@ -48,7 +49,7 @@ bool CTarvelleView::Print(QPrinter& printer) {
 }
 
 void CTarvelleView::OnBeginPrinting(fw::DC& dc, fw::PrintInfo& info) {
-    const QString face = theApp.m_strEditorFace.isEmpty() ? QStringLiteral("Courier New") : theApp.m_strEditorFace;
+    const QString face = theApp.m_strEditorFace.isEmpty() ? DefaultFontFace() : theApp.m_strEditorFace;
     m_printFont = fw::CreateFixedFont(face, -(kPrintFontPoints * info.m_nDpiY / 72), 400);
     if (auto* painter = dynamic_cast<fw::PainterDC*>(&dc); painter && painter->Painter().device())
         m_printFont = FontOnWholePixels(m_printFont, painter->Painter().device());

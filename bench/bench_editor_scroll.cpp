@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(config.path() + "/data"));
     int qtArgc = 1;
     char name[] = "bench_editor_scroll";
     char* qtArgv[] = {name, nullptr};

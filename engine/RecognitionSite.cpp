@@ -298,3 +298,40 @@ bool WriteSiteFile(const std::string& path, const std::vector<RecognitionSite>& 
             return false;
     return WriteFileAtomically(path, text);
 }
+
+std::vector<std::string> NonEntryLines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        const std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        if (end < text.size() && !line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        RecognitionSite entry;
+        if (!ParseSiteLine(line, entry))
+            lines.emplace_back(line);
+        start = next;
+    }
+    return lines;
+}
+
+bool RewriteSiteFile(const std::string& path, const std::vector<RecognitionSite>& sites) {
+    std::string old;
+    std::string text;
+    if (ReadWholeFile(path, old)) {
+        // A line holding a lone CR would end early when read back: such a byte cannot be kept in a line.
+        for (std::string& line : NonEntryLines(old)) {
+            std::replace(line.begin(), line.end(), '\r', ' ');
+            text += line;
+            text += "\r\n";
+        }
+    }
+    text.reserve(text.size() + sites.size() * 32);
+    for (const RecognitionSite& entry : sites)
+        if (FormatSiteLine(entry, text) == SiteLineResult::Refused)
+            return false;
+    return WriteFileAtomically(path, text);
+}

@@ -82,3 +82,12 @@ SiteLineResult FormatSiteLine(const RecognitionSite& entry, std::string& out);
 // Writes the list in order, replacing the file only once the whole of it is written. False, the old file
 // kept, when an entry is refused or the file cannot be written.
 bool WriteSiteFile(const std::string& path, const std::vector<RecognitionSite>& sites);
+
+// The lines of a site file's text that give no entry (";" comments, blank and unreadable lines), in file
+// order, without their line ends; split as AppendSitesFromText splits.
+std::vector<std::string> NonEntryLines(std::string_view text);
+// Rewrites the site file after an edit of its list: the old file's lines that give no entry, in order, then
+// the entries in list order, every line ending in CR LF. The whole file is replaced at once; false, the old
+// file byte for byte, when an entry is refused or the file cannot be written. A missing or unreadable old
+// file contributes no lines.
+bool RewriteSiteFile(const std::string& path, const std::vector<RecognitionSite>& sites);

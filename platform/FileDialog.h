@@ -19,14 +19,26 @@ struct FileDialogRequest {
     QString defaultSuffix; // without the dot
     bool mustExist = false;
     bool confirmOverwrite = true;
+    bool pickFolder = false; // the folder picker: folder is where it opens, the answer a folder
 };
+
+// The extension a filter entry names ("fas" for "Fasta files (*.fas)"); empty for "*" and "*.*".
+QString FilterExtension(const QString& filter);
+// A saved name whose file name has no extension takes the chosen filter's, or the default suffix when the
+// filter names none.
+QString WithFilterExtension(const QString& fileName, const QString& filter, const QString& defaultSuffix);
 
 class FileDialog {
 public:
-    // Shows the dialog with fileName proposed; on OK fileName is the chosen path and true is returned.
+    // Shows the dialog with fileName proposed; on OK fileName is the chosen path and true is returned. A
+    // save dialog gives a name typed without extension the extension of the filter chosen.
     static bool Run(const FileDialogRequest& request, QString& fileName, QWidget* parent = nullptr);
-    // Tests answer dialogs without showing them.
+    // The folder picker, opened on folder; on OK folder is the chosen one and true is returned.
+    static bool PickFolder(const QString& title, QString& folder, QWidget* parent = nullptr);
+    // Tests answer dialogs (the folder picker too) without showing them.
     static void SetResponder(std::function<bool(const FileDialogRequest&, QString&)> responder);
+    // The same, choosing a filter as well (it starts as the request's selected filter).
+    static void SetResponder(std::function<bool(const FileDialogRequest&, QString&, int& chosenFilter)> responder);
 };
 
 } // namespace fw

@@ -33,7 +33,7 @@ QFont CreateFixedFont(const QString& face, int height, int weight) {
     font.setFixedPitch(true);
     font.setWeight(static_cast<QFont::Weight>(std::clamp(weight <= 0 ? 400 : weight, 100, 900)));
     const QFontInfo info(font);
-    // A metric-compatible substitute (Liberation Mono for Courier New) is fine; a proportional one is not.
+    // A metric-compatible substitute (Liberation Mono for a Windows face) is fine; a proportional one is not.
     if (!info.fixedPitch()) {
         QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         fixed.setWeight(font.weight());

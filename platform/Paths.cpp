@@ -1,6 +1,7 @@
 #include "Paths.h"
 
 #include <QCoreApplication>
+#include <QStandardPaths>
 
 namespace fw {
 
@@ -9,6 +10,10 @@ QString ProgramFolder() {
     if (!folder.endsWith('/'))
         folder += '/';
     return folder;
+}
+
+QString UserDataHome() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
 }
 
 qsizetype LastSeparator(const QString& path) {

@@ -7,6 +7,8 @@ namespace fw {
 
 // The folder of the running executable, ending in '/'.
 QString ProgramFolder();
+// The user's data folder ($XDG_DATA_HOME, by default ~/.local/share), without a trailing '/'.
+QString UserDataHome();
 
 // Index of the last '/' or '\' of a stored path, -1 when it has none.
 qsizetype LastSeparator(const QString& path);

@@ -6,109 +6,95 @@
 using fw::ByteReader;
 using fw::ByteWriter;
 
-QByteArray AlignOptions::Encode() const {
+namespace {
+
+void Put(ByteWriter& w, std::uint8_t v) {
+    w.UInt8(v);
+}
+void Put(ByteWriter& w, std::uint16_t v) {
+    w.UInt16(v);
+}
+void Put(ByteWriter& w, std::int32_t v) {
+    w.Int32(v);
+}
+void Put(ByteWriter& w, std::uint32_t v) {
+    w.UInt32(v);
+}
+void Put(ByteWriter& w, float v) {
+    w.Float32(v);
+}
+void Put(ByteWriter& w, ReservedByte) {
+    w.UInt8(0);
+}
+
+void Get(ByteReader& r, std::uint8_t& v) {
+    v = r.UInt8();
+}
+void Get(ByteReader& r, std::uint16_t& v) {
+    v = r.UInt16();
+}
+void Get(ByteReader& r, std::int32_t& v) {
+    v = r.Int32();
+}
+void Get(ByteReader& r, std::uint32_t& v) {
+    v = r.UInt32();
+}
+void Get(ByteReader& r, float& v) {
+    v = r.Float32();
+}
+void Get(ByteReader& r, ReservedByte) {
+    r.Skip(1);
+}
+
+template <class Record> QByteArray EncodeFields(const Record& record) {
     ByteWriter w;
-    for (std::int32_t v :
-         {gapOpening, delayDivergent, proteinMatrix, dnaMatrix, residueSpecificPenalty, hydrophilicPenalty,
-          endGapSeparation, gapSeparationDistance, conservedThreshold, identicalThreshold})
-        w.Int32(v);
-    w.Float32(dnaTransitionWeight);
-    w.Float32(gapExtension);
-    for (ColorRef c : {identicalForeground, identicalBackground, conservedForeground, conservedBackground})
-        w.UInt32(c);
+    Record::Fields([&w](FieldRange, const auto& field) { Put(w, field); }, record);
     return w.Bytes();
 }
 
-bool AlignOptions::Decode(const QByteArray& bytes) {
-    if (bytes.size() != kSize)
+template <class Record> bool DecodeFields(Record& record, const QByteArray& bytes) {
+    if (bytes.size() != Record::kSize)
         return false;
     ByteReader r(bytes);
-    for (std::int32_t* v :
-         {&gapOpening, &delayDivergent, &proteinMatrix, &dnaMatrix, &residueSpecificPenalty, &hydrophilicPenalty,
-          &endGapSeparation, &gapSeparationDistance, &conservedThreshold, &identicalThreshold})
-        *v = r.Int32();
-    dnaTransitionWeight = r.Float32();
-    gapExtension = r.Float32();
-    for (ColorRef* c : {&identicalForeground, &identicalBackground, &conservedForeground, &conservedBackground})
-        *c = r.UInt32();
+    Record::Fields([&r](FieldRange, auto&& field) { Get(r, field); }, record);
     return true;
+}
+
+} // namespace
+
+QByteArray AlignOptions::Encode() const {
+    return EncodeFields(*this);
+}
+bool AlignOptions::Decode(const QByteArray& bytes) {
+    return DecodeFields(*this, bytes);
 }
 
 QByteArray EnzymeOptions::Encode() const {
-    ByteWriter w;
-    for (std::uint8_t v : {allEnzymes, selectedOnly, wholeSet, overhang5, overhang3, bluntEnded, sites4bp, sites6bp,
-                           sites8bp, palindromic, cleavesOutside})
-        w.UInt8(v);
-    w.UInt8(0);
-    for (std::int32_t v : {showUnique, showUniqueAndSelected, showSelected})
-        w.Int32(v);
-    return w.Bytes();
+    return EncodeFields(*this);
 }
-
 bool EnzymeOptions::Decode(const QByteArray& bytes) {
-    if (bytes.size() != kSize)
-        return false;
-    ByteReader r(bytes);
-    for (std::uint8_t* v : {&allEnzymes, &selectedOnly, &wholeSet, &overhang5, &overhang3, &bluntEnded, &sites4bp,
-                            &sites6bp, &sites8bp, &palindromic, &cleavesOutside})
-        *v = r.UInt8();
-    r.Skip(1);
-    for (std::int32_t* v : {&showUnique, &showUniqueAndSelected, &showSelected})
-        *v = r.Int32();
-    return true;
+    return DecodeFields(*this, bytes);
 }
 
 QByteArray FontSettings::Encode() const {
-    ByteWriter w;
-    w.Int32(weight);
-    w.Int32(height);
-    return w.Bytes();
+    return EncodeFields(*this);
 }
-
 bool FontSettings::Decode(const QByteArray& bytes) {
-    if (bytes.size() != kSize)
-        return false;
-    ByteReader r(bytes);
-    weight = r.Int32();
-    height = r.Int32();
-    return true;
+    return DecodeFields(*this, bytes);
 }
 
 QByteArray PrintFormat::Encode() const {
-    ByteWriter w;
-    for (std::int32_t v : {watsonOnly, watsonAndCrick, continuous, blocks, numberAbove, numberBelow, numberRight})
-        w.Int32(v);
-    w.UInt16(blockSize);
-    w.UInt16(blockGap);
-    return w.Bytes();
+    return EncodeFields(*this);
 }
-
 bool PrintFormat::Decode(const QByteArray& bytes) {
-    if (bytes.size() != kSize)
-        return false;
-    ByteReader r(bytes);
-    for (std::int32_t* v :
-         {&watsonOnly, &watsonAndCrick, &continuous, &blocks, &numberAbove, &numberBelow, &numberRight})
-        *v = r.Int32();
-    blockSize = r.UInt16();
-    blockGap = r.UInt16();
-    return true;
+    return DecodeFields(*this, bytes);
 }
 
 QByteArray TransFacFormat::Encode() const {
-    ByteWriter w;
-    for (std::uint8_t v : {allFormats, sequenceList, graphicMap, table})
-        w.UInt8(v);
-    return w.Bytes();
+    return EncodeFields(*this);
 }
-
 bool TransFacFormat::Decode(const QByteArray& bytes) {
-    if (bytes.size() != kSize)
-        return false;
-    ByteReader r(bytes);
-    for (std::uint8_t* v : {&allFormats, &sequenceList, &graphicMap, &table})
-        *v = r.UInt8();
-    return true;
+    return DecodeFields(*this, bytes);
 }
 
 AlignOptions DefaultAlignOptions() {

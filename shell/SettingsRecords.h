@@ -5,6 +5,7 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <type_traits>
 
 // A colour as stored: red in the lowest byte, then green, then blue, top byte 0.
 using ColorRef = std::uint32_t;
@@ -12,7 +13,28 @@ constexpr ColorRef Rgb(unsigned r, unsigned g, unsigned b) {
     return (r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16);
 }
 
-// Records are zero-filled when made; the Default... functions give the first-run values.
+// The values a record field's options page offers; the loader gives a stored field outside them its default.
+// A NaN is outside every range.
+struct FieldRange {
+    double lower;
+    double upper;
+    template <class T> bool Holds(T v) const {
+        return static_cast<double>(v) >= lower && static_cast<double>(v) <= upper;
+    }
+};
+inline constexpr FieldRange kSwitchRange{0, 1};
+inline constexpr FieldRange kPercentRange{0, 100};
+inline constexpr FieldRange kColorRange{0, 0xFFFFFF};
+
+// A byte of a record that holds nothing: written as 0, skipped when read.
+struct ReservedByte {};
+template <class T> ReservedByte Reserved(const T&) {
+    return {};
+}
+
+// Records are zero-filled when made; the Default... functions give the first-run values. Each record lists
+// its fields once, in stored order, in Fields: f(range, field of each record given...); Encode, Decode and
+// the loader's bounds all walk that one list.
 struct AlignOptions {
     static constexpr int kSize = 64;
     std::int32_t gapOpening = 0;             // "Gap opening penalty (0-100)"
@@ -31,6 +53,25 @@ struct AlignOptions {
     ColorRef identicalBackground = 0;
     ColorRef conservedForeground = 0;
     ColorRef conservedBackground = 0;
+
+    template <class F, class... R> static void Fields(F&& f, R&... r) {
+        f(kPercentRange, r.gapOpening...);
+        f(kPercentRange, r.delayDivergent...);
+        f(FieldRange{0, 3}, r.proteinMatrix...); // "Blosum", "PAM", "Gonnet", "Identity"
+        f(FieldRange{0, 1}, r.dnaMatrix...);     // "IUB", "SIMPLE"
+        f(kSwitchRange, r.residueSpecificPenalty...);
+        f(kSwitchRange, r.hydrophilicPenalty...);
+        f(kSwitchRange, r.endGapSeparation...);
+        f(kPercentRange, r.gapSeparationDistance...);
+        f(kPercentRange, r.conservedThreshold...);
+        f(kPercentRange, r.identicalThreshold...);
+        f(FieldRange{0, 1}, r.dnaTransitionWeight...);
+        f(FieldRange{0, 10}, r.gapExtension...);
+        f(kColorRange, r.identicalForeground...);
+        f(kColorRange, r.identicalBackground...);
+        f(kColorRange, r.conservedForeground...);
+        f(kColorRange, r.conservedBackground...);
+    }
 
     QByteArray Encode() const;
     // False (record untouched) unless the bytes are exactly one record.
@@ -56,6 +97,18 @@ struct EnzymeOptions {
     std::int32_t showUniqueAndSelected = 0;
     std::int32_t showSelected = 0;
 
+    template <class F, class... R> static void Fields(F&& f, R&... r) {
+        for (auto field : {&EnzymeOptions::allEnzymes, &EnzymeOptions::selectedOnly, &EnzymeOptions::wholeSet,
+                           &EnzymeOptions::overhang5, &EnzymeOptions::overhang3, &EnzymeOptions::bluntEnded,
+                           &EnzymeOptions::sites4bp, &EnzymeOptions::sites6bp, &EnzymeOptions::sites8bp,
+                           &EnzymeOptions::palindromic, &EnzymeOptions::cleavesOutside})
+            f(kSwitchRange, (r.*field)...);
+        f(kSwitchRange, Reserved(r)...);
+        for (auto field :
+             {&EnzymeOptions::showUnique, &EnzymeOptions::showUniqueAndSelected, &EnzymeOptions::showSelected})
+            f(kSwitchRange, (r.*field)...);
+    }
+
     QByteArray Encode() const;
     bool Decode(const QByteArray& bytes);
     bool operator==(const EnzymeOptions&) const = default;
@@ -63,8 +116,15 @@ struct EnzymeOptions {
 
 struct FontSettings {
     static constexpr int kSize = 8;
+    static constexpr std::int32_t kMaxHeight = 256;
     std::int32_t weight = 0; // 400 normal, 700 bold
     std::int32_t height = 0; // logical-font height: positive the cell, negative the character height
+
+    template <class F, class... R> static void Fields(F&& f, R&... r) {
+        f(FieldRange{0, 700}, r.weight...); // the font page writes 400 or 700
+        // 48 points, the page's largest size, on screens of up to 384 dots per inch.
+        f(FieldRange{-kMaxHeight, kMaxHeight}, r.height...);
+    }
 
     QByteArray Encode() const;
     bool Decode(const QByteArray& bytes);
@@ -83,6 +143,15 @@ struct PrintFormat {
     std::uint16_t blockSize = 0; // letters per block
     std::uint16_t blockGap = 0;  // letters between blocks
 
+    template <class F, class... R> static void Fields(F&& f, R&... r) {
+        for (auto field :
+             {&PrintFormat::watsonOnly, &PrintFormat::watsonAndCrick, &PrintFormat::continuous, &PrintFormat::blocks,
+              &PrintFormat::numberAbove, &PrintFormat::numberBelow, &PrintFormat::numberRight})
+            f(kSwitchRange, (r.*field)...);
+        f(FieldRange{1, 50}, r.blockSize...); // "5" to "50"; blocks of no letters would never end a line
+        f(FieldRange{0, 5}, r.blockGap...);   // "1" to "5"
+    }
+
     QByteArray Encode() const;
     bool Decode(const QByteArray& bytes);
     bool operator==(const PrintFormat&) const = default;
@@ -95,10 +164,28 @@ struct TransFacFormat {
     std::uint8_t graphicMap = 0;
     std::uint8_t table = 0;
 
+    template <class F, class... R> static void Fields(F&& f, R&... r) {
+        for (auto field : {&TransFacFormat::allFormats, &TransFacFormat::sequenceList, &TransFacFormat::graphicMap,
+                           &TransFacFormat::table})
+            f(kSwitchRange, (r.*field)...);
+    }
+
     QByteArray Encode() const;
     bool Decode(const QByteArray& bytes);
     bool operator==(const TransFacFormat&) const = default;
 };
+
+// Every field outside the range its options page offers takes its value in fallback.
+template <class Record> void KeepOfferedValues(Record& record, const Record& fallback) {
+    Record::Fields(
+        [](FieldRange range, auto&& field, const auto& other) {
+            if constexpr (!std::is_same_v<std::decay_t<decltype(field)>, ReservedByte>) {
+                if (!range.Holds(field))
+                    field = other;
+            }
+        },
+        record, fallback);
+}
 
 AlignOptions DefaultAlignOptions();
 EnzymeOptions DefaultEnzymeOptions();

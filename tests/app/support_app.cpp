@@ -37,6 +37,8 @@ public:
         g_configDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/tarvelle-app-test-XXXXXX");
         // Both routes to the user's config folder lead into the temporary one.
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(g_configDir->path()));
+        // The first-run sequence folder is made in the user's data folder: a temporary one as well.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(g_configDir->path() + "/data"));
         g_previousHandler = qInstallMessageHandler(QuietHandler);
         static int argc = 1;
         static char name[] = "tarvelle_app_tests";

@@ -334,15 +334,17 @@ TEST_F(Document, StriderFileIsNeverOverwrittenBySave) {
     CTarvelleDoc* doc = Open(path);
     ASSERT_NE(doc, nullptr);
     doc->InsertText(0, "A");
-    // Save asks for a name instead; the answer keeps the folder and takes the native form.
+    // Save says what would be lost and asks for a name instead, proposing the native form in the same folder.
     QString proposed;
     fw::FileDialog::SetResponder([&](const fw::FileDialogRequest&, QString& name) {
         proposed = name;
-        name += ".seq";
         return true;
     });
     ASSERT_TRUE(Main().Router().Execute(fw::ID_FILE_SAVE));
-    EXPECT_EQ(proposed, QFileInfo(path).absolutePath() + "/tiny");
+    EXPECT_EQ(m_messages, QStringList{"Saving over \"tiny.str\" would lose its Strider form, which Tarvelle reads "
+                                      "but cannot write.\n\nChoose a name to save the sequence under."});
+    m_messages.clear();
+    EXPECT_EQ(proposed, QFileInfo(path).absolutePath() + "/tiny.seq");
     EXPECT_EQ(FileBytes(path), before);
     EXPECT_EQ(FileBytes(dir.path() + "/tiny.seq"), "Tarvelle;Version 3.09;D;L;;AgattacaGATTA");
     EXPECT_EQ(doc->GetTitle(), "tiny.seq");
@@ -354,6 +356,197 @@ TEST_F(Document, StriderFileIsNeverOverwrittenBySave) {
     EXPECT_EQ(m_messages, QStringList{"Failed to save document."});
     EXPECT_FALSE(QFileInfo::exists(dir.path() + "/other.str"));
     EXPECT_TRUE(doc->IsModified());
+}
+
+// Files the program cannot write back whole: Save says what would be lost and goes on as Save As with a
+// native name; the original stays byte for byte until the user saves under a writable name.
+struct UnkeptCase {
+    const char* name;
+    const char* file; // in data/sequences
+    const char* lost; // worked out by reading the file
+};
+
+class SaveOverUnkept : public Document, public testing::WithParamInterface<UnkeptCase> {};
+
+TEST_P(SaveOverUnkept, SaveAsksNamingWhatWouldBeLostAndKeepsTheOriginal) {
+    const UnkeptCase& c = GetParam();
+    QTemporaryDir dir;
+    const QString path = dir.path() + '/' + c.file;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TARVELLE_DATA_DIR "/sequences/") + c.file, path));
+    const QByteArray original = FileBytes(path);
+    CTarvelleDoc* doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    const std::size_t length = doc->GetLength();
+    doc->InsertText(0, "A"); // one letter typed, then Ctrl+S
+    const QString question = QStringLiteral("Saving over \"%1\" would lose %2.\n\nChoose a name to save the sequence "
+                                            "under.")
+                                 .arg(c.file, c.lost);
+
+    // Cancelled at the question: no dialog, nothing written.
+    int dialogs = 0;
+    QString proposed;
+    fw::FileDialog::SetResponder([&](const fw::FileDialogRequest&, QString& name) {
+        ++dialogs;
+        proposed = name;
+        return false;
+    });
+    fw::MessageBox::SetResponder([this](const fw::MessageBoxRequest& r) {
+        m_messages << r.text;
+        EXPECT_EQ(r.buttons, fw::MessageButtons::OkCancel);
+        return int(fw::IDCANCEL);
+    });
+    EXPECT_FALSE(Main().Router().Execute(fw::ID_FILE_SAVE) && !doc->IsModified());
+    EXPECT_EQ(m_messages, QStringList{question});
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(FileBytes(path), original);
+    EXPECT_TRUE(doc->IsModified());
+
+    // Gone on with: Save As proposes the native form; cancelled there, still nothing written.
+    m_messages.clear();
+    fw::MessageBox::SetResponder([this](const fw::MessageBoxRequest& r) {
+        m_messages << r.text;
+        return int(fw::IDOK);
+    });
+    Main().Router().Execute(fw::ID_FILE_SAVE);
+    EXPECT_EQ(m_messages, QStringList{question});
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(proposed, QFileInfo(path).absolutePath() + '/' + QFileInfo(path).completeBaseName() + ".seq");
+    EXPECT_EQ(FileBytes(path), original);
+
+    // Saved under the proposed name: the native file holds the edited sequence, the original is untouched.
+    AnswerSaveAs(proposed);
+    m_messages.clear();
+    ASSERT_TRUE(Main().Router().Execute(fw::ID_FILE_SAVE));
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(FileBytes(path), original);
+    EXPECT_EQ(doc->GetPathName(), proposed);
+    EXPECT_EQ(doc->GetTitle(), QFileInfo(proposed).fileName());
+    EXPECT_TRUE(FileBytes(proposed).startsWith("Tarvelle;Version 3.09;"));
+    // Its own native file is saved again without a question.
+    doc->InsertText(0, "C");
+    m_messages.clear();
+    ASSERT_TRUE(Main().Router().Execute(fw::ID_FILE_SAVE));
+    EXPECT_TRUE(m_messages.isEmpty());
+    ASSERT_TRUE(Main().Router().Execute(fw::ID_FILE_CLOSE));
+    CTarvelleDoc* back = Open(proposed);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetLength(), length + 2);
+    EXPECT_EQ(back->GetSequence().substr(0, 2), "CA");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SaveOverUnkept,
+    testing::Values(UnkeptCase{"GenBankWithFeatures", "pBAD30.gb",
+                               "its SOURCE, COMMENT and FEATURES lines, which Tarvelle does not keep"},
+                    UnkeptCase{"StriderFamily", "sample-a.xdna",
+                               "its Strider form, which Tarvelle reads but cannot write"},
+                    UnkeptCase{"FastaOfTenRecords", "NC_005816_proteins.faa",
+                               "its title line and 9 further records, which Tarvelle does not keep"},
+                    UnkeptCase{"RefSeqRecord", "NC_005816_pPCP1.gb",
+                               "its DEFINITION, ACCESSION, VERSION, DBLINK, KEYWORDS, SOURCE, REFERENCE, COMMENT and "
+                               "FEATURES lines, which Tarvelle does not keep"}),
+    [](const testing::TestParamInfo<UnkeptCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Document, SaveAsOntoAFileHoldingMoreAsksTheSame) {
+    QTemporaryDir dir;
+    const QString annotated = dir.path() + "/pBAD30.gb";
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TARVELLE_DATA_DIR "/sequences/pBAD30.gb"), annotated));
+    const QByteArray original = FileBytes(annotated);
+    CTarvelleDoc* doc = Active();
+    doc->InsertText(0, "ACGT");
+    // The first answer names the annotated file; after the question the dialog proposes a native name.
+    QStringList proposals;
+    fw::FileDialog::SetResponder([&](const fw::FileDialogRequest&, QString& name) {
+        proposals << name;
+        if (proposals.size() == 1)
+            name = annotated;
+        return true;
+    });
+    ASSERT_TRUE(doc->DoSave(QString()));
+    EXPECT_EQ(m_messages, QStringList{"Saving over \"pBAD30.gb\" would lose its SOURCE, COMMENT and FEATURES lines, "
+                                      "which Tarvelle does not keep.\n\nChoose a name to save the sequence under."});
+    ASSERT_EQ(proposals.size(), 2);
+    EXPECT_EQ(proposals[1], dir.path() + "/pBAD30.seq");
+    EXPECT_EQ(FileBytes(annotated), original);
+    EXPECT_EQ(FileBytes(dir.path() + "/pBAD30.seq"), "Tarvelle;Version 3.09;D;L;;ACGT");
+}
+
+TEST_F(Document, SaveWritesTheFormTheFileWasReadIn) {
+    // A GenBank record with nothing but its letters, under a name that names no form: read by content as
+    // GenBank and written back as GenBank.
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/bare.gb";
+    WriteBytes(path, "LOCUS       bare 8 bp DNA linear\nORIGIN\n        1 acgtacgt\n//\n");
+    CTarvelleDoc* doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->GetSequence(), "ACGTACGT");
+    doc->InsertText(8, "GG");
+    ASSERT_TRUE(Main().Router().Execute(fw::ID_FILE_SAVE));
+    EXPECT_TRUE(m_messages.isEmpty());
+    const QByteArray saved = FileBytes(path);
+    EXPECT_TRUE(saved.startsWith("LOCUS")) << saved.constData();
+    EXPECT_TRUE(saved.contains("ORIGIN"));
+    EXPECT_TRUE(saved.contains("acgtacgtgg"));
+    // FASTA by content, its title the file's name: FASTA again.
+    const QString fasta = dir.path() + "/reads";
+    WriteBytes(fasta, ">reads\nACGT\n");
+    CTarvelleDoc* second = Open(fasta);
+    ASSERT_NE(second, nullptr);
+    second->InsertText(0, "T");
+    ASSERT_TRUE(second->DoSave(second->GetPathName()));
+    EXPECT_TRUE(m_messages.isEmpty());
+    EXPECT_EQ(FileBytes(fasta), ">reads\r\nTACGT\r\n");
+}
+
+// The Save As dialog gives a name typed without extension the chosen filter's; the file is then written in
+// that form.
+struct FilterCase {
+    const char* name;
+    int filter; // index in the save dialog's filters
+    const char* typed;
+    const char* written;
+    const char* bytes;
+};
+
+class SaveAsFilter : public Document, public testing::WithParamInterface<FilterCase> {};
+
+TEST_P(SaveAsFilter, NameWithoutExtensionTakesTheChosenFiltersExtension) {
+    const FilterCase& c = GetParam();
+    QTemporaryDir dir;
+    CTarvelleDoc* doc = Active();
+    doc->InsertText(0, "ACGT");
+    QStringList filters;
+    fw::FileDialog::SetResponder([&](const fw::FileDialogRequest& r, QString& name, int& chosen) {
+        filters = r.filters;
+        chosen = c.filter;
+        name = dir.path() + '/' + c.typed;
+        return true;
+    });
+    ASSERT_TRUE(Main().Router().Execute(fw::ID_FILE_SAVE_AS));
+    ASSERT_GT(filters.size(), c.filter);
+    EXPECT_EQ(doc->GetPathName(), dir.path() + '/' + c.written);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{c.written});
+    EXPECT_EQ(FileBytes(dir.path() + '/' + c.written), c.bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Filters, SaveAsFilter,
+                         testing::Values(FilterCase{"Fasta", 2, "x", "x.fas", ">x\r\nACGT\r\n"},
+                                         FilterCase{"Text", 1, "x", "x.txt", "ACGT"},
+                                         FilterCase{"Native", 0, "x", "x.seq", "Tarvelle;Version 3.09;D;L;;ACGT"},
+                                         // All Files names no extension: the dialog's default, "seq".
+                                         FilterCase{"AllFiles", 5, "x", "x.seq", "Tarvelle;Version 3.09;D;L;;ACGT"},
+                                         // A typed extension is kept, whatever the filter.
+                                         FilterCase{"TypedExtensionKept", 2, "x.txt", "x.txt", "ACGT"}),
+                         [](const testing::TestParamInfo<FilterCase>& info) { return std::string(info.param.name); });
+
+TEST(SequenceLength, TwoToTheThirtyOneLettersAreTooLongToEdit) {
+    EXPECT_TRUE(TooLongToEditMessage(0).isEmpty());
+    EXPECT_TRUE(TooLongToEditMessage(1'000'000'000).isEmpty());
+    EXPECT_TRUE(TooLongToEditMessage(2147483647u).isEmpty());
+    EXPECT_EQ(TooLongToEditMessage(2147483648u),
+              "The sequence is too long to edit: 2147483648 letters; at most 2147483647.");
+    EXPECT_EQ(TooLongToEditMessage(5'000'000'000u),
+              "The sequence is too long to edit: 5000000000 letters; at most 2147483647.");
 }
 
 // Drops to "nobody" for the lifetime of the object when the tests run as root, so that permissions apply.
@@ -476,6 +669,58 @@ TEST_F(Document, TitleEndsInStarExactlyWhileModified) {
     EXPECT_EQ(doc->m_strSequence, "ACGTGG");
     EXPECT_EQ(doc->GetTitle(), "saved.seq *");
 }
+
+// Only the " *" at the end of a title is the modified mark; one inside a file name is the name's own.
+struct TitleCase {
+    const char* name;
+    const char* file;
+    const char* modified;
+    const char* content;
+    const char* saved;
+};
+
+class TitleMark : public Document, public testing::WithParamInterface<TitleCase> {};
+
+TEST_P(TitleMark, ModifiedAddsTheMarkAndSavingRemovesOnlyIt) {
+    const TitleCase& c = GetParam();
+    QTemporaryDir dir;
+    const QString path = dir.path() + '/' + c.file;
+    WriteBytes(path, c.content);
+    CTarvelleDoc* doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetTitle(), c.file);
+    doc->InsertText(0, "G");
+    EXPECT_EQ(doc->GetTitle(), c.modified);
+    EXPECT_EQ(FrameTitle(doc), c.modified);
+    EXPECT_EQ(Main().GetTabBar()->tabText(Main().GetTabBar()->currentIndex()), c.modified);
+    doc->InsertText(0, "G");
+    EXPECT_EQ(doc->GetTitle(), c.modified);
+
+    ASSERT_TRUE(Main().Router().Execute(fw::ID_FILE_SAVE));
+    EXPECT_TRUE(m_messages.isEmpty());
+    EXPECT_EQ(doc->GetTitle(), c.file);
+    EXPECT_EQ(FrameTitle(doc), c.file);
+    EXPECT_EQ(FileBytes(path), c.saved);
+    // Closing after a new change asks by the name as it is.
+    doc->InsertText(0, "T");
+    int asked = 0;
+    fw::MessageBox::SetResponder([&](const fw::MessageBoxRequest& r) {
+        m_messages << r.text;
+        ++asked;
+        return int(fw::IDCANCEL);
+    });
+    EXPECT_FALSE(doc->SaveModified());
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(m_messages.value(0), QStringLiteral("Save changes to %1?").arg(c.file));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, TitleMark,
+                         testing::Values(TitleCase{"Plain", "a.seq", "a.seq *", "Tarvelle;Version 3.09;D;L;;ACGT",
+                                                   "Tarvelle;Version 3.09;D;L;;GGACGT"},
+                                         TitleCase{"StarInside", "my *notes.txt", "my *notes.txt *", "ACGT", "GGACGT"},
+                                         TitleCase{"StarBeforeTheExtension", "x *.txt", "x *.txt *", "ACGT", "GGACGT"},
+                                         TitleCase{"NameEndingInStar", "notes *", "notes * *", "ACGT", "GGACGT"}),
+                         [](const testing::TestParamInfo<TitleCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Document, ClosingAModifiedDocumentAsksByItsNameWithoutTheStar) {
     CTarvelleDoc* doc = Active();

@@ -400,6 +400,10 @@ std::optional<bool> Rule(int id, const Window& w) {
     case ID_HELP_ENTREZ:
     case ID_HELP_BLAST:
     case fw::ID_APP_ABOUT:
+    case ID_OPTIONS_EDITOR: // the child frame's sheets, whatever window is active
+    case ID_OPTIONS_ANALYSIS:
+    case ID_OPTIONS_RESULT_DISPLAY:
+    case ID_OPTIONS_ALIGNMENT:
         return true;
     default:
         return std::nullopt; // Align (the child frame's rule) and the options sheets

@@ -3,9 +3,15 @@
 #include "AppTestSupport.h"
 #include "MainFrm.h"
 #include "SettingsBytes.h"
+#include "SettingsTable.h"
 #include "TarvelleApp.h"
 
+#include <QDir>
 #include <QFile>
+
+#include <set>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -28,7 +34,11 @@ TEST_F(SettingsRun, FirstRunInstallsDefaultsAndWritesThemAtExit) {
     ASSERT_TRUE(StartApp());
     const QString folder = GetProgramFolder();
     EXPECT_TRUE(folder.endsWith('/'));
-    EXPECT_EQ(theApp.m_strSequenceDir, folder + "sequences");
+    // The sequence folder is the user's, never the program's, and is made on the first run (the samples
+    // copied into it are checked with the real program, which has them beside it).
+    const QString sequences = ConfigFolder() + "/data/Tarvelle/sequences";
+    EXPECT_EQ(theApp.m_strSequenceDir, sequences);
+    EXPECT_TRUE(QFileInfo(sequences).isDir());
     EXPECT_EQ(theApp.m_strCodonFile, folder + "Codon/default.txt");
     EXPECT_EQ(theApp.m_strEnzymeFile, folder + "Enzymes/default.txt");
     EXPECT_EQ(theApp.m_strTransFacFile, folder + "transfac.db");
@@ -49,7 +59,7 @@ TEST_F(SettingsRun, FirstRunInstallsDefaultsAndWritesThemAtExit) {
     EXPECT_FALSE(Stored("Path/Codon").isValid());
     EndApp();
 
-    EXPECT_EQ(Stored("Path/SequenceDir").toString(), folder + "sequences");
+    EXPECT_EQ(Stored("Path/SequenceDir").toString(), sequences);
     EXPECT_EQ(Stored("Path/Codon").toString(), folder + "Codon/default.txt");
     EXPECT_EQ(Stored("Path/Enzyme").toString(), folder + "Enzymes/default.txt");
     EXPECT_EQ(Stored("Path/Transfac").toString(), folder + "transfac.db");
@@ -74,71 +84,157 @@ TEST_F(SettingsRun, FirstRunInstallsDefaultsAndWritesThemAtExit) {
     EXPECT_TRUE(QFile::exists(ConfigFolder() + "/Tarvelle/Tarvelle.conf"));
 }
 
-TEST_F(SettingsRun, EveryValueRoundTrips) {
+// A value for every row of the table, none of them its default, each within what its options page offers
+// (some at the edge). Records are worked out by hand from their layouts.
+struct StoredSample {
+    const char* path;
+    QVariant value;
+};
+
+const std::vector<StoredSample>& Samples() {
+    static const std::vector<StoredSample> samples = {
+        {"Path/SequenceDir", QString("/data/seqs")},
+        {"Path/Codon", QString("/data/codon, mine.txt")},
+        {"Path/Enzyme", QString::fromUtf8("/data/enzymes \xc3\xa9/enz.txt")},
+        {"Path/Transfac", QString("/data/tf.db")},
+        {"Options/NumberOfGroups", 100},
+        // Watson only, continuous, number to the right, blocks of 25 with gaps of 5.
+        {"Format/Print",
+         Bytes({1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 25, 0, 5, 0})},
+        {"Font/PrintFace", QString("Liberation Mono")},
+        {"Font/Print", Bytes({0xBC, 0x02, 0, 0, 0xF0, 0xFF, 0xFF, 0xFF})}, // 700, -16
+        {"Font/EditorFace", QString("DejaVu Sans Mono")},
+        {"Font/Editor", Bytes({0xBC, 0x02, 0, 0, 20, 0, 0, 0})}, // 700, 20
+        {"Format/TransFac", Bytes({0, 1, 0, 1})},
+        {"Options/TransFac", 2},
+        {"Options/Hydrophobicity", 15},
+        {"Options/Hydrophilicity", 3},
+        {"Options/Antigenicity", 11},
+        {"Options/HydrophilicResidues", QString("DEKR")},
+        // Gap opening 15, gap extension 0.25 (0x3E800000), conserved background red 1, green 2, blue 3.
+        {"Options/Align",
+         Bytes({0x0F, 0, 0, 0, 0x28, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0x08, 0, 0, 0,
+                0x64, 0, 0, 0, 0x50, 0, 0, 0, 0, 0, 0, 0x3F, 0, 0, 0x80, 0x3E, 0, 0, 0, 0, 0xFF, 0, 0xFF, 0, 0, 0, 0, 0,
+                1, 2, 3, 0})},
+        // Selected enzymes only, every class, only selected enzymes shown.
+        {"Options/Enzyme", Bytes({0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0})},
+        {"Options/UndoLevels", 0},
+        {"Window/ConversionOutput", 0},
+    };
+    return samples;
+}
+
+const StoredSample* SampleOf(const SettingRow& row) {
+    for (const StoredSample& sample : Samples()) {
+        if (QString::fromLatin1(sample.path) == row.Section() + '/' + row.Key())
+            return &sample;
+    }
+    return nullptr;
+}
+
+// Puts a sample into the application object through its row.
+bool SetThroughRow(const SettingRow& row, const QVariant& value) {
+    if (row.Kind() == SettingKind::Record)
+        return row.SetBytes(theApp, value.toByteArray());
+    return row.SetText(theApp, value.toString());
+}
+
+bool ReadsBack(const SettingRow& row, const QVariant& value) {
+    if (row.Kind() == SettingKind::Record)
+        return row.Bytes(theApp) == value.toByteArray();
+    return row.Text(theApp) == value.toString();
+}
+
+QByteArray FileWithoutPlacement() {
+    QFile file(ConfigFolder() + "/Tarvelle/Tarvelle.conf");
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray kept;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (!line.startsWith("Position="))
+            kept += line + '\n';
+    }
+    return kept;
+}
+
+TEST_F(SettingsRun, EveryRowOfTheTableReadsBackWhatWasWrittenByteForByte) {
     ASSERT_TRUE(StartApp());
-    theApp.m_strSequenceDir = "/data/seqs";
-    theApp.m_strCodonFile = "/data/codon, mine.txt";
-    theApp.m_strEnzymeFile = "/data/enz.txt";
-    theApp.m_strTransFacFile = "/data/tf.db";
-    theApp.m_nGroupsPerLine = 5;
-    theApp.GetPrintFormat() = PrintFormat{1, 0, 1, 0, 0, 0, 1, 25, 5};
-    theApp.m_strPrintFace = "Liberation Mono";
-    *theApp.m_pPrintFont = FontSettings{700, -16};
-    theApp.m_strEditorFace = "DejaVu Sans Mono";
-    *theApp.m_pEditorFont = FontSettings{700, 20};
-    *theApp.m_pTransFacFormat = TransFacFormat{0, 1, 0, 1};
-    theApp.m_nTransFacDisplay = 2;
-    theApp.m_nHydrophobicityWindow = 7;
-    theApp.m_nHydrophilicityWindow = 9;
-    theApp.m_nAntigenicityWindow = 11;
-    theApp.m_strHydrophilicResidues = "DEKR";
-    AlignOptions align = DefaultAlignOptions();
-    align.gapOpening = 15;
-    align.gapExtension = 0.25f;
-    align.conservedBackground = Rgb(1, 2, 3);
-    theApp.GetAlignOptions() = align;
-    EnzymeOptions enzyme = DefaultEnzymeOptions();
-    enzyme.allEnzymes = 0;
-    enzyme.selectedOnly = 1;
-    enzyme.showUnique = 0;
-    enzyme.showSelected = 1;
-    theApp.GetEnzymeOptions() = enzyme;
-    theApp.m_nUndoLevels = 0;
-    theApp.m_nConversionOutput = 0;
+    for (const SettingRow* row : SettingsTable()) {
+        const StoredSample* sample = SampleOf(*row);
+        ASSERT_TRUE(sample) << "no sample for " << row->Member();
+        ASSERT_TRUE(SetThroughRow(*row, sample->value)) << row->Member();
+    }
     EndApp();
 
-    // As stored: the records byte for byte.
-    EXPECT_EQ(Stored("Format/Print").toByteArray(),
-              Bytes({1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 25, 0, 5, 0}));
-    EXPECT_EQ(Stored("Font/Editor").toByteArray(), Bytes({0xBC, 0x02, 0, 0, 20, 0, 0, 0}));
-    EXPECT_EQ(Stored("Font/Print").toByteArray(), Bytes({0xBC, 0x02, 0, 0, 0xF0, 0xFF, 0xFF, 0xFF}));
-    EXPECT_EQ(Stored("Format/TransFac").toByteArray(), Bytes({0, 1, 0, 1}));
-    EXPECT_EQ(Stored("Options/Enzyme").toByteArray(),
-              Bytes({0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}));
-    EXPECT_EQ(Stored("Path/Codon").toString(), "/data/codon, mine.txt");
+    // As stored: each value exactly the sample, the records byte for byte.
+    for (const StoredSample& sample : Samples()) {
+        const QVariant stored = Stored(sample.path);
+        if (sample.value.typeId() == QMetaType::QByteArray)
+            EXPECT_EQ(stored.toByteArray(), sample.value.toByteArray()) << sample.path;
+        else
+            EXPECT_EQ(stored.toString(), sample.value.toString()) << sample.path;
+    }
+    const QByteArray written = FileWithoutPlacement();
 
     ASSERT_TRUE(StartApp());
-    EXPECT_EQ(theApp.m_strSequenceDir, "/data/seqs");
-    EXPECT_EQ(theApp.m_strCodonFile, "/data/codon, mine.txt");
-    EXPECT_EQ(theApp.m_strEnzymeFile, "/data/enz.txt");
-    EXPECT_EQ(theApp.m_strTransFacFile, "/data/tf.db");
-    EXPECT_EQ(theApp.m_nGroupsPerLine, 5u);
+    for (const SettingRow* row : SettingsTable())
+        EXPECT_TRUE(ReadsBack(*row, SampleOf(*row)->value)) << row->Member();
+    // What the program reads through the rows is what its users see under the members' names.
+    EXPECT_EQ(theApp.m_strEnzymeFile, QString::fromUtf8("/data/enzymes \xc3\xa9/enz.txt"));
     EXPECT_EQ(theApp.GetPrintFormat(), (PrintFormat{1, 0, 1, 0, 0, 0, 1, 25, 5}));
-    EXPECT_EQ(theApp.m_strPrintFace, "Liberation Mono");
-    EXPECT_EQ(*theApp.m_pPrintFont, (FontSettings{700, -16}));
-    EXPECT_EQ(theApp.m_strEditorFace, "DejaVu Sans Mono");
     EXPECT_EQ(*theApp.m_pEditorFont, (FontSettings{700, 20}));
-    EXPECT_EQ(*theApp.m_pTransFacFormat, (TransFacFormat{0, 1, 0, 1}));
-    EXPECT_EQ(theApp.m_nTransFacDisplay, 2);
-    EXPECT_EQ(theApp.m_nHydrophobicityWindow, 7u);
-    EXPECT_EQ(theApp.m_nHydrophilicityWindow, 9u);
-    EXPECT_EQ(theApp.m_nAntigenicityWindow, 11u);
-    EXPECT_EQ(theApp.m_strHydrophilicResidues, "DEKR");
-    EXPECT_EQ(theApp.GetAlignOptions(), align);
-    EXPECT_EQ(theApp.GetEnzymeOptions(), enzyme);
+    EXPECT_FLOAT_EQ(theApp.GetAlignOptions().gapExtension, 0.25f);
+    EXPECT_EQ(theApp.GetAlignOptions().conservedBackground, Rgb(1, 2, 3));
     EXPECT_EQ(GetEnzymeFilterMask(), 0x2000 | 0x10000 | 0xECE);
+    EXPECT_EQ(theApp.m_nGroupsPerLine, 100u);
     EXPECT_EQ(theApp.m_nUndoLevels, 0u);
-    EXPECT_EQ(theApp.m_nConversionOutput, 0);
+    EndApp();
+    // A second run writes the same file again, byte for byte.
+    EXPECT_EQ(FileWithoutPlacement(), written);
+}
+
+TEST(SettingsTableRows, EachKeyAndMemberOnceAndBindable) {
+    std::set<QString> keys;
+    std::set<std::string> members;
+    for (const SettingRow* row : SettingsTable()) {
+        EXPECT_TRUE(keys.insert(row->Section() + '/' + row->Key()).second);
+        EXPECT_TRUE(members.insert(row->Member()).second);
+        EXPECT_EQ(FindSettingByMember(row->Member()), row);
+        EXPECT_EQ(FindSetting(row->Section().toStdString(), row->Key().toStdString()), row);
+    }
+    EXPECT_EQ(keys.size(), 20u);
+    EXPECT_EQ(FindSetting("Window", "Position"), nullptr);
+    EXPECT_EQ(FindSettingByMember("m_nAlignCount"), nullptr);
+
+    // An options page binds a control to a row: numbers by text within what the page offers.
+    const SettingRow* undo = FindSettingByMember("m_nUndoLevels");
+    ASSERT_TRUE(undo);
+    EXPECT_EQ(undo->Upper(), 100);
+    const unsigned saved = theApp.m_nUndoLevels;
+    EXPECT_TRUE(undo->SetText(theApp, "25"));
+    EXPECT_EQ(theApp.m_nUndoLevels, 25u);
+    EXPECT_EQ(undo->Text(theApp), "25");
+    EXPECT_FALSE(undo->SetText(theApp, "101"));
+    EXPECT_FALSE(undo->SetText(theApp, "ten"));
+    EXPECT_EQ(theApp.m_nUndoLevels, 25u);
+    theApp.m_nUndoLevels = saved;
+    EXPECT_EQ(FindSetting("Font", "PrintFace")->DefaultText(), "Courier New");
+    EXPECT_EQ(FindSettingByMember("m_pEditorFont")->DefaultBytes(), DefaultEditorFontBytes());
+}
+
+TEST_F(SettingsRun, StoredSequenceFolderIsKeptAsItIs) {
+    QDir(ConfigFolder() + "/data/Tarvelle").removeRecursively();
+    {
+        auto s = OpenSettings();
+        s->setValue("Path/Codon", "/data/codon.txt");
+        s->setValue("Path/SequenceDir", "/no/such/folder");
+    }
+    ASSERT_TRUE(StartApp());
+    EXPECT_EQ(theApp.m_strSequenceDir, "/no/such/folder");
+    EXPECT_FALSE(QFileInfo::exists("/no/such/folder"));
+    EXPECT_FALSE(QFileInfo::exists(ConfigFolder() + "/data/Tarvelle/sequences"));
+    EndApp();
+    EXPECT_EQ(Stored("Path/SequenceDir").toString(), "/no/such/folder");
 }
 
 TEST_F(SettingsRun, EmptyCodonPathIsAFirstRun) {
@@ -191,7 +287,42 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptRow{"GroupsZero", "Options/NumberOfGroups", 0, [] { return theApp.m_nGroupsPerLine == 1; }},
         CorruptRow{"GroupsNegative", "Options/NumberOfGroups", -4, [] { return theApp.m_nGroupsPerLine == 1; }},
         CorruptRow{"GroupsHuge", "Options/NumberOfGroups", QString("99999999999"),
+                   [] { return theApp.m_nGroupsPerLine == 8; }},
+        CorruptRow{"GroupsAtTheBound", "Options/NumberOfGroups", 100,
                    [] { return theApp.m_nGroupsPerLine == kMaxGroupsPerLine; }},
+        // Past what the options pages offer: the default.
+        CorruptRow{"HydrophobicityAllOnes", "Options/Hydrophobicity", QString("4294967295"),
+                   [] { return theApp.m_nHydrophobicityWindow == 5; }},
+        CorruptRow{"AntigenicitySixteen", "Options/Antigenicity", 16, [] { return theApp.m_nAntigenicityWindow == 5; }},
+        CorruptRow{"UndoAllOnes", "Options/UndoLevels", QString("4294967295"),
+                   [] { return theApp.m_nUndoLevels == 10; }},
+        CorruptRow{"UndoAtTheBound", "Options/UndoLevels", 100, [] { return theApp.m_nUndoLevels == 100; }},
+        CorruptRow{"ConversionOutputTwo", "Window/ConversionOutput", 2,
+                   [] { return theApp.m_nConversionOutput == 1; }},
+        CorruptRow{"TransFacDisplayThree", "Options/TransFac", 3, [] { return theApp.m_nTransFacDisplay == 0; }},
+        // Weight 400, height 1000 pixels.
+        CorruptRow{"EditorFont1000Pixels", "Font/Editor", Bytes({0x90, 0x01, 0, 0, 0xE8, 0x03, 0, 0}),
+                   [] { return *theApp.m_pEditorFont == DefaultEditorFont(); }},
+        // Bold, height -64 (48 points at 96 dots per inch): kept.
+        CorruptRow{"PrintFont48Points", "Font/Print", Bytes({0xBC, 0x02, 0, 0, 0xC0, 0xFF, 0xFF, 0xFF}),
+                   [] { return *theApp.m_pPrintFont == FontSettings{700, -64}; }},
+        // Blocks of 10 with a gap of 65535: the gap's default, the rest kept.
+        CorruptRow{"PrintBlockGapAllOnes", "Format/Print",
+                   Bytes({1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 0,
+                          0xFF, 0xFF}),
+                   [] {
+                       return theApp.GetPrintFormat().blockGap == 2 && theApp.GetPrintFormat().watsonOnly == 1 &&
+                              theApp.GetPrintFormat().watsonAndCrick == 0;
+                   }},
+        // Gap opening 562796348 (0x218B8A3C): its default; the other fields as stored.
+        CorruptRow{"AlignGapOpeningHuge", "Options/Align",
+                   [] {
+                       QByteArray b = DefaultAlignOptions().Encode();
+                       b[0] = '\x3C'; b[1] = '\x8A'; b[2] = '\x8B'; b[3] = '\x21';
+                       b[4] = '\x05';  // delay divergent 5
+                       return b;
+                   }(),
+                   [] { return theApp.GetAlignOptions().gapOpening == 10 && theApp.GetAlignOptions().delayDivergent == 5; }},
         CorruptRow{"GroupsNotANumber", "Options/NumberOfGroups", QString("eight"),
                    [] { return theApp.m_nGroupsPerLine == 8; }},
         CorruptRow{"HydrophobicityZero", "Options/Hydrophobicity", 0,

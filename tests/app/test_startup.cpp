@@ -12,6 +12,7 @@
 #include "TarvelleDoc.h"
 
 #include <QAction>
+#include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -164,12 +165,21 @@ TEST_F(StartUp, MissingFileEndsTheRealProgramWithFailure) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("XDG_CONFIG_HOME", config.path());
+    env.insert("XDG_DATA_HOME", config.path() + "/data");
     process.setProcessEnvironment(env);
     process.start(program, {"/no/such/folder/none.seq"});
     ASSERT_TRUE(process.waitForFinished(20000)) << "the program did not end";
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 1);
     EXPECT_TRUE(QFileInfo::exists(config.path() + "/Tarvelle/Tarvelle.conf"));
+    // The first run made the user's sequence folder with the samples laid beside the program copied in.
+    for (const char* sample : {"pBAD30.gb", "sample-a.xdna", "hairpin-rna.seq"}) {
+        QFile copied(config.path() + "/data/Tarvelle/sequences/" + sample);
+        QFile original(QStringLiteral(TARVELLE_DATA_DIR "/sequences/") + sample);
+        ASSERT_TRUE(copied.open(QIODevice::ReadOnly)) << sample;
+        ASSERT_TRUE(original.open(QIODevice::ReadOnly)) << sample;
+        EXPECT_EQ(copied.readAll(), original.readAll()) << sample;
+    }
 }
 
 TEST_F(StartUp, FileNewCommandsNumberDocumentsAndSetTheirType) {

@@ -1,0 +1,44 @@
+#include "LinelengthPage.h"
+
+#include "MessageBox.h"
+#include "OptionsIds.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+constexpr const char* kMember = "m_nGroupsPerLine";
+} // namespace
+
+CEditorLinelengthOptionsPropertyPage::CEditorLinelengthOptionsPropertyPage() : COptionsPage("Linelength") {
+    m_edit = MakeEdit(IDC_GROUPS_PER_LINE, true);
+    auto* layout = new QVBoxLayout(this);
+    auto* group = new QGroupBox(QStringLiteral("Groups per line"));
+    auto* column = new QVBoxLayout(group);
+    column->addWidget(m_edit);
+    layout->addWidget(group);
+    layout->addStretch(1);
+}
+
+bool CEditorLinelengthOptionsPropertyPage::DoDataExchange(bool save) {
+    if (!save) {
+        m_edit->setText(FormatInt(SettingNumber(kMember)));
+        return true;
+    }
+    std::uint64_t value = 0;
+    QString refusal;
+    if (!ReadDecimalUInt64(m_edit->text(), value) || value == 0)
+        refusal = QStringLiteral("Enter a positive integer.");
+    else if (value > std::uint64_t(SettingUpper(kMember)))
+        // The settings loader allows no more at the next start.
+        refusal = QStringLiteral("Enter a positive integer no greater than %1.").arg(SettingUpper(kMember));
+    if (!refusal.isEmpty()) {
+        fw::MessageBox::Show(refusal, fw::MessageButtons::Ok, fw::MessageIcon::None, this);
+        m_edit->setFocus();
+        m_edit->selectAll();
+        return false;
+    }
+    SetSettingNumber(kMember, (long long)value);
+    return true;
+}

@@ -1,0 +1,250 @@
+// Options > Editor and Options > Result Display worked as a user works them: the font page's sizes and
+// heights at 96 dots per inch, the face lists, Linelength refusals and its survival of Cancel, Undo, the
+// Format page's bytes and enabling, and what new editor windows do afterwards.
+#include "test_options_fixture.h"
+
+#include "EditorOptionsSheet.h"
+#include "FileDialog.h"
+#include "FontPage.h"
+#include "OptionsIds.h"
+#include "ResultDisplayOptionsSheet.h"
+
+#include <QFontDatabase>
+#include <QLabel>
+
+using namespace optionstest;
+
+namespace {
+
+class EditorOptions : public OptionsTest {
+protected:
+    void SetUp() override {
+        OptionsTest::SetUp();
+        CFontPage::SetDotsPerInch(96);
+    }
+    void TearDown() override {
+        CFontPage::SetDotsPerInch(0);
+        fw::FileDialog::SetResponder([](const fw::FileDialogRequest&, QString&) { return false; });
+        OptionsTest::TearDown();
+    }
+    static int Editor(const std::function<void(fw::PropertySheet&)>& work) { return RunSheet(ID_OPTIONS_EDITOR, work); }
+    static int Display(const std::function<void(fw::PropertySheet&)>& work) {
+        return RunSheet(ID_OPTIONS_RESULT_DISPLAY, work);
+    }
+    static CEditList* EditList(fw::PropertySheet& sheet, int id) { return Item<CEditList>(sheet, id); }
+    static QStringList Captions(fw::PropertySheet& sheet) {
+        QStringList captions;
+        for (int i = 0; i < sheet.GetPageCount(); ++i)
+            captions << sheet.GetPage(i)->Caption();
+        return captions;
+    }
+};
+
+TEST_F(EditorOptions, DefaultsComeBackUnchangedButForTheFontHeights) {
+    const PrintFormat format = theApp.GetPrintFormat();
+    const unsigned groups = theApp.m_nGroupsPerLine;
+    const unsigned undo = theApp.m_nUndoLevels;
+    const QString folder = theApp.m_strSequenceDir;
+    Editor([](fw::PropertySheet& sheet) {
+        EXPECT_EQ(sheet.windowTitle(), "Editor Options");
+        EXPECT_EQ(Captions(sheet), QStringList({"Font", "Linelength", "Directories", "Undo"}));
+        // Height 14 at 96 dpi is 10.5 points, rounded to 11.
+        EXPECT_EQ(EditList(sheet, IDC_FONT_SIZE)->CurrentIndex(), int(CFontPage::Sizes().indexOf("11")));
+        EXPECT_EQ(EditList(sheet, IDC_FONT_SIZE)->Text(), "11");
+        EXPECT_EQ(EditList(sheet, IDC_FONT_STYLE)->Text(), "Regular");
+        EXPECT_EQ(EditList(sheet, IDC_FONT_FACE)->Text(), "Courier New");
+        sheet.SetActivePage(1);
+        EXPECT_EQ(Item<QLineEdit>(sheet, IDC_GROUPS_PER_LINE)->text(), "8");
+        sheet.SetActivePage(3);
+        EXPECT_EQ(ListText(sheet, IDC_UNDO_LEVELS), "10");
+        VisitAllAndOK(sheet);
+    });
+    EXPECT_EQ(theApp.m_pEditorFont->height, 15);
+    EXPECT_EQ(theApp.m_pEditorFont->weight, 400);
+    EXPECT_EQ(theApp.m_strEditorFace, "Courier New");
+    EXPECT_EQ(theApp.m_nGroupsPerLine, groups);
+    EXPECT_EQ(theApp.m_nUndoLevels, undo);
+    EXPECT_EQ(theApp.m_strSequenceDir, folder);
+
+    Display([](fw::PropertySheet& sheet) {
+        EXPECT_EQ(sheet.windowTitle(), "Result Display Options");
+        EXPECT_EQ(Captions(sheet), QStringList({"Format", "Font"}));
+        EXPECT_TRUE(Checked(sheet, IDC_FORMAT_WATSON_CRICK));
+        EXPECT_TRUE(Checked(sheet, IDC_FORMAT_BLOCKS));
+        EXPECT_TRUE(Checked(sheet, IDC_FORMAT_NUMBER_ABOVE));
+        EXPECT_EQ(ListText(sheet, IDC_FORMAT_BLOCK_SIZE), "10");
+        EXPECT_EQ(ListText(sheet, IDC_FORMAT_BLOCK_GAP), "2");
+        sheet.SetActivePage(1);
+        // Height -12 is -9 points: no size chosen, the edit shows 12.
+        EXPECT_EQ(EditList(sheet, IDC_FONT_SIZE)->CurrentIndex(), -1);
+        EXPECT_EQ(EditList(sheet, IDC_FONT_SIZE)->Text(), "12");
+        VisitAllAndOK(sheet);
+    });
+    EXPECT_EQ(theApp.GetPrintFormat().Encode(), format.Encode());
+    EXPECT_EQ(theApp.m_pPrintFont->height, 16);
+    EXPECT_EQ(theApp.m_pPrintFont->weight, 400);
+}
+
+TEST_F(EditorOptions, FontStyleAndSizeStoreWeightAndHeightOnly) {
+    Display([](fw::PropertySheet& sheet) {
+        sheet.SetActivePage(1);
+        EditList(sheet, IDC_FONT_STYLE)->SelectExact("Bold Italic");
+        EXPECT_TRUE(Item<QLabel>(sheet, IDC_FONT_SAMPLE)->font().italic());
+        EXPECT_EQ(Item<QLabel>(sheet, IDC_FONT_SAMPLE)->text(), "AaBbYyZz");
+        EditList(sheet, IDC_FONT_SIZE)->SelectExact("24");
+        EditList(sheet, IDC_FONT_FACE)->SetText("A Face Name Longer Than Sixteen");
+        sheet.PressOK();
+    });
+    EXPECT_EQ(theApp.m_pPrintFont->weight, 700);
+    EXPECT_EQ(theApp.m_pPrintFont->height, 32);
+    EXPECT_EQ(theApp.m_strPrintFace, "A Face Name Longer Than Sixteen");
+    // A size beyond any stored height is limited to what the settings loader accepts.
+    Editor([](fw::PropertySheet& sheet) {
+        EditList(sheet, IDC_FONT_SIZE)->Edit()->clear();
+        QTest::keyClicks(EditList(sheet, IDC_FONT_SIZE)->Edit(), "100000");
+        sheet.PressOK();
+    });
+    EXPECT_EQ(theApp.m_pEditorFont->height, FontSettings::kMaxHeight);
+}
+
+TEST_F(EditorOptions, FaceListsHoldFixedPitchFamiliesForTheEditorAndEachFamilyOnce) {
+    QStringList editorFaces, printerFaces;
+    Editor([&](fw::PropertySheet& sheet) {
+        editorFaces = EditList(sheet, IDC_FONT_FACE)->Items();
+        sheet.PressCancel();
+    });
+    Display([&](fw::PropertySheet& sheet) {
+        sheet.SetActivePage(1);
+        printerFaces = EditList(sheet, IDC_FONT_FACE)->Items();
+        sheet.PressCancel();
+    });
+    if (QFontDatabase::families().contains("Liberation Mono")) {
+        EXPECT_TRUE(editorFaces.contains("Liberation Mono"));
+        EXPECT_FALSE(editorFaces.contains("Liberation Serif"));
+        EXPECT_TRUE(printerFaces.contains("Liberation Serif"));
+    } else {
+        std::cout << "(Liberation fonts are not installed)\n";
+    }
+    EXPECT_EQ(QSet<QString>(printerFaces.begin(), printerFaces.end()).size(), printerFaces.size());
+    for (const QString& face : editorFaces)
+        EXPECT_TRUE(QFontDatabase::isFixedPitch(face)) << face.toStdString();
+}
+
+struct LinelengthCase {
+    const char* name;
+    const char* text;
+    const char* message; // "" when taken
+};
+
+class Linelength : public EditorOptions, public testing::WithParamInterface<LinelengthCase> {};
+
+TEST_P(Linelength, RefusedValuesKeepThePageInFront) {
+    theApp.m_nGroupsPerLine = 8;
+    Editor([](fw::PropertySheet& sheet) {
+        sheet.SetActivePage(1);
+        Type(sheet, IDC_GROUPS_PER_LINE, GetParam().text);
+        Messages().clear();
+        const bool left = sheet.SetActivePage(2);
+        EXPECT_EQ(left, *GetParam().message == 0);
+        if (!left) {
+            EXPECT_EQ(sheet.GetActiveIndex(), 1);
+            ASSERT_EQ(Messages().size(), 1u);
+            EXPECT_EQ(Messages()[0], GetParam().message);
+            EXPECT_FALSE(sheet.PressOK()); // OK is refused as well
+        }
+        sheet.PressCancel();
+    });
+    EXPECT_EQ(theApp.m_nGroupsPerLine, *GetParam().message ? 8u : unsigned(ReadDecimalInt(GetParam().text)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Linelength,
+    testing::Values(LinelengthCase{"Five", "5", ""}, LinelengthCase{"Hundred", "100", ""},
+                    LinelengthCase{"Empty", "", "Enter a positive integer."},
+                    LinelengthCase{"Zero", "0", "Enter a positive integer."},
+                    LinelengthCase{"HundredAndOne", "101", "Enter a positive integer no greater than 100."},
+                    LinelengthCase{"Huge", "99999999999999999999999", "Enter a positive integer no greater than 100."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EditorOptions, NewEditorWindowsTakeGroupsAndUndoDepth) {
+    theApp.m_nUndoLevels = 7;
+    Editor([](fw::PropertySheet& sheet) {
+        sheet.SetActivePage(3);
+        EXPECT_EQ(Item<QComboBox>(sheet, IDC_UNDO_LEVELS)->currentIndex(), -1); // 7 begins no item
+        sheet.PressOK();
+    });
+    EXPECT_EQ(theApp.m_nUndoLevels, 0u);
+    Editor([](fw::PropertySheet& sheet) {
+        sheet.SetActivePage(1);
+        Type(sheet, IDC_GROUPS_PER_LINE, "5");
+        sheet.SetActivePage(3);
+        Choose(sheet, IDC_UNDO_LEVELS, "5");
+        sheet.PressOK();
+    });
+    ASSERT_TRUE(Router().Execute(ID_FILE_NEW_DNA));
+    Load(std::string(200, 'A'));
+    EXPECT_EQ(View()->GetLayout().Groups(), 5u);
+    EXPECT_EQ(View()->m_pUndo->limit, 5u);
+}
+
+TEST_F(EditorOptions, DirectoriesBrowseOpensOnTheFieldNotTheEdit) {
+    QString asked;
+    fw::FileDialog::SetResponder([&](const fw::FileDialogRequest& request, QString& folder) {
+        EXPECT_TRUE(request.pickFolder);
+        asked = request.folder;
+        folder = "/chosen/folder";
+        return true;
+    });
+    const QString stored = theApp.m_strSequenceDir;
+    Editor([](fw::PropertySheet& sheet) {
+        sheet.SetActivePage(2);
+        Type(sheet, IDC_SEQUENCE_DIR, "/typed");
+        Click(sheet, IDC_SEQUENCE_DIR_BROWSE);
+        EXPECT_EQ(Item<QLineEdit>(sheet, IDC_SEQUENCE_DIR)->text(), "/chosen/folder");
+        sheet.PressOK();
+    });
+    EXPECT_EQ(asked, stored);
+    EXPECT_EQ(theApp.m_strSequenceDir, "/chosen/folder");
+}
+
+TEST_F(EditorOptions, FormatStoresItsChoicesAndEnablesTheSizeLists) {
+    Display([](fw::PropertySheet& sheet) {
+        Click(sheet, IDC_FORMAT_CONTINUOUS);
+        EXPECT_FALSE(Enabled(sheet, IDC_FORMAT_BLOCK_SIZE));
+        EXPECT_FALSE(Enabled(sheet, IDC_FORMAT_BLOCK_GAP));
+        Click(sheet, IDC_FORMAT_BLOCKS);
+        EXPECT_TRUE(Enabled(sheet, IDC_FORMAT_BLOCK_SIZE));
+        Choose(sheet, IDC_FORMAT_BLOCK_SIZE, "20");
+        Choose(sheet, IDC_FORMAT_BLOCK_GAP, "3");
+        Click(sheet, IDC_FORMAT_WATSON);
+        Click(sheet, IDC_FORMAT_NUMBER_RIGHT);
+        sheet.PressOK();
+    });
+    const QByteArray bytes = theApp.GetPrintFormat().Encode();
+    const std::int32_t* ints = reinterpret_cast<const std::int32_t*>(bytes.constData());
+    EXPECT_EQ(std::vector<std::int32_t>(ints, ints + 7), (std::vector<std::int32_t>{1, 0, 0, 1, 0, 0, 1}));
+    EXPECT_EQ(std::uint8_t(bytes[28]) | std::uint8_t(bytes[29]) << 8, 20);
+    EXPECT_EQ(std::uint8_t(bytes[30]) | std::uint8_t(bytes[31]) << 8, 3);
+
+    // Neither layout chosen: the lists are enabled. A block size no item begins with is kept.
+    theApp.GetPrintFormat().continuous = theApp.GetPrintFormat().blocks = 0;
+    theApp.GetPrintFormat().blockSize = 3;
+    Display([](fw::PropertySheet& sheet) {
+        EXPECT_TRUE(Enabled(sheet, IDC_FORMAT_BLOCK_SIZE));
+        EXPECT_EQ(Item<QComboBox>(sheet, IDC_FORMAT_BLOCK_SIZE)->currentIndex(), -1);
+        sheet.PressOK();
+    });
+    EXPECT_EQ(theApp.GetPrintFormat().blockSize, 3);
+}
+
+TEST_F(EditorOptions, ALinelengthTakenSurvivesCancel) {
+    Editor([](fw::PropertySheet& sheet) {
+        sheet.SetActivePage(1);
+        Type(sheet, IDC_GROUPS_PER_LINE, "5");
+        sheet.SetActivePage(0);
+        sheet.PressCancel();
+    });
+    EXPECT_EQ(theApp.m_nGroupsPerLine, 5u);
+}
+
+} // namespace

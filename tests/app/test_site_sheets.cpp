@@ -1,0 +1,362 @@
+// The restriction and factor sheets worked as a user works them, and the two commands' scans. Enzyme files
+// are small fixtures written here; factor values are worked out by hand from factors.tsv; pBAD30 positions
+// come from Biopython's Bio.Restriction (search positions less the cut offset).
+#include "test_options_fixture.h"
+
+#include "AddEnzymeDlg.h"
+#include "ChildFrame.h"
+#include "FileDialog.h"
+#include "OptionsIds.h"
+#include "RestrictEnzymesSheet.h"
+#include "SiteSheetIds.h"
+#include "TransFacSheet.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <map>
+
+using namespace optionstest;
+
+namespace {
+
+const QByteArray kFixture = "; lab enzymes\r\n"
+                            "\r\n"
+                            "BamHI,\tG/GATCC,\r\n"
+                            "AluI,\tAG/CT,\r\n"
+                            "EcoRI,\tG/AATTC,\r\n";
+
+class SiteSheets : public OptionsTest {
+protected:
+    void SetUp() override {
+        OptionsTest::SetUp();
+        path = dir.filePath("lab.txt");
+        Write(path, kFixture);
+        theApp.m_strEnzymeFile = path;
+        theApp.m_strTransFacFile = QStringLiteral(TARVELLE_DATA_DIR "/transfac.db");
+    }
+    void TearDown() override {
+        CAddEnzymeDialog::SetResponder({});
+        fw::FileDialog::SetResponder([](const fw::FileDialogRequest&, QString&) { return false; });
+        OptionsTest::TearDown();
+    }
+    static void Write(const QString& file, const QByteArray& bytes) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
+    static QByteArray Read(const QString& file) {
+        QFile in(file);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }
+    // Runs the enzyme sheet outside the command: work gets it; returns the list OK handed over.
+    static std::unique_ptr<SiteList> RunEnzymes(const std::function<void(fw::PropertySheet&)>& work) {
+        CRestrictEnzymesPropertySheet sheet;
+        fw::PropertySheet::SetResponder([&](fw::PropertySheet& open) { work(open); });
+        sheet.DoModal();
+        fw::PropertySheet::SetResponder({});
+        return std::move(sheet.m_pSiteList);
+    }
+    static QTreeWidget* Rows(fw::PropertySheet& sheet) { return Item<QTreeWidget>(sheet, IDC_ENZYME_LIST); }
+    static QStringList Names(fw::PropertySheet& sheet) {
+        QStringList names;
+        for (int i = 0; i < Rows(sheet)->topLevelItemCount(); ++i)
+            names << Rows(sheet)->topLevelItem(i)->text(0);
+        return names;
+    }
+    static void Highlight(fw::PropertySheet& sheet, const QString& name) {
+        for (int i = 0; i < Rows(sheet)->topLevelItemCount(); ++i)
+            if (Rows(sheet)->topLevelItem(i)->text(0) == name)
+                Rows(sheet)->topLevelItem(i)->setSelected(true);
+    }
+    // The Add dialog answered with these four texts.
+    static void AnswerAdd(const QStringList& texts) {
+        CAddEnzymeDialog::SetResponder([texts](CAddEnzymeDialog& dialog) {
+            const int ids[4] = {IDC_ENZYME_NAME, IDC_ENZYME_SITE, IDC_ENZYME_UPPER_CUT, IDC_ENZYME_LOWER_CUT};
+            for (int i = 0; i < 4; ++i)
+                qobject_cast<QLineEdit*>(dialog.GetDlgItem(ids[i]))->setText(texts[i]);
+            if (!dialog.OnOK())
+                dialog.reject();
+        });
+    }
+    QTemporaryDir dir;
+    QString path;
+};
+
+TEST_F(SiteSheets, RowsSortByNameWithTheirMarks) {
+    RunEnzymes([](fw::PropertySheet& sheet) {
+        EXPECT_EQ(sheet.windowTitle(), "Restriction Enzymes");
+        EXPECT_EQ(Names(sheet), QStringList({"AluI", "BamHI", "EcoRI"}));
+        QHeaderView* header = Rows(sheet)->header();
+        EXPECT_EQ(header->sortIndicatorSection(), 0);
+        EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+        EXPECT_EQ(Rows(sheet)->topLevelItem(0)->text(1), "AG/CT");
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionPosition(0) + 5, 5));
+        EXPECT_EQ(Names(sheet), QStringList({"EcoRI", "BamHI", "AluI"}));
+        EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+        sheet.PressCancel();
+    });
+}
+
+TEST_F(SiteSheets, RemoveRewritesTheFileKeepingItsComments) {
+    std::unique_ptr<SiteList> list = RunEnzymes([](fw::PropertySheet& sheet) {
+        Highlight(sheet, "AluI");
+        Highlight(sheet, "BamHI");
+        Click(sheet, IDC_ENZYME_REMOVE);
+        EXPECT_EQ(Messages().back(), "Are you sure?");
+        EXPECT_EQ(Names(sheet), QStringList({"EcoRI"}));
+        sheet.PressOK();
+    });
+    EXPECT_EQ(Read(path), QByteArray("; lab enzymes\r\n\r\nEcoRI,\tG/AATTC,\r\n"));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->sites.size(), 1u);
+    EXPECT_EQ(theApp.m_strEnzymeFile, path);
+}
+
+TEST_F(SiteSheets, EachRowStandsForItsOwnEntry) {
+    Write(path, "EcoRI,\tG/AATTC,\r\nEcoRI,\tGAATTC,2,2,\r\n");
+    std::unique_ptr<SiteList> list = RunEnzymes([](fw::PropertySheet& sheet) {
+        // Remove the row showing the second site.
+        for (int i = 0; i < Rows(sheet)->topLevelItemCount(); ++i)
+            if (Rows(sheet)->topLevelItem(i)->text(1) == "GAATTC,2,2")
+                Rows(sheet)->topLevelItem(i)->setSelected(true);
+        Click(sheet, IDC_ENZYME_REMOVE);
+        sheet.PressOK();
+    });
+    ASSERT_EQ(list->sites.size(), 1u);
+    EXPECT_EQ(list->sites[0].upperCut, "1");
+}
+
+TEST_F(SiteSheets, AddClassifiesAndWritesRefusedValuesNothing) {
+    RunEnzymes([](fw::PropertySheet& sheet) {
+        AnswerAdd({"EcoRV", "gatatc", "3", "3"});
+        Click(sheet, IDC_ENZYME_ADD);
+        AnswerAdd({"BsmFI", "GGATG", "9", "13"});
+        Click(sheet, IDC_ENZYME_ADD);
+        sheet.PressOK();
+    });
+    // The list after a load is by name descending; an added enzyme follows the entries.
+    EXPECT_EQ(Read(path), QByteArray("; lab enzymes\r\n\r\nEcoRV,\tGAT/ATC,\r\nEcoRI,\tG/AATTC,\r\n"
+                                     "BamHI,\tG/GATCC,\r\nAluI,\tAG/CT,\r\n#BsmFI,\tGGATG,9,13,\r\n"));
+    SiteList back{path.toStdString()};
+    // GAATTC cut 1/5: 5' overhang, six letters, palindromic.
+    AnswerAdd({"Test", "GAATTC", "1", "5"});
+    RunEnzymes([](fw::PropertySheet& sheet) {
+        Click(sheet, IDC_ENZYME_ADD);
+        sheet.PressOK();
+    });
+    back.sites.clear();
+    back.Load();
+    const auto test =
+        std::find_if(back.sites.begin(), back.sites.end(), [](const auto& e) { return e.name == "Test"; });
+    ASSERT_NE(test, back.sites.end());
+    EXPECT_EQ(test->flags, "3074");
+
+    const QByteArray before = Read(path);
+    for (const QStringList& bad :
+         {QStringList{"Eco;RI", "GAATTC", "1", "5"}, QStringList{"Eco#RI", "GAATTC", "1", "5"},
+          QStringList{"EcoRI", "GAAUTC", "1", "5"}, QStringList{"EcoRI", "GAATTC", "99999999999", "5"}}) {
+        Messages().clear();
+        AnswerAdd(bad);
+        RunEnzymes([](fw::PropertySheet& sheet) {
+            Click(sheet, IDC_ENZYME_ADD);
+            sheet.PressCancel();
+        });
+        EXPECT_EQ(Messages().size(), 1u) << bad.join(' ').toStdString();
+        EXPECT_EQ(Read(path), before);
+    }
+}
+
+TEST_F(SiteSheets, AMissingFileIsReportedAndNothingIsWritten) {
+    const QString missing = dir.filePath("none.txt");
+    theApp.m_strEnzymeFile = missing;
+    AnswerAdd({"EcoRI", "GAATTC", "1", "5"});
+    std::unique_ptr<SiteList> list = RunEnzymes([&](fw::PropertySheet& sheet) {
+        EXPECT_EQ(Messages().back(), "File not found: " + missing);
+        EXPECT_EQ(Rows(sheet)->topLevelItem(0)->text(1), "[No enzymes]");
+        Rows(sheet)->topLevelItem(0)->setSelected(true);
+        Click(sheet, IDC_ENZYME_REMOVE);
+        EXPECT_EQ(Messages().back(), "No enzymes were selected");
+        Click(sheet, IDC_ENZYME_ADD);
+        EXPECT_EQ(Names(sheet), QStringList({"EcoRI"}));
+        sheet.PressOK();
+    });
+    EXPECT_FALSE(QFile::exists(missing));
+    EXPECT_EQ(list->sites.size(), 1u);
+    EXPECT_EQ(theApp.m_strEnzymeFile, missing);
+}
+
+TEST_F(SiteSheets, SaveAsWritesTheHighlightedOrAllAndShowsTheFile) {
+    const QString target = dir.filePath("saved.txt");
+    Write(target, "old\r\n");
+    fw::FileDialog::SetResponder([&](const fw::FileDialogRequest& request, QString& name) {
+        EXPECT_EQ(request.filters, QStringList({"Text file (*.txt)"}));
+        name = target;
+        return true;
+    });
+    RunEnzymes([](fw::PropertySheet& sheet) {
+        Highlight(sheet, "AluI");
+        Highlight(sheet, "EcoRI");
+        Click(sheet, IDC_ENZYME_SAVE_AS);
+        EXPECT_EQ(Names(sheet), QStringList({"AluI", "EcoRI"}));
+        EXPECT_EQ(GetListText(Item<QComboBox>(sheet, IDC_ENZYME_FILES)), "saved.txt");
+        sheet.PressCancel();
+    });
+    EXPECT_EQ(Read(target), QByteArray("EcoRI,\tG/AATTC,\r\nAluI,\tAG/CT,\r\n"));
+    RunEnzymes([](fw::PropertySheet& sheet) {
+        Click(sheet, IDC_ENZYME_SAVE_AS);
+        sheet.PressCancel();
+    });
+    EXPECT_EQ(Read(target).count('\n'), 3);
+}
+
+// ---- The factor sheet ----------------------------------------------------------------------------------------
+
+QStringList Lines(QListWidget* list) {
+    QStringList lines;
+    for (int i = 0; i < list->count(); ++i)
+        lines << list->item(i)->text();
+    return lines;
+}
+
+void Select(QListWidget* list, const QStringList& texts) {
+    for (int i = 0; i < list->count(); ++i)
+        if (texts.contains(list->item(i)->text()))
+            list->item(i)->setSelected(true);
+}
+
+TEST_F(SiteSheets, FactorPagesFollowTheChoices) {
+    SiteList sites;
+    CTransFacPropertySheet sheet(&sites);
+    fw::PropertySheet::SetResponder([](fw::PropertySheet& open) {
+        auto* kingdoms = Item<QListWidget>(open, IDC_FACTOR_FILTER);
+        EXPECT_EQ(Lines(kingdoms), QStringList({"bacteria", "fungi", "insects", "plants", "vertebrates"}));
+        open.SetActivePage(1);
+        EXPECT_EQ(Item<QListWidget>(open, IDC_FACTOR_FILTER)->count(), 8);
+        open.SetActivePage(0);
+        Select(kingdoms, {"fungi"});
+        open.SetActivePage(1);
+        auto* species = Item<QListWidget>(open, IDC_FACTOR_FILTER);
+        EXPECT_EQ(Lines(species), QStringList({"yeast"}));
+        Select(species, {"yeast"});
+        open.SetActivePage(2);
+        EXPECT_EQ(Lines(Item<QListWidget>(open, IDC_FACTOR_LIST)), QStringList({"ABF1", "GAL4", "GCN4", "TBP"}));
+        const QStringList yeast = {"ATCACTATATACG", "ATGACTCAT", "CGGAGGACTGTCCTCCG", "TATAAAA", "TATATAAA"};
+        EXPECT_EQ(Lines(Item<QListWidget>(open, IDC_FACTOR_SEQUENCES)), yeast);
+        Click(open, IDC_FACTOR_SELECT_ALL);
+        EXPECT_EQ(Lines(Item<QListWidget>(open, IDC_FACTOR_SEQUENCES)), yeast);
+        // Back without a change keeps list and selection.
+        open.SetActivePage(1);
+        EXPECT_TRUE(Item<QListWidget>(open, IDC_FACTOR_FILTER)->item(0)->isSelected());
+        open.PressOK();
+    });
+    sheet.DoModal();
+    fw::PropertySheet::SetResponder({});
+    ASSERT_EQ(sites.sites.size(), 5u);
+    EXPECT_EQ(sites.sites[3].site, "TATAAAA");
+    EXPECT_EQ(sites.sites[3].name, "TBP");
+}
+
+TEST_F(SiteSheets, AMissingDatabaseIsReportedOnceAndNotCreated) {
+    const QString missing = dir.filePath("none.db");
+    theApp.m_strTransFacFile = missing;
+    SiteList sites;
+    Messages().clear();
+    {
+        CTransFacPropertySheet sheet(&sites);
+        fw::PropertySheet::SetResponder([](fw::PropertySheet& open) {
+            open.SetActivePage(1);
+            open.PressOK();
+        });
+        sheet.DoModal();
+        fw::PropertySheet::SetResponder({});
+    }
+    fw::PropertySheet::SetResponder({});
+    EXPECT_EQ(Messages(),
+              (std::vector<QString>{"Cannot open database : " + missing, "No table found.", "No table found."}));
+    EXPECT_FALSE(QFile::exists(missing));
+    EXPECT_TRUE(sites.sites.empty());
+}
+
+// ---- The commands --------------------------------------------------------------------------------------------
+
+std::vector<int> Positions(const SiteHitSet& set, const std::string& name) {
+    for (const SiteHit& hit : set.hits)
+        if (hit.name == name)
+            return {hit.positions.begin(), hit.positions.end()};
+    return {-1};
+}
+
+TEST_F(SiteSheets, RestrictionMappingOnPbad30) {
+    theApp.m_strEnzymeFile = QStringLiteral(TARVELLE_DATA_DIR "/Enzymes/default.txt");
+    // pBAD30 is circular (its LOCUS line); the window is made circular as Circularize would.
+    auto* opened =
+        dynamic_cast<CTarvelleDoc*>(theApp.OpenDocumentFile(QStringLiteral(TARVELLE_DATA_DIR "/sequences/pBAD30.gb")));
+    ASSERT_NE(opened, nullptr);
+    const std::string plasmid = opened->GetSequence();
+    ASSERT_EQ(plasmid.size(), 4923u);
+    Load(plasmid, 'D', 'C');
+    // The result windows come to the front: the editor is kept to be brought back.
+    CTarvelleView* view = View();
+    fw::ChildFrame* editor = Main().MDIGetActive();
+    theApp.GetEnzymeOptions().allEnzymes = 0;
+    theApp.GetEnzymeOptions().selectedOnly = 1;
+    RunSheet(ID_ANALYZE_RESTRICTION_MAPPING, [](fw::PropertySheet& sheet) {
+        Highlight(sheet, "EcoRI");
+        Highlight(sheet, "NcoI");
+        sheet.PressOK();
+    });
+    ASSERT_NE(view->GetHitSet(), nullptr);
+    EXPECT_EQ(view->GetHitSet()->hits.size(), 2u);
+    EXPECT_EQ(Positions(*view->GetHitSet(), "EcoRI"), std::vector<int>({2292}));
+    EXPECT_EQ(Positions(*view->GetHitSet(), "NcoI"), std::vector<int>({4919}));
+
+    // A selection of the circular molecule is scanned as linear.
+    theApp.GetEnzymeOptions().allEnzymes = 1;
+    theApp.GetEnzymeOptions().selectedOnly = 0;
+    editor->ActivateFrame();
+    Settle();
+    view->m_nSelStart = 2200;
+    view->m_nSelEnd = 2400;
+    RunSheet(ID_ANALYZE_RESTRICTION_MAPPING, [](fw::PropertySheet& sheet) { sheet.PressOK(); });
+    const SiteHitSet& set = *view->GetHitSet();
+    EXPECT_EQ(Positions(set, "BamHI"), std::vector<int>({25, 113}));
+    EXPECT_EQ(Positions(set, "EcoRI"), std::vector<int>({92}));
+    EXPECT_EQ(Positions(set, "PstI"), std::vector<int>({131}));
+    EXPECT_EQ(Positions(set, "HindIII"), std::vector<int>({143}));
+}
+
+TEST_F(SiteSheets, FactorSearchWithEveryFactor) {
+    Load("GGTATAAAAGCCACGTGAACCAATCC");
+    CTarvelleView* view = View();
+    RunSheet(ID_ANALYZE_TRANSCRIPTION_FACTORS, [](fw::PropertySheet& sheet) {
+        sheet.SetActivePage(2);
+        sheet.PressOK();
+    });
+    ASSERT_NE(view->GetHitSet(), nullptr);
+    std::map<std::string, std::vector<int>> found;
+    for (const SiteHit& hit : view->GetHitSet()->hits)
+        if (!hit.positions.empty())
+            found[hit.name + "/" + hit.site] = {hit.positions.begin(), hit.positions.end()};
+    const std::map<std::string, std::vector<int>> expected = {{"TBP/TATAAAA", {3}},
+                                                              {"ABF/ACGTGGC", {10}},
+                                                              {"c-Myc/CACGTG", {12}},
+                                                              {"USF/CACGTG", {12}},
+                                                              {"NF-Y/CCAAT", {20}},
+                                                              {"NF-Y/ATTGG", {20}},
+                                                              {"G-box binding factor/CACGTG", {12}}};
+    EXPECT_EQ(found, expected);
+}
+
+TEST_F(SiteSheets, FactorSheetClosedBeforeFactorsGivesNoScan) {
+    Load("GGTATAAAAGCC");
+    Messages().clear();
+    RunSheet(ID_ANALYZE_TRANSCRIPTION_FACTORS, [](fw::PropertySheet& sheet) { sheet.PressOK(); });
+    EXPECT_EQ(View()->GetHitSet(), nullptr);
+    EXPECT_TRUE(Messages().empty());
+}
+
+} // namespace

@@ -1,0 +1,94 @@
+// Rewriting an enzyme file after Add or Remove: the lines that give no entry stay, in order, before the
+// entries; every line ends in CR LF; a refused entry or a failed write leaves the old file byte for byte.
+// Expected texts are written by hand from the site-file rules.
+#include "AtomicFile.h"
+#include "RecognitionSite.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SiteRewrite : public testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("tarvelle-rewrite-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        path = (dir / "enzymes.txt").string();
+    }
+    void TearDown() override {
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(dir);
+    }
+    void Write(const std::string& text) {
+        std::ofstream out(path, std::ios::binary);
+        out << text;
+    }
+    std::string Read() {
+        std::string text;
+        ReadWholeFile(path, text);
+        return text;
+    }
+    static RecognitionSite Enzyme(const char* name, const char* site, const char* upper, const char* lower) {
+        RecognitionSite e{name, site, upper, lower, ""};
+        e.flags = std::to_string(ClassifySite(e.site, e.UpperCutValue(), e.LowerCutValue()));
+        return e;
+    }
+    fs::path dir;
+    std::string path;
+};
+
+const std::string kFixture = "; Enzymes of the lab\n"
+                             "\n"
+                             "AluI,\tAG/CT,\n"
+                             "; a note between entries\r\n"
+                             "not an entry line\n"
+                             "EcoRI,\tG/AATTC,\n";
+
+TEST_F(SiteRewrite, KeepsTheLinesThatGiveNoEntryThenWritesTheEntries) {
+    Write(kFixture);
+    SiteList list{path};
+    list.Load();
+    ASSERT_EQ(list.sites.size(), 2u);
+    list.sites.erase(list.sites.begin()); // Remove AluI
+    list.sites.push_back(Enzyme("BsmFI", "GGATG", "9", "13"));
+    ASSERT_TRUE(RewriteSiteFile(path, list.sites));
+    EXPECT_EQ(Read(), "; Enzymes of the lab\r\n"
+                      "\r\n"
+                      "; a note between entries\r\n"
+                      "not an entry line\r\n"
+                      "EcoRI,\tG/AATTC,\r\n"
+                      "#BsmFI,\tGGATG,9,13,\r\n");
+    // Read back: the same entries, and a second rewrite changes nothing.
+    SiteList again{path};
+    again.Load();
+    ASSERT_EQ(again.sites.size(), 2u);
+    EXPECT_EQ(again.sites[1].site, "GGATG");
+    const std::string once = Read();
+    ASSERT_TRUE(RewriteSiteFile(path, again.sites));
+    EXPECT_EQ(Read(), once);
+}
+
+TEST_F(SiteRewrite, AMissingFileGetsTheEntriesOnly) {
+    ASSERT_TRUE(RewriteSiteFile(path, {Enzyme("EcoRI", "GAATTC", "1", "5")}));
+    EXPECT_EQ(Read(), "EcoRI,\tG/AATTC,\r\n");
+}
+
+TEST_F(SiteRewrite, ARefusedEntryOrAFailedWriteLeavesTheOldFile) {
+    Write(kFixture);
+    EXPECT_FALSE(RewriteSiteFile(path, {Enzyme("Eco;RI", "GAATTC", "1", "5")}));
+    EXPECT_EQ(Read(), kFixture);
+    EXPECT_FALSE(RewriteSiteFile(path, {Enzyme("EcoRI", "GAAUTC", "1", "5")}));
+    EXPECT_EQ(Read(), kFixture);
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+    fs::permissions(dir, fs::perms::owner_write, fs::perm_options::remove);
+    EXPECT_FALSE(RewriteSiteFile(path, {Enzyme("EcoRI", "GAATTC", "1", "5")}));
+    EXPECT_EQ(Read(), kFixture);
+}
+
+} // namespace
