@@ -71,7 +71,7 @@ public:
     std::shared_ptr<AlignStatusText> m_statusText;
     std::vector<int> m_outputIndex; // per output row: 1-based input number
     std::string m_hydrophilicResidues = "GPSNDQEKR";
-    std::string m_dnaMatrix;           // "iub" or "clustalw"
+    std::string m_dnaMatrix;           // "iub" or "simple"
     std::string m_proteinMatrix;       // "blosum", "pam", "gonnet" or "id"
     std::vector<std::string> m_input;  // a blank, then the upper-case letters
     std::vector<std::string> m_output; // aligned rows in output order, then the conservation line

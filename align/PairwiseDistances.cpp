@@ -30,7 +30,7 @@ bool CAlignEngine::SelectPairwiseTable(MatrixTable& table, float& openFactor, fl
     if (m_isNucleotide) {
         if (m_dnaMatrix == "iub") {
             table = IubNucleotideMatrix;
-        } else if (m_dnaMatrix == "clustalw") {
+        } else if (m_dnaMatrix == "simple") {
             table = SimpleNucleotideMatrix;
             openFactor = 0.6667f;
             extendFactor = 0.751f;

@@ -153,7 +153,7 @@ bool CAlignEngine::SelectGroupTable(MatrixTable& table, int& scale, float& facto
         if (m_dnaMatrix == "iub") {
             table = IubNucleotideMatrix;
             factor = 1.0f;
-        } else if (m_dnaMatrix == "clustalw") {
+        } else if (m_dnaMatrix == "simple") {
             table = SimpleNucleotideMatrix;
             factor = 0.66f;
         } else {

@@ -10,7 +10,7 @@ bool IsKnownProteinMatrixFamily(std::string_view family) {
 }
 
 bool IsKnownDnaMatrixFamily(std::string_view family) {
-    return family == "iub" || family == "clustalw";
+    return family == "iub" || family == "simple";
 }
 
 MatrixXref BuildMatrixXref(std::string_view order) {

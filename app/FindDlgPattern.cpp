@@ -1,6 +1,6 @@
 #include "FindDlgPattern.h"
 
-#include "FindDlgPatternSearch.h"
+#include "PatternSearch.h"
 #include "ResourceIds.h"
 #include "TarvelleView.h"
 

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 
 namespace {
 
@@ -61,7 +63,11 @@ void CMainFrame::LoadPlacement() {
     fw::WindowPlacement placement;
     if (!theApp.GetSettings().GetProfileBinary(PlacementSection(), PlacementKey(), bytes) || !placement.Decode(bytes))
         return;
-    // A window saved against the screen's top-left corner (or off it) opens where the system puts it.
-    if (placement.left > 0 && placement.top > 0)
+    // A window saved against the screen's top-left corner, off every screen or larger than any opens where
+    // the system puts it.
+    QList<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens())
+        areas << screen->availableGeometry();
+    if (placement.left > 0 && placement.top > 0 && fw::PlacementFitsScreens(placement, areas))
         SetWindowPlacement(placement);
 }

@@ -53,14 +53,6 @@ bool ConfirmSaveUnderAnotherName(const QString& path, const QString& unkept) {
 
 } // namespace
 
-QString TooLongToEditMessage(std::size_t length) {
-    if (length <= static_cast<std::size_t>(INT_MAX))
-        return {};
-    return QStringLiteral("The sequence is too long to edit: %1 letters; at most %2.")
-        .arg(static_cast<qulonglong>(length))
-        .arg(INT_MAX);
-}
-
 QString WithoutModifiedMark(const QString& title) {
     return title.endsWith(QStringLiteral(" *")) ? title.chopped(2) : title;
 }
@@ -273,14 +265,14 @@ bool CTarvelleDoc::OnOpenDocument(const QString& path) {
     std::string text;
     char topology = kTopologyLinear;
     std::string name;
-    // What a save over the file would lose is read off the file before its buffer becomes the sequence.
+    // What a save over this file would lose is told from its bytes before they become the sequence.
     const SequenceFileForm form = reader.ChooseForm(kSequenceFileHeaderWord);
-    QString unkept = UnkeptContent(form, reader.text, SequenceFileBaseName(PathBytes(path)));
+    QString unkept = UnkeptContent(CheckSaveOver(form, reader.text, PathBytes(path)));
     // The file's buffer becomes the sequence: no second copy of a large file.
     char type = reader.TakeSequence(text, topology, name, kSequenceFileHeaderWord);
     // Positions in the editor and its undo records are 32-bit.
-    if (const QString tooLong = TooLongToEditMessage(text.size()); !tooLong.isEmpty()) {
-        fw::MessageBox::Show(tooLong);
+    if (const std::string tooLong = SequenceTooLongMessage(text.size()); !tooLong.empty()) {
+        fw::MessageBox::Show(QString::fromStdString(tooLong));
         return false;
     }
     m_readForm = form;

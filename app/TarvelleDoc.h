@@ -59,10 +59,6 @@ struct SequenceEditResult {
     char previous = 0;        // the type or topology letter before a SetType or SetTopology
 };
 
-// Empty when a sequence of this many letters can be edited (positions are 32-bit); otherwise the message
-// that refuses to open it.
-QString TooLongToEditMessage(std::size_t length);
-
 // The title without the modified mark, the " *" at its end; a " *" inside a name stays.
 QString WithoutModifiedMark(const QString& title);
 

@@ -7,6 +7,7 @@
 #include "ResourceIds.h"
 #include "SettingsTable.h"
 #include "StatusBar.h"
+#include "StatusPanes.h"
 #include "TarvelleApp.h"
 #include "TarvelleDoc.h"
 
@@ -58,10 +59,7 @@ CTarvelleView::CTarvelleView() {
 }
 
 CTarvelleView::~CTarvelleView() {
-    if (fw::StatusBar* bar = theApp.m_pStatusBar) {
-        for (int pane : {kPaneSelection, kPanePosition, kPaneType, kPaneTopology})
-            bar->SetPaneText(pane, QString());
-    }
+    BlankStatusPanes();
 }
 
 CTarvelleDoc* CTarvelleView::GetDocument() const {
@@ -87,6 +85,7 @@ void CTarvelleView::OnUpdate(fw::View* sender, long hint) {
         m_nCurrentOrf = -1;
     }
     RecalcLayout();
+    // Type and topology panes follow the document at once (a typed File New, Circularize, conversions).
     SetInfoPanes();
 }
 
@@ -333,6 +332,16 @@ bool OwnsPanes(const CTarvelleView* view) {
 
 } // namespace
 
+QString SelectionPaneText(std::uint64_t lo, std::uint64_t hi) {
+    if (lo >= hi)
+        return {};
+    // Residues counted from 1, as "Pos:" counts them: indexes 92 to 97 are residues 93 to 98.
+    return QStringLiteral("Selection: %1 - %2; Length: %3")
+        .arg(static_cast<unsigned long long>(lo + 1))
+        .arg(static_cast<unsigned long long>(hi))
+        .arg(static_cast<unsigned long long>(hi - lo));
+}
+
 void CTarvelleView::PostCaretMessage() {
     QMetaObject::invokeMethod(
         this, [this] { OnCaretMessage(); }, Qt::QueuedConnection);
@@ -342,23 +351,22 @@ void CTarvelleView::OnCaretMessage() {
     if (!OwnsPanes(this))
         return;
     const unsigned long long line = SelectionLow() / ResiduesPerLine() + 1;
-    theApp.m_pStatusBar->SetPaneText(kPanePosition, QStringLiteral("Ln: %1  Pos: %2").arg(line).arg(CaretIndex() + 1));
+    SetStatusPaneText(kPanePosition, QStringLiteral("Ln: %1  Pos: %2").arg(line).arg(CaretIndex() + 1));
 }
 
 void CTarvelleView::SetInfoPanes() {
     const CTarvelleDoc* doc = GetDocument();
     if (!doc || !OwnsPanes(this))
         return;
-    fw::StatusBar* bar = theApp.m_pStatusBar;
-    bar->SetPaneText(kPaneType, doc->GetTypeName());
-    bar->SetPaneText(kPaneTopology, doc->m_chTopology == 'L' ? QStringLiteral("Linear") : QStringLiteral("Circular"));
+    SetStatusPaneText(kPaneType, doc->GetTypeName());
+    SetStatusPaneText(kPaneTopology, doc->m_chTopology == 'L' ? QStringLiteral("Linear") : QStringLiteral("Circular"));
 }
 
 void CTarvelleView::SetSelectionPane(const QString& text) {
     if (text == m_strSelectionPane || !OwnsPanes(this))
         return;
     m_strSelectionPane = text;
-    theApp.m_pStatusBar->SetPaneText(kPaneSelection, text);
+    SetStatusPaneText(kPaneSelection, text);
 }
 
 // ---- Drawing ------------------------------------------------------------------------------------------------
@@ -432,8 +440,5 @@ void CTarvelleView::DrawSelection(fw::DC& dc, std::uint64_t firstLine, std::uint
     if (!m_pSequence || hi > m_pSequence->size())
         return;
     m_layout.PaintSelection(dc, *m_pSequence, firstLine, lastLine, x0, y0, lo, hi, Colors());
-    SetSelectionPane(QStringLiteral("Selection: %1 - %2; Length: %3")
-                         .arg(static_cast<unsigned long long>(lo))
-                         .arg(static_cast<unsigned long long>(hi))
-                         .arg(static_cast<unsigned long long>(hi - lo)));
+    SetSelectionPane(SelectionPaneText(lo, hi));
 }

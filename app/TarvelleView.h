@@ -45,6 +45,10 @@ namespace fw {
 class CmdUI;
 }
 
+// The selection pane's text for residue indexes [lo, hi): 1-based, "Selection: 93 - 98; Length: 6" for
+// indexes 92 to 97; empty when nothing is selected.
+QString SelectionPaneText(std::uint64_t lo, std::uint64_t hi);
+
 class CTarvelleView : public QAbstractScrollArea, public fw::View, public fw::Printable {
     Q_OBJECT
 public:
@@ -138,7 +142,7 @@ public:
     std::uint64_t GetPrintColumns() const { return m_nPrintColumns; }
 
     // ---- Input, selection, clipboard and undo -------------------------------------------------------------
-    // Defined in TarvelleViewInput.cpp by the input developer; only declarations may be added here.
+    // Defined in TarvelleViewInput.cpp.
     // Selection: residue indices from 0; anchor and moving end, not ordered; equal when nothing is selected.
     std::uint64_t m_nSelStart = 0;
     std::uint64_t m_nSelEnd = 0;

@@ -18,6 +18,7 @@
 #include "Resources.h"
 #include "SequenceSearch.h"
 #include "StatusBar.h"
+#include "StatusPanes.h"
 #include "TarvelleApp.h"
 #include "TarvelleDoc.h"
 
@@ -696,15 +697,9 @@ void CTarvelleView::focusInEvent(QFocusEvent* event) {
     m_strSelectionPane = QStringLiteral(" "); // the next drawing writes pane 1 again
     RecalcLayout();
     PostCaretMessage();
-    if (fw::StatusBar* bar = theApp.m_pStatusBar) {
-        if (m_nSelEnd <= m_nSelStart)
-            bar->SetPaneText(kPaneSelection, QStringLiteral("Selection: 0"));
-        else
-            bar->SetPaneText(kPaneSelection, QStringLiteral("Selection: %1 - %2; Length: %3")
-                                                 .arg(m_nSelStart)
-                                                 .arg(m_nSelEnd)
-                                                 .arg(m_nSelEnd - m_nSelStart));
-    }
+    SetStatusPaneText(kPaneSelection, SelectionLow() == SelectionHigh()
+                                          ? QStringLiteral("Selection: 0")
+                                          : SelectionPaneText(SelectionLow(), SelectionHigh()));
     SetInfoPanes();
     viewport()->update();
 }

@@ -48,11 +48,22 @@ run() {
         [ "$hits" = "$mine" ] || verdict="DIFFERS from ours ($mine)"
         printf "%-40s %6s Mb  %8s s  %8.1f MB/s  %9s hits  %s\n" "$name" "$mb" "$seconds" \
             "$(awk -v m="$mb" -v s="$seconds" 'BEGIN { print m / s }')" "$hits" "$verdict"
+        summary+=("$(beside "$ours" "$seconds" "$name")")
     else
+        summary+=("$(beside "ORFs, six frames" "$seconds" "$name")")
         printf "%-40s %6s Mb  %8s s  %8.1f MB/s  %9s ORFs (defined otherwise: ours give every start codon its own frame)\n" \
             "$name" "$mb" "$seconds" "$(awk -v m="$mb" -v s="$seconds" 'BEGIN { print m / s }')" \
             "$(grep -c '^>' "$work/out.txt")"
     fi
+}
+
+# Our whole call for the full length beside the peer's whole run, with the ratio.
+summary=()
+beside() {
+    local mine
+    mine=$(grep "^$1" "$work/ours.txt" | tail -1 | awk '{ for (i = 1; i < NF; ++i) if ($i == "Mb") { print $(i + 1); exit } }')
+    awk -v a="$mine" -v b="$2" -v n="$1" -v p="$3" \
+        'BEGIN { printf "%-22s ours %7.3f s   %-38s %7.3f s   ours %.1fx faster\n", n, a, p, b, b / a }'
 }
 
 fuzz() {
@@ -64,3 +75,6 @@ run "fuzznuc GAATTC" "exact GAATTC" fuzz GAATTC 0
 run "fuzznuc 20-mer" "exact 20-mer" fuzz GATTACAGGCTTAACGTCCA 0
 run "fuzznuc GGATCCRYNNTATAWR, 2 mismatches" "IUPAC, 2 mismatches" fuzz GGATCCRYNNTATAWR 2
 run "getorf, six frames, no minimum" "" getorf -sequence "$fasta" -find 1 -minsize 3 -outseq "$work/out.txt" -auto
+
+echo "== Side by side (ours: the call in memory on the text; EMBOSS: its whole run, file reading included)"
+printf '%s\n' "${summary[@]}"

@@ -1,5 +1,8 @@
 #include "Complement.h"
 
+#include "HugePages.h"
+
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <random>
@@ -56,12 +59,19 @@ char ComplementBase(char c, char type) {
     }
 }
 
+namespace {
+
+const ComplementTable* TableOf(char type) {
+    return (type == 'D' || type == 'G') ? &DnaComplementMap : type == 'R' ? &RnaComplementMap : nullptr;
+}
+
+} // namespace
+
 std::string ReverseComplement(std::string_view text, char type) {
     const std::size_t n = text.size();
-    std::string out(n, '\0');
-    const ComplementTable* table = (type == 'D' || type == 'G') ? &DnaComplementMap
-                                   : type == 'R'                ? &RnaComplementMap
-                                                                : nullptr;
+    std::string out;
+    ResizeWithHugePages(out, n);
+    const ComplementTable* table = TableOf(type);
     if (table == nullptr)
         return out;
     // The table is chosen once, so the loop is a plain byte lookup over whole chromosomes.
@@ -70,6 +80,25 @@ std::string ReverseComplement(std::string_view text, char type) {
     for (std::size_t i = 0; i < n; ++i)
         dst[i] = (*table)[in[n - 1 - i]];
     return out;
+}
+
+void ReverseComplementInPlace(std::string& text, char type) {
+    const ComplementTable* table = TableOf(type);
+    if (table == nullptr) {
+        std::fill(text.begin(), text.end(), '\0');
+        return;
+    }
+    // Swap the two ends' complements, meeting in the middle (an odd middle letter is complemented once).
+    char* a = text.data();
+    char* b = a + text.size();
+    while (b - a > 1) {
+        --b;
+        const char left = (*table)[static_cast<unsigned char>(*a)];
+        *a++ = (*table)[static_cast<unsigned char>(*b)];
+        *b = left;
+    }
+    if (a != b)
+        *a = (*table)[static_cast<unsigned char>(*a)];
 }
 
 char IupacCodeOfBases(std::string_view text) {

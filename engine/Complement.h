@@ -11,6 +11,8 @@ char ComplementBase(char c, char type);
 
 // Each letter complemented (zero byte where there is none), then the order reversed.
 std::string ReverseComplement(std::string_view text, char type);
+// The same in place, for a caller that gives up the text: no second buffer.
+void ReverseComplementInPlace(std::string& text, char type);
 
 // The IUPAC letter for the set of upper-case G, A, T, C found in the text; the zero byte for none.
 char IupacCodeOfBases(std::string_view text);

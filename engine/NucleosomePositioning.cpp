@@ -1,5 +1,7 @@
 #include "NucleosomePositioning.h"
 
+#include "HugePages.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -173,8 +175,9 @@ bool NucleosomePositioning::Compute() {
     // Not zero-filled: the parallel classification writes every code, and touches its pages first.
     std::unique_ptr<std::uint8_t[]> codes;
     try {
-        scores->resize(static_cast<std::size_t>(windows));
+        ResizeWithHugePages(*scores, static_cast<std::size_t>(windows));
         codes = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(length - 1));
+        AdviseHugePages(codes.get(), static_cast<std::size_t>(length - 1));
     } catch (const std::bad_alloc&) {
         scores->clear();
         scores->shrink_to_fit();

@@ -61,7 +61,7 @@ bool PrefixEqual(const SpacerVector& a, const SpacerVector& b, int n) {
 
 std::int64_t SpacerCombinations::LengthVectors(std::vector<SpacerVector>& out) const {
     out.clear();
-    const int k = std::max(slots, 0);
+    const int k = std::max(gapSlots, 0);
     const int top = std::max(maximum, 0);
     const std::int64_t count = Power(top + 1, k);
     if (!WithinCaps(count, k))
@@ -82,7 +82,7 @@ std::int64_t SpacerCombinations::LengthVectors(std::vector<SpacerVector>& out) c
 
 std::int64_t SpacerCombinations::PositionCombinations(int letters, std::vector<SpacerVector>& out) const {
     out.clear();
-    const int k = std::max(slots, 0);
+    const int k = std::max(gapSlots, 0);
     const int n = letters - 1; // gap positions 0 .. n - 1
     if (n < k)
         return 0;
@@ -109,7 +109,7 @@ std::int64_t SpacerCombinations::PositionCombinations(int letters, std::vector<S
 }
 
 std::int64_t SpacerCombinations::CountVariants(int letters) const {
-    const int k = std::max(slots, 0);
+    const int k = std::max(gapSlots, 0);
     const int top = std::max(maximum, 0);
     if (k == 0)
         return 1;
@@ -125,7 +125,7 @@ std::int64_t SpacerCombinations::CountVariants(int letters) const {
 std::int64_t SpacerCombinations::Generate(int letters, std::vector<SpacerVector>& out) const {
     out.clear();
     const int a = std::max(letters, 0);
-    const int k = std::max(slots, 0);
+    const int k = std::max(gapSlots, 0);
     const int top = std::max(maximum, 0);
     const std::int64_t count = CountVariants(letters);
     if (count == 0)
@@ -134,7 +134,7 @@ std::int64_t SpacerCombinations::Generate(int letters, std::vector<SpacerVector>
         return kTooManyVariants;
     out.reserve(static_cast<std::size_t>(count));
     // Lexicographic successor: raise the rightmost gap that may still grow (below the maximum, and not a new
-    // nonzero entry once `slots` are in use) and clear every gap after it.
+    // nonzero entry once `gapSlots` are in use) and clear every gap after it.
     SpacerVector v(a, 0);
     int nonzero = 0;
     for (;;) {

@@ -21,24 +21,24 @@ using SpacerVector = std::vector<int>;
 
 // The gap choices of one pattern search; negative values count as 0.
 struct SpacerCombinations {
-    int slots = 0;   // how many gaps a variant may have
-    int maximum = 0; // the largest length of one gap
+    int gapSlots = 0; // how many gaps a variant may have
+    int maximum = 0;  // the largest length of one gap
 
-    // Every vector of `slots` gap lengths from 0 to `maximum`, in lexicographic order: (maximum + 1) to the
-    // power slots vectors. Returns the count, or kTooManyVariants.
+    // Every vector of `gapSlots` gap lengths from 0 to `maximum`, in lexicographic order: (maximum + 1) to the
+    // power gapSlots vectors. Returns the count, or kTooManyVariants.
     std::int64_t LengthVectors(std::vector<SpacerVector>& out) const;
-    // Every increasing choice of `slots` distinct gap positions out of 0 to a - 2 (the gap after letter i),
-    // in lexicographic order: C(a - 1, slots) choices; none when a - 1 < slots. Returns the count, or
+    // Every increasing choice of `gapSlots` distinct gap positions out of 0 to a - 2 (the gap after letter i),
+    // in lexicographic order: C(a - 1, gapSlots) choices; none when a - 1 < gapSlots. Returns the count, or
     // kTooManyVariants.
     std::int64_t PositionCombinations(int letters, std::vector<SpacerVector>& out) const;
 
     // How many distinct spacer vectors Generate gives for a pattern of `letters` letters, without making
-    // them: the sum over j = 0..slots of C(a - 1, j) * maximum^j when a - 1 >= slots, else 0 (1 when
-    // slots is 0). Saturates at the largest 64-bit value.
+    // them: the sum over j = 0..gapSlots of C(a - 1, j) * maximum^j when a - 1 >= gapSlots, else 0 (1 when
+    // gapSlots is 0). Saturates at the largest 64-bit value.
     std::int64_t CountVariants(int letters) const;
     // The distinct spacer vectors of length a, in increasing lexicographic order, made directly: entries 0 to
-    // `maximum`, at most `slots` of them nonzero, the last 0; the first is all zeros (the pattern itself).
-    // With slots 0, the one vector of a zeros; none when a - 1 < slots. Returns the count, or
+    // `maximum`, at most `gapSlots` of them nonzero, the last 0; the first is all zeros (the pattern itself).
+    // With gapSlots 0, the one vector of a zeros; none when a - 1 < gapSlots. Returns the count, or
     // kTooManyVariants (checked before anything is made).
     std::int64_t Generate(int letters, std::vector<SpacerVector>& out) const;
 };

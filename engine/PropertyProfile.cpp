@@ -1,5 +1,7 @@
 #include "PropertyProfile.h"
 
+#include "HugePages.h"
+
 #include "SequenceAlphabets.h"
 
 #include <algorithm>
@@ -131,7 +133,7 @@ bool ComputeProfile(const PropertyProfile& profile, const ScaleTable& scale, std
         static_cast<std::uint64_t>(profile.last) > length - profile.window)
         return false;
     try {
-        values.resize(static_cast<std::size_t>(count));
+        ResizeWithHugePages(values, static_cast<std::size_t>(count));
     } catch (const std::bad_alloc&) {
         return false;
     }

@@ -1,5 +1,6 @@
 #include "SequenceSearch.h"
 
+#include "HugePages.h"
 #include "SequenceAlphabets.h"
 
 #include <algorithm>
@@ -266,7 +267,27 @@ template <class Emit> void ScanWindows(const char* text, int n, int firstStart, 
     }
 }
 
-int FirstWindow(const std::string& text, int n, const WindowPlan& plan, int firstStart) {
+bool HasLowerCase(std::string_view text) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen letters a step: 'a' to 'z' are the bytes above 0x60 and below 0x7B, both signed-positive.
+    const __m128i below = _mm_set1_epi8(0x60);
+    const __m128i above = _mm_set1_epi8(0x7B);
+    __m128i any = _mm_setzero_si128();
+    for (; i + 16 <= text.size(); i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+        any = _mm_or_si128(any, _mm_and_si128(_mm_cmpgt_epi8(v, below), _mm_cmplt_epi8(v, above)));
+    }
+    if (_mm_movemask_epi8(any) != 0)
+        return true;
+#endif
+    for (; i < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i] - 'a') < 26u)
+            return true;
+    return false;
+}
+
+int FirstWindow(std::string_view text, int n, const WindowPlan& plan, int firstStart) {
     int found = n;
     ScanWindows(text.data(), n, firstStart, plan, [&found](int start) {
         found = start;
@@ -282,8 +303,12 @@ SequenceSearch::SequenceSearch(std::string_view sequence, std::size_t sequenceLe
     std::size_t length = std::min(sequenceLength, sequence.size());
     if (length >= kMaxSearchLength)
         length = 0;
-    m_sequence.assign(sequence.substr(0, length));
-    AsciiUpperInPlace(m_sequence);
+    m_sequence = sequence.substr(0, length);
+    if (HasLowerCase(m_sequence)) {
+        ResizeWithHugePages(m_upper, m_sequence.size());
+        std::transform(m_sequence.begin(), m_sequence.end(), m_upper.begin(), AsciiUpper);
+        m_sequence = m_upper;
+    }
     m_sequenceLength = static_cast<int>(length);
     if (kind == 'D' || kind == 'R') {
         m_alphabetSize = 4;

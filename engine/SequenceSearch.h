@@ -5,9 +5,9 @@
 // sequence a match may run across the origin; it is reported by its start (between L - m + 1 and L - 1).
 //
 // One search object serves any number of patterns: each FindAll call prepares its own pattern, so a scan of
-// many sites builds the object (an upper-cased copy of the sequence) once and calls FindAllApproximate with
-// an allowance of 0 for every site and its reverse complement. Preparing a pattern changes the object, so
-// threads each need their own.
+// many sites builds the object (over an upper-cased copy of the sequence where it has lower case) once and calls
+// FindAllApproximate with an allowance of 0 for every site and its reverse complement. Preparing a pattern changes the
+// object, so threads each need their own.
 //
 // Literal search compares letters as they are (after upper-casing both texts); IUPAC-aware search lets a
 // pattern letter match every residue it stands for, and a sequence letter outside the kind's table (N, X,
@@ -24,11 +24,14 @@
 
 class SequenceSearch {
 public:
-    // Copies the first `sequenceLength` letters of the sequence (at most its size) upper-cased. The kind is
+    // Searches the first `sequenceLength` letters of the sequence (at most its size): a text already in upper
+    // case is read where it lies (it must outlive the search), any other is copied upper-cased. The kind is
     // 'D', 'R' or 'P'; any other kind (degenerate DNA included) finds nothing. A topology of 'C' searches
     // across the origin; anything else is searched as linear. A text of 1 GiB or more is not searched (its
     // length counts as 0), so that every position and end mark fits a 32-bit position list.
     SequenceSearch(std::string_view sequence, std::size_t sequenceLength, char kind, char topology);
+    SequenceSearch(const SequenceSearch&) = delete; // the text may be a view of the caller's
+    SequenceSearch& operator=(const SequenceSearch&) = delete;
 
     // Index of an upper-case letter in the letter table of the kind (DNA G 1, A 2, T 3, C 4; RNA the same
     // with U; protein A 1 .. Y 20 in the order ACDEFGHIKLMNPQRSTVWY); 0 when absent.
@@ -67,7 +70,7 @@ public:
     int SequenceLength() const { return m_sequenceLength; }
     int PatternLength() const { return m_patternLength; }
     int AlphabetSize() const { return m_alphabetSize; }
-    const std::string& Sequence() const { return m_sequence; }
+    std::string_view Sequence() const { return m_sequence; }
     // Empty for a kind that cannot be searched.
     std::span<const std::int32_t> ShiftTable() const { return m_shiftTable; }
 
@@ -79,7 +82,8 @@ private:
     char m_kind;
     char m_topology;
     std::vector<std::int32_t> m_shiftTable; // entry 0 serves letters outside the letter table
-    std::string m_sequence;
+    std::string_view m_sequence;            // the caller's text, or m_upper
+    std::string m_upper;                    // the upper-cased copy of a text with lower-case letters
     int m_patternLength = 0;
     int m_sequenceLength = 0;
     int m_alphabetSize = 0;

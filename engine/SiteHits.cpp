@@ -1,8 +1,13 @@
 #include "SiteHits.h"
 
+#include "HugePages.h"
+
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <numeric>
+#include <omp.h>
+#include <utility>
 
 SiteHit::SiteHit(std::string name_, std::string site_, std::string siteText_, std::int32_t flags_,
                  std::vector<std::int32_t> positions_, char topology_, std::int32_t sequenceLength_, bool selected_)
@@ -53,6 +58,9 @@ std::string SiteHit::FragmentText(int index) const {
 
 namespace {
 
+// Below this many occurrences the index is built on one thread.
+constexpr std::size_t kParallelIndex = 1 << 16;
+
 // Occurrence numbers by position, stable, in time linear in the occurrences and the largest position: a
 // counting sort, since a scan of a genome has millions of occurrences, which an insertion sort would make
 // the slow part. When the positions are sparse (few occurrences on a long text) a comparison sort is cheaper.
@@ -78,6 +86,68 @@ void OrderByPosition(std::vector<std::int32_t>& order, const std::vector<std::in
             static_cast<std::int32_t>(occurrence);
 }
 
+// The same order as OrderByPosition, for hits whose positions ascend: the position range is cut into one
+// band per thread, each thread counting-sorts the occurrences of its band (found in every hit by binary
+// search) into its own part of the order, hits in order, so ties stay in occurrence order. False, leaving
+// the order empty, when the positions are too sparse for counting.
+bool OrderByPositionInParallel(std::vector<std::int32_t>& order, const std::vector<SiteHit>& hits,
+                               const std::vector<std::size_t>& first) {
+    std::int64_t lowest = INT32_MAX;
+    std::int64_t highest = INT32_MIN;
+    for (const SiteHit& hit : hits) {
+        if (!hit.positions.empty()) {
+            lowest = std::min<std::int64_t>(lowest, hit.positions.front());
+            highest = std::max<std::int64_t>(highest, hit.positions.back());
+        }
+    }
+    const std::size_t total = first.back();
+    const auto span = static_cast<std::size_t>(highest - lowest) + 1;
+    if (span / 4 > total)
+        return false;
+    ResizeWithHugePages(order, total);
+    const int bands = omp_get_max_threads();
+    auto bound = [&](int b) { return lowest + static_cast<std::int64_t>(span) * b / bands; };
+    // The occurrences of hit h that lie in band b: positions [from, to) of the band.
+    auto range = [&](std::size_t h, std::int64_t from, std::int64_t to) {
+        const std::vector<std::int32_t>& p = hits[h].positions;
+        return std::pair<std::size_t, std::size_t>(
+            static_cast<std::size_t>(std::lower_bound(p.begin(), p.end(), from) - p.begin()),
+            static_cast<std::size_t>(std::lower_bound(p.begin(), p.end(), to) - p.begin()));
+    };
+    std::vector<std::size_t> bandStart(static_cast<std::size_t>(bands) + 1, 0);
+#pragma omp parallel for schedule(static, 1)
+    for (int b = 0; b < bands; ++b) {
+        std::size_t mine = 0;
+        for (std::size_t h = 0; h < hits.size(); ++h) {
+            const auto [lo, hi] = range(h, bound(b), bound(b + 1));
+            mine += hi - lo;
+        }
+        bandStart[static_cast<std::size_t>(b) + 1] = mine;
+    }
+    std::partial_sum(bandStart.begin(), bandStart.end(), bandStart.begin());
+#pragma omp parallel for schedule(static, 1)
+    for (int b = 0; b < bands; ++b) {
+        const std::int64_t from = bound(b);
+        const std::int64_t to = bound(b + 1);
+        std::vector<std::uint32_t> start(static_cast<std::size_t>(to - from) + 1, 0);
+        for (std::size_t h = 0; h < hits.size(); ++h) {
+            const auto [lo, hi] = range(h, from, to);
+            const std::vector<std::int32_t>& p = hits[h].positions;
+            for (std::size_t i = lo; i < hi; ++i)
+                ++start[static_cast<std::size_t>(p[i] - from) + 1];
+        }
+        std::partial_sum(start.begin(), start.end(), start.begin());
+        std::int32_t* out = order.data() + bandStart[static_cast<std::size_t>(b)];
+        for (std::size_t h = 0; h < hits.size(); ++h) {
+            const auto [lo, hi] = range(h, from, to);
+            const std::vector<std::int32_t>& p = hits[h].positions;
+            for (std::size_t i = lo; i < hi; ++i)
+                out[start[static_cast<std::size_t>(p[i] - from)]++] = static_cast<std::int32_t>(first[h] + i);
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 void SiteHitSet::IndexSitesByPosition() {
@@ -87,25 +157,33 @@ void SiteHitSet::IndexSitesByPosition() {
     siteHits.clear();
     sortDirection = 0;
 
-    std::size_t total = 0;
-    for (const SiteHit& hit : hits)
-        total += hit.positions.size();
-    singleCut.reserve(total);
-    sitePositions.reserve(total);
-    siteHits.reserve(total);
+    // Where each hit's occurrences begin in the per-occurrence lists.
+    std::vector<std::size_t> first(hits.size() + 1, 0);
+    bool ascending = true;
     for (std::size_t h = 0; h < hits.size(); ++h) {
-        const SiteHit& hit = hits[h];
-        const bool single = hit.positions.size() == 1;
-        for (std::int32_t position : hit.positions) {
-            siteHits.push_back(static_cast<std::int32_t>(h));
-            sitePositions.push_back(position);
-            singleCut.push_back(single);
-        }
+        const std::vector<std::int32_t>& p = hits[h].positions;
+        first[h + 1] = first[h] + p.size();
+        ascending = ascending && std::is_sorted(p.begin(), p.end());
     }
+    const std::size_t total = first.back();
+    const bool parallel = total >= kParallelIndex;
+    // Appended in hit order: each list is written once, with no zero-fill before it.
+    ReserveWithHugePages(siteHits, total);
+    ReserveWithHugePages(sitePositions, total);
+    for (std::size_t h = 0; h < hits.size(); ++h) {
+        siteHits.insert(siteHits.end(), hits[h].positions.size(), static_cast<std::int32_t>(h));
+        sitePositions.insert(sitePositions.end(), hits[h].positions.begin(), hits[h].positions.end());
+    }
+    singleCut.reserve(total);
+    for (const SiteHit& hit : hits)
+        singleCut.insert(singleCut.end(), hit.positions.size(), hit.positions.size() == 1);
     sortFirst = 0;
     sortLast = total == 0 ? 0 : static_cast<std::int32_t>(total - 1);
-    if (total > 0)
-        OrderByPosition(siteOrder, sitePositions);
+    if (total == 0)
+        return;
+    if (parallel && ascending && OrderByPositionInParallel(siteOrder, hits, first))
+        return;
+    OrderByPosition(siteOrder, sitePositions);
 }
 
 const std::string& SiteHitSet::SiteName(std::size_t occurrence) const {

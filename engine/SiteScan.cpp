@@ -1,10 +1,11 @@
 #include "SiteScan.h"
 
-#include "SequenceSearch.h"
+#include "SiteFinder.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -18,44 +19,35 @@ struct SiteJob {
     std::string reverse; // the reverse complement, zero bytes where a letter has none
 };
 
-std::vector<std::int32_t> FindSite(SequenceSearch& search, const std::string& site, const SiteJob& job,
-                                   std::vector<int>& forward, std::vector<int>& reverse) {
-    forward.clear();
-    search.FindAllApproximate(site, static_cast<int>(std::min<std::size_t>(site.size(), INT_MAX)), forward, 0);
-    forward.pop_back(); // the end mark
-    std::vector<std::int32_t> positions;
-    if (job.searchReverse) {
-        reverse.clear();
-        search.FindAllApproximate(job.reverse, static_cast<int>(std::min<std::size_t>(job.reverse.size(), INT_MAX)),
-                                  reverse, 0);
-        reverse.pop_back();
-        positions.resize(forward.size() + reverse.size());
-        std::merge(forward.begin(), forward.end(), reverse.begin(), reverse.end(), positions.begin());
-    } else {
-        positions.assign(forward.begin(), forward.end());
-    }
-    for (std::int32_t& p : positions)
-        ++p; // 1-based from here on
-    return positions;
-}
-
-// Searches every job's site on both strands; one search object per thread, each job writing its own slot.
+// Searches every job's site, and its reverse complement where asked, in one pass over the text; each job's
+// starts come back merged, ascending and 1-based.
 std::vector<std::vector<std::int32_t>> FindAll(std::string_view text, char type, char topology, const SiteList& list,
                                                const std::vector<SiteJob>& jobs) {
-    std::vector<std::vector<std::int32_t>> found(jobs.size());
-    const auto count = static_cast<std::int64_t>(jobs.size());
-#pragma omp parallel if (jobs.size() > 1 && text.size() >= kParallelScanLength)
-    {
-        SequenceSearch search(text, text.size(), type, topology);
-        std::vector<int> forward;
-        std::vector<int> reverse;
-#pragma omp for schedule(dynamic, 1)
-        for (std::int64_t k = 0; k < count; ++k) {
-            const SiteJob& job = jobs[static_cast<std::size_t>(k)];
-            found[static_cast<std::size_t>(k)] = FindSite(search, list.sites[job.entry].site, job, forward, reverse);
+    std::vector<std::string> patterns;
+    std::vector<std::size_t> group;
+    patterns.reserve(2 * jobs.size());
+    group.reserve(2 * jobs.size());
+    for (std::size_t k = 0; k < jobs.size(); ++k) {
+        patterns.push_back(list.sites[jobs[k].entry].site);
+        group.push_back(k);
+        if (jobs[k].searchReverse) {
+            patterns.push_back(jobs[k].reverse);
+            group.push_back(k);
         }
     }
-    return found;
+    return FindSiteGroups(text, type, topology, patterns, group, jobs.size(), 1);
+}
+
+// One hit per job, built in parallel (each hit's fragments are as long as its positions).
+template <class Make> void AppendHits(SiteHitSet& set, std::size_t jobs, std::size_t length, Make make) {
+    std::vector<SiteHit> built(jobs);
+    const auto count = static_cast<std::int64_t>(jobs);
+#pragma omp parallel for schedule(dynamic, 1) if (jobs > 1 && length >= kParallelScanLength)
+    for (std::int64_t k = 0; k < count; ++k)
+        built[static_cast<std::size_t>(k)] = make(static_cast<std::size_t>(k));
+    set.hits.reserve(set.hits.size() + jobs);
+    for (SiteHit& hit : built)
+        set.hits.push_back(std::move(hit));
 }
 
 std::int32_t ScannedLength(std::string_view text) {
@@ -76,13 +68,12 @@ bool ScanRestrictionSites(std::string_view text, char type, char topology, const
     }
     std::vector<std::vector<std::int32_t>> found = FindAll(text, type, topology, list, jobs);
     const std::int32_t length = ScannedLength(text);
-    set.hits.reserve(set.hits.size() + jobs.size());
-    for (std::size_t k = 0; k < jobs.size(); ++k) {
+    AppendHits(set, jobs.size(), text.size(), [&](std::size_t k) {
         const int i = static_cast<int>(jobs[k].entry);
         const RecognitionSite& entry = list.sites[jobs[k].entry];
-        set.hits.emplace_back(entry.name, entry.site, list.SiteWithCut(i), entry.FlagsValue(), std::move(found[k]),
-                              topology, length, entry.selected);
-    }
+        return SiteHit(entry.name, entry.site, list.SiteWithCut(i), entry.FlagsValue(), std::move(found[k]), topology,
+                       length, entry.selected);
+    });
     set.IndexSitesByPosition();
     return true;
 }
@@ -93,11 +84,10 @@ bool ScanFactorSites(std::string_view text, char type, char topology, const Site
         jobs.push_back({i, !IsPalindromicSite(list.sites[i].site), list.ComplementSite(static_cast<int>(i))});
     std::vector<std::vector<std::int32_t>> found = FindAll(text, type, topology, list, jobs);
     const std::int32_t length = ScannedLength(text);
-    set.hits.reserve(set.hits.size() + jobs.size());
-    for (std::size_t k = 0; k < jobs.size(); ++k) {
+    AppendHits(set, jobs.size(), text.size(), [&](std::size_t k) {
         const RecognitionSite& entry = list.sites[jobs[k].entry];
-        set.hits.emplace_back(entry.name, entry.site, jobs[k].reverse, 0, std::move(found[k]), topology, length, true);
-    }
+        return SiteHit(entry.name, entry.site, jobs[k].reverse, 0, std::move(found[k]), topology, length, true);
+    });
     set.IndexSitesByPosition();
     return true;
 }

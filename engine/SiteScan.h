@@ -10,7 +10,8 @@
 // every other one gets a hit, possibly without occurrence, in list order. Positions are the 1-based starts
 // of the site and, unless it is palindromic, of its reverse complement, across the origin for topology
 // 'C'. The set (empty when given) gets its per-occurrence lists indexed. Returns true.
-// Sites are searched in parallel; the result is the same as one search after another.
+// All sites are found in one pass over the text (SiteFinder.h), split across threads; the result is the
+// same as one search per site after another.
 bool ScanRestrictionSites(std::string_view text, char type, char topology, const SiteList& list, SiteHitSet& set,
                           int filterMask);
 

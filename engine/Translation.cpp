@@ -1,5 +1,7 @@
 #include "Translation.h"
 
+#include "HugePages.h"
+
 #include "CodonTable.h"
 #include "Complement.h"
 
@@ -50,7 +52,8 @@ struct PackedCode {
 // Translates into a fresh string, so the input may be a view into the caller's output.
 std::string TranslateAll(std::string_view bases, const PackedCode& code, bool stopAtStop) {
     const std::size_t n = bases.size() / 3;
-    std::string out(n, '\0');
+    std::string out;
+    ResizeWithHugePages(out, n);
     const auto* b = reinterpret_cast<const unsigned char*>(bases.data());
     char* dst = out.data();
     if (!stopAtStop) {
@@ -75,7 +78,8 @@ std::string TranslateReverse(std::string_view bases, std::size_t offset, const P
     if (bases.size() < offset)
         return {};
     const std::size_t n = (bases.size() - offset) / 3;
-    std::string out(n, '\0');
+    std::string out;
+    ResizeWithHugePages(out, n);
     if (n == 0)
         return out;
     const auto* b = reinterpret_cast<const unsigned char*>(bases.data()) + bases.size() - 1 - offset;
@@ -87,7 +91,8 @@ std::string TranslateReverse(std::string_view bases, std::size_t offset, const P
 
 // Replaces every byte through a table; bytes the table leaves at zero become zero bytes.
 std::string MapBytes(std::string_view text, const std::array<char, 256>& table) {
-    std::string out(text.size(), '\0');
+    std::string out;
+    ResizeWithHugePages(out, text.size());
     for (std::size_t i = 0; i < text.size(); ++i)
         out[i] = table[static_cast<unsigned char>(text[i])];
     return out;
@@ -104,6 +109,43 @@ constexpr std::array<char, 256> MakeBaseMap(char from, char to) {
 
 constexpr std::array<char, 256> kDnaToRna = MakeBaseMap('T', 'U');
 constexpr std::array<char, 256> kRnaToDna = MakeBaseMap('U', 'T');
+
+// All six frames in one pass, reading every triplet q..q+2 once: forward it is codon q / 3 of frame
+// q mod 3; complemented and read backwards it is codon (n - 3 - q) / 3 of reverse frame (n - 3 - q) mod 3.
+// Triplets [from, to) with `from` a multiple of 3, so a step of three triplets fills one codon of each
+// forward frame.
+void TranslateSixFrames(const unsigned char* b, std::size_t n, std::size_t from, std::size_t to,
+                        const PackedCode& packed, const PackedBases& complements, const std::array<char*, 6>& out) {
+    // Packed indexes of the triplet before `from`'s, rolled on one letter a step (see PackedCode).
+    unsigned f = (kPackedBase[b[from]] << 2) | kPackedBase[b[from + 1]];
+    unsigned r = (complements[b[from + 1]] << 4) | (complements[b[from]] << 2);
+    auto roll = [&](unsigned char next) {
+        f = ((f << 2) & (0x3Cu | 0x100u | 0x400u)) | kPackedBase[next];
+        r = ((r >> 2) & (0x0Fu | 0x40u | 0x100u)) | (static_cast<unsigned>(complements[next]) << 4);
+    };
+    std::size_t back = n - 3 - from; // reverse frame back % 3, codon back / 3
+    std::size_t j = back % 3;
+    // The next codon of each reverse frame; those above j are one codon back: reading goes down the strand.
+    std::ptrdiff_t rev[3];
+    for (std::size_t k = 0; k < 3; ++k)
+        rev[k] = static_cast<std::ptrdiff_t>(back / 3) - (k > j ? 1 : 0);
+    std::size_t q = from;
+    std::size_t k = from / 3;
+    auto step = [&](std::size_t frame) {
+        roll(b[q + 2]);
+        out[frame][k] = packed.letters[f];
+        out[3 + j][rev[j]--] = packed.letters[r];
+        j = j == 0 ? 2 : j - 1;
+        ++q;
+    };
+    for (; q + 3 <= to; ++k) {
+        step(0);
+        step(1);
+        step(2);
+    }
+    for (std::size_t frame = 0; q < to; ++frame)
+        step(frame);
+}
 
 } // namespace
 
@@ -124,8 +166,30 @@ std::vector<std::string> TranslateReadingFrames(std::string_view bases, int fram
         return frames;
     const PackedCode packed(code);
     const PackedBases complements = PackedComplements(type);
-    // Frames are independent; on chromosome-sized input they run side by side, each writing its own slot.
-    const bool large = bases.size() >= (std::size_t{1} << 20);
+    const std::size_t n = bases.size();
+    const bool large = n >= (std::size_t{1} << 20);
+    if (frameCount == 6 && n >= 3) {
+        std::array<char*, 6> out{};
+        for (std::size_t j = 0; j < 6; ++j) {
+            ResizeWithHugePages(frames[j], (n - j % 3) / 3);
+            out[j] = frames[j].data();
+        }
+        // Chunks of triplets run side by side on chromosome-sized input, each writing its own codons.
+        const std::size_t triplets = n - 2;
+        const std::int64_t chunks = large ? 64 : 1;
+        const auto* b = reinterpret_cast<const unsigned char*>(bases.data());
+#pragma omp parallel for schedule(dynamic, 1) if (large)
+        for (std::int64_t c = 0; c < chunks; ++c) {
+            const std::size_t from = triplets / 3 * static_cast<std::size_t>(c) / static_cast<std::size_t>(chunks) * 3;
+            const std::size_t to =
+                c + 1 == chunks ? triplets
+                                : triplets / 3 * static_cast<std::size_t>(c + 1) / static_cast<std::size_t>(chunks) * 3;
+            if (from < to)
+                TranslateSixFrames(b, n, from, to, packed, complements, out);
+        }
+        return frames;
+    }
+    // Fewer frames: each on its own; on chromosome-sized input they run side by side, each writing its slot.
 #pragma omp parallel for schedule(static) if (large)
     for (int j = 0; j < frameCount; ++j) {
         const auto offset = static_cast<std::size_t>(j % 3);

@@ -68,6 +68,8 @@ void ChildFrame::ActivateFrame() {
 void ChildFrame::OnUpdateFrameTitle() {
     if (Document* doc = GetActiveDocument())
         setWindowTitle(doc->GetTitle());
+    if (m_pMainFrame && m_pMainFrame->MDIGetActive() == this)
+        m_pMainFrame->OnUpdateFrameTitle();
 }
 
 View* ChildFrame::GetActiveView() const {

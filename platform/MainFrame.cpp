@@ -112,14 +112,20 @@ void MainFrame::DestroyWindow() {
     QCoreApplication::exit(0);
 }
 
-void MainFrame::OnUpdateFrameTitle() {
+QString MainFrame::FrameTitle() const {
     const QString app = LoadString(AFX_IDS_APP_TITLE);
     ChildFrame* active = MDIGetActive();
-    // A maximised child's title is added by the MDI area itself, as "App - [Title]".
-    if (active && !active->isMaximized() && active->GetActiveDocument())
-        setWindowTitle(app + QStringLiteral(" - ") + active->GetActiveDocument()->GetTitle());
-    else if (!active || !active->isMaximized())
-        setWindowTitle(app);
+    const Document* doc = active ? active->GetActiveDocument() : nullptr;
+    if (!doc)
+        return app;
+    return active->isMaximized() ? QStringLiteral("%1 - [%2]").arg(app, doc->GetTitle())
+                                 : QStringLiteral("%1 - %2").arg(app, doc->GetTitle());
+}
+
+void MainFrame::OnUpdateFrameTitle() {
+    const QString title = FrameTitle();
+    if (windowTitle() != title)
+        setWindowTitle(title);
 }
 
 void MainFrame::OnUpdateTabs() {
@@ -244,6 +250,8 @@ void MainFrame::OnChildFrameDestroyed(ChildFrame* frame) {
     if (m_pTabBar)
         m_pTabBar->Forget(frame);
     if (!m_bDestroyed) {
+        // As with tabs: closing a maximised window leaves the next one maximised.
+        m_bKeepMaximized = m_bKeepMaximized || frame->isMaximized();
         m_nShownMenu = -1;
         QMetaObject::invokeMethod(
             this, [this] { OnActiveChildChanged(); }, Qt::QueuedConnection);
@@ -254,6 +262,11 @@ void MainFrame::OnActiveChildChanged() {
     if (m_bDestroyed)
         return;
     ChildFrame* active = MDIGetActive();
+    if (m_bKeepMaximized && active) {
+        m_bKeepMaximized = false;
+        if (!active->isMaximized())
+            active->showMaximized();
+    }
     ShowMenuOf(active && active->GetDocTemplate() ? active->GetDocTemplate()->GetResourceId() : m_nIDResource);
     if (active && active->GetActiveView())
         active->GetActiveView()->OnActivateView(true);
@@ -372,6 +385,12 @@ void MainFrame::moveEvent(QMoveEvent* event) {
 
 bool MainFrame::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
+    case QEvent::WindowTitleChange:
+        // The MDI area writes its own "title - [child]" over this window's title when a child is maximised
+        // or restored, from a title it kept earlier: the title always follows the active window instead.
+        if (watched == this && !m_bDestroyed)
+            OnUpdateFrameTitle();
+        break;
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
     case QEvent::MouseButtonPress:

@@ -41,8 +41,10 @@ public:
     virtual void DestroyWindow();
     bool IsDestroyed() const { return m_bDestroyed; }
 
-    // Shows the application's title, with the active document's when its window is not maximised.
+    // Shows the application's title with the active document's: "App - Title", or "App - [Title]" while
+    // its window is maximised; the application's alone without one.
     virtual void OnUpdateFrameTitle();
+    QString FrameTitle() const;
     // Brings the tab bar in step with the child windows.
     virtual void OnUpdateTabs();
 
@@ -94,6 +96,7 @@ private:
     int m_nIDResource = 0;
     bool m_bDestroyed = false;
     bool m_bShowMaximized = false;
+    bool m_bKeepMaximized = false;
     CommandRouter* m_pRouter;
     QMdiArea* m_pMdiArea;
     QVBoxLayout* m_pClientLayout;

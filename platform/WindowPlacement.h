@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QRect>
 
 #include <cstdint>
 
@@ -25,5 +27,9 @@ struct WindowPlacement {
     // False (record untouched) unless the bytes are exactly one record.
     bool Decode(const QByteArray& bytes);
 };
+
+// Whether the normal rectangle meets one of the screens' available areas and fits within it, as a
+// restored window must to be seen and painted (a placement off every screen, or larger than any, is not).
+bool PlacementFitsScreens(const WindowPlacement& placement, const QList<QRect>& availableAreas);
 
 } // namespace fw

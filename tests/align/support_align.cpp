@@ -1,4 +1,5 @@
 #include "AlignTestSupport.h"
+#include "engine/ToolSupport.h"
 
 #include <array>
 #include <cstdio>
@@ -62,15 +63,8 @@ std::optional<std::string> RunPython(const std::string& script, const std::vecto
     std::string command = "/usr/bin/python3 '" + script + "'";
     for (const std::string& a : args)
         command += " '" + a + "'";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return std::nullopt;
-    std::string output;
-    std::array<char, 4096> buffer{};
-    std::size_t got;
-    while ((got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        output.append(buffer.data(), got);
-    const int status = pclose(pipe);
+    int status = 0;
+    std::string output = testtools::RunCommand(command, &status);
     if (status != 0)
         return std::nullopt;
     return output;

@@ -40,7 +40,7 @@ TEST_P(PairGapTest, BuiltInValues) {
 // Values as given with the built-in defaults (100 x 6.66f is 666 in single precision).
 INSTANTIATE_TEST_SUITE_P(
     Pairwise, PairGapTest,
-    ::testing::Values(GapCase{"Iub", "iub", true, 3000, 666}, GapCase{"ClustalW", "clustalw", true, 2000, 500},
+    ::testing::Values(GapCase{"Iub", "iub", true, 3000, 666}, GapCase{"Simple", "simple", true, 2000, 500},
                       GapCase{"Blosum", "blosum", false, 3300, 10}, GapCase{"Pam", "pam", false, 4147, 10},
                       GapCase{"Gonnet", "gonnet", false, 2395, 1}, GapCase{"Id", "id", false, 2921, 10}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                       9482, 9482},
         ReferenceCase{"DnaIub", "iub", "ACGTTGCAAGGCTTAACCGGATCGATCGGATCCAGT", "ACGTTGCAGGGCTTAACCGATCGTTCGGATCCAGT",
                       28934, 28934},
-        ReferenceCase{"DnaClustalW", "clustalw", "ACGTTGCAAGGCTTAACCGGATCGATCGGATCCAGT",
+        ReferenceCase{"DnaSimple", "simple", "ACGTTGCAAGGCTTAACCGGATCGATCGGATCCAGT",
                       "TTACGTTGCAGGGCTTAACCGATCGTTCGGATCCAGTAA", 31000, 31000},
         ReferenceCase{"DnaAmbiguityIub", "iub", "ACGTNRYACGTAAGCTTGCA", "ACGTAGCACGTAAGCTAGCA", 18100, 18100}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -219,7 +219,7 @@ TEST(Progressive, NucleotideRun) {
     const std::vector<std::string> sequences{
         "ACGTTGCAAGGCTTAACCGGATCGATCGGATCCAGT", "ACGTTGCAGGGCTTAACCGATCGTTCGGATCCAGT",
         "ACGTTGCAAGGCTAACCGGATCGATCGGATCAGT", "TTGCAAGGCTTAACCGGATCGATCGG", "ACGTTGCAAGGCTTAACCGGATCGATCGGATCCAGTACGT"};
-    for (const std::string family : {"iub", "clustalw"}) {
+    for (const std::string family : {"iub", "simple"}) {
         CAlignEngine engine;
         FillEngine(engine, sequences, "gonnet", family);
         ASSERT_TRUE(engine.Run()) << family;

@@ -441,7 +441,7 @@ INSTANTIATE_TEST_SUITE_P(
                     UnkeptCase{"StriderFamily", "sample-a.xdna",
                                "its Strider form, which Tarvelle reads but cannot write"},
                     UnkeptCase{"FastaOfTenRecords", "NC_005816_proteins.faa",
-                               "its title line and 9 further records, which Tarvelle does not keep"},
+                               "its title line and further records, which Tarvelle does not keep"},
                     UnkeptCase{"RefSeqRecord", "NC_005816_pPCP1.gb",
                                "its DEFINITION, ACCESSION, VERSION, DBLINK, KEYWORDS, SOURCE, REFERENCE, COMMENT and "
                                "FEATURES lines, which Tarvelle does not keep"}),
@@ -538,16 +538,6 @@ INSTANTIATE_TEST_SUITE_P(Filters, SaveAsFilter,
                                          // A typed extension is kept, whatever the filter.
                                          FilterCase{"TypedExtensionKept", 2, "x.txt", "x.txt", "ACGT"}),
                          [](const testing::TestParamInfo<FilterCase>& info) { return std::string(info.param.name); });
-
-TEST(SequenceLength, TwoToTheThirtyOneLettersAreTooLongToEdit) {
-    EXPECT_TRUE(TooLongToEditMessage(0).isEmpty());
-    EXPECT_TRUE(TooLongToEditMessage(1'000'000'000).isEmpty());
-    EXPECT_TRUE(TooLongToEditMessage(2147483647u).isEmpty());
-    EXPECT_EQ(TooLongToEditMessage(2147483648u),
-              "The sequence is too long to edit: 2147483648 letters; at most 2147483647.");
-    EXPECT_EQ(TooLongToEditMessage(5'000'000'000u),
-              "The sequence is too long to edit: 5000000000 letters; at most 2147483647.");
-}
 
 // Drops to "nobody" for the lifetime of the object when the tests run as root, so that permissions apply.
 class AsUnprivileged {

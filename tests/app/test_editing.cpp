@@ -309,7 +309,7 @@ TEST_F(Editing, ClickAndDragSelectAndFillTheStatusPanes) {
     EXPECT_EQ(view->m_nSelStart, 92u);
     EXPECT_EQ(view->m_nSelEnd, 97u);
     fw::StatusBar* bar = theApp.m_pStatusBar;
-    EXPECT_EQ(bar->GetPaneText(kPaneSelection), "Selection: 92 - 97; Length: 5");
+    EXPECT_EQ(bar->GetPaneText(kPaneSelection), "Selection: 93 - 97; Length: 5");
     // Line of the lower end, position of the caret, both from 1.
     EXPECT_EQ(bar->GetPaneText(kPanePosition), "Ln: 2  Pos: 98");
     EXPECT_EQ(bar->GetPaneText(kPaneType), "DNA");

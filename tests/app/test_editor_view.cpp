@@ -234,7 +234,7 @@ TEST_F(EditorView, SelectionHighlightsTheSecondGroupAndFillsPaneOne) {
         view->m_nSelEnd = end;
         view->MoveCaretTo(200);
         const QImage image = Render();
-        EXPECT_EQ(Pane(kPaneSelection), "Selection: 10 - 20; Length: 10");
+        EXPECT_EQ(Pane(kPaneSelection), "Selection: 11 - 20; Length: 10");
         for (int slot : {10, 15, 19})
             EXPECT_GT(Pixels(image, Cell(0, slot), Highlight(), true), 10) << slot;
         for (int slot : {9, 20, 30})
@@ -247,7 +247,7 @@ TEST_F(EditorView, SelectionHighlightsTheSecondGroupAndFillsPaneOne) {
     view->m_nSelStart = 10;
     view->m_nSelEnd = 20;
     Render();
-    EXPECT_EQ(Pane(kPaneSelection), "Selection: 10 - 20; Length: 10");
+    EXPECT_EQ(Pane(kPaneSelection), "Selection: 11 - 20; Length: 10");
 }
 
 TEST_F(EditorView, SelectionAcrossLinesHighlightsFromItsFirstSlot) {
@@ -262,7 +262,7 @@ TEST_F(EditorView, SelectionAcrossLinesHighlightsFromItsFirstSlot) {
     EXPECT_GT(Pixels(image, Cell(1, 79), Highlight(), true), 10);
     EXPECT_GT(Pixels(image, Cell(2, 4), Highlight(), true), 10);
     EXPECT_EQ(Pixels(image, Cell(2, 5), Highlight(), true), 0);
-    EXPECT_EQ(Pane(kPaneSelection), "Selection: 75 - 165; Length: 90");
+    EXPECT_EQ(Pane(kPaneSelection), "Selection: 76 - 165; Length: 90");
 }
 
 TEST_F(EditorView, CaretMovesAndThePositionPane) {

@@ -5,7 +5,6 @@
 #include "FindDlg.h"
 #include "FindDlgORF.h"
 #include "FindDlgPattern.h"
-#include "FindDlgPatternSearch.h"
 #include "ResourceIds.h"
 
 #include <QCheckBox>
@@ -438,22 +437,6 @@ TEST_F(Find, SearchReadsTheDialogThatWasUsedInTheActiveWindow) {
     Click(first, IDC_FIND_FIND); // the new window is the active one
     EXPECT_EQ(Selected(), Pair(2, 2));
     EXPECT_EQ(Text(), "AATTAA");
-}
-
-// ---- The pattern search alone -------------------------------------------------------------------------------
-
-TEST(PatternSearch, VariantsOfThePatternAsTypedWithHitsUnsorted) {
-    std::vector<int> positions, lengths;
-    // ACG with one gap of up to two: ACG, ACNG, ACNNG, ANCG, ANNCG, searched in that order.
-    ASSERT_TRUE(SearchPatternVariants("ACNGAACGTAACCCG", 'D', 'L', "ACG", {1, 2, 0, false}, positions, lengths));
-    // ACG at 5; ACNG none (an N in the text matches nothing); ACNNG: ACCCG at 10; ANCG: AACG at 4;
-    // ANNCG: ACCCG at 10 again, kept, for it is another variant.
-    EXPECT_EQ(positions, (std::vector<int>{5, 10, 4, 10}));
-    EXPECT_EQ(lengths, (std::vector<int>{3, 5, 4, 5}));
-    // Two letters cannot take two gaps: no variant, no hit, but no failure.
-    ASSERT_TRUE(SearchPatternVariants("ACACAC", 'D', 'L', "AC", {2, 1, 0, false}, positions, lengths));
-    EXPECT_TRUE(positions.empty());
-    EXPECT_FALSE(SearchPatternVariants("AAAA", 'D', 'L', std::string(30, 'A'), {29, 30, 0, false}, positions, lengths));
 }
 
 } // namespace

@@ -444,7 +444,7 @@ TEST_P(MenuStates, ItemsFollowTheUpdateRules) {
         else if (rule)
             EXPECT_EQ(action->isEnabled(), *rule) << id;
     }
-    // The commands of this issue are all handled now.
+    // The editing, find and search commands are handled.
     for (int id : std::initializer_list<int>{fw::ID_EDIT_UNDO, fw::ID_EDIT_REDO, fw::ID_EDIT_CUT, fw::ID_EDIT_COPY,
                                              fw::ID_EDIT_PASTE, fw::ID_EDIT_SELECT_ALL, fw::ID_EDIT_FIND,
                                              int(ID_ANALYZE_FIND_ORFS), int(ID_ANALYZE_FIND_PATTERN)})

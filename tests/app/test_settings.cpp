@@ -5,6 +5,7 @@
 #include "SettingsBytes.h"
 #include "SettingsTable.h"
 #include "TarvelleApp.h"
+#include "WindowPlacement.h"
 
 #include <QDir>
 #include <QFile>
@@ -113,9 +114,9 @@ const std::vector<StoredSample>& Samples() {
         {"Options/HydrophilicResidues", QString("DEKR")},
         // Gap opening 15, gap extension 0.25 (0x3E800000), conserved background red 1, green 2, blue 3.
         {"Options/Align",
-         Bytes({0x0F, 0, 0, 0, 0x28, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0x08, 0, 0, 0,
-                0x64, 0, 0, 0, 0x50, 0, 0, 0, 0, 0, 0, 0x3F, 0, 0, 0x80, 0x3E, 0, 0, 0, 0, 0xFF, 0, 0xFF, 0, 0, 0, 0, 0,
-                1, 2, 3, 0})},
+         Bytes({0x0F, 0, 0,    0,    0x28, 0, 0,    0, 3,    0, 0,    0, 1, 0, 0,    0, 1, 0, 0, 0, 0, 0,
+                0,    0, 1,    0,    0,    0, 0x08, 0, 0,    0, 0x64, 0, 0, 0, 0x50, 0, 0, 0, 0, 0, 0, 0x3F,
+                0,    0, 0x80, 0x3E, 0,    0, 0,    0, 0xFF, 0, 0xFF, 0, 0, 0, 0,    0, 1, 2, 3, 0})},
         // Selected enzymes only, every class, only selected enzymes shown.
         {"Options/Enzyme", Bytes({0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0})},
         {"Options/UndoLevels", 0},
@@ -297,32 +298,37 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptRow{"UndoAllOnes", "Options/UndoLevels", QString("4294967295"),
                    [] { return theApp.m_nUndoLevels == 10; }},
         CorruptRow{"UndoAtTheBound", "Options/UndoLevels", 100, [] { return theApp.m_nUndoLevels == 100; }},
-        CorruptRow{"ConversionOutputTwo", "Window/ConversionOutput", 2,
-                   [] { return theApp.m_nConversionOutput == 1; }},
+        CorruptRow{"ConversionOutputTwo", "Window/ConversionOutput", 2, [] { return theApp.m_nConversionOutput == 1; }},
         CorruptRow{"TransFacDisplayThree", "Options/TransFac", 3, [] { return theApp.m_nTransFacDisplay == 0; }},
         // Weight 400, height 1000 pixels.
         CorruptRow{"EditorFont1000Pixels", "Font/Editor", Bytes({0x90, 0x01, 0, 0, 0xE8, 0x03, 0, 0}),
                    [] { return *theApp.m_pEditorFont == DefaultEditorFont(); }},
         // Bold, height -64 (48 points at 96 dots per inch): kept.
         CorruptRow{"PrintFont48Points", "Font/Print", Bytes({0xBC, 0x02, 0, 0, 0xC0, 0xFF, 0xFF, 0xFF}),
-                   [] { return *theApp.m_pPrintFont == FontSettings{700, -64}; }},
+                   [] {
+                       return *theApp.m_pPrintFont == FontSettings{700, -64};
+                   }},
         // Blocks of 10 with a gap of 65535: the gap's default, the rest kept.
         CorruptRow{"PrintBlockGapAllOnes", "Format/Print",
-                   Bytes({1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 0,
-                          0xFF, 0xFF}),
+                   Bytes({1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1,  0, 0,    0,
+                          1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 0, 0xFF, 0xFF}),
                    [] {
                        return theApp.GetPrintFormat().blockGap == 2 && theApp.GetPrintFormat().watsonOnly == 1 &&
                               theApp.GetPrintFormat().watsonAndCrick == 0;
                    }},
         // Gap opening 562796348 (0x218B8A3C): its default; the other fields as stored.
-        CorruptRow{"AlignGapOpeningHuge", "Options/Align",
-                   [] {
-                       QByteArray b = DefaultAlignOptions().Encode();
-                       b[0] = '\x3C'; b[1] = '\x8A'; b[2] = '\x8B'; b[3] = '\x21';
-                       b[4] = '\x05';  // delay divergent 5
-                       return b;
-                   }(),
-                   [] { return theApp.GetAlignOptions().gapOpening == 10 && theApp.GetAlignOptions().delayDivergent == 5; }},
+        CorruptRow{
+            "AlignGapOpeningHuge", "Options/Align",
+            [] {
+                QByteArray b = DefaultAlignOptions().Encode();
+                b[0] = '\x3C';
+                b[1] = '\x8A';
+                b[2] = '\x8B';
+                b[3] = '\x21';
+                b[4] = '\x05'; // delay divergent 5
+                return b;
+            }(),
+            [] { return theApp.GetAlignOptions().gapOpening == 10 && theApp.GetAlignOptions().delayDivergent == 5; }},
         CorruptRow{"GroupsNotANumber", "Options/NumberOfGroups", QString("eight"),
                    [] { return theApp.m_nGroupsPerLine == 8; }},
         CorruptRow{"HydrophobicityZero", "Options/Hydrophobicity", 0,
@@ -347,7 +353,10 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptRow{"AlignGapExtensionNaN", "Options/Align",
                    [] {
                        QByteArray b = DefaultAlignOptions().Encode();
-                       b[44] = '\x00'; b[45] = '\x00'; b[46] = '\xC0'; b[47] = '\x7F';  // quiet NaN at offset 44
+                       b[44] = '\x00';
+                       b[45] = '\x00';
+                       b[46] = '\xC0';
+                       b[47] = '\x7F'; // quiet NaN at offset 44
                        return b;
                    }(),
                    [] { return theApp.GetAlignOptions() == DefaultAlignOptions(); }},
@@ -363,26 +372,67 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SettingsRun, PlacementIsRestoredUnlessItTouchesTheTopLeftCorner) {
     ASSERT_TRUE(StartApp());
     theApp.GetMainWnd()->showNormal();
-    theApp.GetMainWnd()->setGeometry(120, 90, 900, 650);
+    theApp.GetMainWnd()->setGeometry(12, 90, 780, 450);
     EndApp();
     fw::WindowPlacement stored;
     ASSERT_TRUE(stored.Decode(Stored("Window/Position").toByteArray()));
     EXPECT_EQ(stored.length, 44);
-    EXPECT_EQ(stored.left, 120);
+    EXPECT_EQ(stored.left, 12);
     EXPECT_EQ(stored.top, 90);
-    EXPECT_EQ(stored.right, 1020);
-    EXPECT_EQ(stored.bottom, 740);
+    EXPECT_EQ(stored.right, 792);
+    EXPECT_EQ(stored.bottom, 540);
 
     ASSERT_TRUE(StartApp());
-    EXPECT_EQ(theApp.GetMainWnd()->geometry(), QRect(120, 90, 900, 650));
+    EXPECT_EQ(theApp.GetMainWnd()->geometry(), QRect(12, 90, 780, 450));
     EndApp();
 
     // The same size saved against the left edge is not applied.
     stored.left = 0;
     OpenSettings()->setValue("Window/Position", stored.Encode());
     ASSERT_TRUE(StartApp());
-    EXPECT_NE(theApp.GetMainWnd()->geometry().height(), 650);
+    EXPECT_NE(theApp.GetMainWnd()->geometry().height(), 450);
 }
+
+// Stored placements that no screen can show (the offscreen screen's available area is 800 by 800).
+struct PlacementRow {
+    const char* name;
+    std::int32_t left, top, right, bottom;
+    bool applied;
+};
+
+class StoredPlacement : public SettingsRun, public testing::WithParamInterface<PlacementRow> {};
+
+TEST_P(StoredPlacement, IsAppliedOnlyWhenItMeetsAndFitsTheScreen) {
+    const PlacementRow& row = GetParam();
+    ASSERT_TRUE(StartApp());
+    const QRect defaultPlace = theApp.GetMainWnd()->geometry();
+    EndApp();
+    fw::WindowPlacement stored;
+    stored.left = row.left, stored.top = row.top, stored.right = row.right, stored.bottom = row.bottom;
+    OpenSettings()->setValue("Window/Position", stored.Encode());
+    ASSERT_TRUE(StartApp());
+    const QRect rect(row.left, row.top, row.right - row.left, row.bottom - row.top);
+    if (row.applied) {
+        EXPECT_EQ(theApp.GetMainWnd()->geometry(), rect);
+    } else {
+        EXPECT_EQ(theApp.GetMainWnd()->geometry().size(), defaultPlace.size());
+        EXPECT_TRUE(theApp.GetMainWnd()->geometry().intersects(QRect(0, 0, 800, 800)));
+    }
+    // Written back at exit as the window really stands, so the fault does not survive the next start.
+    EndApp();
+    ASSERT_TRUE(stored.Decode(Stored("Window/Position").toByteArray()));
+    EXPECT_LE(stored.right - stored.left, 800);
+    EXPECT_GT(stored.right, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, StoredPlacement,
+                         testing::Values(PlacementRow{"Fits", 10, 40, 790, 540, true},
+                                         PlacementRow{"FarOffScreen", -31072, -31072, -30472, -30572, false},
+                                         PlacementRow{"PastTheRightEdge", 900, 100, 1500, 500, false},
+                                         PlacementRow{"Huge", 1, 1, 32767, 32767, false},
+                                         PlacementRow{"WiderThanTheScreen", 10, 10, 900, 500, false},
+                                         PlacementRow{"PartlyOnScreen", 500, 500, 1280, 1000, true}),
+                         [](const testing::TestParamInfo<PlacementRow>& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsRun, RecentFilesAreKept) {
     ASSERT_TRUE(StartApp({DataPath("short.fas")}));

@@ -10,8 +10,10 @@
 #include "TabBar.h"
 #include "TarvelleApp.h"
 #include "TarvelleDoc.h"
+#include "TarvelleView.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
@@ -286,6 +288,98 @@ TEST_F(StartUp, ResultTemplateOpensEmptyWindowsAndTheirFilesOpenNothing) {
     EXPECT_EQ(theApp.OpenDocumentFile(DataPath("map.emf")), nullptr);
     EXPECT_EQ(theApp.OpenDocumentFile(DataPath("map.wmf")), nullptr);
     EXPECT_EQ(Documents().size(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+// The panes and the main window's title follow the active document at once.
+class ActiveFollowing : public StartUp {
+protected:
+    static QString Pane(int pane) { return Main().GetStatusBar()->GetPaneText(pane); }
+    static void Settle() {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+    static CTarvelleDoc* Active() { return dynamic_cast<CTarvelleDoc*>(GetActiveSequenceDocument()); }
+};
+
+TEST_F(ActiveFollowing, TypeAndTopologyPanesFollowTheDocumentAtOnce) {
+    ASSERT_TRUE(StartApp());
+    Active()->InsertText(0, "ACGTACGT");
+    Settle();
+    EXPECT_EQ(Pane(kPaneTopology), "Linear");
+    ASSERT_TRUE(Main().Router().Execute(ID_CONVERT_CIRCULARIZE));
+    EXPECT_EQ(Pane(kPaneTopology), "Circular");
+    ASSERT_TRUE(Main().Router().Execute(ID_CONVERT_LINEARIZE));
+    EXPECT_EQ(Pane(kPaneTopology), "Linear");
+    ASSERT_TRUE(Main().Router().Execute(ID_FILE_NEW_PROTEIN));
+    Settle();
+    EXPECT_EQ(Active()->m_chType, 'P');
+    EXPECT_EQ(Pane(kPaneType), "Protein");
+    ASSERT_TRUE(Main().Router().Execute(ID_FILE_NEW_RNA));
+    Settle();
+    EXPECT_EQ(Pane(kPaneType), "RNA");
+}
+
+TEST(SelectionPane, CountsResiduesFromOne) {
+    // Residues 93 to 98 are the indexes 92 to 97.
+    EXPECT_EQ(SelectionPaneText(92, 98), "Selection: 93 - 98; Length: 6");
+    EXPECT_EQ(SelectionPaneText(0, 1), "Selection: 1 - 1; Length: 1");
+    EXPECT_EQ(SelectionPaneText(5, 5), "");
+}
+
+TEST_F(ActiveFollowing, MainTitleNamesTheActiveDocumentOnly) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/pBAD30.gb";
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TARVELLE_DATA_DIR "/sequences/pBAD30.gb"), path));
+    ASSERT_TRUE(StartApp());
+    fw::ChildFrame* first = Main().GetChildFrames().at(0);
+    ASSERT_TRUE(first->isMaximized());
+    EXPECT_EQ(Main().windowTitle(), "Tarvelle - [Sequence 1]");
+    ASSERT_NE(theApp.OpenDocumentFile(path), nullptr);
+    Settle();
+    EXPECT_EQ(Main().windowTitle(), "Tarvelle - [pBAD30.gb]");
+    // Back to Sequence 1, then a change of its title.
+    Main().MdiClient()->setActiveSubWindow(first);
+    Settle();
+    EXPECT_EQ(Main().windowTitle(), "Tarvelle - [Sequence 1]");
+    Active()->InsertText(0, "A");
+    Settle();
+    EXPECT_EQ(Main().windowTitle(), "Tarvelle - [Sequence 1 *]");
+    // Tiled, nothing is maximised: the active title alone, never one kept from before.
+    ASSERT_TRUE(Main().Router().Execute(fw::ID_WINDOW_TILE_HORZ));
+    Settle();
+    ASSERT_FALSE(Main().MDIGetActive()->isMaximized());
+    EXPECT_EQ(Main().windowTitle(), "Tarvelle - " + Main().MDIGetActive()->GetActiveDocument()->GetTitle());
+    Active()->SetModifiedFlag(false);
+    Settle();
+    EXPECT_EQ(Main().windowTitle(), "Tarvelle - " + Main().MDIGetActive()->GetActiveDocument()->GetTitle());
+}
+
+TEST_F(ActiveFollowing, ClosingAMaximisedWindowLeavesTheNextMaximised) {
+    ASSERT_TRUE(StartApp());
+    ASSERT_TRUE(Main().Router().Execute(fw::ID_FILE_NEW));
+    ASSERT_TRUE(Main().Router().Execute(fw::ID_FILE_NEW));
+    Settle();
+    ASSERT_EQ(Main().GetChildFrames().size(), 3u);
+    Main().MDIGetActive()->showMaximized();
+    Settle();
+    ASSERT_TRUE(Main().MDIGetActive()->isMaximized());
+    ASSERT_TRUE(Main().Router().Execute(fw::ID_FILE_CLOSE));
+    Settle();
+    ASSERT_EQ(Main().GetChildFrames().size(), 2u);
+    ASSERT_NE(Main().MDIGetActive(), nullptr);
+    EXPECT_TRUE(Main().MDIGetActive()->isMaximized());
+    EXPECT_EQ(Main().windowTitle(), "Tarvelle - [" + Main().MDIGetActive()->GetActiveDocument()->GetTitle() + "]");
+    // A window that was not maximised leaves the next as it was.
+    Main().MDIGetActive()->showNormal();
+    Settle();
+    ASSERT_TRUE(Main().Router().Execute(fw::ID_FILE_CLOSE));
+    Settle();
+    ASSERT_EQ(Main().GetChildFrames().size(), 1u);
+    EXPECT_FALSE(Main().MDIGetActive()->isMaximized());
 }
 
 } // namespace

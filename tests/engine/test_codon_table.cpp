@@ -2,6 +2,7 @@
 // The standard code below is NCBI translation table 1 written out in our codon-index order (G, A, T, C);
 // Biopython's Bio.Data.CodonTable gives the same 64 letters (checked live when Biopython is present).
 #include "CodonTable.h"
+#include "ToolSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -54,17 +55,9 @@ TEST(CodonTableFile, DefaultTableIsTheStandardCode) {
 }
 
 TEST(CodonTableFile, DefaultTableAgreesWithBiopython) {
-    FILE* pipe = popen("/usr/bin/python3 -c \"import Bio.Data.CodonTable as C; t=C.unambiguous_dna_by_id[1]; "
-                       "o='GATC'; print(''.join(t.forward_table.get(a+b+c,'*') for a in o for b in o for c in o))\" "
-                       "2>/dev/null",
-                       "r");
-    std::string out;
-    if (pipe) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe))
-            out += buffer;
-        pclose(pipe);
-    }
+    const std::string out = testtools::RunCommand(
+        "/usr/bin/python3 -c \"import Bio.Data.CodonTable as C; t=C.unambiguous_dna_by_id[1]; "
+        "o='GATC'; print(''.join(t.forward_table.get(a+b+c,'*') for a in o for b in o for c in o))\" 2>/dev/null");
     if (out.size() < 64)
         GTEST_SKIP() << "Biopython not available (apt-get install python3-biopython)";
     const CodonTable table(std::string(TARVELLE_DATA_DIR) + "/" + std::string(kDefaultCodonTableFile));

@@ -1,10 +1,12 @@
 // Complements, IUPAC codes and shuffling; expected values worked out by hand from the IUPAC tables.
 #include "Complement.h"
 #include "SequenceAlphabets.h"
+#include "ToolSupport.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -29,6 +31,21 @@ TEST(ReverseComplement, TwiceIsIdentityForEveryDegenerateLetter) {
     EXPECT_EQ(ReverseComplement(ReverseComplement(a.rnaLetters, 'R'), 'R'), a.rnaLetters);
 }
 
+// In place gives what the copying call gives, for every byte value, odd and even lengths and every type.
+TEST(ReverseComplement, InPlaceEqualsTheCopy) {
+    std::mt19937 random(5);
+    for (char type : {'D', 'G', 'R', 'P'}) {
+        for (std::size_t length : {0, 1, 2, 3, 17, 256, 4097}) {
+            std::string text(length, 'A');
+            for (char& c : text)
+                c = static_cast<char>(random() & 0xFF);
+            const std::string expected = ReverseComplement(text, type);
+            ReverseComplementInPlace(text, type);
+            ASSERT_EQ(text, expected) << type << " " << length;
+        }
+    }
+}
+
 // Reference from Biopython 1.80: reverse_complement of the IUPAC letters and reverse_complement_rna.
 constexpr const char* kIupacLetters = "GATCRYMKSWBVDHNgatcrymkswbvdhn";
 constexpr const char* kBiopythonIupacReverse = "ndhbvwsmkrygatcNDHBVWSMKRYGATC";
@@ -38,16 +55,10 @@ TEST(ReverseComplement, MatchesBiopython) {
     EXPECT_EQ(ReverseComplement(kIupacLetters, 'D'), kBiopythonIupacReverse);
     EXPECT_EQ(ReverseComplement("GAUCgauc", 'R'), "gaucGAUC");
 
-    std::string live;
     const std::string command = std::string("/usr/bin/python3 -c \"from Bio.Seq import reverse_complement as r; "
                                             "print(r('") +
                                 kIupacLetters + "'))\" 2>/dev/null";
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe))
-            live += buffer;
-        pclose(pipe);
-    }
+    const std::string live = testtools::RunCommand(command);
     if (live.empty())
         GTEST_SKIP() << "Biopython not available (apt-get install python3-biopython); constants checked only";
     EXPECT_EQ(ReverseComplement(kIupacLetters, 'G') + "\n", live);

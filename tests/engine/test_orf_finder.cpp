@@ -117,6 +117,7 @@ struct OrfRandomConfig {
     char type;
     char topology;
     int maxLength;
+    const char* letters = nullptr; // the mix of letters drawn; by default bases of the type in both cases
 };
 
 class OrfFinderRandom : public ::testing::TestWithParam<OrfRandomConfig> {};
@@ -124,7 +125,7 @@ class OrfFinderRandom : public ::testing::TestWithParam<OrfRandomConfig> {};
 TEST_P(OrfFinderRandom, AgreesWithTheReference) {
     const OrfRandomConfig& c = GetParam();
     std::mt19937 rng(99 + c.type + c.topology);
-    const std::string letters = c.type == 'D' ? "ATGCATGAatgc" : "AUGCAUGAaugc";
+    const std::string letters = c.letters ? c.letters : c.type == 'D' ? "ATGCATGAatgc" : "AUGCAUGAaugc";
     // A code with extra stop codons too, so stops lie close and often out of frame.
     std::string altCode = StandardCode();
     altCode[0] = altCode[5] = altCode[63] = '*';
@@ -143,7 +144,10 @@ INSTANTIATE_TEST_SUITE_P(Tables, OrfFinderRandom,
                                            OrfRandomConfig{"DnaCircular", 'D', 'C', 60},
                                            OrfRandomConfig{"DnaLinearLong", 'D', 'L', 3000},
                                            OrfRandomConfig{"RnaLinear", 'R', 'L', 60},
-                                           OrfRandomConfig{"RnaCircular", 'R', 'C', 60}),
+                                           OrfRandomConfig{"RnaCircular", 'R', 'C', 60},
+                                           // Letters that are no base of the type break codons.
+                                           OrfRandomConfig{"DnaWithOtherLetters", 'D', 'C', 80, "ATGCATGAatgcNU"},
+                                           OrfRandomConfig{"RnaWithOtherLetters", 'R', 'L', 80, "AUGCAUGAaugcNT"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OrfFinder, UsesTheStopCodonsOfTheGivenCode) {

@@ -1,6 +1,7 @@
 // Pattern variants: the worked examples, the direct generator against the route of making every
 // combination and dropping repeats (and against plain enumeration), and the caps. Counts worked out by hand
 // from sum over j of C(a - 1, j) * maximum^j.
+#include "PatternSearch.h"
 #include "PatternVariants.h"
 
 #include <gtest/gtest.h>
@@ -101,9 +102,10 @@ TEST(PatternVariants, DirectSetEqualsTheCombinationRouteAndEnumeration) {
                 const auto expected = ByEnumeration(a, slots, maximum);
                 ASSERT_EQ(direct, expected) << "a " << a << " slots " << slots << " maximum " << maximum;
                 ASSERT_EQ(combos.CountVariants(a), static_cast<std::int64_t>(expected.size()));
-                if (a >= 1)
+                if (a >= 1) {
                     ASSERT_EQ(direct, ByCombinations(a, slots, maximum))
                         << "a " << a << " slots " << slots << " maximum " << maximum;
+                }
             }
         }
     }
@@ -178,6 +180,22 @@ TEST(SortCombinations, ComparesOnlyTheFirstEntriesAndKeepsTheRest) {
     EXPECT_EQ(UniqueCombinations(4, 2, list), 2);
     EXPECT_EQ(list, (std::vector<SpacerVector>{{1, 0, 5}, {2, 0, 9}, {0, 0, 0}}));
     EXPECT_EQ(UniqueCombinations(99, 3, list), 3);
+}
+
+// ---- The pattern search alone -------------------------------------------------------------------------------
+
+TEST(PatternSearch, VariantsOfThePatternAsTypedWithHitsUnsorted) {
+    std::vector<int> positions, lengths;
+    // ACG with one gap of up to two: ACG, ACNG, ACNNG, ANCG, ANNCG, searched in that order.
+    ASSERT_TRUE(SearchPatternVariants("ACNGAACGTAACCCG", 'D', 'L', "ACG", {1, 2, 0, false}, positions, lengths));
+    // ACG at 5; ACNG none (an N in the text matches nothing); ACNNG: ACCCG at 10; ANCG: AACG at 4;
+    // ANNCG: ACCCG at 10 again, kept, for it is another variant.
+    EXPECT_EQ(positions, (std::vector<int>{5, 10, 4, 10}));
+    EXPECT_EQ(lengths, (std::vector<int>{3, 5, 4, 5}));
+    // Two letters cannot take two gaps: no variant, no hit, but no failure.
+    ASSERT_TRUE(SearchPatternVariants("ACACAC", 'D', 'L', "AC", {2, 1, 0, false}, positions, lengths));
+    EXPECT_TRUE(positions.empty());
+    EXPECT_FALSE(SearchPatternVariants("AAAA", 'D', 'L', std::string(30, 'A'), {29, 30, 0, false}, positions, lengths));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // Biopython's Kyte-Doolittle profile, or come from a literal serial loop written here over the scale table in
 // its published order.
 #include "PropertyProfile.h"
+#include "ToolSupport.h"
 
 #include <omp.h>
 
@@ -249,16 +250,10 @@ TEST(PropertyProfile, HydrophobicityAgreesWithBiopython) {
                                 "from Bio.SeqUtils.ProtParamData import kd\n"
                                 "for v in ProteinAnalysis('" +
                                 kProtein + "').protein_scale(kd, 9, 1.0): print(repr(v))\" 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    if (pipe) {
-        char buffer[4096];
-        std::size_t got;
-        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            output.append(buffer, got);
-        if (pclose(pipe) != 0)
-            output.clear();
-    }
+    int status = 0;
+    std::string output = testtools::RunCommand(command, &status);
+    if (status != 0)
+        output.clear();
     if (output.empty())
         GTEST_SKIP() << "Biopython (Debian's python3-biopython, /usr/bin/python3) is not installed";
     std::istringstream lines(output);

@@ -3,6 +3,7 @@
 // fuzznuc 6.6 and re-checked by hand).
 #include "Complement.h"
 #include "SequenceSearch.h"
+#include "ToolSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +174,23 @@ TEST(SequenceSearch, SequenceLengthArgumentLimitsTheText) {
     EXPECT_EQ(hits, (std::vector<int>{6}));
     SequenceSearch longer("GATTACATC", 1000, 'D', 'L');
     EXPECT_EQ(longer.SequenceLength(), 9);
+}
+
+// An upper-case text is searched where it lies, any other through an upper-cased copy: one lower-case
+// letter anywhere (inside a block of sixteen, at its edges, in the tail) must still be found as upper case.
+TEST(SequenceSearch, OneLowerCaseLetterAnywhereIsSearchedAsUpperCase) {
+    for (std::size_t at : {0u, 15u, 16u, 31u, 40u, 99u}) {
+        std::string text(100, 'C');
+        text[at] = 'g';
+        SequenceSearch search(text, text.size(), 'D', 'L');
+        EXPECT_EQ(search.Sequence()[at], 'G') << at;
+        std::vector<int> hits;
+        search.FindAllExact("G", 1, hits);
+        EXPECT_EQ(hits, (std::vector<int>{static_cast<int>(at), 100})) << at;
+    }
+    const std::string upper(40, 'A');
+    SequenceSearch view(upper, upper.size(), 'D', 'L');
+    EXPECT_EQ(view.Sequence().data(), upper.data()); // no copy of an upper-case text
 }
 
 TEST(SequenceSearch, ShiftTableTakesTheRightmostLetter) {
@@ -440,17 +458,12 @@ std::vector<int> FuzznucHits(const FuzzCase& c) {
     cmd << "fuzznuc -sequence " << fasta << " -pattern " << c.pattern << " -pmismatch " << c.mismatches
         << " -complement " << (c.complement ? "Y" : "N") << " -rformat excel -stdout -auto 2>/dev/null";
     std::vector<int> hits;
-    FILE* pipe = popen(cmd.str().c_str(), "r");
-    if (!pipe)
-        return hits;
-    char line[512];
-    while (fgets(line, sizeof line, pipe)) {
+    for (const std::string& line : testtools::OutputLines(cmd.str())) {
         char name[64];
         int start = 0;
-        if (std::sscanf(line, "%63s %d", name, &start) == 2)
+        if (std::sscanf(line.c_str(), "%63s %d", name, &start) == 2)
             hits.push_back(start);
     }
-    pclose(pipe);
     std::sort(hits.begin(), hits.end());
     return hits;
 }

@@ -1,6 +1,7 @@
 // Sequence files as a user meets them: files other programs wrote, the real records shipped as samples,
 // and Biopython reading back the FASTA and GenBank files this program writes.
 #include "SequenceFile.h"
+#include "ToolSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -30,22 +31,7 @@ std::string Upper(std::string text) {
     return text;
 }
 
-// Runs a command and gives its standard output; the exit status goes to *status.
-std::string RunCommand(const std::string& command, int* status) {
-    std::string output;
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        *status = -1;
-        return output;
-    }
-    std::array<char, 4096> buffer{};
-    std::size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        output.append(buffer.data(), n);
-    const int raw = ::pclose(pipe);
-    *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return output;
-}
+using testtools::RunCommand;
 
 bool HaveBiopython() {
     if (::access(kPython, X_OK) != 0)

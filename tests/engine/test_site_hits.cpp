@@ -30,8 +30,9 @@ TEST_P(HitFragments, MeasureFromOccurrenceToOccurrence) {
     EXPECT_EQ(hit.positions, c.kept);
     EXPECT_EQ(hit.siteCount, c.kept.size());
     EXPECT_EQ(hit.fragments, c.fragments);
-    if (!hit.fragments.empty())
+    if (!hit.fragments.empty()) {
         EXPECT_EQ(std::accumulate(hit.fragments.begin(), hit.fragments.end(), 0), 100);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HitFragments,

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -107,6 +109,29 @@ TEST(TranslateReadingFrames, SixFramesMatchBiopython) {
     for (const auto& f : frames)
         ours += f + "\n";
     EXPECT_EQ(ours, live);
+}
+
+// The six frames of one pass equal the three forward frames and the three frames of the reverse complement
+// translated on their own, on random bytes (bases of both cases, ambiguity letters, others), at lengths
+// around the codon boundaries and at a length that is cut into chunks across threads.
+TEST(TranslateReadingFrames, SixFramesInOnePassEqualFramesOneByOne) {
+    std::mt19937 random(11);
+    const std::string letters("GATCgatcUuNRYX-\0", 16);
+    for (char type : {'D', 'R', 'G'}) {
+        for (std::size_t length : {3u, 4u, 5u, 6u, 7u, 8u, 100u, 1001u, (1u << 20) + 5u}) {
+            std::string bases(length, 'A');
+            for (char& c : bases)
+                c = letters[random() % letters.size()];
+            const auto six = TranslateReadingFrames(bases, 6, kStandardCode, type);
+            const auto forward = TranslateReadingFrames(bases, 3, kStandardCode, type);
+            const auto reverse = TranslateReadingFrames(ReverseComplement(bases, type), 3, kStandardCode, type);
+            ASSERT_EQ(six.size(), 6u);
+            for (std::size_t j = 0; j < 3; ++j) {
+                ASSERT_EQ(six[j], forward[j]) << type << " " << length << " frame " << j;
+                ASSERT_EQ(six[3 + j], reverse[j]) << type << " " << length << " frame " << 3 + j;
+            }
+        }
+    }
 }
 
 TEST(TranslateReadingFrames, CountsShortInputAndRna) {

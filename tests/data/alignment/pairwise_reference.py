@@ -5,7 +5,7 @@ usage: pairwise_reference.py MODE FAMILY SEQ1 SEQ2 G H
   MODE    local: best local score with gap cost g + k*h (open = -(g+h), extend = -h)
           global: global score where a gap at either end costs only k*h
   FAMILY  blosum (blosum30.txt beside this script, x100), gonnet (Biopython GONNET1992 in tenths, x10),
-          id (1000 on the diagonal), iub or clustalw (nucleotide rules x100, transitions at half a match)
+          id (1000 on the diagonal), iub or simple (nucleotide rules x100, transitions at half a match)
 Prints the score as an integer.
 """
 import os
@@ -69,7 +69,7 @@ def main():
         "gonnet": gonnet,
         "id": identity,
         "iub": lambda: nucleotide(lambda a, b: 1000 if set(BASE_SETS[a]) & set(BASE_SETS[b]) else -900),
-        "clustalw": lambda: nucleotide(lambda a, b: 1000 if a == b and a in "ACGTU" else 0),
+        "simple": lambda: nucleotide(lambda a, b: 1000 if a == b and a in "ACGTU" else 0),
     }[family]()
     import numpy
     data = numpy.array([[table[a, b] for b in LETTERS] for a in LETTERS], dtype=float)

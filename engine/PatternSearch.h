@@ -1,5 +1,5 @@
-// The pattern search behind Find Pattern..., kept free of Qt (the engine's gap record has a member whose name
-// Qt reserves).
+// The pattern search behind Find Pattern...: every gap variant of a pattern, with mismatches and the
+// complementary strand.
 #pragma once
 
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "FindDlgPatternSearch.h"
+#include "PatternSearch.h"
 
 #include "Complement.h"
 #include "PatternVariants.h"

@@ -1,0 +1,27 @@
+// Every occurrence of many IUPAC sites in one text, found in one pass over it.
+//
+// The result for each site is the list SequenceSearch::FindAllApproximate gives with an allowance of 0
+// (without its end mark): the 0-based starts of every window whose letters are each a residue the site
+// letter stands for, overlapping windows included, ascending, and on a circular text also the windows that
+// run across the origin. Nucleotide texts are coded two bits a letter; each site is looked up by its most
+// selective stretch of up to eight letters (every spelling of that stretch is a key), and each window whose
+// stretch matches a key is then checked letter by letter. The text is split into chunks across threads, and
+// a site's starts come out of the chunks in position order. Protein texts are searched site by site.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One list of starts per site, in the order of `sites`. The kind is 'D', 'R' or 'P' (any other finds
+// nothing); topology 'C' searches across the origin. Lower-case letters of text and sites match upper case.
+std::vector<std::vector<std::int32_t>> FindAllSites(std::string_view text, char kind, char topology,
+                                                    const std::vector<std::string>& sites);
+
+// The same search with the sites in groups: list g holds the starts of every site whose group is g, merged
+// ascending (a start two sites of the group share comes twice), each plus `offset`.
+std::vector<std::vector<std::int32_t>> FindSiteGroups(std::string_view text, char kind, char topology,
+                                                      const std::vector<std::string>& sites,
+                                                      const std::vector<std::size_t>& group, std::size_t groups,
+                                                      std::int32_t offset);
