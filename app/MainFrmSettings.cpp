@@ -4,6 +4,7 @@
 #include "Settings.h"
 #include "SettingsTable.h"
 #include "TarvelleApp.h"
+#include "UserEnzymeFile.h"
 #include "WindowPlacement.h"
 
 #include <QByteArray>
@@ -49,6 +50,8 @@ void CMainFrame::LoadSettings() {
 void CMainFrame::InstallDefaultSettings() {
     ::InstallDefaultSettings(theApp);
     PrepareDefaultSequenceFolder(theApp.m_strSequenceDir);
+    // Add and Remove never write into the program folder: the user edits a copy of its enzyme file.
+    theApp.m_strEnzymeFile = UserEnzymeFile(theApp.m_strEnzymeFile);
 }
 
 void CMainFrame::SaveSettings() {

@@ -10,6 +10,7 @@
 #include "RestrictEnzymesSheet.h"
 #include "SiteSheetIds.h"
 #include "TransFacSheet.h"
+#include "UserEnzymeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -281,6 +282,55 @@ TEST_F(SiteSheets, AMissingDatabaseIsReportedOnceAndNotCreated) {
     EXPECT_TRUE(sites.sites.empty());
 }
 
+// ---- Display format and Options -------------------------------------------------------------------------
+
+std::string Boxes(fw::PropertySheet& sheet, bool enabled) {
+    std::string s;
+    // In the record's order: all formats, sequence list, graphic map, table.
+    for (int id : {IDC_FORMAT_ALL, IDC_FORMAT_SEQUENCE_LIST, IDC_FORMAT_GRAPHIC_MAP, IDC_FORMAT_TABLE}) {
+        QWidget* box = sheet.GetActivePage()->GetDlgItem(id);
+        s += enabled ? (box->isEnabled() ? 'E' : 'd') : (qobject_cast<QAbstractButton*>(box)->isChecked() ? '1' : '0');
+    }
+    return s;
+}
+
+TEST_F(SiteSheets, DisplayFormatRulesAndBytes) {
+    *theApp.m_pTransFacFormat = TransFacFormat{0, 0, 0, 0};
+    theApp.m_nTransFacDisplay = 0;
+    RunEnzymes([](fw::PropertySheet& sheet) {
+        sheet.SetActivePage(1);
+        EXPECT_EQ(Boxes(sheet, false), "0000");
+        EXPECT_EQ(Boxes(sheet, true), "EEEE");
+        Click(sheet, IDC_FORMAT_ALL);
+        EXPECT_EQ(Boxes(sheet, false), "1111");
+        Click(sheet, IDC_FORMAT_TABLE);
+        EXPECT_EQ(Boxes(sheet, false), "0110");
+        Click(sheet, IDC_FORMAT_SEQUENCE_LIST);
+        EXPECT_EQ(Boxes(sheet, false), "0010");
+        EXPECT_EQ(Boxes(sheet, true), "EEdE"); // the last format cannot be unchecked
+        sheet.PressOK();
+    });
+    EXPECT_EQ(theApp.m_pTransFacFormat->Encode(), QByteArray::fromHex("00000100"));
+    // Cancel writes nothing; the factor sheet's Options store their index.
+    RunEnzymes([](fw::PropertySheet& sheet) {
+        sheet.SetActivePage(1);
+        Click(sheet, IDC_FORMAT_ALL);
+        sheet.PressCancel();
+    });
+    EXPECT_EQ(theApp.m_pTransFacFormat->Encode(), QByteArray::fromHex("00000100"));
+    SiteList sites;
+    CTransFacPropertySheet sheet(&sites);
+    fw::PropertySheet::SetResponder([](fw::PropertySheet& open) {
+        open.SetActivePage(4);
+        Click(open, IDC_FACTOR_SHOW_SELECTED);
+        open.PressOK();
+    });
+    sheet.DoModal();
+    fw::PropertySheet::SetResponder({});
+    EXPECT_EQ(theApp.m_nTransFacDisplay, 2);
+    EXPECT_EQ(theApp.m_pTransFacFormat->Encode(), QByteArray::fromHex("00000100")); // page never shown
+}
+
 // ---- The commands --------------------------------------------------------------------------------------------
 
 std::vector<int> Positions(const SiteHitSet& set, const std::string& name) {
@@ -329,6 +379,41 @@ TEST_F(SiteSheets, RestrictionMappingOnPbad30) {
     EXPECT_EQ(Positions(set, "HindIII"), std::vector<int>({143}));
 }
 
+TEST_F(SiteSheets, RestrictionMessagesAndASelectionOfACircleScannedAsLinear) {
+    Write(path, "EcoRI,\tG/AATTC,\r\n");
+    Load("ATTCAAAAGA", 'D', 'C');
+    // The result windows come to the front: the editor is brought back before each run.
+    CTarvelleView* view = View();
+    fw::ChildFrame* editor = Main().MDIGetActive();
+    auto front = [&] {
+        editor->ActivateFrame();
+        Settle();
+    };
+    RunSheet(ID_ANALYZE_RESTRICTION_MAPPING, [](fw::PropertySheet& sheet) { sheet.PressOK(); });
+    EXPECT_EQ(Positions(*view->GetHitSet(), "EcoRI"), std::vector<int>({9})); // across the origin
+    front();
+    view->m_nSelStart = 0;
+    view->m_nSelEnd = 10;
+    RunSheet(ID_ANALYZE_RESTRICTION_MAPPING, [](fw::PropertySheet& sheet) { sheet.PressOK(); });
+    EXPECT_EQ(Positions(*view->GetHitSet(), "EcoRI"), std::vector<int>({9})); // the whole sequence selected
+    front();
+    view->m_nSelStart = 0;
+    view->m_nSelEnd = 9;
+    RunSheet(ID_ANALYZE_RESTRICTION_MAPPING, [](fw::PropertySheet& sheet) { sheet.PressOK(); });
+    EXPECT_EQ(Positions(*view->GetHitSet(), "EcoRI"), std::vector<int>());
+    const SiteHitSet* last = view->GetHitSet();
+    front();
+    theApp.GetEnzymeOptions().allEnzymes = 0;
+    theApp.GetEnzymeOptions().selectedOnly = 1;
+    Messages().clear();
+    RunSheet(ID_ANALYZE_RESTRICTION_MAPPING, [](fw::PropertySheet& sheet) { sheet.PressOK(); });
+    EXPECT_EQ(Messages().back(), "You chose to use only the selected enzymes,\nbut did not select any enzymes.");
+    Write(path, "; nothing\r\n");
+    RunSheet(ID_ANALYZE_RESTRICTION_MAPPING, [](fw::PropertySheet& sheet) { sheet.PressOK(); });
+    EXPECT_EQ(Messages().back(), "You did not select any enzymes.");
+    EXPECT_EQ(view->GetHitSet(), last); // no new scan
+}
+
 TEST_F(SiteSheets, FactorSearchWithEveryFactor) {
     Load("GGTATAAAAGCCACGTGAACCAATCC");
     CTarvelleView* view = View();
@@ -357,6 +442,51 @@ TEST_F(SiteSheets, FactorSheetClosedBeforeFactorsGivesNoScan) {
     RunSheet(ID_ANALYZE_TRANSCRIPTION_FACTORS, [](fw::PropertySheet& sheet) { sheet.PressOK(); });
     EXPECT_EQ(View()->GetHitSet(), nullptr);
     EXPECT_TRUE(Messages().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(FirstRunEnzymes, AddEditsTheUsersCopyAndTheProgramsFileStays) {
+    apptest::ClearSettings();
+    ASSERT_TRUE(apptest::StartApp());
+    QTemporaryDir program;
+    const QString programFile = program.filePath("default.txt");
+    QFile::copy(QStringLiteral(TARVELLE_DATA_DIR "/Enzymes/default.txt"), programFile);
+    QFile::setPermissions(programFile, QFileDevice::ReadOwner); // as installed
+    const QString copy = apptest::ConfigFolder() + "/data/Tarvelle/Enzymes/default.txt";
+    QFile::remove(copy);
+    theApp.m_strEnzymeFile = UserEnzymeFile(programFile);
+    EXPECT_EQ(theApp.m_strEnzymeFile, copy);
+    fw::MessageBox::SetResponder([](const fw::MessageBoxRequest&) { return int(fw::IDOK); });
+    CAddEnzymeDialog::SetResponder([](CAddEnzymeDialog& dialog) {
+        const int ids[4] = {IDC_ENZYME_NAME, IDC_ENZYME_SITE, IDC_ENZYME_UPPER_CUT, IDC_ENZYME_LOWER_CUT};
+        const char* texts[4] = {"MyEnzyme", "GGCC", "2", "2"};
+        for (int i = 0; i < 4; ++i)
+            qobject_cast<QLineEdit*>(dialog.GetDlgItem(ids[i]))->setText(texts[i]);
+        dialog.OnOK();
+    });
+    {
+        CRestrictEnzymesPropertySheet sheet;
+        fw::PropertySheet::SetResponder([](fw::PropertySheet& open) {
+            qobject_cast<QAbstractButton*>(open.GetActivePage()->GetDlgItem(IDC_ENZYME_ADD))->click();
+            open.PressOK();
+        });
+        sheet.DoModal();
+        fw::PropertySheet::SetResponder({});
+    }
+    CAddEnzymeDialog::SetResponder({});
+    // A first run again keeps the edited copy.
+    EXPECT_EQ(UserEnzymeFile(programFile), copy);
+    QFile edited(copy);
+    ASSERT_TRUE(edited.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(edited.readAll().contains("MyEnzyme,\tGG/CC,\r\n"));
+    QFile original(programFile), data(QStringLiteral(TARVELLE_DATA_DIR "/Enzymes/default.txt"));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly) && data.open(QIODevice::ReadOnly));
+    EXPECT_EQ(original.readAll(), data.readAll());
+    apptest::EndApp();
+    apptest::ClearSettings();
 }
 
 } // namespace
