@@ -73,7 +73,8 @@ CTarvelleDoc::CTarvelleDoc() : m_pCodonTable(std::make_unique<CodonTable>(PathBy
           int(ID_ANALYZE_TRANSLATE_1PHASE), int(ID_ANALYZE_TRANSLATE_3PHASE), int(ID_ANALYZE_TRANSLATE_6PHASE),
           int(ID_ANALYZE_RESTRICTION_MAPPING), int(ID_ANALYZE_TRANSCRIPTION_FACTORS), int(ID_ANALYZE_FIND_ORFS),
           int(ID_ANALYZE_PHYSICOCHEMICAL), int(ID_ANALYZE_HYDROPHOBICITY), int(ID_ANALYZE_HYDROPHILICITY),
-          int(ID_ANALYZE_ANTIGENICITY), int(ID_ANALYZE_LIST), int(ID_ANALYZE_NUCLEOSOME_POSITIONS)})
+          int(ID_ANALYZE_ANTIGENICITY), int(ID_ANALYZE_LIST), int(ID_ANALYZE_NUCLEOSOME_POSITIONS),
+          int(ID_CONVERT_REVERSE_COMPLEMENT)})
         OnUpdateCommand(id, [this, id](fw::CmdUI& ui) { ui.Enable(IsCommandEnabled(id)); });
 }
 
@@ -208,6 +209,9 @@ bool CTarvelleDoc::IsCommandEnabled(int id) const {
         return type == 'D' && m_chTopology != 'L';
     case ID_CONVERT_REVERSE_TRANSLATE:
         return type == 'P';
+    // Amino acids have no complement.
+    case ID_CONVERT_REVERSE_COMPLEMENT:
+        return type != 'P';
     case ID_ANALYZE_FIND_PATTERN:
         return length > 0 && type != 'G';
     case ID_ANALYZE_TRANSLATE_1PHASE:

@@ -53,6 +53,8 @@ CTarvelleView::CTarvelleView() {
 
     OnCommand(fw::ID_FILE_PRINT, [this] { OnFilePrint(); });
     RegisterInputCommands();
+    RegisterConvertCommands();
+    RegisterAnalyzeCommands();
     RegisterSiteCommands();
 }
 

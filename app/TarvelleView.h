@@ -178,6 +178,14 @@ public:
     void RegisterSiteCommands();
     void OnAnalyzeRestrictionMapping();
     void OnAnalyzeTranscriptionFactors();
+    // The result windows of one scan in m_pHitSet (TarvelleViewAnalyze.cpp): a graphic map when the display
+    // flags hold 4, a text window for the other flags, both titled with the base name and the run's suffix
+    // ("" or " [n]").
+    void ShowSiteResults(const std::string& text, std::uint64_t start, char topology, std::uint16_t displayFlags,
+                         std::int32_t mapOptions, const QString& suffix, const QString& graphicTitle,
+                         const QString& textTitle);
+    // The document's title up to its last '.', without the modified mark.
+    QString ResultBaseName() const;
     // The hit set and factor list of the last scan; null before the first.
     const SiteHitSet* GetHitSet() const { return m_pHitSet.get(); }
     const SiteList* GetFactorSites() const { return m_pFactorSites.get(); }
@@ -214,6 +222,23 @@ public:
     void OnFindTextMessage(CFindDialog& dialog, int controlId);
     void OnFindOrfMessage(CFindORFDialog& dialog, int controlId);
     void OnFindPatternMessage(CFindPatternDialog& dialog, int controlId);
+
+    // ---- Convert and analyse commands (TarvelleViewConvert.cpp, TarvelleViewAnalyze.cpp) -------------------
+    void RegisterConvertCommands();
+    void RegisterAnalyzeCommands();
+    void OnAnalyzePhysicochemical();
+    void OnAnalyzeList();
+    void OnConvertDnaToRna();
+    void OnConvertRnaToDna();
+    void OnConvertToProtein();
+    void OnConvertReverseTranslate();
+    void OnConvertReverseComplement();
+    void OnAnalyzeRandomize();
+    // The type conversions ('R', 'D', 'P'): a selection into a new window, else the whole text in place.
+    void ConvertSequence(char target);
+    // Reverse-Complement (complement) or Randomize: the whole text in place, undoably; a selection into a new
+    // window or in place by Window/ConversionOutput.
+    void ReorderSequence(bool complement);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

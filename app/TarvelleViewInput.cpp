@@ -221,6 +221,16 @@ void CTarvelleView::OnEditUndo() {
     m_pUndo->PushRedo(record);
     const auto position = static_cast<std::uint64_t>(std::max(record->position, 0));
     using Kind = SequenceEdit::Kind;
+    if (record->kind == kDocVarReplaced) {
+        EditDocument(
+            {.kind = Kind::Replace, .position = position, .count = record->text.size(), .text = record->replaced},
+            true);
+        doc->SetModifiedFlag(true);
+        // The old letters come back selected; nothing is selected after a whole-sequence change.
+        const std::uint64_t end = record->selectionLength > 0 ? position + record->replaced.size() : position;
+        AfterEdit(position, position, end, true);
+        return;
+    }
     if (record->kind == kDocVarDeleted)
         EditDocument({.kind = Kind::Insert, .position = position, .text = record->text}, true);
     else
@@ -246,6 +256,15 @@ void CTarvelleView::OnEditRedo() {
     m_pUndo->undo.push_back(record);
     const auto position = static_cast<std::uint64_t>(std::max(record->position, 0));
     using Kind = SequenceEdit::Kind;
+    if (record->kind == kDocVarReplaced) {
+        EditDocument(
+            {.kind = Kind::Replace, .position = position, .count = record->replaced.size(), .text = record->text},
+            true);
+        doc->SetModifiedFlag(true);
+        const std::uint64_t end = record->selectionLength > 0 ? position + record->text.size() : position;
+        AfterEdit(position, position, end, true);
+        return;
+    }
     if (record->kind == kDocVarDeleted)
         EditDocument({.kind = Kind::Delete, .position = position, .count = record->text.size()}, true);
     else

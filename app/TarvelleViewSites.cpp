@@ -34,6 +34,7 @@ namespace {
 struct ScanText {
     std::string text;
     char topology;
+    std::uint64_t start; // 1-based position of the text's first letter in the sequence
 };
 
 ScanText TextToScan(const CTarvelleView& view, const CTarvelleDoc& doc) {
@@ -41,8 +42,35 @@ ScanText TextToScan(const CTarvelleView& view, const CTarvelleDoc& doc) {
     const std::uint64_t high = std::max(view.m_nSelStart, view.m_nSelEnd);
     const std::string& whole = doc.GetSequence();
     if (low == high || (low == 0 && high >= whole.size()))
-        return {whole, doc.GetTopology()};
-    return {view.GetSelectedText(), 'L'};
+        return {whole, doc.GetTopology(), 1};
+    return {view.GetSelectedText(), 'L', low + 1};
+}
+
+// Display flags of the result windows: 0x1E for all formats, else the chosen ones added.
+std::uint16_t DisplayFlags() {
+    const TransFacFormat format = AppState().m_pTransFacFormat ? *AppState().m_pTransFacFormat : TransFacFormat{};
+    if (format.allFormats)
+        return 0x1E;
+    return static_cast<std::uint16_t>((format.sequenceList ? 2 : 0) | (format.graphicMap ? 4 : 0) |
+                                      (format.table ? 8 : 0));
+}
+
+// Map option words of the graphic-map display choices: unique only, unique and selected, selected only, none.
+std::int32_t MapOptionWord(int choice) {
+    switch (choice) {
+    case 0:
+        return 0x5000;
+    case 1:
+        return 0x9000;
+    case 2:
+        return 0x11000;
+    default:
+        return 0x1000;
+    }
+}
+
+int EnzymeDisplayChoice(const EnzymeOptions& options) {
+    return options.showUnique ? 0 : options.showUniqueAndSelected ? 1 : options.showSelected ? 2 : -1;
 }
 
 } // namespace
@@ -68,11 +96,15 @@ void CTarvelleView::OnAnalyzeRestrictionMapping() {
         }
     }
     list->SortByColumn(0);
+    const std::uint16_t flags = DisplayFlags();
+    const std::int32_t mapOptions = MapOptionWord(EnzymeDisplayChoice(AppState().GetEnzymeOptions()));
     WaitCursor wait;
-    NextCountedTitle(AppState().m_nRestrictionCount, QString());
+    const QString suffix = NextCountedTitle(AppState().m_nRestrictionCount, QString());
     m_pHitSet = std::make_shared<SiteHitSet>();
     const ScanText scan = TextToScan(*this, *doc);
     ScanRestrictionSites(scan.text, doc->GetType(), scan.topology, *list, *m_pHitSet, GetEnzymeFilterMask());
+    ShowSiteResults(scan.text, scan.start, scan.topology, flags, mapOptions, suffix, QStringLiteral("Graphic Map - %1"),
+                    QStringLiteral("Restriction Map - %1"));
 }
 
 void CTarvelleView::OnAnalyzeTranscriptionFactors() {
@@ -88,9 +120,13 @@ void CTarvelleView::OnAnalyzeTranscriptionFactors() {
     if (m_pFactorSites->sites.empty())
         return;
     m_pFactorSites->SortByColumn(0);
+    const std::uint16_t flags = DisplayFlags();
+    const std::int32_t mapOptions = MapOptionWord(AppState().m_nTransFacDisplay);
     WaitCursor wait;
-    NextCountedTitle(AppState().m_nTransFacCount, QString());
+    const QString suffix = NextCountedTitle(AppState().m_nTransFacCount, QString());
     m_pHitSet = std::make_shared<SiteHitSet>();
     const ScanText scan = TextToScan(*this, *doc);
     ScanFactorSites(scan.text, doc->GetType(), scan.topology, *m_pFactorSites, *m_pHitSet);
+    ShowSiteResults(scan.text, scan.start, scan.topology, flags, mapOptions, suffix,
+                    QStringLiteral("TransFac Graphic Map - %1"), QStringLiteral("TransFac Analysis - %1"));
 }

@@ -5,11 +5,21 @@
 void UndoHistory::Record(int kind, std::string_view text, int position, int selectionStart, int selectionLength) {
     if (text.empty())
         return;
+    Push(DocVar{kind, std::string(text), position, selectionStart, selectionLength, {}});
+}
+
+void UndoHistory::RecordReplace(std::string replaced, std::string text, int position, int selectionStart,
+                                int selectionLength) {
+    if (text.empty() && replaced.empty())
+        return;
+    Push(DocVar{kDocVarReplaced, std::move(text), position, selectionStart, selectionLength, std::move(replaced)});
+}
+
+void UndoHistory::Push(DocVar record) {
     redo.clear();
     if (!undo.empty() && undo.size() + 1 > limit)
         undo.erase(undo.begin());
-    undo.push_back(
-        std::make_shared<const DocVar>(DocVar{kind, std::string(text), position, selectionStart, selectionLength}));
+    undo.push_back(std::make_shared<const DocVar>(std::move(record)));
 }
 
 void UndoHistory::PushRedo(DocVarPtr record) {
@@ -49,6 +59,12 @@ DocVarPtr UndoHistory::Redo(std::string& text) {
 
 void ApplyDocVar(const DocVar& record, std::string& text, bool forward) {
     const std::size_t position = std::min(static_cast<std::size_t>(std::max(record.position, 0)), text.size());
+    if (record.kind == kDocVarReplaced) {
+        const std::string& out = forward ? record.replaced : record.text;
+        const std::string& in = forward ? record.text : record.replaced;
+        text.replace(position, std::min(out.size(), text.size() - position), in);
+        return;
+    }
     // Undoing an insertion or redoing a deletion erases; the other two insert.
     const bool erase = (record.kind == kDocVarDeleted) == forward;
     if (erase)

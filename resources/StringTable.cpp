@@ -24,6 +24,7 @@ QString StringTableEntry(int id) {
         {IDR_TARVELTYPE, "\nSequence \nstr\nStrider files (*.str)\n.str"},
         {IDR_PLOTTYPE, "\nSequence \nemf\nEnhanced Metafile (*.emf)\n.emf"},
         {IDR_RESULTTYPE, "\nSequence \nwmf\nWindows Metafile (*.wmf)\n.wmf"},
+        {IDS_CALCULATION_REQUIRES_3BP, "Calculation requires\nmore than 2bp"},
         // Only blanks: each fixes its status pane's width.
         {IDS_STATUS_SELECTION, "                                                                          "},
         {IDS_STATUS_POSITION, "                                          "},

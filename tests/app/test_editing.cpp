@@ -144,9 +144,10 @@ const EditCase kEditCases[] = {
     {"UndoUndoRedo", 'D', "ACGT", "@0 Del Del undo undo redo", "CGT", 0, 0, 0, 1, 1},
     // A new edit empties the redo stack: its records were made for the text before it.
     {"NewEditEmptiesTheRedoStack", 'D', "ACGT", "@0 Del undo @3 Del", "ACG", 3, 3, 3, 1, 0},
-    {"TypingEmptiesTheRedoStack", 'D', "ACGT", "@0 Del undo @2 'c'", "ACcGT", 3, 3, 3, 0, 0},
     {"NewCutAfterUndoEmptiesTheRedoStack", 'D', "ACGT", "[2,4] Del undo [0,4] Del", "", 0, 0, 0, 1, 0},
     {"PasteAfterUndoEmptiesTheRedoStack", 'D', "GATTACA", "[1,4] cut undo @0 paste", "ATTGATTACA", 0, 0, 0, 1, 0},
+    {"TypingEmptiesTheRedoStack", 'D', "ACGT", "@0 Del undo @2 'c'", "ACcGT", 3, 3, 3, 0, 0},
+    {"PasteEmptiesTheRedoStack", 'D', "ACGT", "clip=g [2,4] Del undo @0 paste", "gACGT", 0, 0, 0, 1, 0},
     // The clipboard.
     {"PasteKeepsOnlyLettersOfTheType", 'D', "ACGT", "clip=acg_tn|12 @2 paste", "ACacgtGT", 2, 2, 2, 1, 0},
     {"PasteOverASelectionReplacesIt", 'D', "AAAA", "clip=tt [1,3] paste", "AttA", 1, 1, 1, 2, 0},

@@ -362,9 +362,10 @@ std::optional<bool> Rule(int id, const Window& w) {
         return n > 0;
     case ID_ANALYZE_NUCLEOSOME_POSITIONS:
         return t == 'D' && n > 125;
+    case ID_CONVERT_REVERSE_COMPLEMENT:
+        return t != 'P';
     case ID_EDIT_UPPERCASE:
     case ID_EDIT_LOWERCASE:
-    case ID_CONVERT_REVERSE_COMPLEMENT:
     case ID_ANALYZE_RANDOMIZE:
         return true;
     // Nothing selected, nothing to undo or redo, an empty clipboard.

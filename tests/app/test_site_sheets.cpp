@@ -4,6 +4,7 @@
 #include "test_options_fixture.h"
 
 #include "AddEnzymeDlg.h"
+#include "ChildFrame.h"
 #include "FileDialog.h"
 #include "OptionsIds.h"
 #include "RestrictEnzymesSheet.h"
@@ -349,6 +350,9 @@ TEST_F(SiteSheets, RestrictionMappingOnPbad30) {
     const std::string plasmid = opened->GetSequence();
     ASSERT_EQ(plasmid.size(), 4923u);
     Load(plasmid, 'D', 'C');
+    // The result windows come to the front: the editor is kept to be brought back.
+    CTarvelleView* view = View();
+    fw::ChildFrame* editor = Main().MDIGetActive();
     theApp.GetEnzymeOptions().allEnzymes = 0;
     theApp.GetEnzymeOptions().selectedOnly = 1;
     RunSheet(ID_ANALYZE_RESTRICTION_MAPPING, [](fw::PropertySheet& sheet) {
@@ -356,18 +360,20 @@ TEST_F(SiteSheets, RestrictionMappingOnPbad30) {
         Highlight(sheet, "NcoI");
         sheet.PressOK();
     });
-    ASSERT_NE(View()->GetHitSet(), nullptr);
-    EXPECT_EQ(View()->GetHitSet()->hits.size(), 2u);
-    EXPECT_EQ(Positions(*View()->GetHitSet(), "EcoRI"), std::vector<int>({2292}));
-    EXPECT_EQ(Positions(*View()->GetHitSet(), "NcoI"), std::vector<int>({4919}));
+    ASSERT_NE(view->GetHitSet(), nullptr);
+    EXPECT_EQ(view->GetHitSet()->hits.size(), 2u);
+    EXPECT_EQ(Positions(*view->GetHitSet(), "EcoRI"), std::vector<int>({2292}));
+    EXPECT_EQ(Positions(*view->GetHitSet(), "NcoI"), std::vector<int>({4919}));
 
     // A selection of the circular molecule is scanned as linear.
     theApp.GetEnzymeOptions().allEnzymes = 1;
     theApp.GetEnzymeOptions().selectedOnly = 0;
-    View()->m_nSelStart = 2200;
-    View()->m_nSelEnd = 2400;
+    editor->ActivateFrame();
+    Settle();
+    view->m_nSelStart = 2200;
+    view->m_nSelEnd = 2400;
     RunSheet(ID_ANALYZE_RESTRICTION_MAPPING, [](fw::PropertySheet& sheet) { sheet.PressOK(); });
-    const SiteHitSet& set = *View()->GetHitSet();
+    const SiteHitSet& set = *view->GetHitSet();
     EXPECT_EQ(Positions(set, "BamHI"), std::vector<int>({25, 113}));
     EXPECT_EQ(Positions(set, "EcoRI"), std::vector<int>({92}));
     EXPECT_EQ(Positions(set, "PstI"), std::vector<int>({131}));
@@ -377,17 +383,27 @@ TEST_F(SiteSheets, RestrictionMappingOnPbad30) {
 TEST_F(SiteSheets, RestrictionMessagesAndASelectionOfACircleScannedAsLinear) {
     Write(path, "EcoRI,\tG/AATTC,\r\n");
     Load("ATTCAAAAGA", 'D', 'C');
+    // The result windows come to the front: the editor is brought back before each run.
+    CTarvelleView* view = View();
+    fw::ChildFrame* editor = Main().MDIGetActive();
+    auto front = [&] {
+        editor->ActivateFrame();
+        Settle();
+    };
     RunSheet(ID_ANALYZE_RESTRICTION_MAPPING, [](fw::PropertySheet& sheet) { sheet.PressOK(); });
-    EXPECT_EQ(Positions(*View()->GetHitSet(), "EcoRI"), std::vector<int>({9})); // across the origin
-    View()->m_nSelStart = 0;
-    View()->m_nSelEnd = 10;
+    EXPECT_EQ(Positions(*view->GetHitSet(), "EcoRI"), std::vector<int>({9})); // across the origin
+    front();
+    view->m_nSelStart = 0;
+    view->m_nSelEnd = 10;
     RunSheet(ID_ANALYZE_RESTRICTION_MAPPING, [](fw::PropertySheet& sheet) { sheet.PressOK(); });
-    EXPECT_EQ(Positions(*View()->GetHitSet(), "EcoRI"), std::vector<int>({9})); // the whole sequence selected
-    View()->m_nSelStart = 0;
-    View()->m_nSelEnd = 9;
+    EXPECT_EQ(Positions(*view->GetHitSet(), "EcoRI"), std::vector<int>({9})); // the whole sequence selected
+    front();
+    view->m_nSelStart = 0;
+    view->m_nSelEnd = 9;
     RunSheet(ID_ANALYZE_RESTRICTION_MAPPING, [](fw::PropertySheet& sheet) { sheet.PressOK(); });
-    EXPECT_EQ(Positions(*View()->GetHitSet(), "EcoRI"), std::vector<int>());
-    const SiteHitSet* last = View()->GetHitSet();
+    EXPECT_EQ(Positions(*view->GetHitSet(), "EcoRI"), std::vector<int>());
+    const SiteHitSet* last = view->GetHitSet();
+    front();
     theApp.GetEnzymeOptions().allEnzymes = 0;
     theApp.GetEnzymeOptions().selectedOnly = 1;
     Messages().clear();
@@ -396,18 +412,19 @@ TEST_F(SiteSheets, RestrictionMessagesAndASelectionOfACircleScannedAsLinear) {
     Write(path, "; nothing\r\n");
     RunSheet(ID_ANALYZE_RESTRICTION_MAPPING, [](fw::PropertySheet& sheet) { sheet.PressOK(); });
     EXPECT_EQ(Messages().back(), "You did not select any enzymes.");
-    EXPECT_EQ(View()->GetHitSet(), last); // no new scan
+    EXPECT_EQ(view->GetHitSet(), last); // no new scan
 }
 
 TEST_F(SiteSheets, FactorSearchWithEveryFactor) {
     Load("GGTATAAAAGCCACGTGAACCAATCC");
+    CTarvelleView* view = View();
     RunSheet(ID_ANALYZE_TRANSCRIPTION_FACTORS, [](fw::PropertySheet& sheet) {
         sheet.SetActivePage(2);
         sheet.PressOK();
     });
-    ASSERT_NE(View()->GetHitSet(), nullptr);
+    ASSERT_NE(view->GetHitSet(), nullptr);
     std::map<std::string, std::vector<int>> found;
-    for (const SiteHit& hit : View()->GetHitSet()->hits)
+    for (const SiteHit& hit : view->GetHitSet()->hits)
         if (!hit.positions.empty())
             found[hit.name + "/" + hit.site] = {hit.positions.begin(), hit.positions.end()};
     const std::map<std::string, std::vector<int>> expected = {{"TBP/TATAAAA", {3}},

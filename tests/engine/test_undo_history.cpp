@@ -6,6 +6,7 @@
 
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -173,7 +174,13 @@ INSTANTIATE_TEST_SUITE_P(
                           "UndoDeletionPastTheEndAppends", "ACG", {kDocVarDeleted, "TT", 10, 0, 0}, false, "ACGTT"},
                       ClampCase{"NegativePositionCountsAsZero", "ACG", {kDocVarInserted, "T", -3, 0, 0}, true, "TACG"},
                       ClampCase{"NegativeErase", "ACG", {kDocVarInserted, "AC", -3, 0, 0}, false, "G"},
-                      ClampCase{"EmptyTextErase", "", {kDocVarDeleted, "A", 0, 0, 0}, true, ""}),
+                      ClampCase{"EmptyTextErase", "", {kDocVarDeleted, "A", 0, 0, 0}, true, ""},
+                      // A replace record swaps its two texts; the erased part is clamped like an erase.
+                      ClampCase{"RedoReplace", "AACGTT", {kDocVarReplaced, "TTG", 2, 2, 3, "CGT"}, true, "AATTGT"},
+                      ClampCase{"UndoReplace", "AATTGT", {kDocVarReplaced, "TTG", 2, 2, 3, "CGT"}, false, "AACGTT"},
+                      ClampCase{"ReplaceRunsPastTheEnd", "AAT", {kDocVarReplaced, "TTG", 2, 2, 3, "CG"}, false, "AACG"},
+                      ClampCase{"ReplacePastTheEndAppends", "A", {kDocVarReplaced, "TT", 9, 0, 0, "CG"}, true, "ATT"},
+                      ClampCase{"ReplaceByLonger", "ACGT", {kDocVarReplaced, "GGGG", 1, 1, 2, "CG"}, true, "AGGGGT"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UndoHistoryCommands, UndoAndRedoAfterUnrecordedEditsNeverThrow) {
@@ -237,6 +244,37 @@ TEST(UndoHistoryCommands, UndoingEveryRecordedEditGivesTheOriginalBack) {
             ASSERT_EQ(text, states[k]);
         }
     }
+}
+
+// An in-place reverse complement or shuffle: undo brings back the letters it replaced, redo the result, and the
+// replace records obey the depth and the emptying of redo like the others.
+TEST(UndoHistoryCommands, ReplaceRecordsRestoreBothTextsThroughTheDepth) {
+    UndoHistory h(3);
+    std::string text = "GATTACA";
+    std::vector<std::string> states{text};
+    const std::vector<std::pair<int, std::string>> edits{{0, "TGTAATC"}, {2, "CG"}, {5, "AAT"}, {1, "C"}};
+    for (const auto& [at, result] : edits) {
+        const std::string old = text.substr(at, result.size());
+        text.replace(at, result.size(), result);
+        h.RecordReplace(old, result, at, at, static_cast<int>(result.size()));
+        states.push_back(text);
+    }
+    ASSERT_EQ(h.undo.size(), 3u); // the first replacement fell out
+    EXPECT_EQ(h.undo.front()->replaced, "TA");
+    for (int k = 3; k >= 1; --k) {
+        ASSERT_NE(h.Undo(text), nullptr);
+        EXPECT_EQ(text, states[k]);
+    }
+    EXPECT_EQ(h.Undo(text), nullptr);
+    for (int k = 2; k <= 4; ++k) {
+        ASSERT_NE(h.Redo(text), nullptr);
+        EXPECT_EQ(text, states[k]);
+    }
+    h.Undo(text);
+    h.RecordReplace("A", "T", 0, 0, 1);
+    EXPECT_TRUE(h.redo.empty());
+    h.RecordReplace("", "", 0, 0, 0);
+    EXPECT_EQ(h.undo.back()->text, "T");
 }
 
 } // namespace
