@@ -336,22 +336,34 @@ void EmfDC::SetScale(double x, double y) {
 }
 
 const QFontMetrics& EmfDC::Metrics() const {
-    if (!m_metrics)
+    if (!m_metrics) {
         m_metrics.emplace(m_state.font, m_reference);
+        m_advance.fill(-1);
+    }
     return *m_metrics;
+}
+
+int EmfDC::Advance(QChar ch) const {
+    const QFontMetrics& fm = Metrics();
+    if (ch.unicode() > 0xFF)
+        return fm.horizontalAdvance(ch);
+    int& advance = m_advance[ch.unicode()];
+    if (advance < 0)
+        advance = fm.horizontalAdvance(ch);
+    return advance;
 }
 
 void EmfDC::TextOut(int x, int y, const QString& text) {
     if (text.isEmpty() || m_bClosed)
         return;
     const QFontMetrics& fm = Metrics();
-    // Each character's advance; the last takes up what rounding left, so they add up to the text's width.
+    // Each character's advance from the reference metrics, so columns hold in any reader whatever font it
+    // substitutes; measured once per character and font, as a listing draws millions of runs.
     std::vector<int> dx(static_cast<std::size_t>(text.size()));
-    const int total = fm.horizontalAdvance(text);
-    int sum = 0;
+    int total = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        dx[static_cast<std::size_t>(i)] = i + 1 < text.size() ? fm.horizontalAdvance(text[i]) : total - sum;
-        sum += dx[static_cast<std::size_t>(i)];
+        dx[static_cast<std::size_t>(i)] = Advance(text[i]);
+        total += dx[static_cast<std::size_t>(i)];
     }
     // The cell's box, turned with the text about its top-left corner.
     const double angle = m_state.escapement / 10.0 * M_PI / 180.0;

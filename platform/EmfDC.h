@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QRect>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -102,6 +103,10 @@ private:
     bool m_bClosed = false;
     QRect m_bounds;                                // device units
     mutable std::optional<QFontMetrics> m_metrics; // of the selected font on the reference device
+    // Advances of the Latin-1 characters in the selected font, -1 until measured: listings draw each
+    // character on its own, millions of times.
+    mutable std::array<int, 256> m_advance{};
+    int Advance(QChar ch) const;
 };
 
 } // namespace fw
