@@ -7,6 +7,7 @@
 #include "DrewPlotDoc.h"
 #include "EmfDC.h"
 #include "MemoryDC.h"
+#include "PageFrame.h"
 #include "PainterDC.h"
 #include "ResourceIds.h"
 #include "StatusPanes.h"
@@ -25,12 +26,6 @@ namespace {
 
 constexpr double kMetafileScale = 1.5;
 constexpr int kWheelNotch = 120;
-// Hundredths of an inch: the header's place and size, the footer's distance from the page's bottom.
-constexpr int kHeaderX = 20;
-constexpr int kHeaderY = 18;
-constexpr int kHeaderHeight = 14; // 10 points
-constexpr int kFooterFromBottom = 44;
-constexpr double kFooterRight = 0.544;
 // A copied picture's PNG stays within what one bitmap may hold.
 constexpr long long kMaxPngPixels = 1LL << 26;
 
@@ -250,25 +245,9 @@ void CDrewPlotView::OnPrint(fw::DC& dc, fw::PrintInfo& info) {
 }
 
 void CDrewPlotView::PrintHeader(fw::DC& dc, fw::PrintInfo&) {
-    const int saved = dc.SaveDC();
-    QFont font = QApplication::font();
-    font.setPixelSize(kHeaderHeight);
-    dc.SelectFont(font);
-    dc.SetBkMode(fw::BkMode::Transparent);
-    dc.SetTextColor(Qt::black);
-    dc.TextOut(kHeaderX, kHeaderY, QStringLiteral("Tarvelle"));
-    dc.RestoreDC(saved);
+    PrintPageHeader(dc);
 }
 
 void CDrewPlotView::PrintFooter(fw::DC& dc, fw::PrintInfo& info) {
-    const int saved = dc.SaveDC();
-    dc.SelectFont(m_labelFont);
-    dc.SetBkMode(fw::BkMode::Transparent);
-    dc.SetTextColor(Qt::black);
-    const QString text = QStringLiteral("%1 of %2").arg(info.m_nCurPage).arg(m_nPrintPages);
-    const int pageWidth = info.m_rectDraw.width() * 100 / std::max(1, info.m_nDpiX);
-    const int pageHeight = info.m_rectDraw.height() * 100 / std::max(1, info.m_nDpiY);
-    const int x = static_cast<int>(kFooterRight * pageWidth) - dc.GetTextExtent(text).width();
-    dc.TextOut(std::max(0, x), std::max(0, pageHeight - kFooterFromBottom), text);
-    dc.RestoreDC(saved);
+    PrintPageFooter(dc, info, m_nPrintPages, m_labelFont);
 }

@@ -8,6 +8,7 @@
 #include "Font.h"
 #include "MapRowText.h"
 #include "MemoryDC.h"
+#include "PageFrame.h"
 #include "ResourceIds.h"
 #include "ResultDoc.h"
 #include "ResultTables.h"
@@ -28,11 +29,6 @@
 namespace {
 
 constexpr int kWheelNotch = 120;
-constexpr int kHeaderX = 20;
-constexpr int kHeaderY = 18;
-constexpr int kHeaderHeight = 14;
-constexpr int kFooterFromBottom = 44;
-constexpr double kFooterRight = 0.544;
 constexpr double kReferenceDpi = 96.0; // the metafile's device pixels
 constexpr long long kMaxPngPixels = 1LL << 26;
 
@@ -444,7 +440,7 @@ void CResultView::OnPrint(fw::DC& dc, fw::PrintInfo& info) {
     // A page whose content is taller than the room above the footer (a map with its labels, or a line of many
     // stacked names) is scaled down to fit, so nothing runs over the footer or off the paper.
     const double pageWidth = info.m_rectDraw.width() * 100.0 / std::max(1, info.m_nDpiX);
-    const double room = info.m_rectDraw.height() * 100.0 / std::max(1, info.m_nDpiY) - kFooterFromBottom - 2;
+    const double room = info.m_rectDraw.height() * 100.0 / std::max(1, info.m_nDpiY) - kPageFooterFromBottom - 2;
     double width = 0;
     double height = 0;
     if (ShowsMap() && info.m_nCurPage == 1) {
@@ -463,27 +459,9 @@ void CResultView::OnPrint(fw::DC& dc, fw::PrintInfo& info) {
 }
 
 void CResultView::PrintHeader(fw::DC& dc, fw::PrintInfo&) {
-    const int saved = dc.SaveDC();
-    QFont font = QApplication::font();
-    font.setPixelSize(kHeaderHeight);
-    dc.SelectFont(font);
-    dc.SetBkMode(fw::BkMode::Transparent);
-    dc.SetTextColor(Qt::black);
-    dc.TextOut(kHeaderX, kHeaderY, QStringLiteral("Tarvelle"));
-    dc.RestoreDC(saved);
+    PrintPageHeader(dc);
 }
 
 void CResultView::PrintFooter(fw::DC& dc, fw::PrintInfo& info) {
-    const int saved = dc.SaveDC();
-    QFont font = QApplication::font();
-    font.setPixelSize(kHeaderHeight);
-    dc.SelectFont(font);
-    dc.SetBkMode(fw::BkMode::Transparent);
-    dc.SetTextColor(Qt::black);
-    const QString text = QStringLiteral("%1 of %2").arg(info.m_nCurPage).arg(m_nPrintPages);
-    const int pageWidth = info.m_rectDraw.width() * 100 / std::max(1, info.m_nDpiX);
-    const int pageHeight = info.m_rectDraw.height() * 100 / std::max(1, info.m_nDpiY);
-    const int x = static_cast<int>(kFooterRight * pageWidth) - dc.GetTextExtent(text).width();
-    dc.TextOut(std::max(0, x), std::max(0, pageHeight - kFooterFromBottom), text);
-    dc.RestoreDC(saved);
+    PrintPageFooter(dc, info, m_nPrintPages);
 }

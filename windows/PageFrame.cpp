@@ -1,0 +1,45 @@
+#include "PageFrame.h"
+
+#include "DC.h"
+#include "Printout.h"
+
+#include <QApplication>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kHeaderX = 20; // hundredths of an inch
+constexpr int kHeaderY = 18;
+constexpr int kHeaderHeight = 14;      // 10 points
+constexpr double kFooterRight = 0.544; // of the page width, where the footer ends
+
+} // namespace
+
+QFont PageFrameFont() {
+    QFont font = QApplication::font();
+    font.setPixelSize(kHeaderHeight);
+    return font;
+}
+
+void PrintPageHeader(fw::DC& dc) {
+    const int saved = dc.SaveDC();
+    dc.SelectFont(PageFrameFont());
+    dc.SetBkMode(fw::BkMode::Transparent);
+    dc.SetTextColor(Qt::black);
+    dc.TextOut(kHeaderX, kHeaderY, QStringLiteral("Tarvelle"));
+    dc.RestoreDC(saved);
+}
+
+void PrintPageFooter(fw::DC& dc, const fw::PrintInfo& info, int pages, const QFont& font) {
+    const int saved = dc.SaveDC();
+    dc.SelectFont(font);
+    dc.SetBkMode(fw::BkMode::Transparent);
+    dc.SetTextColor(Qt::black);
+    const QString text = QStringLiteral("%1 of %2").arg(info.m_nCurPage).arg(pages);
+    const int pageWidth = info.m_rectDraw.width() * 100 / std::max(1, info.m_nDpiX);
+    const int pageHeight = info.m_rectDraw.height() * 100 / std::max(1, info.m_nDpiY);
+    const int x = static_cast<int>(kFooterRight * pageWidth) - dc.GetTextExtent(text).width();
+    dc.TextOut(std::max(0, x), std::max(0, pageHeight - kPageFooterFromBottom), text);
+    dc.RestoreDC(saved);
+}

@@ -1,0 +1,19 @@
+// The header and footer of a printed page of the plot and result windows, set as the editor prints them:
+// "Tarvelle" at the top left, "n of m" near the bottom, in a page mapped to hundredths of an inch.
+#pragma once
+
+#include <QFont>
+
+namespace fw {
+class DC;
+struct PrintInfo;
+} // namespace fw
+
+// Hundredths of an inch from the page bottom to the footer's top.
+inline constexpr int kPageFooterFromBottom = 44;
+
+// The interface font at the header's height, the default footer font.
+QFont PageFrameFont();
+void PrintPageHeader(fw::DC& dc);
+// The page number of the print job's current page, in the given font.
+void PrintPageFooter(fw::DC& dc, const fw::PrintInfo& info, int pages, const QFont& font = PageFrameFont());
