@@ -375,10 +375,12 @@ TEST_F(AnalysisWindows, HelpCoversEveryMenuItemAndItsLinksResolve) {
         const qsizetype hash = target.indexOf('#');
         const QString filePart = hash < 0 ? target : target.left(hash);
         const QString anchor = hash < 0 ? QString() : target.mid(hash + 1);
-        if (!filePart.isEmpty())
+        if (!filePart.isEmpty()) {
             EXPECT_TRUE(QFileInfo::exists(QFileInfo(path).dir().filePath(filePart))) << target.toStdString();
-        if (!anchor.isEmpty() && filePart.isEmpty())
+        }
+        if (!anchor.isEmpty() && filePart.isEmpty()) {
             EXPECT_TRUE(anchors.contains(anchor)) << target.toStdString();
+        }
     }
     EXPECT_GT(links, 10);
 }

@@ -346,8 +346,9 @@ TEST_F(ConvertUndo, RandomizeUndoesThroughAHistoryDeeperThanTheDepth) {
         std::string now = Text();
         std::sort(now.begin(), now.end());
         ASSERT_EQ(now, sorted);
-        if (anchor != end)
+        if (anchor != end) {
             EXPECT_EQ(Text().substr(0, std::min(anchor, end)), states.back().substr(0, std::min(anchor, end)));
+        }
         states.push_back(Text());
     }
     for (int k = 4; k >= 2; --k) {

@@ -289,11 +289,13 @@ TEST_F(ResultWindows, RestrictionWindowRtfThroughLibreOffice) {
         EXPECT_EQ(got[i].toStdString(), want[i].toStdString()) << "line " << i;
     const QString html = QString::fromUtf8(ReadAll(folder.filePath("out/html.html")));
     // Every unique site's name stands underlined somewhere.
-    for (const SiteHit& hit : scan.hits->hits)
-        if (hit.siteCount == 1)
+    for (const SiteHit& hit : scan.hits->hits) {
+        if (hit.siteCount == 1) {
             EXPECT_TRUE(html.contains(
                 QRegularExpression("<u>[^<]*" + QRegularExpression::escape(QString::fromStdString(hit.name)))))
                 << hit.name;
+        }
+    }
 }
 
 TEST_F(ResultWindows, HitSetOutlivesTheScanner) {
@@ -341,9 +343,11 @@ TEST_F(ResultWindows, PrintedPages) {
             const QString page = QString::fromUtf8(text.readAll());
             EXPECT_TRUE(page.contains("Tarvelle")) << k;
             EXPECT_TRUE(page.contains(QStringLiteral("%1 of %2").arg(k).arg(pages))) << k;
-            if (c.flags == 4)
-                for (const std::string& label : view->Map().labelTexts)
+            if (c.flags == 4) {
+                for (const std::string& label : view->Map().labelTexts) {
                     EXPECT_TRUE(page.contains(QString::fromLatin1(label.c_str()).trimmed())) << label;
+                }
+            }
         }
     }
 }

@@ -167,20 +167,20 @@ TEST_P(UndoHistoryClamp, EditStaysInsideTheText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UndoHistoryClamp,
-    ::testing::Values(ClampCase{"EraseRunsPastTheEnd", "ACGTAC", {kDocVarDeleted, "GTACGT", 4, 0, 0}, true, "ACGT"},
-                      ClampCase{"EraseStartsPastTheEnd", "AC", {kDocVarDeleted, "ACGT", 4, 0, 0}, true, "AC"},
-                      ClampCase{"UndoInsertionPastTheEnd", "ACG", {kDocVarInserted, "TT", 10, 0, 0}, false, "ACG"},
-                      ClampCase{
-                          "UndoDeletionPastTheEndAppends", "ACG", {kDocVarDeleted, "TT", 10, 0, 0}, false, "ACGTT"},
-                      ClampCase{"NegativePositionCountsAsZero", "ACG", {kDocVarInserted, "T", -3, 0, 0}, true, "TACG"},
-                      ClampCase{"NegativeErase", "ACG", {kDocVarInserted, "AC", -3, 0, 0}, false, "G"},
-                      ClampCase{"EmptyTextErase", "", {kDocVarDeleted, "A", 0, 0, 0}, true, ""},
-                      // A replace record swaps its two texts; the erased part is clamped like an erase.
-                      ClampCase{"RedoReplace", "AACGTT", {kDocVarReplaced, "TTG", 2, 2, 3, "CGT"}, true, "AATTGT"},
-                      ClampCase{"UndoReplace", "AATTGT", {kDocVarReplaced, "TTG", 2, 2, 3, "CGT"}, false, "AACGTT"},
-                      ClampCase{"ReplaceRunsPastTheEnd", "AAT", {kDocVarReplaced, "TTG", 2, 2, 3, "CG"}, false, "AACG"},
-                      ClampCase{"ReplacePastTheEndAppends", "A", {kDocVarReplaced, "TT", 9, 0, 0, "CG"}, true, "ATT"},
-                      ClampCase{"ReplaceByLonger", "ACGT", {kDocVarReplaced, "GGGG", 1, 1, 2, "CG"}, true, "AGGGGT"}),
+    ::testing::Values(
+        ClampCase{"EraseRunsPastTheEnd", "ACGTAC", {kDocVarDeleted, "GTACGT", 4, 0, 0, ""}, true, "ACGT"},
+        ClampCase{"EraseStartsPastTheEnd", "AC", {kDocVarDeleted, "ACGT", 4, 0, 0, ""}, true, "AC"},
+        ClampCase{"UndoInsertionPastTheEnd", "ACG", {kDocVarInserted, "TT", 10, 0, 0, ""}, false, "ACG"},
+        ClampCase{"UndoDeletionPastTheEndAppends", "ACG", {kDocVarDeleted, "TT", 10, 0, 0, ""}, false, "ACGTT"},
+        ClampCase{"NegativePositionCountsAsZero", "ACG", {kDocVarInserted, "T", -3, 0, 0, ""}, true, "TACG"},
+        ClampCase{"NegativeErase", "ACG", {kDocVarInserted, "AC", -3, 0, 0, ""}, false, "G"},
+        ClampCase{"EmptyTextErase", "", {kDocVarDeleted, "A", 0, 0, 0, ""}, true, ""},
+        // A replace record swaps its two texts; the erased part is clamped like an erase.
+        ClampCase{"RedoReplace", "AACGTT", {kDocVarReplaced, "TTG", 2, 2, 3, "CGT"}, true, "AATTGT"},
+        ClampCase{"UndoReplace", "AATTGT", {kDocVarReplaced, "TTG", 2, 2, 3, "CGT"}, false, "AACGTT"},
+        ClampCase{"ReplaceRunsPastTheEnd", "AAT", {kDocVarReplaced, "TTG", 2, 2, 3, "CG"}, false, "AACG"},
+        ClampCase{"ReplacePastTheEndAppends", "A", {kDocVarReplaced, "TT", 9, 0, 0, "CG"}, true, "ATT"},
+        ClampCase{"ReplaceByLonger", "ACGT", {kDocVarReplaced, "GGGG", 1, 1, 2, "CG"}, true, "AGGGGT"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UndoHistoryCommands, UndoAndRedoAfterUnrecordedEditsNeverThrow) {

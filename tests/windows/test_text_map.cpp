@@ -117,8 +117,9 @@ TEST(TextMap, ComplementOnlyForDna) {
         model.BuildSiteMap(rows);
         const bool dna = type == 'D' || type == 'G';
         ASSERT_EQ(rows.size(), dna ? 4u : 3u) << type;
-        if (dna)
+        if (dna) {
             EXPECT_EQ(RowText(rows[2]), "CTAATGT");
+        }
     }
 }
 
