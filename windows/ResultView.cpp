@@ -252,7 +252,7 @@ void CResultView::DrawRows(fw::DC& dc, std::size_t first, std::size_t end, int t
     if (bandTop > top)
         first = std::max<std::size_t>(first, static_cast<std::size_t>((bandTop - top) / m_nLineHeight));
     if (bandBottom < INT_MAX && bandBottom > top)
-        end = std::min<std::size_t>(end, first + static_cast<std::size_t>((bandBottom - top) / m_nLineHeight) + 2);
+        end = std::min<std::size_t>(end, static_cast<std::size_t>((bandBottom - top) / m_nLineHeight) + 2);
     // A metafile records every font selection, so the font changes only with the style.
     int selected = -1;
     for (std::size_t k = first; k < end; ++k) {

@@ -39,12 +39,22 @@ void PlaceRun(MapRows& rows, MapRun run) {
     rows.push_back(MapRow{std::move(run)});
 }
 
+// One mark per distinct column; the columns are sorted on their own so the runs are made once, at their size.
 MapRow MarkRow(const MapRows& rows) {
-    MapRow marks;
+    std::size_t count = 0;
+    for (const MapRow& row : rows)
+        count += row.size();
+    std::vector<std::int32_t> columns;
+    columns.reserve(count);
     for (const MapRow& row : rows)
         for (const MapRun& run : row)
-            marks.push_back(MapRun{"|", run.column, 0});
-    SortUniqueByColumn(marks);
+            columns.push_back(run.column);
+    std::sort(columns.begin(), columns.end());
+    columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+    MapRow marks;
+    marks.reserve(columns.size());
+    for (std::int32_t column : columns)
+        marks.push_back(MapRun{"|", column, 0});
     return marks;
 }
 
@@ -228,6 +238,7 @@ void TextMapModel::AddSequenceLine(MapRows& rows, const std::string& text, std::
     const std::int32_t n = f >= r ? 0 : (r - f) / b + 1;
     const std::int32_t letters = static_cast<std::int32_t>(text.size());
     MapRow row;
+    row.reserve(static_cast<std::size_t>(n) + 2);
     row.push_back(MapRun{text.substr(0, static_cast<std::size_t>(std::min(f, letters))), 0, 0});
     for (std::int32_t k = 0; f + static_cast<std::int64_t>(k) * b < letters; ++k) {
         const std::int32_t from = f + k * b;
