@@ -10,6 +10,7 @@
 #include "AlignMarks.h"
 #include "AlignView.h"
 #include "AppState.h"
+#include "BenchProgram.h"
 #include "DocTemplate.h"
 #include "MainFrame.h"
 #include "TarvelleApp.h"
@@ -67,20 +68,10 @@ std::vector<std::string> MakeRows(int rows, int columns) {
 int main(int argc, char** argv) {
     const int rows = argc > 1 ? std::atoi(argv[1]) : 100;
     const int columns = argc > 2 ? std::atoi(argv[2]) : 2000;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-    int qtArgc = 1;
-    char name[] = "bench_align_view";
-    char* qtArgv[] = {name, nullptr};
-    QApplication app(qtArgc, qtArgv);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
-    theApp.SetCommandLine({});
-    if (!theApp.InitInstance()) {
-        std::fprintf(stderr, "the program did not start\n");
+    BenchProgram program("bench_align_view");
+    if (!program.Started())
         return 1;
-    }
+    QApplication& app = program.App();
     theApp.GetMainWnd()->resize(1200, 900);
     app.processEvents();
 

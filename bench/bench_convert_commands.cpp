@@ -5,6 +5,7 @@
 // Runs the whole program on the offscreen platform with settings in a temporary folder. Reports each command's
 // time with its layout and repaint (each should stay under a second) and the letters the undo records hold
 // (a replacement keeps the old and the new text: twice the length at most).
+#include "BenchProgram.h"
 #include "CommandRouter.h"
 #include "MainFrame.h"
 #include "ResourceIds.h"
@@ -38,21 +39,10 @@ std::uint64_t RecordLetters(const CTarvelleView& view) {
 
 int main(int argc, char** argv) {
     const std::size_t length = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 10'000'000;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-    int qtArgc = 1;
-    char name[] = "bench_convert_commands";
-    char* qtArgv[] = {name, nullptr};
-    QApplication app(qtArgc, qtArgv);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
-
-    theApp.SetCommandLine({});
-    if (!theApp.InitInstance()) {
-        std::fprintf(stderr, "the program did not start\n");
+    BenchProgram program("bench_convert_commands");
+    if (!program.Started())
         return 1;
-    }
+    QApplication& app = program.App();
     fw::MainFrame* main = theApp.GetMainWnd();
     main->resize(1200, 900);
     auto* view = dynamic_cast<CTarvelleView*>(main->GetActiveView());

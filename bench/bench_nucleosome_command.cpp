@@ -5,6 +5,7 @@
 // Usage: bench_nucleosome_command [length]
 // Runs offscreen with settings in a temporary folder. Target: the command takes under one second more than the
 // engine alone; the largest gap between ticks stays under 100 ms beyond the 250 ms period.
+#include "BenchProgram.h"
 #include "MainFrame.h"
 #include "NucleosomePositioning.h"
 #include "ProgressDialog.h"
@@ -38,20 +39,10 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 
 int main(int argc, char** argv) {
     const std::size_t length = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 10'000'000;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-    int qtArgc = 1;
-    char name[] = "bench_nucleosome_command";
-    char* qtArgv[] = {name, nullptr};
-    QApplication app(qtArgc, qtArgv);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
-    theApp.SetCommandLine({});
-    if (!theApp.InitInstance()) {
-        std::fprintf(stderr, "the program did not start\n");
+    BenchProgram program("bench_nucleosome_command");
+    if (!program.Started())
         return 1;
-    }
+    QApplication& app = program.App();
     app.processEvents();
     auto* view = dynamic_cast<CTarvelleView*>(theApp.GetMainWnd()->GetActiveView());
     if (!view) {

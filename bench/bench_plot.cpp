@@ -5,6 +5,7 @@
 // Runs the whole program on the offscreen platform with settings in a temporary folder. Targets: layout and
 // first paint under 0.2 s, a page step under 20 ms, the text export under 2 s, the 1 M-point metafile under 3 s.
 #include "AppState.h"
+#include "BenchProgram.h"
 #include "DocTemplate.h"
 #include "DrewPlotDoc.h"
 #include "DrewPlotView.h"
@@ -47,20 +48,11 @@ CDrewPlotDoc* OpenPlot(std::size_t points, QApplication& app) {
 
 int main(int argc, char** argv) {
     const std::size_t points = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 10'000'000;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-    int qtArgc = 1;
-    char name[] = "bench_plot";
-    char* qtArgv[] = {name, nullptr};
-    QApplication app(qtArgc, qtArgv);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
-    theApp.SetCommandLine({});
-    if (!theApp.InitInstance()) {
-        std::fprintf(stderr, "the program did not start\n");
+    BenchProgram program("bench_plot");
+    if (!program.Started())
         return 1;
-    }
+    QApplication& app = program.App();
+    const QTemporaryDir& config = program.Folder();
     theApp.GetMainWnd()->resize(1200, 900);
     app.processEvents();
 

@@ -4,6 +4,7 @@
 // Usage: bench_result_window [list length] [map length]
 // Reports the layout, the first paint, a page step (mean and worst over 200 steps), the text and RTF renderings
 // and the metafile. Targets: layout under 2 s, first paint under 0.2 s, a step under 20 ms, renderings under 2 s.
+#include "BenchProgram.h"
 #include "MainFrame.h"
 #include "RecognitionSite.h"
 #include "ResultDoc.h"
@@ -84,20 +85,9 @@ void Run(const char* what, std::size_t length, std::uint16_t flags, char topolog
 int main(int argc, char** argv) {
     const std::size_t listLength = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1'000'000;
     const std::size_t mapLength = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 10'000'000;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-    int qtArgc = 1;
-    char name[] = "bench_result_window";
-    char* qtArgv[] = {name, nullptr};
-    QApplication app(qtArgc, qtArgv);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
-    theApp.SetCommandLine({});
-    if (!theApp.InitInstance()) {
-        std::fprintf(stderr, "the program did not start\n");
+    BenchProgram program("bench_result_window");
+    if (!program.Started())
         return 1;
-    }
     SiteList list;
     list.path = (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin" / "Enzymes" /
                  "default.txt")
