@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "AppTestSupport.h"
 #include "ChildFrame.h"
+#include "CodonTable.h"
 #include "CommandRouter.h"
 #include "DocTemplate.h"
 #include "DrewPlotDoc.h"
@@ -14,9 +15,11 @@
 #include "ResourceIds.h"
 #include "Resources.h"
 #include "ResultDoc.h"
+#include "ResultView.h"
 #include "TarvelleApp.h"
 #include "TarvelleDoc.h"
 #include "TarvelleView.h"
+#include "TextMapModel.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,6 +33,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <random>
 
 using namespace apptest;
@@ -190,6 +195,100 @@ TEST_F(AnalysisWindows, SelectionShorterThanTheWindowGivesAMessage) {
     ASSERT_TRUE(RunFromSequence(ID_ANALYZE_ANTIGENICITY));
     ASSERT_NE(ActivePlot(), nullptr);
     EXPECT_EQ(ActivePlot()->m_values.size(), 1u);
+}
+
+// Frame rows of a translation window read back by column, against Biopython's translate() of each frame.
+// The default format puts the numbers above: frames 2, 1, 0 over the numbers, 3, 4, 5 under the complement.
+TEST_F(AnalysisWindows, TranslationWindowFramesAgreeWithBiopython) {
+    if (QProcess::execute("/usr/bin/python3", {"-c", "import Bio.Seq"}) != 0)
+        GTEST_SKIP() << "Biopython missing";
+    QFile gb(QStringLiteral(TARVELLE_DATA_DIR "/sequences/pBAD30.gb"));
+    ASSERT_TRUE(gb.open(QIODevice::ReadOnly));
+    const QByteArray all = gb.readAll();
+    std::string bases;
+    for (char c : all.mid(all.indexOf("\nORIGIN")))
+        if (std::isalpha(static_cast<unsigned char>(c)) && bases.size() < 300)
+            bases += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    bases.erase(0, 6); // "ORIGIN"
+    bases = bases.substr(0, 294);
+    ASSERT_EQ(bases.size(), 294u);
+
+    QProcess python;
+    python.start("/usr/bin/python3", {"-c",
+                                      "import sys, warnings\nwarnings.simplefilter('ignore')\nfrom Bio.Seq import Seq\n"
+                                      "s = Seq(sys.argv[1])\n"
+                                      "for j in range(3): print(s[j:].translate())\n"
+                                      "for j in range(3): print(s.reverse_complement()[j:].translate())",
+                                      QString::fromStdString(bases)});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    const QStringList expected = QString::fromLatin1(python.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(expected.size(), 6);
+
+    Load(bases, 'D', "pBAD30.gb");
+    // The test program's folder holds no codon table; take the one laid beside the real program.
+    doc->m_pCodonTable = std::make_unique<CodonTable>(TARVELLE_DATA_DIR "/Codon/default.txt");
+    for (int frames : {3, 6}) {
+        ASSERT_TRUE(RunFromSequence(frames == 3 ? ID_ANALYZE_TRANSLATE_3PHASE : ID_ANALYZE_TRANSLATE_6PHASE));
+        auto* result = dynamic_cast<CResultDoc*>(theApp.GetMainWnd()->GetActiveDocument());
+        ASSERT_NE(result, nullptr);
+        CResultView* window = result->GetResultView();
+        ASSERT_NE(window, nullptr);
+        window->viewport()->repaint();
+        const MapRows& rows = window->Rows();
+        ASSERT_FALSE(rows.empty());
+        // Each line: frame rows, number rows, the sequence, its complement, frame rows, an empty row.
+        auto digits = [](const MapRow& row) {
+            for (const MapRun& run : row)
+                if (run.text.empty() || run.text.find_first_not_of("0123456789") != std::string::npos)
+                    return false;
+            return !row.empty();
+        };
+        auto spread = [](const MapRow& row) {
+            std::string out;
+            for (const MapRun& run : row) {
+                if (out.size() < static_cast<std::size_t>(run.column))
+                    out.resize(static_cast<std::size_t>(run.column), ' ');
+                out += run.text;
+            }
+            return out;
+        };
+        std::vector<std::string> read(static_cast<std::size_t>(frames));
+        std::size_t row = 0;
+        while (row < rows.size() && !(rows[row] == EmptyMapRow() && row + 1 == rows.size())) {
+            std::vector<const MapRow*> above;
+            while (row < rows.size() && !digits(rows[row]))
+                above.push_back(&rows[row++]);
+            while (row < rows.size() && digits(rows[row]))
+                ++row;
+            ASSERT_LT(row + 1, rows.size());
+            const std::string sequence = spread(rows[row]);
+            row += 2; // the sequence and its complement
+            std::vector<const MapRow*> below;
+            while (row < rows.size() && !(rows[row] == EmptyMapRow()))
+                below.push_back(&rows[row++]);
+            ++row;
+            ASSERT_EQ(above.size(), 3u);
+            ASSERT_EQ(below.size(), frames == 6 ? 3u : 0u);
+            // Letters of each frame left to right; the reverse frames are read backwards at the end.
+            for (std::size_t k = 0; k < 3; ++k) {
+                for (char c : spread(*above[2 - k]))
+                    if (c != ' ')
+                        read[k] += c;
+            }
+            for (std::size_t k = 0; k < below.size(); ++k) {
+                for (char c : spread(*below[k]))
+                    if (c != ' ')
+                        read[3 + k] += c;
+            }
+            EXPECT_FALSE(sequence.empty());
+        }
+        for (int j = 0; j < frames; ++j) {
+            std::string got = read[static_cast<std::size_t>(j)];
+            if (j >= 3)
+                std::reverse(got.begin(), got.end());
+            EXPECT_EQ(QString::fromStdString(got), expected[j]) << frames << " frames, frame " << j;
+        }
+    }
 }
 
 TEST_F(AnalysisWindows, HydrophobicityEqualsTheIndependentScale) {
