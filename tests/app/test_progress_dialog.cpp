@@ -18,10 +18,18 @@ TEST(ProgressDialog, PollsOnShowAndAtItsPeriodUntilFinishedAndIgnoresEscapeAndCl
     std::vector<fw::ProgressLogEntry> log;
     fw::ProgressDialog::SetLog(&log);
     std::atomic<int> counter{0};
+    std::atomic<int> polls{0};
+    // Each step waits for a poll of the one before, so a slow first show (a sanitizer build) loses no step.
+    auto awaitPoll = [&](int seen) {
+        while (polls.load() <= seen)
+            std::this_thread::sleep_for(1ms);
+    };
     std::thread worker([&] {
+        awaitPoll(0);
         for (int i = 1; i <= 4; ++i) {
             std::this_thread::sleep_for(40ms);
             counter = i * 25;
+            awaitPoll(polls.load());
         }
         std::this_thread::sleep_for(40ms);
         counter = 101;
@@ -31,6 +39,7 @@ TEST(ProgressDialog, PollsOnShowAndAtItsPeriodUntilFinishedAndIgnoresEscapeAndCl
     fw::ProgressDialog dialog(nullptr, "Calculating..", 20ms, [&] {
         pollOffThread |= std::this_thread::get_id() != uiThread;
         const int value = counter;
+        ++polls;
         return fw::ProgressState{value > 100 ? "Done" : "Working", std::min(value, 100), value > 100};
     });
     bool titleSeen = false;
