@@ -29,7 +29,6 @@ namespace {
 
 constexpr int kPaperWidthInches = 8;
 constexpr int kPaperHeightInches = 11;
-constexpr int kWheelStep = 120;
 // Header and footer as the sequence editor prints them.
 constexpr int kTwipsPerInch = 1440;
 constexpr int kHeaderX = 20; // hundredths of an inch
@@ -226,25 +225,6 @@ void CAlignView::paintEvent(QPaintEvent* event) {
                   0);
     screen.BitBlt(area.left(), firstRow * cy, area.width(), bandHeight, band, 0, 0);
     m_largestBand = m_largestBand.expandedTo(band.GetBitmap().size());
-}
-
-void CAlignView::wheelEvent(QWheelEvent* event) {
-    m_wheelDelta += event->angleDelta().y();
-    if (std::abs(m_wheelDelta) >= kWheelStep) {
-        verticalScrollBar()->triggerAction(m_wheelDelta > 0 ? QAbstractSlider::SliderPageStepSub
-                                                            : QAbstractSlider::SliderPageStepAdd);
-        m_wheelDelta = 0;
-    }
-    QAbstractScrollArea::wheelEvent(event);
-}
-
-void CAlignView::focusInEvent(QFocusEvent* event) {
-    QAbstractScrollArea::focusInEvent(event);
-    BlankStatusPanes();
-}
-
-void CAlignView::contextMenuEvent(QContextMenuEvent* event) {
-    fw::TrackPopupMenu(IDR_CONTEXT_MENU, event->globalPos());
 }
 
 std::string CAlignView::GetAlignmentText() {

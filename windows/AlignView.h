@@ -4,11 +4,12 @@
 // Renders the same layout as plain text and RTF (save, copy) and prints it page by page.
 #pragma once
 
+#include "AnalysisScrollView.h"
+
 #include "AlignLayout.h"
 #include "Printout.h"
 #include "View.h"
 
-#include <QAbstractScrollArea>
 #include <QColor>
 #include <QFont>
 
@@ -17,7 +18,7 @@
 class CAlignDoc;
 class QPrinter;
 
-class CAlignView : public QAbstractScrollArea, public fw::View, public fw::Printable {
+class CAlignView : public CAnalysisScrollView, public fw::View, public fw::Printable {
     Q_OBJECT
 public:
     CAlignView();
@@ -48,14 +49,10 @@ public:
     QColor m_backgroundColor;
     QColor m_identicalBackground, m_conservedBackground, m_conservedForeground, m_identicalForeground;
     QColor m_textColor;
-    int m_wheelDelta = 0;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:

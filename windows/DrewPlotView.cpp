@@ -25,7 +25,6 @@
 namespace {
 
 constexpr double kMetafileScale = 1.5;
-constexpr int kWheelNotch = 120;
 // A copied picture's PNG stays within what one bitmap may hold.
 constexpr long long kMaxPngPixels = 1LL << 26;
 
@@ -166,26 +165,6 @@ void CDrewPlotView::resizeEvent(QResizeEvent* event) {
 
 void CDrewPlotView::scrollContentsBy(int, int) {
     viewport()->update();
-}
-
-void CDrewPlotView::wheelEvent(QWheelEvent* event) {
-    m_nWheelDelta += event->angleDelta().y();
-    if (std::abs(m_nWheelDelta) >= kWheelNotch) {
-        verticalScrollBar()->triggerAction(m_nWheelDelta > 0 ? QAbstractSlider::SliderPageStepSub
-                                                             : QAbstractSlider::SliderPageStepAdd);
-        m_nWheelDelta = 0;
-    }
-    QAbstractScrollArea::wheelEvent(event);
-}
-
-void CDrewPlotView::focusInEvent(QFocusEvent* event) {
-    QAbstractScrollArea::focusInEvent(event);
-    BlankStatusPanes();
-}
-
-void CDrewPlotView::contextMenuEvent(QContextMenuEvent* event) {
-    fw::TrackPopupMenu(IDR_CONTEXT_MENU, event->globalPos());
-    event->accept();
 }
 
 QByteArray CDrewPlotView::RenderMetafile() {

@@ -3,11 +3,12 @@
 // goes to the printer, the metafile and the clipboard.
 #pragma once
 
+#include "AnalysisScrollView.h"
+
 #include "PlotLayout.h"
 #include "Printout.h"
 #include "View.h"
 
-#include <QAbstractScrollArea>
 #include <QColor>
 #include <QFont>
 #include <QPen>
@@ -21,7 +22,7 @@ class CMemoryDC;
 // The background around the picture and of a window whose plot is still being computed.
 inline constexpr unsigned kPlotInactiveCaption = 0xD7E4F2; // RGB(215, 228, 242)
 
-class CDrewPlotView : public QAbstractScrollArea, public fw::View, public fw::Printable {
+class CDrewPlotView : public CAnalysisScrollView, public fw::View, public fw::Printable {
 public:
     CDrewPlotView();
     ~CDrewPlotView() override;
@@ -54,14 +55,10 @@ public:
     QPen m_framePen;
     QPen m_zeroPen;
     QPen m_curvePen;
-    int m_nWheelDelta = 0;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:

@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr int kWheelNotch = 120;
 constexpr double kReferenceDpi = 96.0; // the metafile's device pixels
 constexpr long long kMaxPngPixels = 1LL << 26;
 
@@ -348,26 +347,6 @@ void CResultView::resizeEvent(QResizeEvent* event) {
 
 void CResultView::scrollContentsBy(int, int) {
     viewport()->update(); // a scroll repaints the whole window
-}
-
-void CResultView::wheelEvent(QWheelEvent* event) {
-    m_nWheelDelta += event->angleDelta().y();
-    if (m_nWheelDelta >= kWheelNotch || m_nWheelDelta <= -kWheelNotch) {
-        verticalScrollBar()->triggerAction(m_nWheelDelta > 0 ? QAbstractSlider::SliderPageStepSub
-                                                             : QAbstractSlider::SliderPageStepAdd);
-        m_nWheelDelta = 0;
-    }
-    QAbstractScrollArea::wheelEvent(event);
-}
-
-void CResultView::focusInEvent(QFocusEvent* event) {
-    QAbstractScrollArea::focusInEvent(event);
-    BlankStatusPanes();
-}
-
-void CResultView::contextMenuEvent(QContextMenuEvent* event) {
-    fw::TrackPopupMenu(IDR_CONTEXT_MENU, event->globalPos());
-    event->accept();
 }
 
 std::string CResultView::WriteText() {

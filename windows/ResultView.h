@@ -3,12 +3,13 @@
 // printer, the metafile and the clipboard draw again from the kept layout through the same routine.
 #pragma once
 
+#include "AnalysisScrollView.h"
+
 #include "GraphicMap.h"
 #include "Printout.h"
 #include "TextMapModel.h"
 #include "View.h"
 
-#include <QAbstractScrollArea>
 #include <QColor>
 #include <QFont>
 #include <QPoint>
@@ -31,7 +32,7 @@ class DC;
 inline constexpr double kResultSaveInchesPerUnit = 0.012;
 inline constexpr double kResultCopyInchesPerUnit = 0.015;
 
-class CResultView : public QAbstractScrollArea, public fw::View, public fw::Printable {
+class CResultView : public CAnalysisScrollView, public fw::View, public fw::Printable {
 public:
     CResultView();
     ~CResultView() override;
@@ -81,15 +82,11 @@ public:
     int m_nDpiX = 96, m_nDpiY = 96;
     int m_nPrintableWidth = 0, m_nPrintableHeight = 0;
     int m_nCharsPerLine = 0, m_nLinesPerPage = 0;
-    int m_nWheelDelta = 0;
     int m_nCharWidth = 1, m_nLineHeight = 1;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:

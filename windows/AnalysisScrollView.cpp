@@ -1,0 +1,35 @@
+#include "AnalysisScrollView.h"
+
+#include "ContextMenu.h"
+#include "ResourceIds.h"
+#include "StatusPanes.h"
+
+#include <QContextMenuEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <cstdlib>
+
+namespace {
+constexpr int kWheelNotch = 120;
+}
+
+void CAnalysisScrollView::wheelEvent(QWheelEvent* event) {
+    m_nWheelDelta += event->angleDelta().y();
+    if (std::abs(m_nWheelDelta) >= kWheelNotch) {
+        verticalScrollBar()->triggerAction(m_nWheelDelta > 0 ? QAbstractSlider::SliderPageStepSub
+                                                             : QAbstractSlider::SliderPageStepAdd);
+        m_nWheelDelta = 0;
+    }
+    QAbstractScrollArea::wheelEvent(event);
+}
+
+void CAnalysisScrollView::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    BlankStatusPanes();
+}
+
+void CAnalysisScrollView::contextMenuEvent(QContextMenuEvent* event) {
+    fw::TrackPopupMenu(IDR_CONTEXT_MENU, event->globalPos());
+    event->accept();
+}
