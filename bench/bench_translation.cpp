@@ -1,7 +1,7 @@
 // Six-frame translation and reverse complement of a 50 Mb DNA sequence, in MB of input per second.
 //
 // Usage: bench_translation [length]
-// Times our calls (best of three) beside naive baselines in the same run, then the peers when installed:
+// Times our calls (best of three, one thread) beside naive baselines in the same run, then the peers when installed:
 // EMBOSS transeq -frame 6 (whole run with file I/O) and Biopython's reverse_complement (call only).
 // Peers: apt-get install emboss python3-biopython.
 #include "CodonTable.h"
@@ -95,10 +95,14 @@ int main(int argc, char** argv) {
     const double mb = static_cast<double>(length) / 1e6;
     std::printf("%zu bp random DNA (seed 20260503)\n", length);
 
+    // One thread: the copy into a fresh string (as the convert command makes it), and in place.
     std::string reverse;
     const double rcOurs = BestOfThree([&] { reverse = ReverseComplement(text, 'D'); });
     const double rcNaive = BestOfThree([&] { reverse = NaiveReverseComplement(text); });
-    std::printf("reverse complement:  ours %8.1f MB/s   naive switch %8.1f MB/s\n", mb / rcOurs, mb / rcNaive);
+    std::string flipped = text;
+    const double rcInPlace = BestOfThree([&] { ReverseComplementInPlace(flipped, 'D'); });
+    std::printf("reverse complement:  ours %8.1f MB/s (in place %8.1f MB/s)   naive switch %8.1f MB/s\n", mb / rcOurs,
+                mb / rcInPlace, mb / rcNaive);
 
     std::vector<std::string> frames;
     const double sixOurs = BestOfThree([&] { frames = TranslateReadingFrames(text, 6, kStandardCode, 'D'); });

@@ -46,6 +46,27 @@ TEST(ReverseComplement, InPlaceEqualsTheCopy) {
     }
 }
 
+// Both calls against the letter-by-letter definition (ComplementBase of each letter, then reversed), at
+// lengths around the widths the copy and the in-place swap work in, on IUPAC letters of both cases mixed
+// with any byte.
+TEST(ReverseComplement, EqualsTheLetterByLetterDefinition) {
+    std::mt19937 random(19);
+    const std::string letters = "GATCRYMKSWBVDHNUgatcrymkswbvdhnuXx-*";
+    for (char type : {'D', 'G', 'R', 'P'}) {
+        for (std::size_t length : {1, 31, 32, 33, 63, 64, 65, 95, 96, 127, 128, 129, 1000, 4097}) {
+            std::string text(length, 'A');
+            for (char& c : text)
+                c = random() % 8 == 0 ? static_cast<char>(random() & 0xFF) : letters[random() % letters.size()];
+            std::string expected(text.rbegin(), text.rend());
+            for (char& c : expected)
+                c = ComplementBase(c, type);
+            ASSERT_EQ(ReverseComplement(text, type), expected) << type << " " << length;
+            ReverseComplementInPlace(text, type);
+            ASSERT_EQ(text, expected) << type << " " << length << " in place";
+        }
+    }
+}
+
 // Reference from Biopython 1.80: reverse_complement of the IUPAC letters and reverse_complement_rna.
 constexpr const char* kIupacLetters = "GATCRYMKSWBVDHNgatcrymkswbvdhn";
 constexpr const char* kBiopythonIupacReverse = "ndhbvwsmkrygatcNDHBVWSMKRYGATC";
