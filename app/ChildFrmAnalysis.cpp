@@ -22,7 +22,7 @@ struct ProfileKind {
     const char* yTitle;
     unsigned CAppState::*window;
     int (PropertyProfile::*init)();
-    bool (PropertyProfile::*compute)(std::vector<float>&);
+    bool (PropertyProfile::*compute)(FloatValues&);
 };
 
 const ProfileKind& KindOf(CChildFrame::Profile profile) {

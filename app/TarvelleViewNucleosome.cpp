@@ -14,6 +14,7 @@
 #include <QPointer>
 
 #include <chrono>
+#include <utility>
 
 namespace {
 
@@ -64,8 +65,7 @@ void CTarvelleView::RunNucleosomeAnalysis(const QString& title, std::string text
     plot->m_nProgress.store(0);
     m_strProgressText = QStringLiteral("Calculating..");
     plot->JoinWorker();
-    plot->m_pJob = std::make_unique<NucleosomePositioning>(text, &plot->m_values, &plot->m_nProgress, start);
-    std::string().swap(text);
+    plot->m_pJob = std::make_unique<NucleosomePositioning>(std::move(text), &plot->m_values, &plot->m_nProgress, start);
 
     QPointer<QWidget> frame;
     if (!plot->GetViews().empty())

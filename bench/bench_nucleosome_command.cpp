@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
 
     auto start = std::chrono::steady_clock::now();
     {
-        std::vector<float> scores;
+        FloatValues scores;
         std::atomic<int> progress{0};
         NucleosomePositioning(dna, &scores, &progress, 0).Compute();
     }

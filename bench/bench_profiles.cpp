@@ -1,9 +1,15 @@
-// Nucleosome scores and the three property profiles of a 10 Mb sequence on 1, 2 and all cores, beside a naive
-// serial loop (one window at a time, one running sum, steps looked up in the ordered step table), which runs on
-// the first megabase and is scaled to the whole length. Every run's values must equal the one-thread run's, and
-// the naive loop's where they overlap.
+// Nucleosome scores and the three property profiles of a 10 Mb sequence, called as the commands call them, on
+// 1, 2, 4 and 8 threads, beside a naive serial loop (one window at a time, one running sum, steps looked up in
+// the ordered step table), which runs on the first megabase and is scaled to the whole length.
 //
-//   bench_profiles [megabases]      (default 10)
+// As the commands: a profile takes over its text copy and fills a fresh value list on the calling thread; the
+// nucleosome scorer takes over its text copy and fills a fresh list on a worker thread of its own. The text
+// copies are made before the clock starts, the lists are freed after it stops. Each figure is the median of
+// the runs, the thread counts taking turns run by run; the speed-up is against the one-thread median, and
+// the goal is 0.8 x N. Every run's values must equal the first one-thread run's, and the naive loop's where
+// they overlap.
+//
+//   bench_profiles [megabases] [runs]      (default 10 and 7)
 #include "NucleosomePositioning.h"
 #include "PropertyProfile.h"
 
@@ -19,6 +25,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -32,14 +39,14 @@ std::string RandomText(std::size_t length, unsigned seed, const char* pool) {
     return s;
 }
 
-double BestSeconds(int repeats, const std::function<void()>& run) {
-    double best = 1e30;
-    for (int r = 0; r < repeats; ++r) {
-        const auto t0 = std::chrono::steady_clock::now();
-        run();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    }
-    return best;
+double Seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 // The published loop done plainly: classify every step of every window afresh and add its term.
@@ -77,20 +84,54 @@ std::vector<float> NaiveProfile(const std::string& s, std::size_t window, float 
     return out;
 }
 
-// `run` computes into the output it is given: the timed runs reuse one output, as a warm heap would, and a
-// last run on all cores starts from a fresh one and a fresh copy of the text, as a command does.
+// `run` is one command call on `threads` threads: it takes over the text and fills the fresh output.
 struct Task {
     std::string name;
-    std::function<void(std::vector<float>&, bool fresh)> run;
+    const std::string* text;
+    std::function<void(std::string text, FloatValues& out, int threads)> run;
     std::function<std::vector<float>()> naive; // over the prefix
 };
 
 constexpr std::size_t kNaiveLength = 1000000;
 
+// What the machine gives a loop like ours when memory plays no part: 16 running float sums of table values
+// picked by codes, all inside each core's first-level cache. Where cores share their load units (virtual
+// cores on hyper-threads), this is the ceiling of our speed-ups too.
+double CacheLoopSeconds(int threads) {
+    static float table[128];
+    static unsigned char codes[4096];
+    for (int i = 0; i < 128; ++i)
+        table[i] = static_cast<float>(i) * 0.5f;
+    for (int i = 0; i < 4096; ++i)
+        codes[i] = static_cast<unsigned char>((i * 7) & 15);
+    double best = 1e30;
+    for (int r = 0; r < 3; ++r) {
+        const auto start = std::chrono::steady_clock::now();
+        float total = 0.0f;
+#pragma omp parallel for num_threads(threads) reduction(+ : total) schedule(static)
+        for (int c = 0; c < 64; ++c) {
+            float sum[16] = {};
+            for (long i = 0; i < 200000; ++i) {
+                const unsigned char* code = codes + (i & 2047);
+                const float* row = table + ((i & 7) << 4);
+                for (int k = 0; k < 16; ++k)
+                    sum[k] += row[code[k]];
+            }
+            for (float v : sum)
+                total += v;
+        }
+        best = std::min(best, Seconds(start));
+        if (total == 1.0f)
+            std::printf(" ");
+    }
+    return best;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const double megabases = argc > 1 ? std::atof(argv[1]) : 10.0;
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
     const auto length = static_cast<std::size_t>(megabases * 1e6);
     if (length < kNucleosomeWindow) {
         std::fprintf(stderr, "bench_profiles: need at least %llu letters\n",
@@ -103,26 +144,24 @@ int main(int argc, char** argv) {
     const std::string dnaPrefix = dna.substr(0, naiveLength);
     const std::string proteinPrefix = protein.substr(0, naiveLength);
     const double naiveScale = static_cast<double>(length) / static_cast<double>(naiveLength);
-    const int cores = omp_get_num_procs();
     NucleosomePositioning::FillPhaseTable(); // the naive loop reads it before any scorer is made
 
     std::vector<Task> tasks;
-    std::atomic<int> progress{0};
-    NucleosomePositioning job(dna, nullptr, &progress, 0);
-    tasks.push_back({"nucleosome scores",
-                     [&](std::vector<float>& out, bool fresh) {
-                         if (fresh) {
-                             NucleosomePositioning command(dna, &out, &progress, 0);
-                             command.Compute();
-                         } else {
-                             job.scores = &out;
+    tasks.push_back({"nucleosome scores", &dna,
+                     [](std::string text, FloatValues& out, int threads) {
+                         // The command makes the job; the plot document's worker thread computes it.
+                         std::atomic<int> progress{0};
+                         NucleosomePositioning job(std::move(text), &out, &progress, 0);
+                         std::thread worker([&] {
+                             omp_set_num_threads(threads);
                              job.Compute();
-                         }
+                         });
+                         worker.join();
                      },
                      [&] { return NaiveNucleosome(dnaPrefix); }});
     struct ProfileKind {
         const char* name;
-        bool (PropertyProfile::*compute)(std::vector<float>&);
+        bool (PropertyProfile::*compute)(FloatValues&);
         int (PropertyProfile::*init)();
         float (*value)(char);
     };
@@ -133,76 +172,88 @@ int main(int argc, char** argv) {
          HydrophilicityOf},
         {"antigenicity", &PropertyProfile::ComputeAntigenicity, &PropertyProfile::InitAntigenicity, AntigenicityOf},
     };
-    PropertyProfile profile;
-    profile.sequence = protein;
     for (const std::size_t window : {std::size_t{5}, std::size_t{19}}) {
         for (const ProfileKind& kind : kinds) {
             if (window == 19 && kind.value != HydrophobicityOf)
                 continue; // one wide window is enough to show how the cost grows with it
-            tasks.push_back({std::string(kind.name) + ", window " + std::to_string(window),
-                             [&, kind, window](std::vector<float>& out, bool fresh) {
-                                 if (fresh) {
-                                     PropertyProfile command;
-                                     command.sequence = protein;
-                                     command.window = window;
-                                     (command.*kind.init)();
-                                     (command.*kind.compute)(out);
-                                 } else {
-                                     profile.window = window;
-                                     (profile.*kind.init)();
-                                     (profile.*kind.compute)(out);
-                                 }
+            tasks.push_back({std::string(kind.name) + ", window " + std::to_string(window), &protein,
+                             [kind, window](std::string text, FloatValues& out, int threads) {
+                                 omp_set_num_threads(threads);
+                                 PropertyProfile command;
+                                 command.sequence = std::move(text);
+                                 command.window = window;
+                                 (command.*kind.init)();
+                                 (command.*kind.compute)(out);
                              },
                              [&, kind, window] { return NaiveProfile(proteinPrefix, window, kind.value); }});
         }
     }
 
-    std::vector<int> threadCounts = {1, 2, cores};
-    threadCounts.erase(std::unique(threadCounts.begin(), threadCounts.end()), threadCounts.end());
-    std::printf("%.1f Mb, %d cores; best of 5 runs into a reused output; speed-up against our one-thread run;\n"
-                "naive: one serial window at a time, timed on %.1f Mb and scaled; command: all cores, fresh output "
-                "and text copy\n\n",
-                megabases, cores, static_cast<double>(naiveLength) / 1e6);
-    std::printf("%-26s %10s", "calculation", "naive");
+    const std::vector<int> threadCounts = {1, 2, 4, 8};
+    std::printf("%.1f Mb, %d cores; median of %d command calls (fresh output, text taken over) per thread count;\n"
+                "naive: one serial window at a time, timed on %.1f Mb and scaled; goal: speed-up >= 0.8 x N\n\n",
+                megabases, omp_get_num_procs(), runs, static_cast<double>(naiveLength) / 1e6);
+    std::printf("%-26s %9s", "calculation", "naive");
     for (int t : threadCounts)
         std::printf(" %6d thr", t);
-    std::printf(" %10s   speed-up", "command");
+    std::printf("   speed-up");
     for (std::size_t k = 1; k < threadCounts.size(); ++k)
-        std::printf("  x%-3d", threadCounts[k]);
-    std::printf("\n");
+        std::printf(" x%-4d", threadCounts[k]);
+    std::printf("  8 thr memory\n");
 
     bool allEqual = true;
+    bool allReached = true;
     for (const Task& task : tasks) {
-        std::vector<float> naive;
-        const double naiveTime = naiveScale * BestSeconds(1, [&] { naive = task.naive(); });
-        std::vector<double> times;
-        std::vector<float> first;
+        const auto naiveStart = std::chrono::steady_clock::now();
+        const std::vector<float> naive = task.naive();
+        const double naiveTime = naiveScale * Seconds(naiveStart);
+        std::vector<std::vector<double>> times(threadCounts.size());
+        FloatValues first;
         bool equal = true;
-        for (int t : threadCounts) {
-            omp_set_num_threads(t);
-            std::vector<float> values;
-            times.push_back(BestSeconds(5, [&] { task.run(values, false); }));
-            if (first.empty())
-                first = values;
-            else if (values != first)
-                equal = false;
+        for (int r = 0; r < runs; ++r) {
+            for (std::size_t k = 0; k < threadCounts.size(); ++k) {
+                std::string text = *task.text;
+                FloatValues out;
+                const auto start = std::chrono::steady_clock::now();
+                task.run(std::move(text), out, threadCounts[k]);
+                times[k].push_back(Seconds(start));
+                if (first.empty())
+                    first = out;
+                else if (out != first)
+                    equal = false;
+            }
         }
-        omp_set_num_threads(cores);
-        std::vector<float> fresh;
-        const double commandTime = BestSeconds(1, [&] { task.run(fresh, true); });
-        if (fresh != first)
-            equal = false;
         if (naive.size() > first.size() || !std::equal(naive.begin(), naive.end(), first.begin()))
             equal = false;
         allEqual = allEqual && equal;
-        std::printf("%-26s %8.3f s", task.name.c_str(), naiveTime);
-        for (double s : times)
-            std::printf(" %8.3f s", s);
-        std::printf(" %8.3f s  ", commandTime);
-        for (std::size_t k = 1; k < times.size(); ++k)
-            std::printf(" %5.2f", times[0] / times[k]);
-        std::printf("%s\n", equal ? "" : "   values differ");
+        std::vector<double> medians;
+        for (const std::vector<double>& t : times)
+            medians.push_back(Median(t));
+        std::printf("%-26s %7.3f s", task.name.c_str(), naiveTime);
+        for (double s : medians)
+            std::printf(" %8.4f s", s);
+        std::printf("  ");
+        for (std::size_t k = 1; k < medians.size(); ++k) {
+            const double speedUp = medians[0] / medians[k];
+            const bool reached = speedUp >= 0.8 * threadCounts[k];
+            allReached = allReached && reached;
+            std::printf(" %5.2f%c", speedUp, reached ? ' ' : '!');
+        }
+        // What the 8-thread call moves: the text read, the values written.
+        const double bytes = static_cast<double>(task.text->size() + first.size() * sizeof(float));
+        std::printf(" %6.1f GB/s%s\n", bytes / medians.back() / 1e9, equal ? "" : "   values differ");
     }
-    std::printf("\nvalues %s across thread counts and the naive loop\n", allEqual ? "identical" : "DIFFER");
+    std::printf("%-26s %9s", "reference: cached loop", "");
+    std::vector<double> reference;
+    for (int t : threadCounts) {
+        reference.push_back(CacheLoopSeconds(t));
+        std::printf(" %8.4f s", reference.back());
+    }
+    std::printf("  ");
+    for (std::size_t k = 1; k < reference.size(); ++k)
+        std::printf(" %5.2f ", reference[0] / reference[k]);
+    std::printf("  (no memory traffic: the machine's own ceiling)\n");
+    std::printf("\n! marks a speed-up below 0.8 x N%s\n", allReached ? " (none)" : "");
+    std::printf("values %s across thread counts and the naive loop\n", allEqual ? "identical" : "DIFFER");
     return allEqual ? 0 : 2;
 }

@@ -1,6 +1,7 @@
 #include "HugePages.h"
 
 #include <cstdint>
+#include <new>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -19,4 +20,23 @@ void AdviseHugePages(const void* data, std::size_t bytes) {
     (void)data;
     (void)bytes;
 #endif
+}
+
+namespace {
+
+std::size_t WholeHugePages(std::size_t bytes) {
+    return (bytes + kHugePage - 1) / kHugePage * kHugePage;
+}
+
+} // namespace
+
+void* AllocateHugePageBuffer(std::size_t bytes) {
+    const std::size_t whole = WholeHugePages(bytes);
+    void* p = ::operator new (whole, std::align_val_t{kHugePage});
+    AdviseHugePages(p, whole);
+    return p;
+}
+
+void FreeHugePageBuffer(void* p, std::size_t bytes) noexcept {
+    ::operator delete (p, WholeHugePages(bytes), std::align_val_t{kHugePage});
 }

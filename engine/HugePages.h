@@ -3,6 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 // Asks for large pages under the whole 2 MB blocks of a buffer not yet touched; a no-op for small buffers
@@ -33,3 +37,47 @@ template <class Container> void ReserveWithHugePages(Container& values, std::siz
     }
     values.reserve(n);
 }
+
+// Where huge pages pay: a buffer of at least this many bytes.
+inline constexpr std::size_t kHugePageBuffer = std::size_t{4} << 20;
+inline constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+// Memory for a large buffer: 2 MB aligned and a whole number of 2 MB pages, so that no part of it falls on
+// small pages, advised for huge pages; nothing is written. Free with FreeHugePageBuffer and the same size.
+void* AllocateHugePageBuffer(std::size_t bytes);
+void FreeHugePageBuffer(void* p, std::size_t bytes) noexcept;
+
+// std::allocator, except that a new element made without a value is left unwritten (default- rather than
+// value-initialised): growing a vector of numbers then touches no memory, and the parallel loop that fills
+// it is the first to, each thread on its own pages. Large buffers lie wholly on huge pages.
+template <class T> struct NoFillAllocator {
+    using value_type = T;
+    template <class U> struct rebind { using other = NoFillAllocator<U>; };
+    NoFillAllocator() noexcept = default;
+    template <class U> NoFillAllocator(const NoFillAllocator<U>&) noexcept {}
+
+    T* allocate(std::size_t n) {
+        if (n > SIZE_MAX / sizeof(T))
+            throw std::bad_array_new_length();
+        if (n * sizeof(T) >= kHugePageBuffer)
+            return static_cast<T*>(AllocateHugePageBuffer(n * sizeof(T)));
+        return std::allocator<T>().allocate(n);
+    }
+    void deallocate(T* p, std::size_t n) noexcept {
+        if (n * sizeof(T) >= kHugePageBuffer)
+            FreeHugePageBuffer(p, n * sizeof(T));
+        else
+            std::allocator<T>().deallocate(p, n);
+    }
+
+    template <class U> void construct(U* p) noexcept(noexcept(::new (static_cast<void*>(p)) U)) {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args> void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    template <class U> bool operator==(const NoFillAllocator<U>&) const noexcept { return true; }
+};
+
+// The values of a profile or of nucleosome scores, and the plot document that shows them.
+using FloatValues = std::vector<float, NoFillAllocator<float>>;

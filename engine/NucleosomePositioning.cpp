@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <utility>
 
 std::array<std::int16_t, kNucleosomeSteps> NucleosomePhaseTable{};
 
@@ -152,9 +153,9 @@ void NucleosomePositioning::FillPhaseTable() {
     }
 }
 
-NucleosomePositioning::NucleosomePositioning(std::string_view text, std::vector<float>* scoreList,
+NucleosomePositioning::NucleosomePositioning(std::string text, FloatValues* scoreList,
                                              std::atomic<int>* progressCounter, int firstIndex)
-    : start(firstIndex), progress(progressCounter), length(text.size()), sequence(text), scores(scoreList) {
+    : start(firstIndex), progress(progressCounter), length(text.size()), sequence(std::move(text)), scores(scoreList) {
     // Filled on the constructing thread, before any Compute can read them; safe if two threads construct.
     std::call_once(g_tablesFilled, FillTables);
 }
@@ -173,11 +174,10 @@ bool NucleosomePositioning::Compute() {
         return finish(false);
     const auto windows = static_cast<std::int64_t>(length - kNucleosomeWindow + 1);
     // Not zero-filled: the parallel classification writes every code, and touches its pages first.
-    std::unique_ptr<std::uint8_t[]> codes;
+    std::vector<std::uint8_t, NoFillAllocator<std::uint8_t>> codes;
     try {
-        ResizeWithHugePages(*scores, static_cast<std::size_t>(windows));
-        codes = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(length - 1));
-        AdviseHugePages(codes.get(), static_cast<std::size_t>(length - 1));
+        scores->resize(static_cast<std::size_t>(windows)); // unwritten until the loop below
+        codes.resize(static_cast<std::size_t>(length - 1));
     } catch (const std::bad_alloc&) {
         scores->clear();
         scores->shrink_to_fit();
@@ -186,7 +186,7 @@ bool NucleosomePositioning::Compute() {
     if (progress)
         progress->store(0, std::memory_order_relaxed);
     const auto* text = reinterpret_cast<const unsigned char*>(sequence.data());
-    ClassifySteps(text, static_cast<std::int64_t>(length - 1), codes.get());
-    ScoreWindows(text, codes.get(), windows, scores->data(), progress);
+    ClassifySteps(text, static_cast<std::int64_t>(length - 1), codes.data());
+    ScoreWindows(text, codes.data(), windows, scores->data(), progress);
     return finish(true);
 }

@@ -1,12 +1,13 @@
 // Rotational nucleosome positioning: a score for every 125-letter window of a DNA sequence.
 #pragma once
 
+#include "HugePages.h"
+
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 inline constexpr std::uint64_t kNucleosomeWindow = 125;
 inline constexpr int kNucleosomeSteps = 124;
@@ -54,10 +55,10 @@ struct NucleosomePositioning {
     std::atomic<int>* progress = nullptr; // not owned; percent done, 100 once every score is written
     std::uint64_t length = 0;
     std::string sequence;
-    std::vector<float>* scores = nullptr; // not owned
+    FloatValues* scores = nullptr; // not owned
 
-    NucleosomePositioning(std::string_view text, std::vector<float>* scoreList, std::atomic<int>* progressCounter,
-                          int firstIndex);
+    // The text is taken over: a caller that gives up its copy (std::move) saves a copy of the whole text.
+    NucleosomePositioning(std::string text, FloatValues* scoreList, std::atomic<int>* progressCounter, int firstIndex);
 
     // Recompute NucleosomePhaseTable from the helix geometry (10.2 steps a turn); the first constructor does it.
     static void FillPhaseTable();

@@ -38,9 +38,9 @@ constexpr ScaleTable kHydrophobicityTable = MakeScale(kHydrophobicity);
 constexpr ScaleTable kHydrophilicityTable = MakeScale(kHydrophilicity);
 constexpr ScaleTable kAntigenicityTable = MakeScale(kAntigenicity);
 
-// Window starts per scheduled chunk; the shared counter is touched once per chunk, not once per window, so
-// the threads do not fight over its cache line.
-constexpr std::int64_t kChunk = 4096;
+// Window starts per scheduled chunk; the shared counters are touched once per chunk, not once per window, so
+// the threads do not fight over their cache line (at 16 K windows a chunk, a 10 Mb profile has 610 chunks).
+constexpr std::int64_t kChunk = 16384;
 // Windows summed side by side: their additions are independent, which keeps the adder busy, while each
 // window still adds its residues one by one in increasing order, exactly as the serial loop does.
 constexpr int kLanes = 16;
@@ -124,7 +124,7 @@ int PropertyProfile::InitAntigenicity() {
 namespace {
 
 bool ComputeProfile(const PropertyProfile& profile, const ScaleTable& scale, std::atomic<std::int16_t>& progress,
-                    std::vector<float>& values) {
+                    FloatValues& values) {
     values.clear();
     const std::int64_t count = static_cast<std::int64_t>(profile.last) - profile.first + 1;
     const std::uint64_t length = profile.sequence.size();
@@ -133,7 +133,7 @@ bool ComputeProfile(const PropertyProfile& profile, const ScaleTable& scale, std
         static_cast<std::uint64_t>(profile.last) > length - profile.window)
         return false;
     try {
-        ResizeWithHugePages(values, static_cast<std::size_t>(count));
+        values.resize(static_cast<std::size_t>(count)); // unwritten until the loop below
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -144,14 +144,14 @@ bool ComputeProfile(const PropertyProfile& profile, const ScaleTable& scale, std
 
 } // namespace
 
-bool PropertyProfile::ComputeHydrophobicity(std::vector<float>& values) {
+bool PropertyProfile::ComputeHydrophobicity(FloatValues& values) {
     return ComputeProfile(*this, kHydrophobicityTable, progress, values);
 }
 
-bool PropertyProfile::ComputeHydrophilicity(std::vector<float>& values) {
+bool PropertyProfile::ComputeHydrophilicity(FloatValues& values) {
     return ComputeProfile(*this, kHydrophilicityTable, progress, values);
 }
 
-bool PropertyProfile::ComputeAntigenicity(std::vector<float>& values) {
+bool PropertyProfile::ComputeAntigenicity(FloatValues& values) {
     return ComputeProfile(*this, kAntigenicityTable, progress, values);
 }

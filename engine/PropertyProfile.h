@@ -1,10 +1,11 @@
 // Sliding-window hydrophobicity, hydrophilicity and antigenicity profiles of a protein sequence.
 #pragma once
 
+#include "HugePages.h"
+
 #include <atomic>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 // Built on the stack by a profile command: set `sequence` and `window`, run one Init, then the Compute of the
 // same scale. Each value is the plain sum (not the mean) of the scale over one window, in window-start order.
@@ -23,11 +24,12 @@ struct PropertyProfile {
     int InitAntigenicity();
 
     // Fill the values with one window sum per window start from `first` to `last`, O(window * count), split
-    // over the OpenMP team by static scheduling; the values equal those of a serial run. False, with the
-    // values empty, when the bounds hold no whole window of the sequence.
-    bool ComputeHydrophobicity(std::vector<float>& values);
-    bool ComputeHydrophilicity(std::vector<float>& values);
-    bool ComputeAntigenicity(std::vector<float>& values);
+    // over the OpenMP team by static scheduling; the values equal those of a serial run. Each thread is the
+    // first to write its part of fresh values. False, with the values empty, when the bounds hold no whole
+    // window of the sequence.
+    bool ComputeHydrophobicity(FloatValues& values);
+    bool ComputeHydrophilicity(FloatValues& values);
+    bool ComputeAntigenicity(FloatValues& values);
 
 private:
     int InitBounds();

@@ -38,7 +38,7 @@ void CDrewPlotDoc::DeleteContents() {
     m_strXTitle = kDefaultXTitle;
     m_strYTitle = kDefaultYTitle;
     m_nPointCount = -1;
-    std::vector<float>().swap(m_values);
+    FloatValues().swap(m_values);
 }
 
 void CDrewPlotDoc::SetModifiedFlag(bool) {
@@ -103,7 +103,7 @@ void AppendValues(std::string& text, const float* values, std::size_t count) {
 
 } // namespace
 
-std::string CDrewPlotDoc::ValuesText(const std::vector<float>& values) {
+std::string CDrewPlotDoc::ValuesText(std::span<const float> values) {
     // Long plots are formatted in a few pieces at once; the pieces join in order.
     constexpr std::size_t kPiece = 1 << 20;
     const std::size_t pieces = std::clamp<std::size_t>(values.size() / kPiece, 1, 4);

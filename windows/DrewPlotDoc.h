@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,14 +41,14 @@ public:
     void JoinWorker();
 
     // The values as text: six significant digits in the C locale, one a line, each ended by CR LF.
-    static std::string ValuesText(const std::vector<float>& values);
+    static std::string ValuesText(std::span<const float> values);
     // Whether a save path names a metafile (its extension, in any case, is "emf").
     static bool IsMetafilePath(const QString& path);
     // The number of values to draw.
     int PointCount() const;
 
     int m_nPointCount = -1;
-    std::vector<float> m_values;
+    FloatValues m_values;
     std::unique_ptr<NucleosomePositioning> m_pJob;
     std::unique_ptr<std::thread> m_pWorker;
     std::int64_t m_nFirstX = 0;

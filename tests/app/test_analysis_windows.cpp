@@ -177,7 +177,7 @@ TEST_F(AnalysisWindows, ProfileOfTheWholeProteinAndOfASelection) {
     direct.sequence = kProtein.substr(9, 21);
     direct.window = 7;
     direct.InitHydrophilicity();
-    std::vector<float> expected;
+    FloatValues expected;
     direct.ComputeHydrophilicity(expected);
     EXPECT_EQ(part->m_values, expected);
 }
@@ -372,7 +372,7 @@ TEST_F(AnalysisWindows, LongNucleosomeRunEqualsTheEngine) {
     ASSERT_NE(plot, nullptr);
     plot->JoinWorker();
     ASSERT_EQ(plot->PointCount(), 100000 - 124);
-    std::vector<float> direct;
+    FloatValues direct;
     std::atomic<int> progress{0};
     NucleosomePositioning(dna, &direct, &progress, 0).Compute();
     EXPECT_EQ(plot->m_values, direct);

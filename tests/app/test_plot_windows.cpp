@@ -113,7 +113,7 @@ protected:
             QApplication::processEvents();
         }
         EXPECT_EQ(view->viewport()->size(), QSize(clientWidth, clientHeight));
-        doc->m_values = std::move(values);
+        doc->m_values.assign(values.begin(), values.end());
         doc->m_nFirstX = firstX;
         doc->m_strXTitle = "Residue Number";
         doc->m_strYTitle = "Hydrophobicity";
@@ -329,7 +329,7 @@ TEST_F(PlotWindow, WorkerFillsTheNucleosomePlot) {
     EXPECT_EQ(doc->PointCount(), 2);
     EXPECT_EQ(doc->m_nFirstX, 63);
     EXPECT_EQ(doc->m_nProgress.load(), 100);
-    std::vector<float> direct;
+    FloatValues direct;
     std::atomic<int> progress{0};
     NucleosomePositioning(text, &direct, &progress, 0).Compute();
     EXPECT_EQ(doc->m_values, direct);

@@ -82,8 +82,10 @@ struct ScoreRun {
 ScoreRun Score(const std::string& text, int start = 0) {
     ScoreRun run;
     std::atomic<int> progress{0};
-    NucleosomePositioning job(text, &run.scores, &progress, start);
+    FloatValues scores;
+    NucleosomePositioning job(text, &scores, &progress, start);
     run.ok = job.Compute();
+    run.scores.assign(scores.begin(), scores.end());
     run.progress = progress.load();
     return run;
 }
@@ -99,7 +101,7 @@ std::string RandomDna(std::size_t length, unsigned seed, const char* pool = "GAT
 
 TEST(NucleosomeTables, PhaseTableFollowsTheHelixGeometry) {
     std::atomic<int> progress{0};
-    std::vector<float> scores;
+    FloatValues scores;
     NucleosomePositioning job("A", &scores, &progress, 0); // the first constructor fills the table
     for (int i = 0; i < kNucleosomeSteps; ++i) {
         EXPECT_EQ(SectorFromGeometry(i), kSectors[i]) << "step " << i;
@@ -157,7 +159,7 @@ TEST(NucleosomeScores, PlotPositionsAreTheDyads) {
     // 126 letters from the document start: dyads at 63 and 64; a selection of 125 from index 10: at 73.
     EXPECT_EQ(NucleosomeFirstDyad(0), 63);
     EXPECT_EQ(NucleosomeFirstDyad(10), 73);
-    std::vector<float> scores;
+    FloatValues scores;
     std::atomic<int> progress{0};
     const NucleosomePositioning job(RandomDna(125, 1), &scores, &progress, 10);
     EXPECT_EQ(job.start, 10);
@@ -235,7 +237,7 @@ TEST(NucleosomeScores, AWindowDoesNotDependOnItsNeighbours) {
 
 TEST(NucleosomeScores, ProgressRisesAndReachesHundredAtTheEnd) {
     const std::string text = RandomDna(400000, 8);
-    std::vector<float> scores;
+    FloatValues scores;
     std::atomic<int> progress{0};
     NucleosomePositioning job(text, &scores, &progress, 0);
     std::atomic<bool> started{false};
@@ -270,7 +272,7 @@ TEST(NucleosomeScores, ProgressHoldsBeyondTwentyOneMegabases) {
     text.reserve(21600000);
     while (text.size() < 21600000)
         text += unit;
-    std::vector<float> scores;
+    FloatValues scores;
     std::atomic<int> progress{0};
     NucleosomePositioning job(text, &scores, &progress, 0);
     std::atomic<bool> outOfRange{false};
@@ -298,7 +300,7 @@ TEST(NucleosomeScores, MissingOutputsAreSurvived) {
     NucleosomePositioning noScores(RandomDna(200, 3), nullptr, &progress, 0);
     EXPECT_FALSE(noScores.Compute());
     EXPECT_EQ(progress.load(), 100);
-    std::vector<float> scores{1.0f};
+    FloatValues scores{1.0f};
     NucleosomePositioning noCounter(RandomDna(200, 3), &scores, nullptr, 0);
     EXPECT_TRUE(noCounter.Compute());
     EXPECT_EQ(scores.size(), 76u);

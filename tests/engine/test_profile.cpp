@@ -23,7 +23,7 @@ std::vector<float> Profile(Scale scale, const std::string& sequence, std::uint64
     PropertyProfile profile;
     profile.sequence = sequence;
     profile.window = window;
-    std::vector<float> values{1.0f, 2.0f}; // stale content must go
+    FloatValues values{1.0f, 2.0f}; // stale content must go
     bool done = false;
     switch (scale) {
     case Scale::Hydrophobicity:
@@ -41,7 +41,7 @@ std::vector<float> Profile(Scale scale, const std::string& sequence, std::uint64
     }
     if (ok)
         *ok = done;
-    return values;
+    return {values.begin(), values.end()};
 }
 
 // The scales in their published letter order, looked up by searching the letter as the published design does.
@@ -135,7 +135,7 @@ TEST_P(PropertyProfileNoWindow, GivesAnEmptyProfile) {
     profile.sequence = c.sequence;
     profile.window = c.window;
     EXPECT_LT(profile.InitHydrophilicity(), 0);
-    std::vector<float> values(3, 1.0f);
+    FloatValues values(3, 1.0f);
     EXPECT_FALSE(profile.ComputeHydrophilicity(values));
     EXPECT_TRUE(values.empty());
     for (Scale s : {Scale::Hydrophobicity, Scale::Antigenicity}) {
@@ -171,7 +171,7 @@ TEST(PropertyProfile, BoundsPastTheSequenceAreRefused) {
     profile.window = 3;
     profile.InitHydrophobicity();
     profile.sequence = "MKT";
-    std::vector<float> values;
+    FloatValues values;
     EXPECT_FALSE(profile.ComputeHydrophobicity(values));
     EXPECT_TRUE(values.empty());
     profile.first = -1;
@@ -226,7 +226,7 @@ TEST(PropertyProfile, ProgressStaysBelowHundred) {
     profile.window = 5;
     profile.progress = 100; // left from an earlier run
     profile.InitHydrophobicity();
-    std::vector<float> values;
+    FloatValues values;
     ASSERT_TRUE(profile.ComputeHydrophobicity(values));
     EXPECT_GE(profile.progress.load(), 0);
     EXPECT_LT(profile.progress.load(), 100);

@@ -34,7 +34,7 @@ std::string RandomText(std::size_t length, unsigned seed, const char* pool) {
 // Nucleosome scores, then the three profiles, end to end.
 std::vector<float> AllResults() {
     std::vector<float> all;
-    std::vector<float> scores;
+    FloatValues scores;
     std::atomic<int> progress{0};
     NucleosomePositioning job(RandomText(300001, 1, "GATCgatcN"), &scores, &progress, 0);
     EXPECT_TRUE(job.Compute());
@@ -43,7 +43,7 @@ std::vector<float> AllResults() {
     PropertyProfile profile;
     profile.sequence = RandomText(200003, 2, "GQSYAKTWVHDCLREMIFNPgqsyaktwvhdclremifnpXBZ");
     profile.window = 11;
-    std::vector<float> values;
+    FloatValues values;
     profile.InitHydrophobicity();
     EXPECT_TRUE(profile.ComputeHydrophobicity(values));
     all.insert(all.end(), values.begin(), values.end());
