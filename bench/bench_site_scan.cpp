@@ -1,8 +1,9 @@
 // Restriction mapping of a 10 Mb sequence with the whole default enzyme file, circular.
 //
-// Usage: bench_site_scan [enzyme file] [length]
-// Reports the scan's seconds and hits per second on all threads and on one, and the time of the merged
-// position index beside a comparison sort of the same occurrences (the index must stay the cheap part).
+// Usage: bench_site_scan [enzyme file] [length] [runs]
+// Reports the scan's median seconds and hits per second on all threads and on one (runs taking turns, 5 of
+// each by default), and the time of the merged position index rebuilt from the hits beside a comparison sort
+// of the same occurrences (the index must stay the cheap part). The scan's index must equal the rebuilt one.
 #include "RecognitionSite.h"
 #include "SiteHits.h"
 #include "SiteScan.h"
@@ -15,6 +16,7 @@
 #include <omp.h>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -32,6 +34,11 @@ std::size_t Occurrences(const SiteHitSet& set) {
     return set.sitePositions.size();
 }
 
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -44,6 +51,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::size_t length = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 10'000'000;
+    const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
 
     std::mt19937 random(20261215);
     std::string text(length, 'A');
@@ -53,28 +61,41 @@ int main(int argc, char** argv) {
     std::printf("%zu enzymes from %s, %zu bp circular, %d threads\n", list.sites.size(), list.path.c_str(), length,
                 omp_get_max_threads());
 
-    SiteHitSet set;
-    auto start = std::chrono::steady_clock::now();
-    ScanRestrictionSites(text, 'D', 'C', list, set, everyClass);
-    const double all = Seconds(start);
-    std::printf("scan, all threads: %.3f s, %zu hits, %.3g hits/s\n", all, Occurrences(set),
-                static_cast<double>(Occurrences(set)) / all);
-
+    // Runs take turns on all threads and on one; the first run of each is the program's first scan, on memory
+    // fresh from the system, as a user's first map is.
     const int threads = omp_get_max_threads();
-    omp_set_num_threads(1);
+    std::vector<double> allTimes;
+    std::vector<double> oneTimes;
+    SiteHitSet set;
     SiteHitSet serial;
-    start = std::chrono::steady_clock::now();
-    ScanRestrictionSites(text, 'D', 'C', list, serial, everyClass);
-    const double one = Seconds(start);
+    for (int r = 0; r < runs; ++r) {
+        for (const int t : {threads, 1}) {
+            omp_set_num_threads(t);
+            SiteHitSet scanned;
+            const auto start = std::chrono::steady_clock::now();
+            ScanRestrictionSites(text, 'D', 'C', list, scanned, everyClass);
+            (t == threads ? allTimes : oneTimes).push_back(Seconds(start));
+            (t == threads ? set : serial) = std::move(scanned);
+        }
+    }
     omp_set_num_threads(threads);
-    std::printf("scan, one thread:  %.3f s, %zu hits, %.3g hits/s\n", one, Occurrences(serial),
-                static_cast<double>(Occurrences(serial)) / one);
+    auto report = [&](const char* what, const std::vector<double>& times, double goal) {
+        const double median = Median(times);
+        std::printf("scan, %-11s median %.3f s (goal < %.1f s), %zu hits, %.3g hits/s; runs:", what, median, goal,
+                    Occurrences(set), static_cast<double>(Occurrences(set)) / median);
+        for (const double t : times)
+            std::printf(" %.3f", t);
+        std::printf("\n");
+    };
+    report("all threads", allTimes, 0.5);
+    report("one thread", oneTimes, 2.0);
     if (serial.siteOrder != set.siteOrder || serial.hits != set.hits) {
         std::fprintf(stderr, "parallel and serial scans differ\n");
         return 1;
     }
 
-    start = std::chrono::steady_clock::now();
+    SiteHitSet scanned = set;
+    auto start = std::chrono::steady_clock::now();
     set.IndexSitesByPosition();
     const double index = Seconds(start);
     std::vector<std::int32_t> order(set.sitePositions.size());
@@ -88,6 +109,12 @@ int main(int argc, char** argv) {
                 comparison);
     if (order != set.siteOrder) {
         std::fprintf(stderr, "merged index differs from the comparison sort\n");
+        return 1;
+    }
+    // The scan's own index is the one the set builds from its hits.
+    if (scanned.siteOrder != set.siteOrder || scanned.sitePositions != set.sitePositions ||
+        scanned.siteHits != set.siteHits || scanned.singleCut != set.singleCut || scanned.sortLast != set.sortLast) {
+        std::fprintf(stderr, "the scan's index differs from IndexSitesByPosition\n");
         return 1;
     }
     return 0;

@@ -169,47 +169,6 @@ inline bool Matches(const Site& site, const std::uint8_t* window) {
     return true;
 }
 
-// Scans the windows that start in [from, to) and calls emit(site, start) for each one that matches, in scan
-// order: for one site that is position order. `last` holds each site's last allowed start.
-template <class Emit>
-void ScanChunk(const std::uint8_t* coded, std::size_t extended, std::size_t from, std::size_t to, std::size_t reach,
-               const std::vector<Site>& sites, const std::vector<std::int64_t>& last,
-               const std::vector<KeyTable>& tables, Emit&& emit) {
-    const std::size_t warm = from >= kMaxKey - 1 ? from - (kMaxKey - 1) : 0;
-    const std::size_t stop = std::min(extended, to + reach);
-    const auto lo = static_cast<std::int64_t>(from);
-    const auto hi = static_cast<std::int64_t>(to);
-    std::uint32_t key = 0;
-    int run = 0;
-    for (std::size_t e = warm; e < stop; ++e) {
-        const std::uint8_t c = coded[e];
-        if (c == 0) {
-            run = 0;
-            key = 0;
-            continue;
-        }
-        key = ((key << 2) | static_cast<std::uint32_t>(std::countr_zero(c))) & 0xFFFFu;
-        if (run < kMaxKey)
-            ++run;
-        if (e < from)
-            continue;
-        for (const KeyTable& table : tables) {
-            if (run < table.length)
-                continue;
-            const std::uint32_t k = key & ((1u << (2 * table.length)) - 1);
-            const std::uint32_t end = table.start[k + 1];
-            for (std::uint32_t x = table.start[k]; x < end; ++x) {
-                const KeyEntry entry = table.entries[x];
-                const auto start = static_cast<std::int64_t>(e) - table.length + 1 - entry.offset;
-                if (start < lo || start >= hi || start > last[entry.site])
-                    continue;
-                if (Matches(sites[entry.site], coded + start))
-                    emit(entry.site, static_cast<std::int32_t>(start));
-            }
-        }
-    }
-}
-
 // The protein path and the fall-back: one search per site, as the scans did it before.
 std::vector<std::vector<std::int32_t>> SearchEachSite(std::string_view text, char kind, char topology,
                                                       const std::vector<std::string>& sites) {
@@ -248,33 +207,161 @@ std::vector<std::vector<std::int32_t>> JoinGroups(std::vector<std::vector<std::i
     return joined;
 }
 
-} // namespace
+// Window starts per chunk: the chunks are shared out to the threads as they come free, and a chunk's hits
+// stay in the caches until they are sorted.
+constexpr std::size_t kChunkStarts = std::size_t{1} << 16;
 
-std::vector<std::vector<std::int32_t>> FindAllSites(std::string_view text, char kind, char topology,
-                                                    const std::vector<std::string>& sites) {
-    std::vector<std::size_t> group(sites.size());
-    for (std::size_t s = 0; s < sites.size(); ++s)
-        group[s] = s;
-    return FindSiteGroups(text, kind, topology, sites, group, sites.size(), 0);
+// One hit: its start's offset in its chunk << 16 | its group. Scans of more groups search site by site.
+using HitEntry = std::uint32_t;
+using HitEntries = std::vector<HitEntry, NoFillAllocator<HitEntry>>;
+constexpr std::size_t kMaxGroups = std::size_t{1} << 16;
+static_assert(kChunkStarts <= (std::size_t{1} << 16));
+
+// The text coded for the sites, and the sites with their lookup tables.
+struct PreparedScan {
+    std::size_t length = 0;   // window starts, 0..length-1
+    std::size_t extended = 0; // coded letters (a circular text goes on with its first letters)
+    std::size_t reach = 0;    // the longest site - 1
+    double density = 0.0;     // expected hits per letter of a random text
+    std::vector<std::uint8_t, NoFillAllocator<std::uint8_t>> coded;
+    std::vector<Site> sites;
+    std::vector<std::int64_t> lastStart;
+    std::vector<KeyTable> tables;
+    bool parallel = false;
+};
+
+// Per chunk of window starts: its hits ordered by start, then group, and how many each group has.
+struct ChunkHits {
+    int thread = 0; // whose entries hold them
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    std::vector<std::uint32_t> perGroup;
+};
+
+// The hits at one start, collected while the letters of every site that may start there are read: a ring of
+// one slot per start, so that hits come out in start order although a site is found at its lookup stretch.
+class StartRing {
+public:
+    explicit StartRing(std::size_t reach) {
+        std::size_t size = 1;
+        while (size <= reach)
+            size <<= 1;
+        m_slots.resize(size);
+        m_mask = size - 1;
+    }
+    void Add(std::int64_t start, std::uint32_t group) {
+        Slot& slot = m_slots[static_cast<std::size_t>(start) & m_mask];
+        if (slot.count < kSlotGroups)
+            slot.groups[slot.count] = static_cast<std::uint16_t>(group);
+        else
+            slot.more.push_back(static_cast<std::uint16_t>(group));
+        ++slot.count;
+    }
+    // Appends the hits at `start` (offset `at` in its chunk) by group, a group found twice there once when
+    // `dropRepeats`, and counts them.
+    void Flush(std::int64_t start, std::uint32_t at, bool dropRepeats, HitEntries& out,
+               std::vector<std::uint32_t>& perGroup) {
+        Slot& slot = m_slots[static_cast<std::size_t>(start) & m_mask];
+        if (slot.count == 0)
+            return;
+        const HitEntry base = static_cast<HitEntry>(at) << 16;
+        if (slot.count == 1) {
+            out.push_back(base | slot.groups[0]);
+            ++perGroup[slot.groups[0]];
+            slot.count = 0;
+            return;
+        }
+        std::uint16_t* first = slot.groups;
+        std::uint16_t* last = slot.groups + slot.count;
+        if (slot.count > kSlotGroups) {
+            slot.more.insert(slot.more.begin(), slot.groups, slot.groups + kSlotGroups);
+            first = slot.more.data();
+            last = first + slot.more.size();
+        }
+        std::sort(first, last);
+        int previous = -1;
+        for (const std::uint16_t* g = first; g != last; ++g) {
+            if (dropRepeats && *g == previous)
+                continue;
+            previous = *g;
+            out.push_back(base | *g);
+            ++perGroup[*g];
+        }
+        slot.count = 0;
+        slot.more.clear();
+    }
+
+private:
+    static constexpr std::uint32_t kSlotGroups = 14;
+    struct Slot {
+        std::uint32_t count = 0;
+        std::uint16_t groups[kSlotGroups];
+        std::vector<std::uint16_t> more; // past the first kSlotGroups
+    };
+    std::vector<Slot> m_slots;
+    std::size_t m_mask = 0;
+};
+
+// Scans the windows that start in [from, to) and appends their hits to `out` ordered by start, then group.
+void ScanChunk(const PreparedScan& scan, const std::vector<std::uint32_t>& group, bool dropRepeats, std::size_t from,
+               std::size_t to, StartRing& ring, HitEntries& out, std::vector<std::uint32_t>& perGroup) {
+    const std::uint8_t* coded = scan.coded.data();
+    const std::size_t warm = from >= kMaxKey - 1 ? from - (kMaxKey - 1) : 0;
+    const std::size_t stop = std::min(scan.extended, to + scan.reach);
+    const auto lo = static_cast<std::int64_t>(from);
+    const auto hi = static_cast<std::int64_t>(to);
+    const auto reach = static_cast<std::int64_t>(scan.reach);
+    std::uint32_t key = 0;
+    int run = 0;
+    for (std::size_t e = warm; e < stop; ++e) {
+        // Every site that may start reach + 1 letters back has been read to its end.
+        const std::int64_t done = static_cast<std::int64_t>(e) - reach - 1;
+        if (done >= lo && done < hi)
+            ring.Flush(done, static_cast<std::uint32_t>(done - lo), dropRepeats, out, perGroup);
+        const std::uint8_t c = coded[e];
+        if (c == 0) {
+            run = 0;
+            key = 0;
+            continue;
+        }
+        key = ((key << 2) | static_cast<std::uint32_t>(std::countr_zero(c))) & 0xFFFFu;
+        if (run < kMaxKey)
+            ++run;
+        if (e < from)
+            continue;
+        for (const KeyTable& table : scan.tables) {
+            if (run < table.length)
+                continue;
+            const std::uint32_t k = key & ((1u << (2 * table.length)) - 1);
+            const std::uint32_t end = table.start[k + 1];
+            for (std::uint32_t x = table.start[k]; x < end; ++x) {
+                const KeyEntry entry = table.entries[x];
+                const auto start = static_cast<std::int64_t>(e) - table.length + 1 - entry.offset;
+                if (start < lo || start >= hi || start > scan.lastStart[entry.site])
+                    continue;
+                if (Matches(scan.sites[entry.site], coded + start))
+                    ring.Add(start, group[entry.site]);
+            }
+        }
+    }
+    const std::int64_t first = std::max(lo, static_cast<std::int64_t>(stop) - reach - 1);
+    for (std::int64_t s = first; s < hi; ++s)
+        ring.Flush(s, static_cast<std::uint32_t>(s - lo), dropRepeats, out, perGroup);
 }
 
-std::vector<std::vector<std::int32_t>> FindSiteGroups(std::string_view text, char kind, char topology,
-                                                      const std::vector<std::string>& sites,
-                                                      const std::vector<std::size_t>& group, std::size_t groups,
-                                                      std::int32_t offset) {
-    if (kind != 'D' && kind != 'R')
-        return JoinGroups(SearchEachSite(text, kind, topology, sites), group, groups, offset);
-    std::vector<std::vector<std::int32_t>> found(groups);
+// Codes the text and prepares the sites; false when no site can be found in it.
+bool PrepareScan(std::string_view text, char kind, char topology, const std::vector<std::string>& sites,
+                 PreparedScan& scan) {
     const std::size_t length = text.size() >= kMaxSearchLength ? 0 : text.size();
     const bool circular = topology == 'C';
     const CodeTable& codes = kind == 'D' ? DnaCodes : RnaCodes;
     const MaskTable& masks = kind == 'D' ? DnaMasks : RnaMasks;
-
-    std::vector<Site> prepared(sites.size());
-    std::vector<std::int64_t> lastStart(sites.size(), -1);
+    scan.length = length;
+    scan.sites.assign(sites.size(), Site());
+    scan.lastStart.assign(sites.size(), -1);
     std::size_t longest = 0;
     for (std::size_t s = 0; s < sites.size(); ++s) {
-        Site& site = prepared[s];
+        Site& site = scan.sites[s];
         const std::size_t m = sites[s].size();
         if (m == 0 || m > length)
             continue; // an empty site, or one longer than the text, finds nothing
@@ -295,81 +382,176 @@ std::vector<std::vector<std::int32_t>> FindSiteGroups(std::string_view text, cha
             site.past[i / 8] |= std::uint64_t{i < m ? 0u : 1u} << (8 * (i % 8));
         }
         ChooseKey(site);
-        lastStart[s] = circular ? static_cast<std::int64_t>(length) - 1 : static_cast<std::int64_t>(length - m);
+        double chance = 1.0;
+        for (const std::uint8_t mask : site.masks)
+            chance *= std::popcount(mask) / 4.0;
+        scan.density += chance;
+        scan.lastStart[s] = circular ? static_cast<std::int64_t>(length) - 1 : static_cast<std::int64_t>(length - m);
         longest = std::max(longest, m);
     }
     if (longest == 0)
-        return found;
-    const std::vector<KeyTable> tables = BuildTables(prepared);
+        return false;
+    scan.tables = BuildTables(scan.sites);
+    scan.reach = longest - 1;
 
-    // The coded text; a circular one goes on with its first letters so that windows across the origin read
-    // straight on. Each thread first touches the part it codes.
-    const std::size_t extended = circular ? length + longest - 1 : length;
-    // Letters are one-hot (bit 1 << base code; 0 for a letter no site letter stands for), padded with 16
-    // zero bytes for the word compares.
+    // A circular text goes on with its first letters so that windows across the origin read straight on.
+    // Letters are one-hot (bit 1 << base code; 0 for a letter no site letter stands for), padded with 16 zero
+    // bytes for the word compares. Each thread first touches the part it codes.
+    scan.extended = circular ? length + longest - 1 : length;
     constexpr std::size_t kPad = 16;
-    std::unique_ptr<std::uint8_t[]> coded(new std::uint8_t[extended + kPad]);
-    AdviseHugePages(coded.get(), extended + kPad);
+    scan.coded.resize(scan.extended + kPad);
     std::array<std::uint8_t, 256> oneHot{};
     for (std::size_t c = 0; c < 256; ++c)
         oneHot[c] = codes[c] == kNoBase ? 0 : static_cast<std::uint8_t>(1u << codes[c]);
-    const bool parallel = length >= kParallelLength;
-    const auto n = static_cast<std::int64_t>(extended);
-#pragma omp parallel for schedule(static) if (parallel)
+    scan.parallel = length >= kParallelLength;
+    const auto n = static_cast<std::int64_t>(scan.extended);
+    std::uint8_t* coded = scan.coded.data();
+#pragma omp parallel for schedule(static) if (scan.parallel)
     for (std::int64_t i = 0; i < n; ++i)
-        coded[static_cast<std::size_t>(i)] =
-            oneHot[static_cast<unsigned char>(text[static_cast<std::size_t>(i) % length])];
-    std::fill_n(coded.get() + extended, kPad, std::uint8_t{0});
+        coded[i] = oneHot[static_cast<unsigned char>(text[static_cast<std::size_t>(i) % length])];
+    std::fill_n(coded + scan.extended, kPad, std::uint8_t{0});
+    return true;
+}
 
-    // Two passes over chunks of window starts: the first counts each group's starts per chunk, so that every
-    // list gets its exact size, the second writes them; a chunk's part of a list is sorted on its own, and
-    // the parts follow in chunk order.
-    const std::size_t chunks = parallel ? static_cast<std::size_t>(omp_get_max_threads()) * 4 : 1;
-    const std::size_t reach = longest - 1;
-    auto chunkFrom = [&](std::size_t c) { return length * c / chunks; };
-    std::vector<std::vector<std::size_t>> next(chunks, std::vector<std::size_t>(groups, 0));
+// All hits of the prepared scan, chunk by chunk, in start order within each chunk.
+struct CollectedHits {
+    std::vector<HitEntries> entries; // per thread
+    std::vector<ChunkHits> chunks;
+};
+
+CollectedHits CollectHits(const PreparedScan& scan, const std::vector<std::uint32_t>& group, std::size_t groups,
+                          bool dropRepeats) {
+    CollectedHits hits;
+    const std::size_t chunks = std::max<std::size_t>(1, (scan.length + kChunkStarts - 1) / kChunkStarts);
+    hits.chunks.resize(chunks);
+    hits.entries.resize(static_cast<std::size_t>(scan.parallel ? omp_get_max_threads() : 1));
     const auto chunkCount = static_cast<std::int64_t>(chunks);
-#pragma omp parallel for schedule(dynamic, 1) if (parallel)
-    for (std::int64_t c = 0; c < chunkCount; ++c) {
-        const auto k = static_cast<std::size_t>(c);
-        std::vector<std::size_t>& counts = next[k];
-        ScanChunk(coded.get(), extended, chunkFrom(k), chunkFrom(k + 1), reach, prepared, lastStart, tables,
-                  [&](std::uint32_t site, std::int32_t) { ++counts[group[site]]; });
+#pragma omp parallel if (scan.parallel)
+    {
+        const int thread = omp_get_thread_num();
+        // Filled here and handed over at the end: the threads' vectors side by side would share cache lines.
+        HitEntries out;
+        // Room for half as many again as a random text gives a thread's share, so that a vector of this size
+        // is seldom moved; the part not written is never touched.
+        const double share = static_cast<double>(scan.length) / static_cast<double>(hits.entries.size());
+        out.reserve(static_cast<std::size_t>(std::min(scan.density, 64.0) * share * 1.5) + 2 * kChunkStarts);
+        StartRing ring(scan.reach);
+#pragma omp for schedule(dynamic, 1)
+        for (std::int64_t c = 0; c < chunkCount; ++c) {
+            ChunkHits& chunk = hits.chunks[static_cast<std::size_t>(c)];
+            chunk.thread = thread;
+            chunk.begin = out.size();
+            chunk.perGroup.assign(groups, 0);
+            const std::size_t from = std::min(scan.length, static_cast<std::size_t>(c) * kChunkStarts);
+            const std::size_t to = std::min(scan.length, from + kChunkStarts);
+            ScanChunk(scan, group, dropRepeats, from, to, ring, out, chunk.perGroup);
+            chunk.end = out.size();
+        }
+        hits.entries[static_cast<std::size_t>(thread)] = std::move(out);
     }
+    return hits;
+}
+
+// Each group's hits: `at[c][g]` becomes where chunk c's hits of group g go in the group's list, and the
+// totals are returned.
+std::vector<std::size_t> PlaceChunks(std::vector<ChunkHits>& chunks, std::size_t groups) {
     std::vector<std::size_t> totals(groups, 0);
-    for (std::size_t g = 0; g < groups; ++g) {
-        for (std::size_t c = 0; c < chunks; ++c) {
-            const std::size_t here = next[c][g];
-            next[c][g] = totals[g];
+    for (ChunkHits& chunk : chunks) {
+        for (std::size_t g = 0; g < groups; ++g) {
+            const std::uint32_t here = chunk.perGroup[g];
+            chunk.perGroup[g] = static_cast<std::uint32_t>(totals[g]);
             totals[g] += here;
         }
     }
+    return totals;
+}
+
+} // namespace
+
+std::vector<std::vector<std::int32_t>> FindAllSites(std::string_view text, char kind, char topology,
+                                                    const std::vector<std::string>& sites) {
+    std::vector<std::size_t> group(sites.size());
+    for (std::size_t s = 0; s < sites.size(); ++s)
+        group[s] = s;
+    return FindSiteGroups(text, kind, topology, sites, group, sites.size(), 0);
+}
+
+std::vector<std::vector<std::int32_t>> FindSiteGroups(std::string_view text, char kind, char topology,
+                                                      const std::vector<std::string>& sites,
+                                                      const std::vector<std::size_t>& group, std::size_t groups,
+                                                      std::int32_t offset) {
+    if ((kind != 'D' && kind != 'R') || groups > kMaxGroups)
+        return JoinGroups(SearchEachSite(text, kind, topology, sites), group, groups, offset);
+    std::vector<std::vector<std::int32_t>> found(groups);
+    PreparedScan scan;
+    if (!PrepareScan(text, kind, topology, sites, scan))
+        return found;
+    const std::vector<std::uint32_t> groupOf(group.begin(), group.end());
+    CollectedHits hits = CollectHits(scan, groupOf, groups, false);
+    const std::vector<std::size_t> totals = PlaceChunks(hits.chunks, groups);
     const auto groupCount = static_cast<std::int64_t>(groups);
-#pragma omp parallel for schedule(dynamic, 1) if (parallel)
+#pragma omp parallel for schedule(dynamic, 1) if (scan.parallel)
     for (std::int64_t g = 0; g < groupCount; ++g)
         ResizeWithHugePages(found[static_cast<std::size_t>(g)], totals[static_cast<std::size_t>(g)]);
-    // Groups of more than one site need their chunk parts sorted.
-    std::vector<char> joint(groups, 0);
-    {
-        std::vector<int> members(groups, 0);
-        for (std::size_t s = 0; s < sites.size(); ++s)
-            joint[group[s]] = ++members[group[s]] > 1;
-    }
-#pragma omp parallel for schedule(dynamic, 1) if (parallel)
+    const auto chunkCount = static_cast<std::int64_t>(hits.chunks.size());
+#pragma omp parallel for schedule(dynamic, 1) if (scan.parallel)
     for (std::int64_t c = 0; c < chunkCount; ++c) {
-        const auto k = static_cast<std::size_t>(c);
-        std::vector<std::size_t>& at = next[k];
-        const std::vector<std::size_t> begin = at;
-        ScanChunk(coded.get(), extended, chunkFrom(k), chunkFrom(k + 1), reach, prepared, lastStart, tables,
-                  [&](std::uint32_t site, std::int32_t start) {
-                      const std::size_t g = group[site];
-                      found[g][at[g]++] = start + offset;
-                  });
-        for (std::size_t g = 0; g < groups; ++g) {
-            if (joint[g] && at[g] - begin[g] > 1)
-                std::sort(found[g].begin() + static_cast<std::ptrdiff_t>(begin[g]),
-                          found[g].begin() + static_cast<std::ptrdiff_t>(at[g]));
+        ChunkHits& chunk = hits.chunks[static_cast<std::size_t>(c)];
+        const HitEntries& entries = hits.entries[static_cast<std::size_t>(chunk.thread)];
+        const auto base = static_cast<std::int32_t>(static_cast<std::size_t>(c) * kChunkStarts) + offset;
+        for (std::size_t i = chunk.begin; i < chunk.end; ++i) {
+            const std::uint32_t g = entries[i] & 0xFFFFu;
+            found[g][chunk.perGroup[g]++] = base + static_cast<std::int32_t>(entries[i] >> 16);
         }
     }
     return found;
+}
+
+SiteGroupScan ScanSiteGroups(std::string_view text, char kind, char topology, const std::vector<std::string>& sites,
+                             const std::vector<std::size_t>& group, std::size_t groups, std::int32_t offset) {
+    SiteGroupScan result;
+    if ((kind != 'D' && kind != 'R') || groups > kMaxGroups)
+        return result;
+    result.indexed = true;
+    result.starts.resize(groups);
+    PreparedScan scan;
+    if (!PrepareScan(text, kind, topology, sites, scan))
+        return result;
+    const std::vector<std::uint32_t> groupOf(group.begin(), group.end());
+    CollectedHits hits = CollectHits(scan, groupOf, groups, true);
+    const std::vector<std::size_t> totals = PlaceChunks(hits.chunks, groups);
+    // Occurrence numbers run over the groups in order; each chunk's occurrences follow the earlier chunks'.
+    std::vector<std::size_t> firstOfGroup(groups + 1, 0);
+    for (std::size_t g = 0; g < groups; ++g)
+        firstOfGroup[g + 1] = firstOfGroup[g] + totals[g];
+    std::vector<std::size_t> firstOfChunk(hits.chunks.size() + 1, 0);
+    for (std::size_t c = 0; c < hits.chunks.size(); ++c)
+        firstOfChunk[c + 1] = firstOfChunk[c] + (hits.chunks[c].end - hits.chunks[c].begin);
+    const std::size_t total = firstOfGroup.back();
+    if (total > static_cast<std::size_t>(INT32_MAX)) {
+        result.indexed = false; // occurrence numbers would not fit; the caller indexes the lists itself
+    } else {
+        ResizeWithHugePages(result.order, total);
+    }
+    const auto groupCount = static_cast<std::int64_t>(groups);
+#pragma omp parallel for schedule(dynamic, 1) if (scan.parallel)
+    for (std::int64_t g = 0; g < groupCount; ++g)
+        ResizeWithHugePages(result.starts[static_cast<std::size_t>(g)], totals[static_cast<std::size_t>(g)]);
+    const auto chunkCount = static_cast<std::int64_t>(hits.chunks.size());
+    const bool indexed = result.indexed;
+#pragma omp parallel for schedule(dynamic, 1) if (scan.parallel)
+    for (std::int64_t c = 0; c < chunkCount; ++c) {
+        ChunkHits& chunk = hits.chunks[static_cast<std::size_t>(c)];
+        const HitEntries& entries = hits.entries[static_cast<std::size_t>(chunk.thread)];
+        const auto base = static_cast<std::int32_t>(static_cast<std::size_t>(c) * kChunkStarts) + offset;
+        std::int32_t* order = indexed ? result.order.data() + firstOfChunk[static_cast<std::size_t>(c)] : nullptr;
+        for (std::size_t i = chunk.begin; i < chunk.end; ++i) {
+            const std::uint32_t g = entries[i] & 0xFFFFu;
+            const std::uint32_t rank = chunk.perGroup[g]++;
+            result.starts[g][rank] = base + static_cast<std::int32_t>(entries[i] >> 16);
+            if (order)
+                *order++ = static_cast<std::int32_t>(firstOfGroup[g] + rank);
+        }
+    }
+    return result;
 }

@@ -1,10 +1,14 @@
 // Site scans of small texts worked out by hand: both strands, across the origin, the filter mask, factor
 // sites. The maps of a real plasmid are checked against Biopython in test_site_reference.cpp.
 #include "RecognitionSite.h"
+#include "SequenceSearch.h"
 #include "SiteHits.h"
 #include "SiteScan.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
 
 namespace {
 
@@ -141,5 +145,81 @@ TEST(RestrictionScan, LongTextScanIsDeterministic) {
     ASSERT_EQ(first.hits[ecoRI].name, "EcoRI");
     EXPECT_EQ(first.hits[ecoRI].siteCount, text.size() / unit.size());
 }
+
+// ---- The one-pass scan against one search per site and strand ------------------------------------------
+
+std::vector<std::int32_t> Starts(const std::string& text, char type, char topology, const std::string& site) {
+    SequenceSearch search(text, text.size(), type, topology);
+    std::vector<int> starts;
+    search.FindAllApproximate(site, static_cast<int>(site.size()), starts, 0);
+    starts.pop_back(); // the end mark
+    return {starts.begin(), starts.end()};
+}
+
+struct ScanCase {
+    const char* name;
+    char type;
+    char topology;
+    std::size_t length;
+    std::string_view letters;
+    bool factors;
+};
+
+class ScanAgainstSearch : public ::testing::TestWithParam<ScanCase> {};
+
+// Every hit is the merged, 1-based starts of its site and reverse complement, searched one by one; the set's
+// per-occurrence lists are the ones IndexSitesByPosition builds from the hits. The list holds the default
+// enzymes, isoschizomers (many hits at one start), long and degenerate sites.
+TEST_P(ScanAgainstSearch, HitsAndIndexAsSiteBySite) {
+    const ScanCase& c = GetParam();
+    std::mt19937 random(20261216);
+    std::string text(c.length, 'A');
+    for (char& letter : text)
+        letter = c.letters[random() % c.letters.size()];
+    SiteList list;
+    list.path = std::string(TARVELLE_DATA_DIR) + "/Enzymes/default.txt";
+    list.Load();
+    ASSERT_FALSE(list.sites.empty());
+    for (const char* site : {"GATC", "GATC", "NNGATCNN", "WA", "GCNNNNNNNGC", "GANTCNNNNNNNNNNNNNNNNNNNNNNAGC"})
+        list.sites.push_back(Enzyme(std::string("Extra") + site, site, 1, 1));
+    SiteHitSet set;
+    if (c.factors)
+        ScanFactorSites(text, c.type, c.topology, list, set);
+    else
+        ScanRestrictionSites(text, c.type, c.topology, list, set, kEveryClass);
+    ASSERT_EQ(set.hits.size(), list.sites.size());
+    for (std::size_t i = 0; i < list.sites.size(); ++i) {
+        const std::string& site = list.sites[i].site;
+        std::vector<std::int32_t> expected = Starts(text, c.type, c.topology, site);
+        if (c.factors ? !IsPalindromicSite(site) : (list.sites[i].FlagsValue() & kSitePalindromic) == 0) {
+            const std::vector<std::int32_t> reverse =
+                Starts(text, c.type, c.topology, list.ComplementSite(static_cast<int>(i)));
+            expected.insert(expected.end(), reverse.begin(), reverse.end());
+            std::sort(expected.begin(), expected.end());
+            expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+        }
+        for (std::int32_t& p : expected)
+            ++p;
+        ASSERT_EQ(set.hits[i].positions, expected) << list.sites[i].name;
+    }
+    SiteHitSet rebuilt = set;
+    rebuilt.IndexSitesByPosition();
+    EXPECT_EQ(set.siteOrder, rebuilt.siteOrder);
+    EXPECT_EQ(set.sitePositions, rebuilt.sitePositions);
+    EXPECT_EQ(set.siteHits, rebuilt.siteHits);
+    EXPECT_EQ(set.singleCut, rebuilt.singleCut);
+    EXPECT_EQ(set.sortFirst, rebuilt.sortFirst);
+    EXPECT_EQ(set.sortLast, rebuilt.sortLast);
+    EXPECT_EQ(set.sortDirection, rebuilt.sortDirection);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ScanAgainstSearch,
+                         ::testing::Values(ScanCase{"ShortLinear", 'D', 'L', 3000, "GATCgatcN", false},
+                                           ScanCase{"ShortCircular", 'D', 'C', 3001, "GATCGATCN", false},
+                                           ScanCase{"ChunkedCircular", 'D', 'C', 300007, "GATCGATCGATCgatcN", false},
+                                           ScanCase{"ChunkedLinearFactors", 'D', 'L', 250001, "GATCGATCGATCN", true},
+                                           ScanCase{"RnaFactors", 'R', 'C', 20000, "GAUCgaucT", true},
+                                           ScanCase{"ProteinFactors", 'P', 'L', 5000, "ACDEFGHIKLMNPQRSTVWY", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
