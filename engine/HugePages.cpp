@@ -1,6 +1,8 @@
 #include "HugePages.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 #if defined(__linux__)
@@ -39,4 +41,25 @@ void* AllocateHugePageBuffer(std::size_t bytes) {
 
 void FreeHugePageBuffer(void* p, std::size_t bytes) noexcept {
     ::operator delete (p, WholeHugePages(bytes), std::align_val_t{kHugePage});
+}
+
+void PrefaultInParallel(void* data, std::size_t bytes) {
+    if (bytes < kHugePageBuffer)
+        return;
+    auto* begin = static_cast<unsigned char*>(data);
+    const auto pieces = static_cast<std::int64_t>((bytes + kHugePage - 1) / kHugePage);
+#pragma omp parallel for schedule(static)
+    for (std::int64_t k = 0; k < pieces; ++k) {
+        unsigned char* piece = begin + static_cast<std::size_t>(k) * kHugePage;
+        const std::size_t size = std::min(kHugePage, bytes - static_cast<std::size_t>(k) * kHugePage);
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+        // The piece's own pages only, rounded inwards to whole pages; the edges are faulted by the fill.
+        const auto from = (reinterpret_cast<std::uintptr_t>(piece) + 4095) & ~std::uintptr_t{4095};
+        const auto to = (reinterpret_cast<std::uintptr_t>(piece) + size) & ~std::uintptr_t{4095};
+        if (to > from && madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE) == 0)
+            continue;
+#endif
+        // Storage not yet holding values: zero bytes, as fresh memory reads.
+        std::memset(piece, 0, size);
+    }
 }

@@ -13,6 +13,10 @@
 // and where the kernel has no such advice.
 void AdviseHugePages(const void* data, std::size_t bytes);
 
+// Where huge pages pay: a buffer of at least this many bytes.
+inline constexpr std::size_t kHugePageBuffer = std::size_t{4} << 20;
+inline constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
 // Resizes a vector or string to n values, asking for large pages before fresh memory is first written.
 template <class Container> void ResizeWithHugePages(Container& values, std::size_t n) {
     using T = typename Container::value_type;
@@ -20,6 +24,26 @@ template <class Container> void ResizeWithHugePages(Container& values, std::size
         Container fresh;
         fresh.reserve(n);
         AdviseHugePages(fresh.data(), n * sizeof(T));
+        fresh.assign(values.begin(), values.end());
+        values.swap(fresh);
+    }
+    values.resize(n);
+}
+
+// Faults in the pages under a buffer not yet written, split over the OpenMP team, so that the first touch of
+// fresh memory (the costly part of filling it) is shared out; the contents are unchanged (zero for fresh
+// memory). A no-op for small buffers.
+void PrefaultInParallel(void* data, std::size_t bytes);
+
+// ResizeWithHugePages for a large buffer the caller then fills in parallel: the fresh pages are faulted in by
+// the team first, so the zero-fill of the resize runs over memory that is already there.
+template <class Container> void ResizeWithHugePagesInParallel(Container& values, std::size_t n) {
+    using T = typename Container::value_type;
+    if (n > values.capacity() && n * sizeof(T) >= kHugePageBuffer) {
+        Container fresh;
+        fresh.reserve(n);
+        AdviseHugePages(fresh.data(), n * sizeof(T));
+        PrefaultInParallel(fresh.data(), n * sizeof(T));
         fresh.assign(values.begin(), values.end());
         values.swap(fresh);
     }
@@ -37,10 +61,6 @@ template <class Container> void ReserveWithHugePages(Container& values, std::siz
     }
     values.reserve(n);
 }
-
-// Where huge pages pay: a buffer of at least this many bytes.
-inline constexpr std::size_t kHugePageBuffer = std::size_t{4} << 20;
-inline constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
 // Memory for a large buffer: 2 MB aligned and a whole number of 2 MB pages, so that no part of it falls on
 // small pages, advised for huge pages; nothing is written. Free with FreeHugePageBuffer and the same size.

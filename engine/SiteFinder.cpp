@@ -531,7 +531,7 @@ SiteGroupScan ScanSiteGroups(std::string_view text, char kind, char topology, co
     if (total > static_cast<std::size_t>(INT32_MAX)) {
         result.indexed = false; // occurrence numbers would not fit; the caller indexes the lists itself
     } else {
-        ResizeWithHugePages(result.order, total);
+        ResizeWithHugePagesInParallel(result.order, total);
     }
     const auto groupCount = static_cast<std::int64_t>(groups);
 #pragma omp parallel for schedule(dynamic, 1) if (scan.parallel)

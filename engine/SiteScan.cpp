@@ -71,8 +71,8 @@ void TakeIndex(SiteHitSet& set, std::vector<std::int32_t> order, bool parallel) 
             set.singleCut[first[h]] = true;
     std::vector<std::int32_t>().swap(set.sitePositions);
     std::vector<std::int32_t>().swap(set.siteHits);
-    ResizeWithHugePages(set.sitePositions, total);
-    ResizeWithHugePages(set.siteHits, total);
+    ResizeWithHugePagesInParallel(set.sitePositions, total);
+    ResizeWithHugePagesInParallel(set.siteHits, total);
     const auto count = static_cast<std::int64_t>(hits);
 #pragma omp parallel for schedule(dynamic, 1) if (parallel)
     for (std::int64_t k = 0; k < count; ++k) {
