@@ -69,7 +69,7 @@ struct Site {
 
 struct KeyEntry {
     std::uint32_t site;
-    std::uint32_t offset;
+    std::int32_t offset; // the window starts this many letters before the key (negative: after it)
 };
 
 // All sites whose lookup stretch has one length: every spelling of each stretch, grouped by key.
@@ -137,14 +137,47 @@ std::vector<KeyTable> BuildTables(const std::vector<Site>& sites) {
             const Site& site = sites[s];
             if (site.keyLength != k)
                 continue;
-            auto place = [&](std::uint32_t key) {
-                table.entries[fill[key]++] = {s, static_cast<std::uint32_t>(site.keyOffset)};
-            };
+            auto place = [&](std::uint32_t key) { table.entries[fill[key]++] = {s, site.keyOffset}; };
             Spell(site, 0, 0, place);
         }
         tables.push_back(std::move(table));
     }
     return tables;
+}
+
+// Past this many entries the lookup by whole 8-letter keys is not built.
+constexpr std::size_t kMaxMergedEntries = std::size_t{1} << 22;
+
+// All tables in one, keyed by the last kMaxKey letters: a shorter stretch is entered under every key that
+// ends in it, its offset counted from the longer key. One look-up a letter once kMaxKey letters are read,
+// in place of one per table. Empty when it would be too large.
+KeyTable MergeTables(const std::vector<KeyTable>& tables) {
+    KeyTable merged;
+    std::size_t total = 0;
+    for (const KeyTable& table : tables)
+        total += table.entries.size() << (2 * (kMaxKey - table.length));
+    if (tables.empty() || total > kMaxMergedEntries)
+        return merged;
+    merged.length = kMaxKey;
+    const std::size_t keys = std::size_t{1} << (2 * kMaxKey);
+    merged.start.assign(keys + 1, 0);
+    for (std::size_t key = 0; key < keys; ++key)
+        for (const KeyTable& table : tables) {
+            const std::size_t k = key & ((std::size_t{1} << (2 * table.length)) - 1);
+            merged.start[key + 1] += table.start[k + 1] - table.start[k];
+        }
+    for (std::size_t b = 1; b <= keys; ++b)
+        merged.start[b] += merged.start[b - 1];
+    merged.entries.resize(merged.start.back());
+    for (std::size_t key = 0; key < keys; ++key) {
+        std::uint32_t at = merged.start[key];
+        for (const KeyTable& table : tables) {
+            const std::size_t k = key & ((std::size_t{1} << (2 * table.length)) - 1);
+            for (std::uint32_t x = table.start[k]; x < table.start[k + 1]; ++x)
+                merged.entries[at++] = {table.entries[x].site, table.entries[x].offset + table.length - kMaxKey};
+        }
+    }
+    return merged;
 }
 
 inline bool HasZeroByte(std::uint64_t x) {
@@ -227,6 +260,7 @@ struct PreparedScan {
     std::vector<Site> sites;
     std::vector<std::int64_t> lastStart;
     std::vector<KeyTable> tables;
+    KeyTable merged; // length 0 when not built
     bool parallel = false;
 };
 
@@ -313,7 +347,31 @@ void ScanChunk(const PreparedScan& scan, const std::vector<std::uint32_t>& group
     const auto reach = static_cast<std::int64_t>(scan.reach);
     std::uint32_t key = 0;
     int run = 0;
+    // The keys of the letters kBucketAhead and kEntriesAhead on, so that their buckets and then their entries
+    // are fetched from memory while this letter is checked: every letter of a random text looks up another
+    // part of the table. Only hints: a key across a letter that is no base is wrong and harmless.
+    constexpr std::size_t kBucketAhead = 16;
+    constexpr std::size_t kEntriesAhead = 8;
+    const bool merged = scan.merged.length == kMaxKey;
+    const std::uint32_t* bucket = merged ? scan.merged.start.data() : nullptr;
+    const KeyEntry* entries = merged ? scan.merged.entries.data() : nullptr;
+    const std::size_t letters = scan.extended + 16; // the padding reads as no base
+    auto codeAt = [&](std::size_t i) {
+        return i < letters ? static_cast<std::uint32_t>(std::countr_zero(coded[i])) & 3u : 0u;
+    };
+    std::uint32_t bucketKey = 0;
+    std::uint32_t entriesKey = 0;
+    for (std::size_t i = warm; i < warm + kBucketAhead; ++i)
+        bucketKey = ((bucketKey << 2) | codeAt(i)) & 0xFFFFu;
+    for (std::size_t i = warm; i < warm + kEntriesAhead; ++i)
+        entriesKey = ((entriesKey << 2) | codeAt(i)) & 0xFFFFu;
     for (std::size_t e = warm; e < stop; ++e) {
+        if (merged) {
+            bucketKey = ((bucketKey << 2) | codeAt(e + kBucketAhead)) & 0xFFFFu;
+            entriesKey = ((entriesKey << 2) | codeAt(e + kEntriesAhead)) & 0xFFFFu;
+            __builtin_prefetch(bucket + bucketKey);
+            __builtin_prefetch(entries + bucket[entriesKey]);
+        }
         // Every site that may start reach + 1 letters back has been read to its end.
         const std::int64_t done = static_cast<std::int64_t>(e) - reach - 1;
         if (done >= lo && done < hi)
@@ -329,9 +387,7 @@ void ScanChunk(const PreparedScan& scan, const std::vector<std::uint32_t>& group
             ++run;
         if (e < from)
             continue;
-        for (const KeyTable& table : scan.tables) {
-            if (run < table.length)
-                continue;
+        const auto probe = [&](const KeyTable& table) {
             const std::uint32_t k = key & ((1u << (2 * table.length)) - 1);
             const std::uint32_t end = table.start[k + 1];
             for (std::uint32_t x = table.start[k]; x < end; ++x) {
@@ -342,7 +398,14 @@ void ScanChunk(const PreparedScan& scan, const std::vector<std::uint32_t>& group
                 if (Matches(scan.sites[entry.site], coded + start))
                     ring.Add(start, group[entry.site]);
             }
+        };
+        if (run == kMaxKey && scan.merged.length == kMaxKey) {
+            probe(scan.merged);
+            continue;
         }
+        for (const KeyTable& table : scan.tables)
+            if (run >= table.length)
+                probe(table);
     }
     const std::int64_t first = std::max(lo, static_cast<std::int64_t>(stop) - reach - 1);
     for (std::int64_t s = first; s < hi; ++s)
@@ -392,6 +455,7 @@ bool PrepareScan(std::string_view text, char kind, char topology, const std::vec
     if (longest == 0)
         return false;
     scan.tables = BuildTables(scan.sites);
+    scan.merged = MergeTables(scan.tables);
     scan.reach = longest - 1;
 
     // A circular text goes on with its first letters so that windows across the origin read straight on.
