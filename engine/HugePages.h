@@ -20,7 +20,7 @@ inline constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // Resizes a vector or string to n values, asking for large pages before fresh memory is first written.
 template <class Container> void ResizeWithHugePages(Container& values, std::size_t n) {
     using T = typename Container::value_type;
-    if (n > values.capacity() && n * sizeof(T) >= (std::size_t{4} << 20)) {
+    if (n > values.capacity() && n * sizeof(T) >= kHugePageBuffer) {
         Container fresh;
         fresh.reserve(n);
         AdviseHugePages(fresh.data(), n * sizeof(T));
@@ -30,9 +30,9 @@ template <class Container> void ResizeWithHugePages(Container& values, std::size
     values.resize(n);
 }
 
-// Faults in the pages under a buffer not yet written, split over the OpenMP team, so that the first touch of
-// fresh memory (the costly part of filling it) is shared out; the contents are unchanged (zero for fresh
-// memory). A no-op for small buffers.
+// Faults in the pages under storage that holds no values yet, split over the OpenMP team, so that the first
+// touch of fresh memory (the costly part of filling it) is shared out; its bytes may be left zero. A no-op
+// for small buffers.
 void PrefaultInParallel(void* data, std::size_t bytes);
 
 // ResizeWithHugePages for a large buffer the caller then fills in parallel: the fresh pages are faulted in by
