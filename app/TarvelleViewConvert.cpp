@@ -15,6 +15,7 @@
 #include "Translation.h"
 
 #include <climits>
+#include <utility>
 
 namespace {
 
@@ -155,12 +156,20 @@ void CTarvelleView::ReorderSequence(bool complement) {
     if (!doc)
         return;
     const std::uint64_t lo = std::min<std::uint64_t>(SelectionLow(), doc->m_strSequence.size());
-    const std::string selected = GetSelectedText();
+    std::string selected = GetSelectedText();
     const bool selection = !selected.empty();
     const std::string_view source = selection ? std::string_view(selected) : std::string_view(doc->m_strSequence);
     if (source.empty())
         return;
-    std::string result = complement ? ReverseComplement(source, doc->m_chType) : ShuffleSequence(source);
+    const std::uint64_t count = source.size();
+    std::string result;
+    if (complement && selection) {
+        // The selection is this command's own copy: complemented where it lies (source is not read again).
+        result = std::move(selected);
+        ReverseComplementInPlace(result, doc->m_chType);
+    } else {
+        result = complement ? ReverseComplement(source, doc->m_chType) : ShuffleSequence(source);
+    }
     if (HoldsZeroByte(result)) {
         Message(kNotConvertible);
         return;
@@ -173,7 +182,6 @@ void CTarvelleView::ReorderSequence(bool complement) {
     }
 
     const std::uint64_t position = selection ? lo : 0;
-    const std::uint64_t count = source.size();
     SequenceEditResult done =
         EditDocument({.kind = SequenceEdit::Kind::Replace, .position = position, .count = count, .text = result});
     if (!done.changed)
