@@ -1,7 +1,5 @@
 #include "AtomicFile.h"
 
-#include "PrefaultPages.h"
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -142,7 +140,6 @@ bool ReadRegularFile(const std::string& path, std::string& bytes, std::uint64_t 
         // One buffer of the file's size; one byte more tells whether the file grew since fstat.
         bytes.reserve(size + 1);
         AdviseHugePages(bytes.data(), bytes.capacity());
-        PrefaultInParallel(bytes.data(), bytes.capacity());
         bytes.resize(size + 1);
         ok = ReadUpTo(fd, bytes, 0, size + 1);
         if (ok && bytes.size() > size) {
