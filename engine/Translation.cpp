@@ -203,7 +203,7 @@ std::vector<std::string> TranslateReadingFrames(std::string_view bases, int fram
         for (std::size_t j = 0; j < 6; ++j) {
             const std::size_t codons = (n - j % 3) / 3;
             ReserveWithHugePages(frames[j], codons);
-            PrefaultInParallel(frames[j].data(), codons); // the threads clear the fresh pages, not one alone
+            PrefaultInParallel(frames[j].data(), codons); // pages made present in a few requests, not a fault each
             frames[j].resize(codons);
             out[j] = frames[j].data();
         }
