@@ -92,8 +92,13 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// Median seconds of five runs; `prepare` is untimed (a fresh copy for a job that changes its text).
-double MedianOfFive(const std::function<void()>& prepare, const std::function<void()>& run) {
+struct Runs {
+    double median = 0;
+    double best = 0;
+};
+
+// Five runs; `prepare` is untimed (a fresh copy for a job that changes its text).
+Runs MedianOfFive(const std::function<void()>& prepare, const std::function<void()>& run) {
     std::vector<double> seconds;
     for (int i = 0; i < 5; ++i) {
         prepare();
@@ -101,7 +106,7 @@ double MedianOfFive(const std::function<void()>& prepare, const std::function<vo
         run();
         seconds.push_back(Seconds(start));
     }
-    return Median(seconds);
+    return {Median(seconds), *std::min_element(seconds.begin(), seconds.end())};
 }
 
 int InMemory(const char* path) {
@@ -113,11 +118,16 @@ int InMemory(const char* path) {
     const std::string& text = content.sequence;
     const double mb = static_cast<double>(text.size()) / 1e6;
     omp_set_num_threads(1);
-    auto report = [&](const char* name, double seconds, double goal) {
-        std::printf("%-52s %8.3f s  %8.1f MB/s   goal >= %5.0f MB/s  %s\n", name, seconds, mb / seconds, goal,
-                    mb / seconds >= goal ? "met" : "NOT MET");
+    auto report = [&](const char* name, Runs runs, double goal) {
+        std::printf("%-56s %7.3f s %8.1f MB/s (best %8.1f)   goal >= %5.0f MB/s  %s\n", name, runs.median,
+                    mb / runs.median, mb / runs.best, goal,
+                    goal == 0                  ? ""
+                    : mb / runs.median >= goal ? "met"
+                                               : "NOT MET");
     };
-    std::printf("in memory, one thread, %.1f Mb, median of 5:\n", mb);
+    std::printf("in memory, one thread, %.1f Mb, median of 5 (best of 5 beside it: a fresh output's first touch\n"
+                "varies with the machine's load):\n",
+                mb);
     std::string copy;
     auto none = [] {};
     report("exact GAATTC, SequenceSearch made and FindAllExact",
