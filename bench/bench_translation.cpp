@@ -8,6 +8,8 @@
 #include "Complement.h"
 #include "Translation.h"
 
+#include <omp.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -104,13 +106,31 @@ int main(int argc, char** argv) {
     std::printf("reverse complement:  ours %8.1f MB/s (in place %8.1f MB/s)   naive switch %8.1f MB/s\n", mb / rcOurs,
                 mb / rcInPlace, mb / rcNaive);
 
+    // Large inputs are cut into chunks across threads; the goal (500 MB/s) is for one thread.
     std::vector<std::string> frames;
-    const double sixOurs = BestOfThree([&] { frames = TranslateReadingFrames(text, 6, kStandardCode, 'D'); });
+    const int threads = omp_get_max_threads();
+    omp_set_num_threads(1);
+    // Each call makes its frames as a caller gets them; the previous result is freed first, outside the time.
+    auto sixFrames = [&] {
+        double best = 1e30;
+        for (int i = 0; i < 3; ++i) {
+            frames.clear();
+            const auto start = std::chrono::steady_clock::now();
+            frames = TranslateReadingFrames(text, 6, kStandardCode, 'D');
+            best = std::min(best, Seconds(start));
+        }
+        return best;
+    };
+    const double sixOurs = sixFrames();
+    omp_set_num_threads(threads);
+    const double sixAll = sixFrames();
     const auto start = std::chrono::steady_clock::now();
     const auto naive = NaiveSixFrames(text);
     const double sixNaive = Seconds(start);
-    std::printf("six-frame translation: ours %6.1f MB/s   naive codon map %6.1f MB/s   %s\n", mb / sixOurs,
-                mb / sixNaive, frames == naive ? "(same frames)" : "(FRAMES DIFFER)");
+    std::printf("six-frame translation: ours %6.1f MB/s on one thread (%6.1f MB/s on %d)   naive codon map %6.1f "
+                "MB/s   %s\n",
+                mb / sixOurs, mb / sixAll, threads, mb / sixNaive,
+                frames == naive ? "(same frames)" : "(FRAMES DIFFER)");
 
     char folder[] = "/tmp/bench_translationXXXXXX";
     if (!mkdtemp(folder))

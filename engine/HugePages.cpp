@@ -8,6 +8,9 @@
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
+#if defined(_OPENMP)
+#include <omp.h>
+#endif
 
 void AdviseHugePages(const void* data, std::size_t bytes) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
@@ -25,6 +28,14 @@ void AdviseHugePages(const void* data, std::size_t bytes) {
 }
 
 namespace {
+
+bool InParallelRegion() {
+#if defined(_OPENMP)
+    return omp_in_parallel() != 0;
+#else
+    return false;
+#endif
+}
 
 std::size_t WholeHugePages(std::size_t bytes) {
     return (bytes + kHugePage - 1) / kHugePage * kHugePage;
@@ -48,7 +59,8 @@ void PrefaultInParallel(void* data, std::size_t bytes) {
         return;
     auto* begin = static_cast<unsigned char*>(data);
     const auto pieces = static_cast<std::int64_t>((bytes + kHugePage - 1) / kHugePage);
-#pragma omp parallel for schedule(static)
+    // Inside a parallel region (or with one thread) the pieces run on the calling thread.
+#pragma omp parallel for schedule(static) if (!InParallelRegion())
     for (std::int64_t k = 0; k < pieces; ++k) {
         unsigned char* piece = begin + static_cast<std::size_t>(k) * kHugePage;
         const std::size_t size = std::min(kHugePage, bytes - static_cast<std::size_t>(k) * kHugePage);

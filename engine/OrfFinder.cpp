@@ -35,7 +35,7 @@ constexpr int kNoCodon = 64;
 } // namespace
 
 void FindOpenReadingFrames(std::string_view code, std::string_view sequence, std::vector<OpenReadingFrame>& frames,
-                           char type, char topology) {
+                           char type, char topology, int minimumLength) {
     frames.clear();
     if (type != 'D' && type != 'R')
         return;
@@ -64,7 +64,7 @@ void FindOpenReadingFrames(std::string_view code, std::string_view sequence, std
     // (position mod 3) is the stop of a start met now, for it lies after the start and in its frame.
     std::array<int, 3> nextStop{L, L, L};
     auto visit = [&](int p, int codon) {
-        if (codon == kStartCodon)
+        if (codon == kStartCodon && nextStop[static_cast<std::size_t>(p % 3)] - p >= minimumLength)
             frames.push_back({p, nextStop[static_cast<std::size_t>(p % 3)]});
         if (codon != kNoCodon && (stops >> codon) & 1u)
             nextStop[static_cast<std::size_t>(p % 3)] = p;

@@ -16,6 +16,7 @@ struct OpenReadingFrame {
 // start, each ending at the first later stop codon of the code (CodonTable::code, 64 letters) in the same
 // frame. Codons are matched in either case; on a circular sequence ('C') start and stop codons may run
 // across the origin, but a frame is not followed past it. A start inside another frame gives a second,
-// shorter frame; there is no minimum length. Any other type gives no frame. Linear in L.
+// shorter frame. Frames shorter than minimumLength bases (stop - start; the Find ORF command passes 0,
+// no minimum) are left out. Any other type gives no frame. Linear in L.
 void FindOpenReadingFrames(std::string_view code, std::string_view sequence, std::vector<OpenReadingFrame>& frames,
-                           char type, char topology);
+                           char type, char topology, int minimumLength = 0);

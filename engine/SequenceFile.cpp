@@ -2,11 +2,14 @@
 #include "SequenceFile.h"
 
 #include "AtomicFile.h"
+#include "SequenceFileScan.h"
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstring>
 #include <optional>
+#include <span>
 
 namespace {
 
@@ -192,25 +195,6 @@ constexpr bool IsTextForm(SequenceFileForm form) {
            form == SequenceFileForm::GenBank;
 }
 
-// Upper-cases and drops white space (and any zero byte) from src into dst, which may be src itself or
-// lie before it. Every byte is stored and the end advances only past kept ones, so line breaks and blanks
-// cost no branch mispredictions. Returns the count kept.
-std::size_t CleanLetters(const char* src, std::size_t size, char* dst) {
-    static constexpr auto kKeep = [] {
-        std::array<unsigned char, 256> keep{};
-        for (int c = 0; c < 256; ++c)
-            keep[c] = (c == 0 || IsWhiteSpace(static_cast<unsigned char>(c))) ? 0 : 1;
-        return keep;
-    }();
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-        const char c = src[i];
-        dst[n] = AsciiUpper(c);
-        n += kKeep[static_cast<unsigned char>(c)];
-    }
-    return n;
-}
-
 // Appends the bases of one packed byte; the count is 0 for a byte with bit 7 clear.
 int AppendPackedBases(unsigned char byte, char type, char* out) {
     if ((byte & 0x80) == 0)
@@ -279,11 +263,12 @@ std::string_view SequenceFileFormExtension(SequenceFileForm form) {
 namespace {
 
 // The markers of the text forms, in the order they decide.
-std::string DetectTextForm(std::string_view head, std::string_view headerWord) {
-    if ((!headerWord.empty() && FindIn(head, headerWord) != std::string_view::npos) ||
-        FindIn(head, kSequenceFileLegacyHeaderWord) != std::string_view::npos)
+// withWords false: the header words and ORIGIN were looked for already.
+std::string DetectTextForm(std::string_view head, std::string_view headerWord, bool withWords = true) {
+    if (withWords && ((!headerWord.empty() && FindIn(head, headerWord) != std::string_view::npos) ||
+                      FindIn(head, kSequenceFileLegacyHeaderWord) != std::string_view::npos))
         return "seq";
-    if (FindAtLineStart(head, kGenBankStart) != std::string_view::npos)
+    if (withWords && FindAtLineStart(head, kGenBankStart) != std::string_view::npos)
         return "gbk";
     // A FASTA title may hold ".." (a location such as 87..104, a gap): a '>' first decides.
     const std::size_t first = head.find_first_not_of(" \t\n\v\f\r");
@@ -298,6 +283,69 @@ std::string DetectTextForm(std::string_view head, std::string_view headerWord) {
 
 } // namespace
 
+namespace {
+
+// A word that content detection looks for anywhere in the text, found through one of its bytes that
+// sequence files seldom hold, so one pass over the file finds every candidate.
+struct Marker {
+    std::string_view word;
+    bool atLineStart = false;
+    char probe = '\0';
+    bool found = false;
+};
+
+// Letters from the rarest in sequence files to the commonest; bytes that are no letter rank before all.
+constexpr std::string_view kLetterRanks = "JjOoQqZzXxBbVvEeLlIiFfPpHhDdKkMmRrSsWwYyUuNnTtCcGgAa";
+
+// The word's rarest byte; the zero byte when it holds a zero byte (then it never occurs before one).
+char ProbeOf(std::string_view word) {
+    char best = word.front();
+    std::size_t bestRank = std::string_view::npos;
+    for (char c : word) {
+        if (c == '\0')
+            return '\0';
+        const std::size_t at = kLetterRanks.find(c);
+        const std::size_t rank = (std::isalpha(static_cast<unsigned char>(c)) || at != std::string_view::npos)
+                                     ? (at == std::string_view::npos ? kLetterRanks.size() : at + 1)
+                                     : 0;
+        if (bestRank == std::string_view::npos || rank < bestRank) {
+            best = c;
+            bestRank = rank;
+        }
+    }
+    return best;
+}
+
+// The text before the first zero byte, and which markers occur in it, in one pass. Stops early once a
+// marker flagged `decisive` is found (the header words decide before anything else).
+std::string_view ScanHead(std::string_view text, std::span<Marker> markers, std::size_t decisive) {
+    std::string probes(1, '\0');
+    for (const Marker& m : markers)
+        if (m.probe != '\0' && probes.find(m.probe) == std::string::npos)
+            probes += m.probe;
+    for (std::size_t at = FindFirstOfBytes(text, 0, probes); at != std::string_view::npos;
+         at = FindFirstOfBytes(text, at + 1, probes)) {
+        const char c = text[at];
+        if (c == '\0')
+            return text.substr(0, at);
+        for (std::size_t k = 0; k < markers.size(); ++k) {
+            Marker& m = markers[k];
+            if (m.found || m.probe != c)
+                continue;
+            for (std::size_t i = m.word.find(c); i != std::string_view::npos && !m.found; i = m.word.find(c, i + 1)) {
+                const std::size_t start = at - i; // at >= i: the word's byte i lies at `at`
+                m.found = i <= at && start + m.word.size() <= text.size() &&
+                          text.substr(start, m.word.size()) == m.word && (!m.atLineStart || AtLineStart(text, start));
+            }
+            if (m.found && k < decisive)
+                return {};
+        }
+    }
+    return text;
+}
+
+} // namespace
+
 std::string DetectSequenceFileFormat(std::string_view text, std::string_view headerWord) {
     if (HasUtf16Mark(text)) {
         // Two bytes a letter: the markers stand between zero bytes.
@@ -306,11 +354,18 @@ std::string DetectSequenceFileFormat(std::string_view text, std::string_view hea
         const std::string form = DetectTextForm(plain, headerWord);
         return form.empty() ? "txt" : form;
     }
-    // Text markers count only before the first zero byte, so a binary file's data cannot fake them.
-    const void* zero = std::memchr(text.data(), '\0', text.size());
-    const std::string_view head = text.substr(
-        0, zero == nullptr ? text.size() : static_cast<std::size_t>(static_cast<const char*>(zero) - text.data()));
-    if (std::string form = DetectTextForm(head, headerWord); !form.empty())
+    // Text markers count only before the first zero byte, so a binary file's data cannot fake them. The
+    // header words and ORIGIN are looked for in the same pass that finds that zero byte.
+    std::array<Marker, 3> markers{{{headerWord}, {kSequenceFileLegacyHeaderWord}, {kGenBankStart, true}}};
+    std::size_t first = headerWord.empty() ? 1 : 0;
+    for (Marker& m : markers)
+        m.probe = m.word.empty() ? '\0' : ProbeOf(m.word);
+    const std::string_view head = ScanHead(text, std::span(markers).subspan(first), 2 - first);
+    if (markers[0].found || markers[1].found)
+        return "seq";
+    if (markers[2].found)
+        return "gbk";
+    if (std::string form = DetectTextForm(head, {}, false); !form.empty())
         return form;
     // Strider-family headers begin with zero bytes, so this test looks at the whole file.
     if (text.size() >= kStriderHeaderSize && StriderSequenceStart(text) != std::string_view::npos)
@@ -366,6 +421,19 @@ char SequenceFileReader::TakeSequence(std::string& sequence, char& topology, std
 
 char SequenceFileReader::TakeAs(SequenceFileForm form, std::string& sequence, char& topology, std::string& comment,
                                 std::string_view headerWord) {
+    return TakeChecked(form, sequence, topology, comment, headerWord, nullptr);
+}
+
+bool SequenceFileReader::PlainBasesAreDna() const {
+    const std::string& dna = alphabets.dnaLetters;
+    return dna.find('G') != std::string::npos && dna.find('A') != std::string::npos &&
+           dna.find('T') != std::string::npos && dna.find('C') != std::string::npos;
+}
+
+char SequenceFileReader::TakeChecked(SequenceFileForm form, std::string& sequence, char& topology, std::string& comment,
+                                     std::string_view headerWord, bool* plainDna) {
+    if (plainDna != nullptr)
+        *plainDna = false;
     if (form == SequenceFileForm::Native) {
         std::string buffer = std::move(text);
         text.clear();
@@ -387,12 +455,21 @@ char SequenceFileReader::TakeAs(SequenceFileForm form, std::string& sequence, ch
     if (form == SequenceFileForm::GenBank && GenBankIsCircular(buffer, region->begin))
         topology = kTopologyCircular;
     // Cleaned where it lies: the file's own buffer becomes the sequence.
-    const std::size_t n = CleanLetters(buffer.data() + region->begin, region->end - region->begin, buffer.data());
-    const bool mostlyOther = n < buffer.size() / 2; // a GenBank file of features, say
-    buffer.resize(n);
+    const CleanedLetters cleaned =
+        CleanLetters(buffer.data() + region->begin, region->end - region->begin, buffer.data());
+    const bool mostlyOther = cleaned.count < buffer.size() / 2; // a GenBank file of features, say
+    buffer.resize(cleaned.count);
     if (mostlyOther)
         buffer.shrink_to_fit();
     sequence = std::move(buffer);
+    if (plainDna != nullptr)
+        *plainDna = false;
+    if (cleaned.count > 0 && cleaned.onlyPlainBases && PlainBasesAreDna()) {
+        // DNA has every letter's vote, and nothing is invalid for it: no counting pass, no filtering pass.
+        if (plainDna != nullptr)
+            *plainDna = true;
+        return kTypeDna;
+    }
     return alphabets.DetectType(sequence);
 }
 
@@ -410,8 +487,11 @@ char SequenceFileReader::ReadTextForm(SequenceFileForm form, std::string& sequen
     if (topology != nullptr && form == SequenceFileForm::GenBank && GenBankIsCircular(all, region->begin))
         *topology = kTopologyCircular;
     std::string out(region->end - region->begin, '\0');
-    out.resize(CleanLetters(all.data() + region->begin, out.size(), out.data()));
+    const CleanedLetters cleaned = CleanLetters(all.data() + region->begin, out.size(), out.data());
+    out.resize(cleaned.count);
     sequence = std::move(out);
+    if (cleaned.count > 0 && cleaned.onlyPlainBases && PlainBasesAreDna())
+        return kTypeDna;
     return alphabets.DetectType(sequence);
 }
 
@@ -546,8 +626,10 @@ SequenceFileContent ReadSequenceFile(const std::string& path, std::string_view h
     if (!reader.fileRead)
         return content;
     content.form = reader.ChooseForm(headerWord);
-    content.type = reader.TakeAs(content.form, content.sequence, content.topology, content.comment, headerWord);
-    if (content.type != 0)
+    bool plainDna = false;
+    content.type =
+        reader.TakeChecked(content.form, content.sequence, content.topology, content.comment, headerWord, &plainDna);
+    if (content.type != 0 && !plainDna)
         reader.alphabets.RemoveInvalid(content.sequence, content.type);
     return content;
 }

@@ -77,6 +77,10 @@ struct SequenceFileReader {
     char TakeSequence(std::string& sequence, char& topology, std::string& comment, std::string_view headerWord);
     char TakeAs(SequenceFileForm form, std::string& sequence, char& topology, std::string& comment,
                 std::string_view headerWord);
+    // TakeAs; plainDna (when given) tells that the text forms' letters were all G, A, T, C, so type 'D'
+    // came without a counting pass and RemoveInvalid would remove nothing.
+    char TakeChecked(SequenceFileForm form, std::string& sequence, char& topology, std::string& comment,
+                     std::string_view headerWord, bool* plainDna);
 
     // The form readers. Each returns the type of what it read, or 0 and leaves its outputs untouched when
     // its marker is missing or the file is cut short. The four text forms drop zero bytes (and a UTF-16
@@ -108,6 +112,8 @@ struct SequenceFileReader {
     static bool UnpackBases(unsigned char byte, std::string& bases, char type);
 
 private:
+    // G, A, T and C are all DNA letters: then a text of those letters alone is DNA with nothing invalid.
+    bool PlainBasesAreDna() const;
     char ReadTextForm(SequenceFileForm form, std::string& sequence, char* topology) const;
     char NativeRecord(std::string_view all, std::string* inPlace, std::string& sequence, char& topology,
                       std::string& comment, std::string_view headerWord) const;

@@ -205,23 +205,52 @@ struct FilterVectors {
     __m128i letters[4];
 };
 
-// Bit b set when window start + b fails in at most limit - 1 of the filter's positions. Stops as soon as every
-// window of the block has failed too often, which for DNA is after three or four positions.
-inline unsigned BlockCandidates(const char* start, const std::vector<FilterVectors>& filter, __m128i limit) {
+// Bit b set when window start + b fails in at most limit - 1 of the filter's positions. Each window has a
+// budget of `limit` failures; the first `unchecked` positions are tested without a branch (for DNA they
+// leave a live window in about one block of twenty), then the block stops as soon as every budget is spent.
+inline unsigned BlockCandidates(const char* start, const std::vector<FilterVectors>& filter, __m128i limit,
+                                std::size_t unchecked) {
     const __m128i one = _mm_set1_epi8(1);
-    __m128i failures = _mm_setzero_si128();
-    int over = 0;
-    for (const FilterVectors& p : filter) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i budget = limit;
+    auto spend = [&](const FilterVectors& p) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + p.offset));
         __m128i match = _mm_cmpeq_epi8(v, p.letters[0]);
         for (int c = 1; c < p.count; ++c)
             match = _mm_or_si128(match, _mm_cmpeq_epi8(v, p.letters[c]));
-        failures = _mm_adds_epu8(failures, _mm_andnot_si128(match, one));
-        over = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(failures, limit), limit));
-        if (over == 0xFFFF)
-            return 0;
+        budget = _mm_subs_epu8(budget, _mm_andnot_si128(match, one));
+    };
+    std::size_t k = 0;
+    for (; k < unchecked; ++k)
+        spend(filter[k]);
+    auto spent = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(budget, zero)));
+    for (; k < filter.size() && spent != 0xFFFFu; ++k) {
+        spend(filter[k]);
+        spent = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(budget, zero)));
     }
-    return ~static_cast<unsigned>(over) & 0xFFFFu;
+    return ~spent & 0xFFFFu;
+}
+
+// The same with no failure allowed: a window survives while every position matches. The first three
+// positions leave about one window in four blocks, so they are tested before the first branch.
+inline unsigned ExactBlockCandidates(const char* start, const std::vector<FilterVectors>& filter) {
+    auto matches = [start](const FilterVectors& p) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + p.offset));
+        __m128i match = _mm_cmpeq_epi8(v, p.letters[0]);
+        for (int c = 1; c < p.count; ++c)
+            match = _mm_or_si128(match, _mm_cmpeq_epi8(v, p.letters[c]));
+        return match;
+    };
+    const std::size_t head = std::min<std::size_t>(3, filter.size());
+    __m128i all = _mm_set1_epi8(-1);
+    for (std::size_t k = 0; k < head; ++k)
+        all = _mm_and_si128(all, matches(filter[k]));
+    auto survivors = static_cast<unsigned>(_mm_movemask_epi8(all));
+    for (std::size_t k = head; k < filter.size() && survivors != 0; ++k) {
+        all = _mm_and_si128(all, matches(filter[k]));
+        survivors = static_cast<unsigned>(_mm_movemask_epi8(all));
+    }
+    return survivors;
 }
 #else
 constexpr bool kBlockFilter = false;
@@ -250,8 +279,11 @@ template <class Emit> void ScanWindows(const char* text, int n, int firstStart, 
         const __m128i limit = _mm_set1_epi8(static_cast<char>(allowance + 1));
         // The last block whose loads all lie inside the text.
         const int lastBlock = n - m - 15;
+        const bool exact = allowance == 0;
+        const std::size_t unchecked = std::min(filter.size(), static_cast<std::size_t>(2 * allowance + 4));
         for (; s <= lastBlock; s += 16) {
-            unsigned candidates = BlockCandidates(text + s, filter, limit);
+            unsigned candidates =
+                exact ? ExactBlockCandidates(text + s, filter) : BlockCandidates(text + s, filter, limit, unchecked);
             while (candidates) {
                 const int start = s + std::countr_zero(candidates);
                 candidates &= candidates - 1;

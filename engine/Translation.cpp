@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -110,41 +111,66 @@ constexpr std::array<char, 256> MakeBaseMap(char from, char to) {
 constexpr std::array<char, 256> kDnaToRna = MakeBaseMap('T', 'U');
 constexpr std::array<char, 256> kRnaToDna = MakeBaseMap('U', 'T');
 
-// All six frames in one pass, reading every triplet q..q+2 once: forward it is codon q / 3 of frame
-// q mod 3; complemented and read backwards it is codon (n - 3 - q) / 3 of reverse frame (n - 3 - q) mod 3.
-// Triplets [from, to) with `from` a multiple of 3, so a step of three triplets fills one codon of each
-// forward frame.
-void TranslateSixFrames(const unsigned char* b, std::size_t n, std::size_t from, std::size_t to,
-                        const PackedCode& packed, const PackedBases& complements, const std::array<char*, 6>& out) {
-    // Packed indexes of the triplet before `from`'s, rolled on one letter a step (see PackedCode).
-    unsigned f = (kPackedBase[b[from]] << 2) | kPackedBase[b[from + 1]];
-    unsigned r = (complements[b[from + 1]] << 4) | (complements[b[from]] << 2);
-    auto roll = [&](unsigned char next) {
-        f = ((f << 2) & (0x3Cu | 0x100u | 0x400u)) | kPackedBase[next];
-        r = ((r >> 2) & (0x0Fu | 0x40u | 0x100u)) | (static_cast<unsigned>(complements[next]) << 4);
-    };
-    std::size_t back = n - 3 - from; // reverse frame back % 3, codon back / 3
-    std::size_t j = back % 3;
-    // The next codon of each reverse frame; those above j are one codon back: reading goes down the strand.
-    std::ptrdiff_t rev[3];
-    for (std::size_t k = 0; k < 3; ++k)
-        rev[k] = static_cast<std::ptrdiff_t>(back / 3) - (k > j ? 1 : 0);
-    std::size_t q = from;
-    std::size_t k = from / 3;
-    auto step = [&](std::size_t frame) {
-        roll(b[q + 2]);
-        out[frame][k] = packed.letters[f];
-        out[3 + j][rev[j]--] = packed.letters[r];
-        j = j == 0 ? 2 : j - 1;
-        ++q;
-    };
-    for (; q + 3 <= to; ++k) {
-        step(0);
-        step(1);
-        step(2);
+// Six frames in one pass. Each byte has a 4-bit class: its base number (G 0, A 1, T/U 2, C 3), bit 2 when
+// it is no base, bit 3 when its complement for the type is no base. Where the complement is a base it is
+// base 3 - b, so one rolling 12-bit index of three classes gives the forward codon and, read backwards and
+// complemented, the reverse one: two 4096-letter tables hold both translations, 'X' where a class bit is set.
+struct SixFrameTables {
+    std::array<std::uint8_t, 256> classes{};
+    std::array<char, 4096> forward{};
+    std::array<char, 4096> reverse{};
+    bool usable = true; // false: some byte's complement is a base that is not 3 - its own
+
+    SixFrameTables(std::string_view code, char type) {
+        for (std::size_t i = 0; i < 256; ++i) {
+            const int base = CodonBaseIndex[i];
+            const int complement =
+                CodonBaseIndex[static_cast<unsigned char>(ComplementBase(static_cast<char>(i), type))];
+            if (complement >= 0 && (base < 0 || complement != 3 - base))
+                usable = false;
+            classes[i] = static_cast<std::uint8_t>((base < 0 ? 4 : base) | (complement < 0 ? 8 : 0));
+        }
+        for (unsigned g = 0; g < 4096; ++g) {
+            const unsigned c0 = g >> 8, c1 = (g >> 4) & 15, c2 = g & 15;
+            const unsigned any = c0 | c1 | c2;
+            forward[g] = (any & 4) ? 'X' : code[16 * (c0 & 3) + 4 * (c1 & 3) + (c2 & 3)];
+            reverse[g] = (any & 8) ? 'X' : code[16 * (3 - (c2 & 3)) + 4 * (3 - (c1 & 3)) + (3 - (c0 & 3))];
+        }
     }
-    for (std::size_t frame = 0; q < to; ++frame)
-        step(frame);
+};
+
+// Triplets [from, to) of the n bases, `from` a multiple of 3: triplet q is codon q / 3 of forward frame
+// q mod 3 and, with back = n - 3 - q, codon back / 3 of reverse frame back mod 3. Three triplets a step fill
+// one codon of each forward frame and step each reverse frame one codon down.
+void TranslateSixFrames(const unsigned char* b, std::size_t n, std::size_t from, std::size_t to,
+                        const SixFrameTables& tables, const std::array<char*, 6>& out) {
+    const auto& classes = tables.classes;
+    unsigned g = (static_cast<unsigned>(classes[b[from]]) << 4) | classes[b[from + 1]];
+    char* forward[3];
+    char* reverse[3];
+    for (std::size_t s = 0; s < 3; ++s) {
+        forward[s] = out[s] + from / 3;
+        const std::size_t back = from + s + 3 <= n ? n - 3 - (from + s) : 0; // 0: no such triplet, never written
+        reverse[s] = out[3 + back % 3] + back / 3;
+    }
+    std::size_t q = from;
+    std::ptrdiff_t k = 0;
+    for (; q + 3 <= to; q += 3, ++k) {
+        g = (g << 4) | classes[b[q + 2]];
+        forward[0][k] = tables.forward[g & 0xFFF];
+        reverse[0][-k] = tables.reverse[g & 0xFFF];
+        g = (g << 4) | classes[b[q + 3]];
+        forward[1][k] = tables.forward[g & 0xFFF];
+        reverse[1][-k] = tables.reverse[g & 0xFFF];
+        g = (g << 4) | classes[b[q + 4]];
+        forward[2][k] = tables.forward[g & 0xFFF];
+        reverse[2][-k] = tables.reverse[g & 0xFFF];
+    }
+    for (std::size_t s = 0; q < to; ++q, ++s) {
+        g = (g << 4) | classes[b[q + 2]];
+        forward[s][k] = tables.forward[g & 0xFFF];
+        reverse[s][-k] = tables.reverse[g & 0xFFF];
+    }
 }
 
 } // namespace
@@ -168,10 +194,16 @@ std::vector<std::string> TranslateReadingFrames(std::string_view bases, int fram
     const PackedBases complements = PackedComplements(type);
     const std::size_t n = bases.size();
     const bool large = n >= (std::size_t{1} << 20);
-    if (frameCount == 6 && n >= 3) {
+    std::optional<SixFrameTables> six;
+    if (frameCount == 6 && n >= 3)
+        six.emplace(code, type);
+    if (six && six->usable) {
         std::array<char*, 6> out{};
         for (std::size_t j = 0; j < 6; ++j) {
-            ResizeWithHugePages(frames[j], (n - j % 3) / 3);
+            const std::size_t codons = (n - j % 3) / 3;
+            ReserveWithHugePages(frames[j], codons);
+            PrefaultInParallel(frames[j].data(), codons); // pages made present in a few requests, not a fault each
+            frames[j].resize(codons);
             out[j] = frames[j].data();
         }
         // Chunks of triplets run side by side on chromosome-sized input, each writing its own codons.
@@ -185,7 +217,7 @@ std::vector<std::string> TranslateReadingFrames(std::string_view bases, int fram
                 c + 1 == chunks ? triplets
                                 : triplets / 3 * static_cast<std::size_t>(c + 1) / static_cast<std::size_t>(chunks) * 3;
             if (from < to)
-                TranslateSixFrames(b, n, from, to, packed, complements, out);
+                TranslateSixFrames(b, n, from, to, *six, out);
         }
         return frames;
     }

@@ -139,6 +139,27 @@ TEST_P(OrfFinderRandom, AgreesWithTheReference) {
     }
 }
 
+// A minimum length leaves out exactly the frames shorter than it (stop - start), whatever their place.
+TEST_P(OrfFinderRandom, MinimumLengthLeavesOutTheShorterFrames) {
+    const OrfRandomConfig& c = GetParam();
+    std::mt19937 rng(7 + c.type + c.topology);
+    const std::string letters = c.letters ? c.letters : c.type == 'D' ? "ATGCATGAatgc" : "AUGCAUGAaugc";
+    for (int round = 0; round < 400; ++round) {
+        std::string seq;
+        const int length = static_cast<int>(rng() % (c.maxLength + 1));
+        for (int i = 0; i < length; ++i)
+            seq.push_back(letters[rng() % letters.size()]);
+        const int minimum = static_cast<int>(rng() % 31) - 1; // -1 and 0 leave out nothing
+        std::vector<OpenReadingFrame> expected;
+        for (const OpenReadingFrame& f : ReferenceFrames(seq, c.type, c.topology == 'C', StandardCode()))
+            if (f.stop - f.start >= minimum)
+                expected.push_back(f);
+        std::vector<OpenReadingFrame> frames;
+        FindOpenReadingFrames(StandardCode(), seq, frames, c.type, c.topology, minimum);
+        ASSERT_EQ(frames, expected) << seq << " minimum " << minimum;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Tables, OrfFinderRandom,
                          ::testing::Values(OrfRandomConfig{"DnaLinear", 'D', 'L', 60},
                                            OrfRandomConfig{"DnaCircular", 'D', 'C', 60},

@@ -247,6 +247,7 @@ struct RandomConfig {
     int allowance;
     bool complementStrand; // search the pattern's reverse complement, as the pattern dialog does
     int maxLength;
+    int maxPattern = 7; // longer patterns reach the checks a block makes after its first positions
 };
 
 class SequenceSearchRandom : public ::testing::TestWithParam<RandomConfig> {};
@@ -277,7 +278,7 @@ TEST_P(SequenceSearchRandom, AgreesWithTheReference) {
         const int length = static_cast<int>(rng() % (c.maxLength + 1));
         const std::string seq =
             RandomText(rng, c.kind == 'P' ? seqLetters : seqLetters.substr(0, 4 + rng() % 2 * 12), length);
-        std::string pat = RandomText(rng, patLetters, 1 + static_cast<int>(rng() % 7));
+        std::string pat = RandomText(rng, patLetters, 1 + static_cast<int>(rng() % c.maxPattern));
         // Plant the pattern now and then so that long texts have hits too.
         std::string text = seq;
         if (!text.empty() && rng() % 2) {
@@ -332,29 +333,34 @@ TEST_P(SequenceSearchRandom, AgreesWithTheReference) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Tables, SequenceSearchRandom,
-                         ::testing::Values(RandomConfig{"DnaLiteralLinear", 'D', false, true, 0, false, 40},
-                                           RandomConfig{"DnaLiteralCircular", 'D', true, true, 0, false, 40},
-                                           RandomConfig{"DnaLiteralLong", 'D', false, true, 0, false, 400},
-                                           RandomConfig{"DnaIupacLinear", 'D', false, false, 0, false, 40},
-                                           RandomConfig{"DnaIupacCircular", 'D', true, false, 0, false, 40},
-                                           RandomConfig{"DnaIupacCircularLong", 'D', true, false, 0, false, 400},
-                                           RandomConfig{"DnaOneMismatchLinear", 'D', false, false, 1, false, 40},
-                                           RandomConfig{"DnaOneMismatchCircular", 'D', true, false, 1, false, 40},
-                                           RandomConfig{"DnaTwoMismatchesLinear", 'D', false, false, 2, false, 60},
-                                           RandomConfig{"DnaTwoMismatchesCircular", 'D', true, false, 2, false, 60},
-                                           RandomConfig{"DnaThreeMismatchesLong", 'D', true, false, 3, false, 400},
-                                           RandomConfig{"DnaComplementLinear", 'D', false, false, 0, true, 40},
-                                           RandomConfig{"DnaComplementCircular", 'D', true, false, 0, true, 40},
-                                           RandomConfig{"DnaComplementMismatchLinear", 'D', false, false, 1, true, 40},
-                                           RandomConfig{"DnaComplementMismatchCircular", 'D', true, false, 2, true, 40},
-                                           RandomConfig{"RnaIupacCircular", 'R', true, false, 0, false, 40},
-                                           RandomConfig{"RnaOneMismatchLinear", 'R', false, false, 1, false, 40},
-                                           RandomConfig{"RnaLiteralCircular", 'R', true, true, 0, false, 40},
-                                           RandomConfig{"ProteinLiteralLinear", 'P', false, true, 0, false, 40},
-                                           RandomConfig{"ProteinIupacCircular", 'P', true, false, 0, false, 40},
-                                           RandomConfig{"ProteinTwoMismatchesLinear", 'P', false, false, 2, false, 40}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Tables, SequenceSearchRandom,
+    ::testing::Values(RandomConfig{"DnaLiteralLinear", 'D', false, true, 0, false, 40},
+                      RandomConfig{"DnaLiteralCircular", 'D', true, true, 0, false, 40},
+                      RandomConfig{"DnaLiteralLong", 'D', false, true, 0, false, 400},
+                      RandomConfig{"DnaIupacLinear", 'D', false, false, 0, false, 40},
+                      RandomConfig{"DnaIupacCircular", 'D', true, false, 0, false, 40},
+                      RandomConfig{"DnaIupacCircularLong", 'D', true, false, 0, false, 400},
+                      RandomConfig{"DnaOneMismatchLinear", 'D', false, false, 1, false, 40},
+                      RandomConfig{"DnaOneMismatchCircular", 'D', true, false, 1, false, 40},
+                      RandomConfig{"DnaTwoMismatchesLinear", 'D', false, false, 2, false, 60},
+                      RandomConfig{"DnaTwoMismatchesCircular", 'D', true, false, 2, false, 60},
+                      RandomConfig{"DnaThreeMismatchesLong", 'D', true, false, 3, false, 400},
+                      RandomConfig{"DnaLiteralLongPatterns", 'D', false, true, 0, false, 600, 24},
+                      RandomConfig{"DnaOneMismatchLongPatterns", 'D', false, false, 1, false, 600, 24},
+                      RandomConfig{"DnaTwoMismatchesLongPatterns", 'D', true, false, 2, false, 600, 24},
+                      RandomConfig{"DnaComplementTwoMismatchesLongPatterns", 'D', false, false, 2, true, 600, 24},
+                      RandomConfig{"DnaComplementLinear", 'D', false, false, 0, true, 40},
+                      RandomConfig{"DnaComplementCircular", 'D', true, false, 0, true, 40},
+                      RandomConfig{"DnaComplementMismatchLinear", 'D', false, false, 1, true, 40},
+                      RandomConfig{"DnaComplementMismatchCircular", 'D', true, false, 2, true, 40},
+                      RandomConfig{"RnaIupacCircular", 'R', true, false, 0, false, 40},
+                      RandomConfig{"RnaOneMismatchLinear", 'R', false, false, 1, false, 40},
+                      RandomConfig{"RnaLiteralCircular", 'R', true, true, 0, false, 40},
+                      RandomConfig{"ProteinLiteralLinear", 'P', false, true, 0, false, 40},
+                      RandomConfig{"ProteinIupacCircular", 'P', true, false, 0, false, 40},
+                      RandomConfig{"ProteinTwoMismatchesLinear", 'P', false, false, 2, false, 40}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Index sorts. ----
 
