@@ -100,6 +100,7 @@ public:
     DpScore PairDiff(int A, int B, int M, int N, DpScore tb, DpScore te);
 
     int m_pairMatrixScale = 100;
+    int m_pairSimdLanes = -1; // PairAligner::simdLanes of every pair: -1 the widest available, 0 the wide rows only
     DpScore m_pairGapOpenScore = 0;
     DpScore m_pairGapExtendScore = 0;
     int m_pairSeq1 = 0;

@@ -13,6 +13,29 @@ constexpr std::int64_t kParallelHalfCells = 16384;
 // Values of the 32-bit passes stay below this magnitude; sums of two rows and a gap opening still fit.
 constexpr double kLimit32 = 268435456.0; // 2^28
 
+// Stretches of Diff smaller than this run in the 32-bit rows: a vector row costs more than it saves.
+constexpr std::int64_t kSmall16Cells = 1024;
+constexpr int kNarrow16Columns = 16;
+
+// Bounds under which the 16-bit rows hold a pair's costs and scores with room for a whole row of sums.
+constexpr DpScore kMax16Score = 8192;
+constexpr DpScore kMax16Opening = 8192;
+
+const pairdp16::Kernels* KernelsFor(int lanes) {
+#if defined(__x86_64__) || defined(__i386__)
+    const pairdp16::Kernels* k = nullptr;
+    if ((lanes < 0 || lanes == 32) && __builtin_cpu_supports("avx512bw") && (k = pairdp16::Avx512Kernels()))
+        return k;
+    if ((lanes < 0 || lanes == 16) && __builtin_cpu_supports("avx2") && (k = pairdp16::Avx2Kernels()))
+        return k;
+    if (lanes < 0 || lanes == 8)
+        return pairdp16::Sse2Kernels();
+#else
+    (void)lanes;
+#endif
+    return nullptr;
+}
+
 inline DpScore Magnitude(DpScore value) {
     return value < 0 ? -value : value;
 }
@@ -40,8 +63,37 @@ void PairAligner::Allocate(std::size_t rowLength) {
         row->assign(rowLength, 0);
     for (auto* row : {&rowX32, &rowY32})
         row->assign(rowLength, 0);
+    for (auto& row : rows16)
+        row.assign(rowLength + pairdp16::kPad, 0);
     displacements.reserve(2 * rowLength + 2);
     ClearDisplacements();
+}
+
+std::vector<int> PairAligner::AvailableSimdLanes() {
+    std::vector<int> lanes;
+    for (int width : {32, 16, 8})
+        if (KernelsFor(width) != nullptr)
+            lanes.push_back(width);
+    return lanes;
+}
+
+const pairdp16::Kernels* PairAligner::Kernels16() {
+    if (simdLanes == 0)
+        return nullptr;
+    if (kernels16 == nullptr || kernels16Lanes != simdLanes) {
+        kernels16 = KernelsFor(simdLanes);
+        kernels16Lanes = simdLanes;
+    }
+    return kernels16;
+}
+
+bool PairAligner::Fits16(int columns) {
+    if (Kernels16() == nullptr || scores == nullptr || scores->largest > kMax16Score || columns < 0 ||
+        rows16[0].size() < static_cast<std::size_t>(columns) + 1 + pairdp16::kPad || profile16Length < columns)
+        return false;
+    // The scans subtract up to a vector's width of extensions at once.
+    return gapOpen >= 0 && gapExtend >= 0 && gapOpen + gapExtend <= kMax16Opening &&
+           gapExtend * kernels16->lanes <= 32767;
 }
 
 void PairAligner::BuildProfile(int length2) {
@@ -54,6 +106,59 @@ void PairAligner::BuildProfile(int length2) {
         for (std::size_t c = 1; c < profileStride; ++c)
             out[c] = w[seq2[c]];
     }
+    profile16Length = -1;
+    if (Kernels16() == nullptr || scores->largest > kMax16Score)
+        return;
+    // The 16-bit rows read a vector past the last column; those entries score 0 and are never kept.
+    const int length = static_cast<int>(profileStride) - 1;
+    const std::size_t stride16 = profileStride + pairdp16::kPad;
+    profile16.assign(stride16 * kScoreMatrixSize, 0);
+    profile16Reversed.assign(stride16 * kScoreMatrixSize, 0);
+    for (int a = 0; a < kScoreMatrixSize; ++a) {
+        const std::int32_t* in = profile.data() + static_cast<std::size_t>(a) * profileStride;
+        std::int16_t* forward = profile16.data() + static_cast<std::size_t>(a) * stride16;
+        std::int16_t* reversed = profile16Reversed.data() + static_cast<std::size_t>(a) * stride16;
+        for (int c = 1; c <= length; ++c) {
+            forward[c] = static_cast<std::int16_t>(in[c]);
+            reversed[length + 1 - c] = static_cast<std::int16_t>(in[c]);
+        }
+    }
+    profile16Length = length;
+}
+
+pairdp16::Pass PairAligner::MakePass(bool reversedProfile, long columnOffset, const unsigned char* codes, long codeStep,
+                                     int rows, int columns, int rowSet) {
+    pairdp16::Pass pass;
+    pass.profile = reversedProfile ? profile16Reversed.data() : profile16.data();
+    pass.stride = static_cast<long>(profileStride) + pairdp16::kPad;
+    pass.columnOffset = columnOffset;
+    pass.codes = codes;
+    pass.codeStep = codeStep;
+    pass.profileRows = kScoreMatrixSize;
+    pass.rows = rows;
+    pass.columns = columns;
+    pass.gapOpen = static_cast<int>(gapOpen);
+    pass.gapExtend = static_cast<int>(gapExtend);
+    pass.largestScore = static_cast<int>(scores->largest);
+    pass.h0 = rows16[3 * rowSet].data();
+    pass.h1 = rows16[3 * rowSet + 1].data();
+    pass.d = rows16[3 * rowSet + 2].data();
+    return pass;
+}
+
+void PairAligner::ForwardRowDone(void* context, int row, int) {
+    const auto* self = static_cast<const PairAligner*>(context);
+    self->Report(static_cast<std::int64_t>(row) * self->reportColumns,
+                 static_cast<std::int64_t>(self->reportRows) * self->reportColumns, false);
+}
+
+// Rows and columns of the reverse pass count back from the end cell.
+void PairAligner::ReverseRowDone(void* context, int row, int column) {
+    const auto* self = static_cast<const PairAligner*>(context);
+    const std::int64_t e1 = self->reportRows, e2 = self->reportColumns;
+    const std::int64_t r = e1 + 1 - row;
+    const std::int64_t c = column == 0 ? 1 : e2 + 1 - column;
+    self->Report((r - 1) * e2 + c, e1 * e2, true);
 }
 
 bool PairAligner::Fits32(std::int64_t len1, std::int64_t len2, DpScore tb, DpScore te) const {
@@ -89,10 +194,34 @@ void PairAligner::Report(std::int64_t done, std::int64_t total, bool reverse) co
 void PairAligner::ForwardPass(int n, int m) {
     assert(rowH.size() > static_cast<std::size_t>(m));
     BuildProfile(m);
+    localBound = -1;
+    if (Fits16(m)) {
+        pairdp16::Pass pass = MakePass(false, 0, seq1, 1, n, m, 0);
+        if (progress != nullptr) {
+            reportRows = n;
+            reportColumns = m;
+            pass.rowDone = &ForwardRowDone;
+            pass.context = this;
+        }
+        pairdp16::Cell best;
+        if (kernels16->forward(pass, best)) {
+            bestScore = best.score;
+            end1 = best.row;
+            end2 = best.column;
+            localBound = bestScore;
+            localSeq1 = seq1;
+            localSeq2 = seq2;
+            return;
+        }
+        ++wideFallbacks;
+    }
     if (Fits32(n, m, 0, 0))
         ForwardPassT<std::int32_t>(n, m);
     else
         ForwardPassT<DpScore>(n, m);
+    localBound = bestScore;
+    localSeq1 = seq1;
+    localSeq2 = seq2;
 }
 
 template <class T> void PairAligner::ForwardPassT(int n, int m) {
@@ -138,6 +267,27 @@ void PairAligner::ReversePass() {
     start1 = start2 = 0;
     if (end1 <= 0 || end2 <= 0)
         return;
+    // Values below -32768 only stand for lower ones: no path gains more than the best local score, so
+    // every positive value, the only kind that moves the start cell, is exact.
+    const bool bounded = localBound >= bestScore && localSeq1 == seq1 && localSeq2 == seq2;
+    if (bounded && bestScore > 0 && localBound + scores->largest + 16 <= 32767 && Fits16(end2)) {
+        pairdp16::Pass pass = MakePass(true, profile16Length - end2, seq1 + end1 + 1, -1, end1, end2, 0);
+        if (progress != nullptr) {
+            reportRows = end1;
+            reportColumns = end2;
+            pass.rowDone = &ReverseRowDone;
+            pass.context = this;
+        }
+        pairdp16::Cell first;
+        kernels16->reverse(pass, static_cast<int>(bestScore), first);
+        if (first.row > 0) {
+            start1 = end1 + 1 - first.row;
+            start2 = end2 + 1 - first.column;
+        }
+        return;
+    }
+    if (Fits16(end2))
+        ++wideFallbacks;
     if (Fits32(end1, end2, 0, 0) && Magnitude(bestScore) < static_cast<DpScore>(kLimit32))
         ReversePassT<std::int32_t>();
     else
@@ -296,9 +446,92 @@ DpScore PairAligner::Diff(int A, int B, int M, int N, DpScore tb, DpScore te) {
     // Openings inside the recursion are g, 0 or the outer tb and te, so one check covers it all.
     if (M > 1 && N > 0 && profileStride < static_cast<std::size_t>(B + N) + 1)
         BuildProfile(B + N);
-    if (Fits32(std::max(M, 0), std::max(N, 0), tb, te))
+    if (!Fits32(std::max(M, 0), std::max(N, 0), tb, te))
+        return DiffT<DpScore>(A, B, M, N, tb, te);
+    if (M > 1 && N > 0 && Fits16(B + N)) {
+        // Stored values sit below the 16-bit top by the best local score, which no stretch exceeds;
+        // where that guess fails the halves say so and the stretch runs again in 32 bits.
+        const DpScore top = std::max<DpScore>(bestScore, 0);
+        const int bias = static_cast<int>(std::clamp<DpScore>(32766 - scores->largest - top, -32767, 32767));
+        const std::size_t savedCount = displacements.size();
+        const int savedLast = lastDisplacement;
+        overflow16 = false;
+        const DpScore score = Diff16(A, B, M, N, tb, te, bias);
+        if (!overflow16)
+            return score;
+        displacements.resize(savedCount);
+        lastDisplacement = savedLast;
+        ++wideFallbacks;
+    }
+    return DiffT<std::int32_t>(A, B, M, N, tb, te);
+}
+
+DpScore PairAligner::Diff16(int A, int B, int M, int N, DpScore tb, DpScore te, int bias) {
+    if (overflow16)
+        return 0;
+    if (M <= 1 || N < kNarrow16Columns || static_cast<std::int64_t>(M) * N < kSmall16Cells)
         return DiffT<std::int32_t>(A, B, M, N, tb, te);
-    return DiffT<DpScore>(A, B, M, N, tb, te);
+    const int mid = M / 2;
+    const pairdp16::Pass forward = MakePass(false, B, seq1 + A, 1, mid, N, 0);
+    // The reverse half runs left to right over seq2 reversed: its column k is column N - k here.
+    const pairdp16::Pass reverse = MakePass(true, profile16Length - B - N, seq1 + A + M + 1, -1, M - mid, N, 1);
+    const std::int16_t* H = nullptr;
+    const std::int16_t* R = nullptr;
+    bool fitsH = false, fitsR = false;
+    const int startH = static_cast<int>(std::clamp<DpScore>(-tb, -32768, 32767));
+    const int startR = static_cast<int>(std::clamp<DpScore>(-te, -32768, 32767));
+    if (startH != -tb || startR != -te) {
+        overflow16 = true;
+        return 0;
+    }
+    const bool parallel = parallelHalves && static_cast<std::int64_t>(M) * N >= kParallelHalfCells;
+    if (parallel) {
+#pragma omp parallel sections num_threads(2)
+        {
+#pragma omp section
+            fitsH = kernels16->half(forward, startH, bias, &H);
+#pragma omp section
+            fitsR = kernels16->half(reverse, startR, bias, &R);
+        }
+    } else {
+        fitsH = kernels16->half(forward, startH, bias, &H);
+        fitsR = kernels16->half(reverse, startR, bias, &R);
+    }
+    if (!fitsH || !fitsR) {
+        overflow16 = true;
+        return 0;
+    }
+    const std::int16_t* D = forward.d;
+    const std::int16_t* S = reverse.d;
+    // Both rows carry the bias once; the sums below carry it twice.
+    const DpScore twice = 2 * static_cast<DpScore>(bias);
+    DpScore best = static_cast<DpScore>(H[0]) + R[N] - twice;
+    int column = 0;
+    int kind = 1;
+    for (int c = 0; c <= N; ++c) {
+        const DpScore v = static_cast<DpScore>(H[c]) + R[N - c] - twice;
+        if (v > best || (v == best && H[c] != D[c] && R[N - c] == S[N - c])) {
+            best = v;
+            column = c;
+        }
+    }
+    for (int c = N; c >= 0; --c) {
+        const DpScore v = static_cast<DpScore>(D[c]) + S[N - c] - twice + gapOpen;
+        if (v > best) {
+            best = v;
+            column = c;
+            kind = 2;
+        }
+    }
+    if (kind == 1) {
+        Diff16(A, B, mid, column, tb, gapOpen, bias);
+        Diff16(A + mid, B + column, M - mid, N - column, gapOpen, te, bias);
+    } else {
+        Diff16(A, B, mid - 1, column, tb, 0, bias);
+        RecordDeletion(2);
+        Diff16(A + mid + 1, B + column, M - mid - 1, N - column, 0, te, bias);
+    }
+    return best;
 }
 
 template <class T> DpScore PairAligner::DiffT(int A, int B, int M, int N, DpScore tb, DpScore te) {

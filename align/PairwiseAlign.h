@@ -2,6 +2,7 @@
 // pass its start cell, and the divide-and-conquer step records the alignment between them as displacements.
 #pragma once
 
+#include "PairDp16.h"
 #include "SubstitutionMatrices.h"
 
 #include <atomic>
@@ -39,6 +40,12 @@ struct PairAligner {
     int lastDisplacement = 0;
     std::atomic<int>* progress = nullptr; // written once per dynamic-programming row; null: silent
     bool parallelHalves = false;          // run the two halves of Diff as OpenMP sections
+    // Width of the 16-bit rows: -1 the widest this processor has, 0 none (the wide rows only, as before
+    // they came), or 8, 16 or 32 lanes where built and supported. Results are the same for every width.
+    int simdLanes = -1;
+    // The widths this build can use on this processor, widest first.
+    static std::vector<int> AvailableSimdLanes();
+    int wideFallbacks = 0; // passes the 16-bit rows could not hold, run in the wide rows instead
 
     // Rows of rowLength entries (at least the longer sequence + 1), a displacement list for 2 x that.
     void Allocate(std::size_t rowLength);
@@ -68,6 +75,26 @@ private:
     // loops read one array instead of a matrix cell through the code of seq2.
     std::vector<std::int32_t> profile;
     std::size_t profileStride = 0;
+    // The same scores in 16 bits, forward and with seq2 reversed (entry k is position profile16Length + 1 - k).
+    std::vector<std::int16_t> profile16, profile16Reversed;
+    int profile16Length = -1;
+    std::vector<std::int16_t> rows16[6]; // H, H, D of the forward and of the reverse half
+    const pairdp16::Kernels* kernels16 = nullptr;
+    int kernels16Lanes = 0;
+    // The forward pass's best and rows, which bound every score the reverse pass can reach.
+    DpScore localBound = -1;
+    const unsigned char *localSeq1 = nullptr, *localSeq2 = nullptr;
+    bool overflow16 = false;
+    int reportRows = 0, reportColumns = 0;
+
+    const pairdp16::Kernels* Kernels16();
+    // True when the 16-bit rows and profiles reach column `columns` and can hold the pair's costs at all.
+    bool Fits16(int columns);
+    pairdp16::Pass MakePass(bool reversedProfile, long columnOffset, const unsigned char* codes, long codeStep,
+                            int rows, int columns, int rowSet);
+    DpScore Diff16(int A, int B, int M, int N, DpScore tb, DpScore te, int bias);
+    static void ForwardRowDone(void* context, int row, int column);
+    static void ReverseRowDone(void* context, int row, int column);
     const std::int32_t* ProfileRow(unsigned char code1) const {
         return profile.data() + static_cast<std::size_t>(PairScores::RowIndex(code1)) * profileStride;
     }

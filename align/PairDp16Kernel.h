@@ -1,0 +1,235 @@
+// The 16-bit row kernels, written once over a vector type V and built per instruction set by
+// PairDp16Sse2.cpp, PairDp16Avx2.cpp and PairDp16Avx512.cpp. Everything here has internal linkage.
+//
+// A row in vectors of K columns: D and the diagonal term are independent from column to column; the gap
+// from the left, f(c) = max(f(c-1) - hm, X(c-1) - g - h) with hm = min(h, g + h), is a max-plus prefix
+// scan: log2 K shifted maxima inside the vector, then the carry of the vector before, decayed per lane.
+#pragma once
+
+#include "PairDp16.h"
+
+namespace {
+
+using pairdp16::Cell;
+using pairdp16::Pass;
+
+constexpr int kNegInf = -32768;
+constexpr int kPosInf = 32767;
+
+// Loading at kLeadOnes + 32 - n gives a vector whose first n lanes are all ones.
+alignas(64) const std::int16_t kLeadOnes[64] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                                -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+
+inline int Clamp16(long value) {
+    return value > kPosInf ? kPosInf : value < kNegInf ? kNegInf : static_cast<int>(value);
+}
+
+template <class V> class RowKernel {
+public:
+    using T = typename V::T;
+    static constexpr int K = V::K;
+
+    explicit RowKernel(const Pass& pass) : m_pass(pass) {
+        const int g = pass.gapOpen, h = pass.gapExtend, gh = g + h;
+        const int hm = h < gh ? h : gh;
+        m_h = V::Set1(h);
+        m_gh = V::Set1(gh);
+        m_neg = V::Set1(kNegInf);
+        for (int i = 0, s = 1; s < K; ++i, s *= 2)
+            m_decay[i] = V::Set1(Clamp16(static_cast<long>(s) * hm));
+        alignas(64) std::int16_t lanes[64];
+        for (int j = 0; j < K; ++j)
+            lanes[j] = static_cast<std::int16_t>(Clamp16(static_cast<long>(j + 1) * hm));
+        m_carryDecay = V::Load(lanes);
+    }
+
+    T Neg() const { return m_neg; }
+
+    // Lanes of the vector starting at column c0 that lie past the last column get the value fill.
+    T Valid(int c0, T v, T fill) const {
+        const int valid = m_pass.columns - c0 + 1;
+        return valid >= K ? v : V::Blend(V::Load(kLeadOnes + 32 - valid), v, fill);
+    }
+
+    // Row r from the previous row hold (hold[0] is the diagonal of column 1) into hnew[1..columns] and
+    // the D row; x0 opens the first cell's gap from the left (x0 - g - h). Track sees every vector.
+    template <bool Floor, class Track>
+    void Row(int r, const std::int16_t* hold, std::int16_t* hnew, int x0, T zero, Track&& track) const {
+        int code = m_pass.codes[r * m_pass.codeStep];
+        if (code >= m_pass.profileRows)
+            code = 24;
+        const std::int16_t* w = m_pass.profile + code * m_pass.stride + m_pass.columnOffset;
+        std::int16_t* d = m_pass.d;
+        T xprev = V::Set1(x0);
+        T carry = m_neg;
+        for (int c0 = 1; c0 <= m_pass.columns; c0 += K) {
+            const T hup = V::Load(hold + c0);
+            const T hdiag = V::Load(hold + c0 - 1);
+            T dv = V::Max(V::Subs(V::Load(d + c0), m_h), V::Subs(hup, m_gh));
+            V::Store(d + c0, dv);
+            T x = V::Max(V::Adds(hdiag, V::Load(w + c0)), dv);
+            if constexpr (Floor)
+                x = V::Max(x, zero);
+            T f = Scan(V::Subs(V::Concat1(x, xprev), m_gh));
+            f = V::Max(f, carry);
+            const T hv = V::Max(x, f);
+            V::Store(hnew + c0, hv);
+            carry = V::Subs(V::BroadcastLast(f), m_carryDecay);
+            xprev = x;
+            track(c0, hv, dv);
+        }
+    }
+
+    // The first column of row h whose value is at least value; the caller knows one exists.
+    int FirstAtLeast(const std::int16_t* h, int value) const {
+        const T v = V::Set1(value);
+        for (int c0 = 1;; c0 += K) {
+            const int lane = V::FirstGe(V::Load(h + c0), v);
+            if (lane >= 0)
+                return c0 + lane;
+        }
+    }
+
+private:
+    T Scan(T f) const {
+        f = V::Max(f, V::Subs(V::template ShiftUp<1>(f), m_decay[0]));
+        f = V::Max(f, V::Subs(V::template ShiftUp<2>(f), m_decay[1]));
+        f = V::Max(f, V::Subs(V::template ShiftUp<4>(f), m_decay[2]));
+        if constexpr (K > 8)
+            f = V::Max(f, V::Subs(V::template ShiftUp<8>(f), m_decay[3]));
+        if constexpr (K > 16)
+            f = V::Max(f, V::Subs(V::template ShiftUp<16>(f), m_decay[4]));
+        return f;
+    }
+
+    const Pass& m_pass;
+    T m_h, m_gh, m_neg, m_carryDecay;
+    T m_decay[5];
+};
+
+template <class V> bool Forward(const Pass& p, Cell& best) {
+    using T = typename V::T;
+    const RowKernel<V> kernel(p);
+    const int g = p.gapOpen, gh = p.gapOpen + p.gapExtend;
+    const int bias = kNegInf + gh + 1; // stored = true + bias, so -g - h is the lowest value held
+    const int span = p.columns + pairdp16::kPad;
+    std::int16_t* hold = p.h0;
+    std::int16_t* hnew = p.h1;
+    for (int c = 0; c < span; ++c) {
+        hold[c] = hnew[c] = static_cast<std::int16_t>(bias);
+        p.d[c] = static_cast<std::int16_t>(bias - g);
+    }
+    const T zero = V::Set1(bias);
+    int top = bias;
+    best = Cell{};
+    for (int r = 1; r <= p.rows; ++r) {
+        T rowMax = kernel.Neg();
+        kernel.template Row<true>(r, hold, hnew, bias, zero, [&](int c0, T hv, T) {
+            rowMax = V::Max(rowMax, kernel.Valid(c0, hv, kernel.Neg()));
+        });
+        const int m = V::HMax(rowMax);
+        if (m > top) {
+            top = m;
+            best.row = r;
+            best.column = kernel.FirstAtLeast(hnew, m);
+        }
+        std::int16_t* t = hold;
+        hold = hnew;
+        hnew = t;
+        if (p.rowDone != nullptr)
+            p.rowDone(p.context, r, 0);
+    }
+    best.score = top - bias;
+    // A diagonal step adds at most the largest score to a value no higher than the top.
+    return static_cast<long>(top) + (p.largestScore > 0 ? p.largestScore : 0) <= kPosInf;
+}
+
+template <class V> void Reverse(const Pass& p, int target, Cell& best) {
+    using T = typename V::T;
+    const RowKernel<V> kernel(p);
+    const int h = p.gapExtend, gh = p.gapOpen + p.gapExtend;
+    const int span = p.columns + pairdp16::kPad;
+    std::int16_t* hold = p.h0;
+    std::int16_t* hnew = p.h1;
+    for (int c = 0; c < span; ++c)
+        hold[c] = hnew[c] = p.d[c] = -1;
+    hold[0] = 0; // the diagonal of the corner cell
+    // The first cell's gap from the left: max(-1 - h, -1 - g - h), written as x0 - g - h.
+    const int first = (-1 - h) > (-1 - gh) ? (-1 - h) : (-1 - gh);
+    const int x0 = Clamp16(static_cast<long>(first) + gh);
+    int top = 0;
+    best = Cell{};
+    for (int r = 1; r <= p.rows; ++r) {
+        T rowMax = kernel.Neg();
+        kernel.template Row<false>(r, hold, hnew, x0, kernel.Neg(), [&](int c0, T hv, T) {
+            rowMax = V::Max(rowMax, kernel.Valid(c0, hv, kernel.Neg()));
+        });
+        const int m = V::HMax(rowMax);
+        if (m > top) {
+            best.row = r;
+            if (m >= target) {
+                best.column = kernel.FirstAtLeast(hnew, target);
+                best.score = m;
+                if (p.rowDone != nullptr)
+                    p.rowDone(p.context, r, best.column);
+                return;
+            }
+            top = m;
+            best.column = kernel.FirstAtLeast(hnew, m);
+        }
+        if (p.rowDone != nullptr)
+            p.rowDone(p.context, r, 0);
+        std::int16_t* t = hold;
+        hold = hnew;
+        hnew = t;
+        hnew[0] = -1;
+    }
+    best.score = top;
+}
+
+template <class V> bool Half(const Pass& p, int start, int bias, const std::int16_t** out) {
+    using T = typename V::T;
+    const RowKernel<V> kernel(p);
+    const long g = p.gapOpen, h = p.gapExtend;
+    const long maxScore = p.largestScore > 0 ? p.largestScore : 0;
+    const long low = kNegInf + 1, high = kPosInf - maxScore;
+    const auto fits = [&](long v) { return v >= low && v <= high; };
+    // Row 0 and column 0 fall by h a step from start; D lies one opening below.
+    const long edge = (p.columns > p.rows ? p.columns : p.rows);
+    if (!fits(bias) || !fits(start + bias) || !fits(start - edge * h + bias) || !fits(start - edge * h - g + bias) ||
+        !fits(start - g + bias))
+        return false;
+    const int span = p.columns + pairdp16::kPad;
+    std::int16_t* hold = p.h0;
+    std::int16_t* hnew = p.h1;
+    hold[0] = static_cast<std::int16_t>(bias);
+    for (int c = 1; c < span; ++c) {
+        const long k = c <= p.columns ? c : p.columns;
+        hold[c] = static_cast<std::int16_t>(start - k * h + bias);
+        p.d[c] = static_cast<std::int16_t>(start - k * h - g + bias);
+    }
+    T lowest = V::Set1(kPosInf);
+    T highest = kernel.Neg();
+    for (int r = 1; r <= p.rows; ++r) {
+        const int x0 = static_cast<int>(start - r * h + bias);
+        kernel.template Row<false>(r, hold, hnew, x0, kernel.Neg(), [&](int c0, T hv, T dv) {
+            lowest = V::Min(lowest, kernel.Valid(c0, dv, V::Set1(kPosInf)));
+            highest = V::Max(highest, kernel.Valid(c0, hv, kernel.Neg()));
+        });
+        hnew[0] = static_cast<std::int16_t>(x0);
+        std::int16_t* t = hold;
+        hold = hnew;
+        hnew = t;
+    }
+    p.d[0] = hold[0];
+    *out = hold;
+    // H is never below D, so the lowest D bounds every value kept.
+    return V::HMin(lowest) >= low && V::HMax(highest) <= high;
+}
+
+template <class V> const pairdp16::Kernels* MakeKernels() {
+    static const pairdp16::Kernels kernels{V::K, &Forward<V>, &Reverse<V>, &Half<V>};
+    return &kernels;
+}
+
+} // namespace
