@@ -14,9 +14,10 @@ namespace pairdp16 {
 // Work rows and profile rows are read this far past their last column.
 inline constexpr int kPad = 64;
 
-// One pass over rows 1..rows and columns 1..columns.
-struct Pass {
-    const std::int16_t* profile = nullptr; // the scores of code a start at profile + a * stride
+// One pass over rows 1..rows and columns 1..columns, in lanes of S (16 bits, or 32 for the pairs whose
+// scores pass 16 bits: those rows never meet their limit, the caller having bounded every value).
+template <class S> struct PassOf {
+    const S* profile = nullptr; // the scores of code a start at profile + a * stride
     long stride = 0;
     long columnOffset = 0;                // column c reads entry columnOffset + c of a code's scores
     const unsigned char* codes = nullptr; // row r takes the code codes[r * codeStep]
@@ -24,13 +25,16 @@ struct Pass {
     int profileRows = 0; // codes at or past this take the scores of code 24
     int rows = 0, columns = 0;
     int gapOpen = 0, gapExtend = 0;
-    int largestScore = 0;       // the largest cell score, for the range checks
-    std::int16_t* h0 = nullptr; // two swapped H rows and the D row, columns + kPad entries each
-    std::int16_t* h1 = nullptr;
-    std::int16_t* d = nullptr;
+    int largestScore = 0; // the largest cell score, for the range checks
+    S* h0 = nullptr;      // two swapped H rows and the D row, columns + kPad entries each
+    S* h1 = nullptr;
+    S* d = nullptr;
     void (*rowDone)(void* context, int row, int column) = nullptr; // column 0 when the row ended
     void* context = nullptr;
 };
+
+using Pass = PassOf<std::int16_t>;
+using Pass32 = PassOf<std::int32_t>;
 
 struct Cell {
     int score = 0;
@@ -50,6 +54,10 @@ struct Kernels {
     // are stored plus bias. Leaves the last row in *h (H) and pass.d (D, with D[0] = H[0]); false when a
     // value may have left the 16-bit range.
     bool (*half)(const Pass& pass, int start, int bias, const std::int16_t** h) = nullptr;
+    // The same in 32-bit lanes, with no bias and no limit met.
+    bool (*forward32)(const Pass32& pass, Cell& best) = nullptr;
+    void (*reverse32)(const Pass32& pass, int target, Cell& best) = nullptr;
+    bool (*half32)(const Pass32& pass, int start, int bias, const std::int32_t** h) = nullptr;
 };
 
 const Kernels* Sse2Kernels();

@@ -11,22 +11,23 @@
 namespace {
 
 using pairdp16::Cell;
-using pairdp16::Pass;
-
-constexpr int kNegInf = -32768;
-constexpr int kPosInf = 32767;
 
 // Loading at kLeadOnes + 32 - n gives a vector whose first n lanes are all ones.
-alignas(64) const std::int16_t kLeadOnes[64] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                                -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+template <class S> struct LeadOnes {
+    alignas(64) static constexpr S kTable[64] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                                 -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+};
 
-inline int Clamp16(long value) {
-    return value > kPosInf ? kPosInf : value < kNegInf ? kNegInf : static_cast<int>(value);
+// V::S is the lane type, V::kNeg and V::kPos the ends of its range (16 bits: saturating arithmetic).
+template <class V> int Clamp(long value) {
+    return value > V::kPos ? V::kPos : value < V::kNeg ? V::kNeg : static_cast<int>(value);
 }
 
 template <class V> class RowKernel {
 public:
     using T = typename V::T;
+    using S = typename V::S;
+    using Pass = pairdp16::PassOf<S>;
     static constexpr int K = V::K;
 
     explicit RowKernel(const Pass& pass) : m_pass(pass) {
@@ -34,12 +35,12 @@ public:
         const int hm = h < gh ? h : gh;
         m_h = V::Set1(h);
         m_gh = V::Set1(gh);
-        m_neg = V::Set1(kNegInf);
+        m_neg = V::Set1(V::kNeg);
         for (int i = 0, s = 1; s < K; ++i, s *= 2)
-            m_decay[i] = V::Set1(Clamp16(static_cast<long>(s) * hm));
-        alignas(64) std::int16_t lanes[64];
+            m_decay[i] = V::Set1(Clamp<V>(static_cast<long>(s) * hm));
+        alignas(64) S lanes[64];
         for (int j = 0; j < K; ++j)
-            lanes[j] = static_cast<std::int16_t>(Clamp16(static_cast<long>(j + 1) * hm));
+            lanes[j] = static_cast<S>(Clamp<V>(static_cast<long>(j + 1) * hm));
         m_carryDecay = V::Load(lanes);
     }
 
@@ -48,18 +49,17 @@ public:
     // Lanes of the vector starting at column c0 that lie past the last column get the value fill.
     T Valid(int c0, T v, T fill) const {
         const int valid = m_pass.columns - c0 + 1;
-        return valid >= K ? v : V::Blend(V::Load(kLeadOnes + 32 - valid), v, fill);
+        return valid >= K ? v : V::Blend(V::Load(LeadOnes<S>::kTable + 32 - valid), v, fill);
     }
 
     // Row r from the previous row hold (hold[0] is the diagonal of column 1) into hnew[1..columns] and
     // the D row; x0 opens the first cell's gap from the left (x0 - g - h). Track sees every vector.
-    template <bool Floor, class Track>
-    void Row(int r, const std::int16_t* hold, std::int16_t* hnew, int x0, T zero, Track&& track) const {
+    template <bool Floor, class Track> void Row(int r, const S* hold, S* hnew, int x0, T zero, Track&& track) const {
         int code = m_pass.codes[r * m_pass.codeStep];
         if (code >= m_pass.profileRows)
             code = 24;
-        const std::int16_t* w = m_pass.profile + code * m_pass.stride + m_pass.columnOffset;
-        std::int16_t* d = m_pass.d;
+        const S* w = m_pass.profile + code * m_pass.stride + m_pass.columnOffset;
+        S* d = m_pass.d;
         T xprev = V::Set1(x0);
         T carry = m_neg;
         for (int c0 = 1; c0 <= m_pass.columns; c0 += K) {
@@ -81,7 +81,7 @@ public:
     }
 
     // The first column of row h whose value is at least value; the caller knows one exists.
-    int FirstAtLeast(const std::int16_t* h, int value) const {
+    int FirstAtLeast(const S* h, int value) const {
         const T v = V::Set1(value);
         for (int c0 = 1;; c0 += K) {
             const int lane = V::FirstGe(V::Load(h + c0), v);
@@ -94,7 +94,8 @@ private:
     T Scan(T f) const {
         f = V::Max(f, V::Subs(V::template ShiftUp<1>(f), m_decay[0]));
         f = V::Max(f, V::Subs(V::template ShiftUp<2>(f), m_decay[1]));
-        f = V::Max(f, V::Subs(V::template ShiftUp<4>(f), m_decay[2]));
+        if constexpr (K > 4)
+            f = V::Max(f, V::Subs(V::template ShiftUp<4>(f), m_decay[2]));
         if constexpr (K > 8)
             f = V::Max(f, V::Subs(V::template ShiftUp<8>(f), m_decay[3]));
         if constexpr (K > 16)
@@ -107,17 +108,20 @@ private:
     T m_decay[5];
 };
 
-template <class V> bool Forward(const Pass& p, Cell& best) {
+template <class V> bool Forward(const pairdp16::PassOf<typename V::S>& p, Cell& best) {
     using T = typename V::T;
+    using S = typename V::S;
+    constexpr int K = V::K;
     const RowKernel<V> kernel(p);
     const int g = p.gapOpen, gh = p.gapOpen + p.gapExtend;
-    const int bias = kNegInf + gh + 1; // stored = true + bias, so -g - h is the lowest value held
-    const int span = p.columns + pairdp16::kPad;
-    std::int16_t* hold = p.h0;
-    std::int16_t* hnew = p.h1;
+    // 16 bits: stored = true + bias, so -g - h is the lowest value held.
+    const int bias = V::kWide ? 0 : V::kNeg + gh + 1;
+    const int span = p.columns + K + 1;
+    S* hold = p.h0;
+    S* hnew = p.h1;
     for (int c = 0; c < span; ++c) {
-        hold[c] = hnew[c] = static_cast<std::int16_t>(bias);
-        p.d[c] = static_cast<std::int16_t>(bias - g);
+        hold[c] = hnew[c] = static_cast<S>(bias);
+        p.d[c] = static_cast<S>(bias - g);
     }
     const T zero = V::Set1(bias);
     int top = bias;
@@ -133,7 +137,7 @@ template <class V> bool Forward(const Pass& p, Cell& best) {
             best.row = r;
             best.column = kernel.FirstAtLeast(hnew, m);
         }
-        std::int16_t* t = hold;
+        S* t = hold;
         hold = hnew;
         hnew = t;
         if (p.rowDone != nullptr)
@@ -141,22 +145,24 @@ template <class V> bool Forward(const Pass& p, Cell& best) {
     }
     best.score = top - bias;
     // A diagonal step adds at most the largest score to a value no higher than the top.
-    return static_cast<long>(top) + (p.largestScore > 0 ? p.largestScore : 0) <= kPosInf;
+    return V::kWide || static_cast<long>(top) + (p.largestScore > 0 ? p.largestScore : 0) <= V::kPos;
 }
 
-template <class V> void Reverse(const Pass& p, int target, Cell& best) {
+template <class V> void Reverse(const pairdp16::PassOf<typename V::S>& p, int target, Cell& best) {
     using T = typename V::T;
+    using S = typename V::S;
+    constexpr int K = V::K;
     const RowKernel<V> kernel(p);
     const int h = p.gapExtend, gh = p.gapOpen + p.gapExtend;
-    const int span = p.columns + pairdp16::kPad;
-    std::int16_t* hold = p.h0;
-    std::int16_t* hnew = p.h1;
+    const int span = p.columns + K + 1;
+    S* hold = p.h0;
+    S* hnew = p.h1;
     for (int c = 0; c < span; ++c)
         hold[c] = hnew[c] = p.d[c] = -1;
     hold[0] = 0; // the diagonal of the corner cell
     // The first cell's gap from the left: max(-1 - h, -1 - g - h), written as x0 - g - h.
     const int first = (-1 - h) > (-1 - gh) ? (-1 - h) : (-1 - gh);
-    const int x0 = Clamp16(static_cast<long>(first) + gh);
+    const int x0 = Clamp<V>(static_cast<long>(first) + gh);
     int top = 0;
     best = Cell{};
     for (int r = 1; r <= p.rows; ++r) {
@@ -179,7 +185,7 @@ template <class V> void Reverse(const Pass& p, int target, Cell& best) {
         }
         if (p.rowDone != nullptr)
             p.rowDone(p.context, r, 0);
-        std::int16_t* t = hold;
+        S* t = hold;
         hold = hnew;
         hnew = t;
         hnew[0] = -1;
@@ -187,37 +193,39 @@ template <class V> void Reverse(const Pass& p, int target, Cell& best) {
     best.score = top;
 }
 
-template <class V> bool Half(const Pass& p, int start, int bias, const std::int16_t** out) {
+template <class V> bool Half(const pairdp16::PassOf<typename V::S>& p, int start, int bias, const typename V::S** out) {
     using T = typename V::T;
+    using S = typename V::S;
+    constexpr int K = V::K;
     const RowKernel<V> kernel(p);
     const long g = p.gapOpen, h = p.gapExtend;
     const long maxScore = p.largestScore > 0 ? p.largestScore : 0;
-    const long low = kNegInf + 1, high = kPosInf - maxScore;
+    const long low = V::kNeg + 1L, high = V::kPos - maxScore;
     const auto fits = [&](long v) { return v >= low && v <= high; };
     // Row 0 and column 0 fall by h a step from start; D lies one opening below.
     const long edge = (p.columns > p.rows ? p.columns : p.rows);
     if (!fits(bias) || !fits(start + bias) || !fits(start - edge * h + bias) || !fits(start - edge * h - g + bias) ||
         !fits(start - g + bias))
         return false;
-    const int span = p.columns + pairdp16::kPad;
-    std::int16_t* hold = p.h0;
-    std::int16_t* hnew = p.h1;
-    hold[0] = static_cast<std::int16_t>(bias);
+    const int span = p.columns + K + 1;
+    S* hold = p.h0;
+    S* hnew = p.h1;
+    hold[0] = static_cast<S>(bias);
     for (int c = 1; c < span; ++c) {
         const long k = c <= p.columns ? c : p.columns;
-        hold[c] = static_cast<std::int16_t>(start - k * h + bias);
-        p.d[c] = static_cast<std::int16_t>(start - k * h - g + bias);
+        hold[c] = static_cast<S>(start - k * h + bias);
+        p.d[c] = static_cast<S>(start - k * h - g + bias);
     }
-    T lowest = V::Set1(kPosInf);
+    T lowest = V::Set1(V::kPos);
     T highest = kernel.Neg();
     for (int r = 1; r <= p.rows; ++r) {
         const int x0 = static_cast<int>(start - r * h + bias);
         kernel.template Row<false>(r, hold, hnew, x0, kernel.Neg(), [&](int c0, T hv, T dv) {
-            lowest = V::Min(lowest, kernel.Valid(c0, dv, V::Set1(kPosInf)));
+            lowest = V::Min(lowest, kernel.Valid(c0, dv, V::Set1(V::kPos)));
             highest = V::Max(highest, kernel.Valid(c0, hv, kernel.Neg()));
         });
-        hnew[0] = static_cast<std::int16_t>(x0);
-        std::int16_t* t = hold;
+        hnew[0] = static_cast<S>(x0);
+        S* t = hold;
         hold = hnew;
         hnew = t;
     }
@@ -227,8 +235,9 @@ template <class V> bool Half(const Pass& p, int start, int bias, const std::int1
     return V::HMin(lowest) >= low && V::HMax(highest) <= high;
 }
 
-template <class V> const pairdp16::Kernels* MakeKernels() {
-    static const pairdp16::Kernels kernels{V::K, &Forward<V>, &Reverse<V>, &Half<V>};
+template <class V, class W> const pairdp16::Kernels* MakeKernels() {
+    static const pairdp16::Kernels kernels{V::K,        &Forward<V>, &Reverse<V>, &Half<V>,
+                                           &Forward<W>, &Reverse<W>, &Half<W>};
     return &kernels;
 }
 

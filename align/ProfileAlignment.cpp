@@ -27,6 +27,8 @@ constexpr std::int64_t kParallelProfileCells = 4096;
 
 // Profile entries that take part in a column score: the residue codes and the two gap codes.
 constexpr int kPackedWidth = 32;
+// Column-score tables up to 16 MB.
+constexpr std::int64_t kMaxColumnScores = std::int64_t{1} << 22;
 
 inline DpScore Max3(DpScore a, DpScore b, DpScore c) {
     return std::max(std::max(a, b), c);
@@ -244,6 +246,30 @@ void CAlignEngine::PackProfiles() {
     };
     pack(m_profile1, m_packed1, m_open1, m_extend1);
     pack(m_profile2, m_packed2, m_open2, m_extend2);
+
+    // Every column pair is scored about four times over the recursion; score each once where the table
+    // stays small beside the profiles.
+    const std::int64_t rows = static_cast<std::int64_t>(m_profile1.size());
+    const std::int64_t columns = static_cast<std::int64_t>(m_profile2.size());
+    m_columnScores.clear();
+    m_columnScoreStride = 0;
+    if (rows * columns > kMaxColumnScores)
+        return;
+    m_columnScores.resize(static_cast<std::size_t>(rows * columns));
+    m_columnScoreStride = static_cast<int>(columns);
+    const std::int32_t* packed1 = m_packed1.data();
+    const std::int32_t* packed2 = m_packed2.data();
+    std::int32_t* table = m_columnScores.data();
+    for (std::int64_t i = 0; i < rows; ++i) {
+        const std::int32_t* a = packed1 + i * kPackedWidth;
+        for (std::int64_t j = 0; j < columns; ++j) {
+            const std::int32_t* b = packed2 + j * kPackedWidth;
+            std::int32_t sum = 0;
+            for (int k = 0; k < kPackedWidth; ++k)
+                sum += a[k] * b[k];
+            table[i * columns + j] = sum / 10;
+        }
+    }
 }
 
 int CAlignEngine::ProfileColumnScore(int i, int j) const {
@@ -313,12 +339,16 @@ struct ProfileCosts {
     const std::int32_t* packed1;
     const std::int32_t* packed2;
     int length1, length2;
+    const std::int32_t* table; // column scores made by PackProfiles, or null
+    std::size_t stride;
 
     DpScore O1(int i, int j) const { return (i == 0 || i == length1) ? 0 : open2[j] + open1[i]; }
     DpScore E1(int i, int j) const { return (i == 0 || i == length1) ? 0 : extend2[j]; }
     DpScore O2(int i, int j) const { return (j == 0 || j == length2) ? 0 : open1[i] + open2[j]; }
     DpScore E2(int i, int j) const { return (j == 0 || j == length2) ? 0 : extend1[i]; }
     DpScore Score(int i, int j) const {
+        if (table != nullptr)
+            return table[static_cast<std::size_t>(i) * stride + static_cast<std::size_t>(j)];
         const std::int32_t* a = packed1 + static_cast<std::size_t>(i) * kPackedWidth;
         const std::int32_t* b = packed2 + static_cast<std::size_t>(j) * kPackedWidth;
         std::int32_t sum = 0;
@@ -331,14 +361,22 @@ struct ProfileCosts {
 static ProfileCosts CostsOf(const std::vector<DpScore>& open1, const std::vector<DpScore>& extend1,
                             const std::vector<DpScore>& open2, const std::vector<DpScore>& extend2,
                             const std::vector<std::int32_t>& packed1, const std::vector<std::int32_t>& packed2,
-                            int length1, int length2) {
-    return {open1.data(),   extend1.data(), open2.data(), extend2.data(),
-            packed1.data(), packed2.data(), length1,      length2};
+                            int length1, int length2, const std::vector<std::int32_t>& table, int stride) {
+    return {open1.data(),
+            extend1.data(),
+            open2.data(),
+            extend2.data(),
+            packed1.data(),
+            packed2.data(),
+            length1,
+            length2,
+            table.empty() ? nullptr : table.data(),
+            static_cast<std::size_t>(stride)};
 }
 
 void CAlignEngine::ProfileForwardHalf(int A, int B, int mid, int N, int go1) {
-    const ProfileCosts k =
-        CostsOf(m_open1, m_extend1, m_open2, m_extend2, m_packed1, m_packed2, m_profileLength1, m_profileLength2);
+    const ProfileCosts k = CostsOf(m_open1, m_extend1, m_open2, m_extend2, m_packed1, m_packed2, m_profileLength1,
+                                   m_profileLength2, m_columnScores, m_columnScoreStride);
     DpScore* H = m_rowH.data();
     DpScore* D = m_rowD.data();
     H[0] = 0;
@@ -373,8 +411,8 @@ void CAlignEngine::ProfileForwardHalf(int A, int B, int mid, int N, int go1) {
 }
 
 void CAlignEngine::ProfileReverseHalf(int A, int B, int M, int mid, int N, int go2) {
-    const ProfileCosts k =
-        CostsOf(m_open1, m_extend1, m_open2, m_extend2, m_packed1, m_packed2, m_profileLength1, m_profileLength2);
+    const ProfileCosts k = CostsOf(m_open1, m_extend1, m_open2, m_extend2, m_packed1, m_packed2, m_profileLength1,
+                                   m_profileLength2, m_columnScores, m_columnScoreStride);
     DpScore* R = m_rowR.data();
     DpScore* Q = m_rowS.data();
     DpScore* G = m_rowG.data();
