@@ -42,6 +42,13 @@ public:
         for (int j = 0; j < K; ++j)
             lanes[j] = static_cast<S>(Clamp<V>(static_cast<long>(j + 1) * hm));
         m_carryDecay = V::Load(lanes);
+        for (int j = 0; j < K; ++j)
+            lanes[j] = static_cast<S>(Clamp<V>(static_cast<long>(j) * hm));
+        m_laneHm = V::Load(lanes);
+        m_hm = V::Set1(hm);
+        // f + c x hm is a plain prefix maximum; in 16 bits only where adding a vector's extensions to
+        // f's terms (X - g - h) cannot pass the X they came from.
+        m_plain = hm >= 0 && (V::kWide || static_cast<long>(K) * hm <= gh);
     }
 
     T Neg() const { return m_neg; }
@@ -55,6 +62,25 @@ public:
     // Row r from the previous row hold (hold[0] is the diagonal of column 1) into hnew[1..columns] and
     // the D row; x0 opens the first cell's gap from the left (x0 - g - h). Track sees every vector.
     template <bool Floor, class Track> void Row(int r, const S* hold, S* hnew, int x0, T zero, Track&& track) const {
+        if (m_plain)
+            RowOf<Floor, true>(r, hold, hnew, x0, zero, track);
+        else
+            RowOf<Floor, false>(r, hold, hnew, x0, zero, track);
+    }
+
+    // The first column of row h whose value is at least value; the caller knows one exists.
+    int FirstAtLeast(const S* h, int value) const {
+        const T v = V::Set1(value);
+        for (int c0 = 1;; c0 += K) {
+            const int lane = V::FirstGe(V::Load(h + c0), v);
+            if (lane >= 0)
+                return c0 + lane;
+        }
+    }
+
+private:
+    template <bool Floor, bool Plain, class Track>
+    void RowOf(int r, const S* hold, S* hnew, int x0, T zero, Track& track) const {
         int code = m_pass.codes[r * m_pass.codeStep];
         if (code >= m_pass.profileRows)
             code = 24;
@@ -70,27 +96,35 @@ public:
             T x = V::Max(V::Adds(hdiag, V::Load(w + c0)), dv);
             if constexpr (Floor)
                 x = V::Max(x, zero);
-            T f = Scan(V::Subs(V::Concat1(x, xprev), m_gh));
-            f = V::Max(f, carry);
+            const T t = V::Subs(V::Concat1(x, xprev), m_gh);
+            T f;
+            if constexpr (Plain) {
+                // The carry of the vector before decays by hm a lane, as the lanes' own terms do.
+                f = V::Subs(V::Max(PlainScan(V::Adds(t, m_laneHm)), carry), m_laneHm);
+                carry = V::Subs(V::BroadcastLast(f), m_hm);
+            } else {
+                f = V::Max(Scan(t), carry);
+                carry = V::Subs(V::BroadcastLast(f), m_carryDecay);
+            }
             const T hv = V::Max(x, f);
             V::Store(hnew + c0, hv);
-            carry = V::Subs(V::BroadcastLast(f), m_carryDecay);
             xprev = x;
             track(c0, hv, dv);
         }
     }
 
-    // The first column of row h whose value is at least value; the caller knows one exists.
-    int FirstAtLeast(const S* h, int value) const {
-        const T v = V::Set1(value);
-        for (int c0 = 1;; c0 += K) {
-            const int lane = V::FirstGe(V::Load(h + c0), v);
-            if (lane >= 0)
-                return c0 + lane;
-        }
+    T PlainScan(T u) const {
+        u = V::Max(u, V::template ShiftUp<1>(u));
+        u = V::Max(u, V::template ShiftUp<2>(u));
+        if constexpr (K > 4)
+            u = V::Max(u, V::template ShiftUp<4>(u));
+        if constexpr (K > 8)
+            u = V::Max(u, V::template ShiftUp<8>(u));
+        if constexpr (K > 16)
+            u = V::Max(u, V::template ShiftUp<16>(u));
+        return u;
     }
 
-private:
     T Scan(T f) const {
         f = V::Max(f, V::Subs(V::template ShiftUp<1>(f), m_decay[0]));
         f = V::Max(f, V::Subs(V::template ShiftUp<2>(f), m_decay[1]));
@@ -104,8 +138,9 @@ private:
     }
 
     const Pass& m_pass;
-    T m_h, m_gh, m_neg, m_carryDecay;
+    T m_h, m_gh, m_neg, m_carryDecay, m_laneHm, m_hm;
     T m_decay[5];
+    bool m_plain = false;
 };
 
 template <class V> bool Forward(const pairdp16::PassOf<typename V::S>& p, Cell& best) {

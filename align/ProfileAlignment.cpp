@@ -228,6 +228,36 @@ void CAlignEngine::BuildCountProfile(Profile& profile, const std::vector<int>& w
     }
 }
 
+// Column scores of every pair of profile rows: per row of profile 1, the residue entries of profile 2 in
+// entry-major order so the loop runs along profile 2. Sums of integers, so the order changes nothing.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+static void
+FillColumnScores(const std::int32_t* packed1, std::int64_t rows, const std::int32_t* packed2, std::int64_t columns,
+                 std::int32_t* table) {
+    std::vector<std::int32_t> byEntry(static_cast<std::size_t>(columns * kPackedWidth));
+    for (std::int64_t j = 0; j < columns; ++j)
+        for (int k = 0; k < kPackedWidth; ++k)
+            byEntry[static_cast<std::size_t>(k * columns + j)] = packed2[j * kPackedWidth + k];
+    std::vector<std::int32_t> sums(static_cast<std::size_t>(columns));
+    for (std::int64_t i = 0; i < rows; ++i) {
+        const std::int32_t* a = packed1 + i * kPackedWidth;
+        std::int32_t* sum = sums.data();
+        for (std::int64_t j = 0; j < columns; ++j)
+            sum[j] = 0;
+        for (int k = 0; k < kPackedWidth; ++k) {
+            const std::int32_t weight = a[k];
+            const std::int32_t* b = byEntry.data() + k * columns;
+            for (std::int64_t j = 0; j < columns; ++j)
+                sum[j] += weight * b[j];
+        }
+        std::int32_t* out = table + i * columns;
+        for (std::int64_t j = 0; j < columns; ++j)
+            out[j] = sum[j] / 10;
+    }
+}
+
 void CAlignEngine::PackProfiles() {
     const auto pack = [&](const Profile& profile, std::vector<std::int32_t>& packed, std::vector<DpScore>& open,
                           std::vector<DpScore>& extend) {
@@ -257,19 +287,7 @@ void CAlignEngine::PackProfiles() {
         return;
     m_columnScores.resize(static_cast<std::size_t>(rows * columns));
     m_columnScoreStride = static_cast<int>(columns);
-    const std::int32_t* packed1 = m_packed1.data();
-    const std::int32_t* packed2 = m_packed2.data();
-    std::int32_t* table = m_columnScores.data();
-    for (std::int64_t i = 0; i < rows; ++i) {
-        const std::int32_t* a = packed1 + i * kPackedWidth;
-        for (std::int64_t j = 0; j < columns; ++j) {
-            const std::int32_t* b = packed2 + j * kPackedWidth;
-            std::int32_t sum = 0;
-            for (int k = 0; k < kPackedWidth; ++k)
-                sum += a[k] * b[k];
-            table[i * columns + j] = sum / 10;
-        }
-    }
+    FillColumnScores(m_packed1.data(), rows, m_packed2.data(), columns, m_columnScores.data());
 }
 
 int CAlignEngine::ProfileColumnScore(int i, int j) const {
