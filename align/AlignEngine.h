@@ -210,8 +210,8 @@ private:
 
     // Packed residue and gap-code entries of the profiles, 32 per column, for the column score.
     std::vector<std::int32_t> m_packed1, m_packed2;
-    std::vector<std::int32_t> m_columnScores; // ProfileColumnScore of every column pair, when it fits
-    int m_columnScoreStride = 0;
+    std::vector<std::int32_t> m_packed2ByEntry;         // m_packed2 entry-major, for whole score rows
+    std::vector<std::int32_t> m_scoreRow1, m_scoreRow2; // a row's column scores in each half
     float m_pairOpenFactor = 1.0f, m_pairExtendFactor = 1.0f;
     PairAligner m_pairAligner; // the engine's own pair, for ForwardPass/ReversePass/PairDiff
     std::unique_ptr<PairScores> m_pairScores;

@@ -250,6 +250,7 @@ void PairAligner::ForwardPass(int n, int m) {
             localBound = bestScore;
             localSeq1 = seq1;
             localSeq2 = seq2;
+            localGaps = {gapOpen, gapExtend};
             return;
         }
         ++wideFallbacks;
@@ -275,6 +276,7 @@ void PairAligner::ForwardPass(int n, int m) {
     localBound = bestScore;
     localSeq1 = seq1;
     localSeq2 = seq2;
+    localGaps = {gapOpen, gapExtend};
 }
 
 template <class T> void PairAligner::ForwardPassT(int n, int m) {
@@ -322,7 +324,8 @@ void PairAligner::ReversePass() {
         return;
     // Values below -32768 only stand for lower ones: no path gains more than the best local score, so
     // every positive value, the only kind that moves the start cell, is exact.
-    const bool bounded = localBound >= bestScore && localSeq1 == seq1 && localSeq2 == seq2;
+    const bool bounded = localBound >= bestScore && localSeq1 == seq1 && localSeq2 == seq2 &&
+                         localGaps == std::pair<DpScore, DpScore>{gapOpen, gapExtend};
     if (bounded && bestScore > 0 && localBound + scores->largest + 16 <= 32767 && Fits16(end2)) {
         pairdp16::Pass pass = MakePass<std::int16_t>(true, profile16Length - end2, seq1 + end1 + 1, -1, end1, end2, 0);
         if (progress != nullptr) {

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // Scores indexed [code of sequence 1][code of sequence 2] for every byte value of sequence 2: codes the
@@ -86,6 +87,7 @@ private:
     // The forward pass's best and rows, which bound every score the reverse pass can reach.
     DpScore localBound = -1;
     const unsigned char *localSeq1 = nullptr, *localSeq2 = nullptr;
+    std::pair<DpScore, DpScore> localGaps{-1, -1};
     bool overflow16 = false;
     int reportRows = 0, reportColumns = 0;
 

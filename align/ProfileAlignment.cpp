@@ -27,8 +27,6 @@ constexpr std::int64_t kParallelProfileCells = 4096;
 
 // Profile entries that take part in a column score: the residue codes and the two gap codes.
 constexpr int kPackedWidth = 32;
-// Column-score tables up to 16 MB.
-constexpr std::int64_t kMaxColumnScores = std::int64_t{1} << 22;
 
 inline DpScore Max3(DpScore a, DpScore b, DpScore c) {
     return std::max(std::max(a, b), c);
@@ -228,34 +226,28 @@ void CAlignEngine::BuildCountProfile(Profile& profile, const std::vector<int>& w
     }
 }
 
-// Column scores of every pair of profile rows: per row of profile 1, the residue entries of profile 2 in
-// entry-major order so the loop runs along profile 2. Sums of integers, so the order changes nothing.
+// Column scores of one row of profile 1 against count rows of profile 2 from first, out[t] for row first + t:
+// profile 2's entries come in entry-major order (byEntry[k x columns + j]) so the loop runs along it.
+// Sums of integers, so the order of the terms changes nothing.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 __attribute__((target_clones("avx2", "default")))
 #endif
 static void
-FillColumnScores(const std::int32_t* packed1, std::int64_t rows, const std::int32_t* packed2, std::int64_t columns,
-                 std::int32_t* table) {
-    std::vector<std::int32_t> byEntry(static_cast<std::size_t>(columns * kPackedWidth));
-    for (std::int64_t j = 0; j < columns; ++j)
-        for (int k = 0; k < kPackedWidth; ++k)
-            byEntry[static_cast<std::size_t>(k * columns + j)] = packed2[j * kPackedWidth + k];
-    std::vector<std::int32_t> sums(static_cast<std::size_t>(columns));
-    for (std::int64_t i = 0; i < rows; ++i) {
-        const std::int32_t* a = packed1 + i * kPackedWidth;
-        std::int32_t* sum = sums.data();
-        for (std::int64_t j = 0; j < columns; ++j)
-            sum[j] = 0;
-        for (int k = 0; k < kPackedWidth; ++k) {
-            const std::int32_t weight = a[k];
-            const std::int32_t* b = byEntry.data() + k * columns;
-            for (std::int64_t j = 0; j < columns; ++j)
-                sum[j] += weight * b[j];
-        }
-        std::int32_t* out = table + i * columns;
-        for (std::int64_t j = 0; j < columns; ++j)
-            out[j] = sum[j] / 10;
+ScoreRow(const std::int32_t* __restrict a, const std::int32_t* __restrict byEntry, std::int64_t columns, int first,
+         int count, std::int32_t* __restrict out) {
+#pragma omp simd
+    for (int t = 0; t < count; ++t)
+        out[t] = 0;
+    for (int k = 0; k < kPackedWidth; ++k) {
+        const std::int32_t weight = a[k];
+        const std::int32_t* __restrict b = byEntry + k * columns + first;
+#pragma omp simd
+        for (int t = 0; t < count; ++t)
+            out[t] += weight * b[t];
     }
+#pragma omp simd
+    for (int t = 0; t < count; ++t)
+        out[t] /= 10;
 }
 
 void CAlignEngine::PackProfiles() {
@@ -277,17 +269,14 @@ void CAlignEngine::PackProfiles() {
     pack(m_profile1, m_packed1, m_open1, m_extend1);
     pack(m_profile2, m_packed2, m_open2, m_extend2);
 
-    // Every column pair is scored about four times over the recursion; score each once where the table
-    // stays small beside the profiles.
-    const std::int64_t rows = static_cast<std::int64_t>(m_profile1.size());
-    const std::int64_t columns = static_cast<std::int64_t>(m_profile2.size());
-    m_columnScores.clear();
-    m_columnScoreStride = 0;
-    if (rows * columns > kMaxColumnScores)
-        return;
-    m_columnScores.resize(static_cast<std::size_t>(rows * columns));
-    m_columnScoreStride = static_cast<int>(columns);
-    FillColumnScores(m_packed1.data(), rows, m_packed2.data(), columns, m_columnScores.data());
+    // Profile 2 entry-major, for the score rows of the two halves.
+    const std::size_t columns = m_profile2.size();
+    m_packed2ByEntry.resize(columns * kPackedWidth);
+    for (std::size_t j = 0; j < columns; ++j)
+        for (int k = 0; k < kPackedWidth; ++k)
+            m_packed2ByEntry[static_cast<std::size_t>(k) * columns + j] = m_packed2[j * kPackedWidth + k];
+    m_scoreRow1.resize(columns);
+    m_scoreRow2.resize(columns);
 }
 
 int CAlignEngine::ProfileColumnScore(int i, int j) const {
@@ -357,16 +346,12 @@ struct ProfileCosts {
     const std::int32_t* packed1;
     const std::int32_t* packed2;
     int length1, length2;
-    const std::int32_t* table; // column scores made by PackProfiles, or null
-    std::size_t stride;
 
     DpScore O1(int i, int j) const { return (i == 0 || i == length1) ? 0 : open2[j] + open1[i]; }
     DpScore E1(int i, int j) const { return (i == 0 || i == length1) ? 0 : extend2[j]; }
     DpScore O2(int i, int j) const { return (j == 0 || j == length2) ? 0 : open1[i] + open2[j]; }
     DpScore E2(int i, int j) const { return (j == 0 || j == length2) ? 0 : extend1[i]; }
     DpScore Score(int i, int j) const {
-        if (table != nullptr)
-            return table[static_cast<std::size_t>(i) * stride + static_cast<std::size_t>(j)];
         const std::int32_t* a = packed1 + static_cast<std::size_t>(i) * kPackedWidth;
         const std::int32_t* b = packed2 + static_cast<std::size_t>(j) * kPackedWidth;
         std::int32_t sum = 0;
@@ -379,22 +364,14 @@ struct ProfileCosts {
 static ProfileCosts CostsOf(const std::vector<DpScore>& open1, const std::vector<DpScore>& extend1,
                             const std::vector<DpScore>& open2, const std::vector<DpScore>& extend2,
                             const std::vector<std::int32_t>& packed1, const std::vector<std::int32_t>& packed2,
-                            int length1, int length2, const std::vector<std::int32_t>& table, int stride) {
-    return {open1.data(),
-            extend1.data(),
-            open2.data(),
-            extend2.data(),
-            packed1.data(),
-            packed2.data(),
-            length1,
-            length2,
-            table.empty() ? nullptr : table.data(),
-            static_cast<std::size_t>(stride)};
+                            int length1, int length2) {
+    return {open1.data(),   extend1.data(), open2.data(), extend2.data(),
+            packed1.data(), packed2.data(), length1,      length2};
 }
 
 void CAlignEngine::ProfileForwardHalf(int A, int B, int mid, int N, int go1) {
-    const ProfileCosts k = CostsOf(m_open1, m_extend1, m_open2, m_extend2, m_packed1, m_packed2, m_profileLength1,
-                                   m_profileLength2, m_columnScores, m_columnScoreStride);
+    const ProfileCosts k =
+        CostsOf(m_open1, m_extend1, m_open2, m_extend2, m_packed1, m_packed2, m_profileLength1, m_profileLength2);
     DpScore* H = m_rowH.data();
     DpScore* D = m_rowD.data();
     H[0] = 0;
@@ -413,12 +390,15 @@ void CAlignEngine::ProfileForwardHalf(int A, int B, int mid, int N, int go1) {
         H[0] = t;
         DpScore left = t;
         DpScore f = t - k.O1(A + i, B + 1);
+        std::int32_t* score = m_scoreRow1.data();
+        ScoreRow(m_packed1.data() + static_cast<std::size_t>(A + i) * kPackedWidth, m_packed2ByEntry.data(),
+                 static_cast<std::int64_t>(m_profile2.size()), B + 1, N, score);
         for (int j = 1; j <= N; ++j) {
             const DpScore e1 = k.E1(A + i, B + j);
             f = std::max(f - e1, left - k.O1(A + i, B + j) - e1);
             const DpScore e2 = k.E2(A + i, B + j);
             const DpScore e = std::max(D[j] - e2, H[j] - k.O2(A + i, B + j) - e2);
-            const DpScore v = Max3(s + k.Score(A + i, B + j), f, e);
+            const DpScore v = Max3(s + score[j - 1], f, e);
             s = H[j];
             H[j] = v;
             D[j] = e;
@@ -429,8 +409,8 @@ void CAlignEngine::ProfileForwardHalf(int A, int B, int mid, int N, int go1) {
 }
 
 void CAlignEngine::ProfileReverseHalf(int A, int B, int M, int mid, int N, int go2) {
-    const ProfileCosts k = CostsOf(m_open1, m_extend1, m_open2, m_extend2, m_packed1, m_packed2, m_profileLength1,
-                                   m_profileLength2, m_columnScores, m_columnScoreStride);
+    const ProfileCosts k =
+        CostsOf(m_open1, m_extend1, m_open2, m_extend2, m_packed1, m_packed2, m_profileLength1, m_profileLength2);
     DpScore* R = m_rowR.data();
     DpScore* Q = m_rowS.data();
     DpScore* G = m_rowG.data();
@@ -450,6 +430,9 @@ void CAlignEngine::ProfileReverseHalf(int A, int B, int M, int mid, int N, int g
         DpScore right = R[N];
         DpScore o = k.O1(A + i, B + N);
         DpScore f = R[N] - o;
+        std::int32_t* score = m_scoreRow2.data();
+        ScoreRow(m_packed1.data() + static_cast<std::size_t>(A + i + 1) * kPackedWidth, m_packed2ByEntry.data(),
+                 static_cast<std::int64_t>(m_profile2.size()), B + 1, N, score);
         for (int j = N - 1; j >= 0; --j) {
             const DpScore g = k.O1(A + i, B + j + 1);
             const DpScore e1 = k.E1(A + i, B + j + 1);
@@ -465,7 +448,7 @@ void CAlignEngine::ProfileReverseHalf(int A, int B, int M, int mid, int N, int g
                 G[j] = g2;
             }
             e = std::max(e, R[j] - g2 - h2);
-            const DpScore v = Max3(s + k.Score(A + i + 1, B + j + 1), f, e);
+            const DpScore v = Max3(s + score[j], f, e);
             s = R[j];
             R[j] = v;
             Q[j] = e;
