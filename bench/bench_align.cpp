@@ -8,6 +8,7 @@
 // ratio; --kinase-only skips the other inputs.
 //
 //   bench_align [--keep DIR] [--sizes 50,100,200] [--length 300] [--no-peers] [--kinase | --kinase-only]
+//               [--lanes 32|16|8|0]      the pairwise stage's vector width (0: its wide rows only)
 //   bench_align --score TEST.fa TRUE.fa      sum-of-pairs score of one alignment against another
 #include "AlignEngine.h"
 
@@ -244,6 +245,9 @@ struct Outcome {
     std::vector<Record> alignment;
 };
 
+// Width of the pairwise stage's 16-bit rows (--lanes): -1 the widest the processor has, 0 the wide rows only.
+int g_lanes = -1;
+
 Outcome RunOurs(const std::vector<Record>& input, int threads) {
     omp_set_num_threads(threads);
     CAlignEngine engine;
@@ -253,6 +257,7 @@ Outcome RunOurs(const std::vector<Record>& input, int threads) {
     // The program's default options: Blosum, gap opening 10 and extension 0.1 for either kind.
     engine.m_proteinMatrix = "blosum";
     engine.m_dnaMatrix = "iub";
+    engine.m_pairSimdLanes = g_lanes;
     engine.m_dnaGapOpen = engine.m_proteinGapOpen = 10.0f;
     engine.m_dnaGapExtend = engine.m_proteinGapExtend = 0.1f;
     const auto start = std::chrono::steady_clock::now();
@@ -380,6 +385,8 @@ int main(int argc, char** argv) {
                 sizes.push_back(std::stoi(item));
         } else if (arg == "--length" && i + 1 < argc) {
             length = std::stoi(argv[++i]);
+        } else if (arg == "--lanes" && i + 1 < argc) {
+            g_lanes = std::stoi(argv[++i]);
         } else if (arg == "--no-peers") {
             peers = false;
         } else if (arg == "--kinase") {
@@ -388,7 +395,7 @@ int main(int argc, char** argv) {
             kinase = kinaseOnly = true;
         } else {
             std::cerr << "usage: bench_align [--keep DIR] [--sizes 50,100,200] [--length 300] [--no-peers]"
-                         " [--kinase | --kinase-only]\n"
+                         " [--kinase | --kinase-only] [--lanes 32|16|8|0]\n"
                          "       bench_align --score TEST.fa TRUE.fa\n";
             return 2;
         }
