@@ -428,7 +428,11 @@ int main(int argc, char** argv) {
     };
     std::vector<Dataset> sets;
     // Real families: timing only for the 45 globins; the curated references score globins4 and fn3.
-    const fs::path data = fs::path(__FILE__).parent_path() / ".." / "tests" / "data" / "alignment";
+    fs::path data = fs::path(__FILE__).parent_path() / ".." / "tests" / "data" / "alignment";
+    // Built under ccache's base directory, __FILE__ is relative to the build directory, the program's parent.
+    if (!fs::exists(data))
+        data = fs::path(argv[0]).parent_path().parent_path() / fs::path(__FILE__).parent_path() / ".." / "tests" /
+               "data" / "alignment";
     if (fs::exists(data / "globins45.fa")) {
         auto records = ReadFasta(data / "globins45.fa");
         sets.push_back({"globins45", records, {}, 0});
