@@ -100,6 +100,7 @@ public:
     DpScore PairDiff(int A, int B, int M, int N, DpScore tb, DpScore te);
 
     int m_pairMatrixScale = 100;
+    int m_pairSimdLanes = -1; // PairAligner::simdLanes of every pair: -1 the widest available, 0 the wide rows only
     DpScore m_pairGapOpenScore = 0;
     DpScore m_pairGapExtendScore = 0;
     int m_pairSeq1 = 0;
@@ -209,6 +210,8 @@ private:
 
     // Packed residue and gap-code entries of the profiles, 32 per column, for the column score.
     std::vector<std::int32_t> m_packed1, m_packed2;
+    std::vector<std::int32_t> m_packed2ByEntry;         // m_packed2 entry-major, for whole score rows
+    std::vector<std::int32_t> m_scoreRow1, m_scoreRow2; // a row's column scores in each half
     float m_pairOpenFactor = 1.0f, m_pairExtendFactor = 1.0f;
     PairAligner m_pairAligner; // the engine's own pair, for ForwardPass/ReversePass/PairDiff
     std::unique_ptr<PairScores> m_pairScores;

@@ -13,6 +13,29 @@ constexpr std::int64_t kParallelHalfCells = 16384;
 // Values of the 32-bit passes stay below this magnitude; sums of two rows and a gap opening still fit.
 constexpr double kLimit32 = 268435456.0; // 2^28
 
+// Stretches of Diff smaller than this run in the 32-bit rows: a vector row costs more than it saves.
+constexpr std::int64_t kSmall16Cells = 96;
+constexpr int kNarrow16Columns = 6;
+
+// Bounds under which the 16-bit rows hold a pair's costs and scores with room for a whole row of sums.
+constexpr DpScore kMax16Score = 8192;
+constexpr DpScore kMax16Opening = 8192;
+
+const pairdp16::Kernels* KernelsFor(int lanes) {
+#if defined(__x86_64__) || defined(__i386__)
+    const pairdp16::Kernels* k = nullptr;
+    if ((lanes < 0 || lanes == 32) && __builtin_cpu_supports("avx512bw") && (k = pairdp16::Avx512Kernels()))
+        return k;
+    if ((lanes < 0 || lanes == 16) && __builtin_cpu_supports("avx2") && (k = pairdp16::Avx2Kernels()))
+        return k;
+    if (lanes < 0 || lanes == 8)
+        return pairdp16::Sse2Kernels();
+#else
+    (void)lanes;
+#endif
+    return nullptr;
+}
+
 inline DpScore Magnitude(DpScore value) {
     return value < 0 ? -value : value;
 }
@@ -40,20 +63,141 @@ void PairAligner::Allocate(std::size_t rowLength) {
         row->assign(rowLength, 0);
     for (auto* row : {&rowX32, &rowY32})
         row->assign(rowLength, 0);
+    for (auto& row : rows16)
+        row.assign(rowLength + pairdp16::kPad, 0);
+    for (auto& row : rows32)
+        row.assign(rowLength + pairdp16::kPad, 0);
     displacements.reserve(2 * rowLength + 2);
     ClearDisplacements();
 }
 
+std::vector<int> PairAligner::AvailableSimdLanes() {
+    std::vector<int> lanes;
+    for (int width : {32, 16, 8})
+        if (KernelsFor(width) != nullptr)
+            lanes.push_back(width);
+    return lanes;
+}
+
+const pairdp16::Kernels* PairAligner::Kernels16() {
+    if (simdLanes == 0)
+        return nullptr;
+    if (kernels16 == nullptr || kernels16Lanes != simdLanes) {
+        kernels16 = KernelsFor(simdLanes);
+        kernels16Lanes = simdLanes;
+    }
+    return kernels16;
+}
+
+bool PairAligner::Fits16(int columns) {
+    if (Kernels16() == nullptr || scores == nullptr || scores->largest > kMax16Score || columns < 0 ||
+        rows16[0].size() < static_cast<std::size_t>(columns) + 1 + pairdp16::kPad || profile16Length < columns)
+        return false;
+    // The scans subtract up to a vector's width of extensions at once.
+    return gapOpen >= 0 && gapExtend >= 0 && gapOpen + gapExtend <= kMax16Opening &&
+           gapExtend * kernels16->lanes <= 32767;
+}
+
+bool PairAligner::FitsVector32(int columns) {
+    return Kernels16() != nullptr && scores != nullptr && columns >= 0 && profile32Ready &&
+           static_cast<int>(profileStride) >= columns + 1 &&
+           rows32[0].size() >= static_cast<std::size_t>(columns) + 1 + pairdp16::kPad && gapOpen >= 0 &&
+           gapExtend >= 0 && gapExtend <= (DpScore{1} << 20);
+}
+
 void PairAligner::BuildProfile(int length2) {
     profileStride = static_cast<std::size_t>(std::max(length2, 0)) + 1;
-    profile.resize(profileStride * kScoreMatrixSize);
+    profile32Ready = false;
+    profile16Length = -1;
+    if (Kernels16() == nullptr || scores->largest > kMax16Score) {
+        EnsureProfile32();
+        return;
+    }
+    // The 16-bit rows read a vector past the last column; those entries score 0 and are never kept.
+    // The 32-bit profile is made only when a pass has to run wide.
+    const int length = static_cast<int>(profileStride) - 1;
+    const std::size_t stride16 = ProfileRowStride();
+    profile16.resize(stride16 * kScoreMatrixSize);
+    profile16Reversed.resize(stride16 * kScoreMatrixSize);
     for (int a = 0; a < kScoreMatrixSize; ++a) {
         const int* w = scores->cells[static_cast<std::size_t>(a)].data();
-        std::int32_t* out = profile.data() + static_cast<std::size_t>(a) * profileStride;
-        out[0] = 0;
-        for (std::size_t c = 1; c < profileStride; ++c)
-            out[c] = w[seq2[c]];
+        std::int16_t* forward = profile16.data() + static_cast<std::size_t>(a) * stride16;
+        std::int16_t* reversed = profile16Reversed.data() + static_cast<std::size_t>(a) * stride16;
+        forward[0] = reversed[0] = 0;
+        for (int c = 1; c <= length; ++c) {
+            const auto v = static_cast<std::int16_t>(w[seq2[c]]);
+            forward[c] = v;
+            reversed[length + 1 - c] = v;
+        }
+        for (std::size_t c = static_cast<std::size_t>(length) + 1; c < stride16; ++c)
+            forward[c] = reversed[c] = 0;
     }
+    profile16Length = length;
+}
+
+void PairAligner::EnsureProfile32() {
+    if (profile32Ready)
+        return;
+    const std::size_t stride = ProfileRowStride();
+    const int length = static_cast<int>(profileStride) - 1;
+    profile.resize(stride * kScoreMatrixSize);
+    profileReversed.resize(stride * kScoreMatrixSize);
+    for (int a = 0; a < kScoreMatrixSize; ++a) {
+        const int* w = scores->cells[static_cast<std::size_t>(a)].data();
+        std::int32_t* out = profile.data() + static_cast<std::size_t>(a) * stride;
+        std::int32_t* reversed = profileReversed.data() + static_cast<std::size_t>(a) * stride;
+        out[0] = reversed[0] = 0;
+        for (int c = 1; c <= length; ++c) {
+            out[c] = w[seq2[c]];
+            reversed[length + 1 - c] = out[c];
+        }
+        for (std::size_t c = static_cast<std::size_t>(length) + 1; c < stride; ++c)
+            out[c] = reversed[c] = 0;
+    }
+    profile32Ready = true;
+}
+
+template <class S>
+pairdp16::PassOf<S> PairAligner::MakePass(bool reversedProfile, long columnOffset, const unsigned char* codes,
+                                          long codeStep, int rows, int columns, int rowSet) {
+    pairdp16::PassOf<S> pass;
+    std::vector<S>* work = nullptr;
+    if constexpr (sizeof(S) == 2) {
+        pass.profile = reversedProfile ? profile16Reversed.data() : profile16.data();
+        work = rows16;
+    } else {
+        pass.profile = reversedProfile ? profileReversed.data() : profile.data();
+        work = rows32;
+    }
+    pass.stride = static_cast<long>(ProfileRowStride());
+    pass.columnOffset = columnOffset;
+    pass.codes = codes;
+    pass.codeStep = codeStep;
+    pass.profileRows = kScoreMatrixSize;
+    pass.rows = rows;
+    pass.columns = columns;
+    pass.gapOpen = static_cast<int>(gapOpen);
+    pass.gapExtend = static_cast<int>(gapExtend);
+    pass.largestScore = static_cast<int>(scores->largest);
+    pass.h0 = work[3 * rowSet].data();
+    pass.h1 = work[3 * rowSet + 1].data();
+    pass.d = work[3 * rowSet + 2].data();
+    return pass;
+}
+
+void PairAligner::ForwardRowDone(void* context, int row, int) {
+    const auto* self = static_cast<const PairAligner*>(context);
+    self->Report(static_cast<std::int64_t>(row) * self->reportColumns,
+                 static_cast<std::int64_t>(self->reportRows) * self->reportColumns, false);
+}
+
+// Rows and columns of the reverse pass count back from the end cell.
+void PairAligner::ReverseRowDone(void* context, int row, int column) {
+    const auto* self = static_cast<const PairAligner*>(context);
+    const std::int64_t e1 = self->reportRows, e2 = self->reportColumns;
+    const std::int64_t r = e1 + 1 - row;
+    const std::int64_t c = column == 0 ? 1 : e2 + 1 - column;
+    self->Report((r - 1) * e2 + c, e1 * e2, true);
 }
 
 bool PairAligner::Fits32(std::int64_t len1, std::int64_t len2, DpScore tb, DpScore te) const {
@@ -89,10 +233,50 @@ void PairAligner::Report(std::int64_t done, std::int64_t total, bool reverse) co
 void PairAligner::ForwardPass(int n, int m) {
     assert(rowH.size() > static_cast<std::size_t>(m));
     BuildProfile(m);
-    if (Fits32(n, m, 0, 0))
+    localBound = -1;
+    if (Fits16(m)) {
+        pairdp16::Pass pass = MakePass<std::int16_t>(false, 0, seq1, 1, n, m, 0);
+        if (progress != nullptr) {
+            reportRows = n;
+            reportColumns = m;
+            pass.rowDone = &ForwardRowDone;
+            pass.context = this;
+        }
+        pairdp16::Cell best;
+        if (kernels16->forward(pass, best)) {
+            bestScore = best.score;
+            end1 = best.row;
+            end2 = best.column;
+            localBound = bestScore;
+            localSeq1 = seq1;
+            localSeq2 = seq2;
+            localGaps = {gapOpen, gapExtend};
+            return;
+        }
+        ++wideFallbacks;
+    }
+    EnsureProfile32();
+    if (Fits32(n, m, 0, 0) && FitsVector32(m)) {
+        pairdp16::Pass32 pass = MakePass<std::int32_t>(false, 0, seq1, 1, n, m, 0);
+        if (progress != nullptr) {
+            reportRows = n;
+            reportColumns = m;
+            pass.rowDone = &ForwardRowDone;
+            pass.context = this;
+        }
+        pairdp16::Cell best;
+        kernels16->forward32(pass, best);
+        bestScore = best.score;
+        end1 = best.row;
+        end2 = best.column;
+    } else if (Fits32(n, m, 0, 0))
         ForwardPassT<std::int32_t>(n, m);
     else
         ForwardPassT<DpScore>(n, m);
+    localBound = bestScore;
+    localSeq1 = seq1;
+    localSeq2 = seq2;
+    localGaps = {gapOpen, gapExtend};
 }
 
 template <class T> void PairAligner::ForwardPassT(int n, int m) {
@@ -138,7 +322,46 @@ void PairAligner::ReversePass() {
     start1 = start2 = 0;
     if (end1 <= 0 || end2 <= 0)
         return;
-    if (Fits32(end1, end2, 0, 0) && Magnitude(bestScore) < static_cast<DpScore>(kLimit32))
+    // Values below -32768 only stand for lower ones: no path gains more than the best local score, so
+    // every positive value, the only kind that moves the start cell, is exact.
+    const bool bounded = localBound >= bestScore && localSeq1 == seq1 && localSeq2 == seq2 &&
+                         localGaps == std::pair<DpScore, DpScore>{gapOpen, gapExtend};
+    if (bounded && bestScore > 0 && localBound + scores->largest + 16 <= 32767 && Fits16(end2)) {
+        pairdp16::Pass pass = MakePass<std::int16_t>(true, profile16Length - end2, seq1 + end1 + 1, -1, end1, end2, 0);
+        if (progress != nullptr) {
+            reportRows = end1;
+            reportColumns = end2;
+            pass.rowDone = &ReverseRowDone;
+            pass.context = this;
+        }
+        pairdp16::Cell first;
+        kernels16->reverse(pass, static_cast<int>(bestScore), first);
+        if (first.row > 0) {
+            start1 = end1 + 1 - first.row;
+            start2 = end2 + 1 - first.column;
+        }
+        return;
+    }
+    if (Fits16(end2))
+        ++wideFallbacks;
+    EnsureProfile32();
+    const bool fits32 = Fits32(end1, end2, 0, 0) && Magnitude(bestScore) < static_cast<DpScore>(kLimit32);
+    if (fits32 && FitsVector32(end2)) {
+        const int length = static_cast<int>(profileStride) - 1;
+        pairdp16::Pass32 pass = MakePass<std::int32_t>(true, length - end2, seq1 + end1 + 1, -1, end1, end2, 0);
+        if (progress != nullptr) {
+            reportRows = end1;
+            reportColumns = end2;
+            pass.rowDone = &ReverseRowDone;
+            pass.context = this;
+        }
+        pairdp16::Cell first;
+        kernels16->reverse32(pass, static_cast<int>(bestScore), first);
+        if (first.row > 0) {
+            start1 = end1 + 1 - first.row;
+            start2 = end2 + 1 - first.column;
+        }
+    } else if (fits32)
         ReversePassT<std::int32_t>();
     else
         ReversePassT<DpScore>();
@@ -224,7 +447,7 @@ void PairAligner::RecordDeletion(int k) {
 // cell and so done as vectors; then the gap from the left, the one serial chain. It extends (f - h) or
 // opens after the previous cell, max(X, f); opening after f itself gives f - g - h, so hm = min(h, g + h)
 // covers both and the chain does not wait for the full cell value.
-template <class T> void PairAligner::ForwardHalf(int A, int B, int mid, int N, DpScore tb) {
+template <class T, bool Narrow> void PairAligner::ForwardHalf(int A, int B, int mid, int N, DpScore tb) {
     const T g = static_cast<T>(gapOpen), h = static_cast<T>(gapExtend), gh = g + h;
     const T hm = std::min(h, gh);
     T* __restrict H = Rows<T>(0);
@@ -239,7 +462,7 @@ template <class T> void PairAligner::ForwardHalf(int A, int B, int mid, int N, D
     }
     t = static_cast<T>(-tb);
     for (int r = 1; r <= mid; ++r) {
-        const std::int32_t* __restrict w = ProfileRow(seq1[A + r]) + B;
+        const auto* __restrict w = Scores<Narrow>(seq1[A + r]) + B;
 #pragma omp simd
         for (int c = 1; c <= N; ++c) {
             const T e = std::max(D[c] - h, H[c] - gh);
@@ -258,7 +481,7 @@ template <class T> void PairAligner::ForwardHalf(int A, int B, int mid, int N, D
     D[0] = H[0];
 }
 
-template <class T> void PairAligner::ReverseHalf(int A, int B, int M, int mid, int N, DpScore te) {
+template <class T, bool Narrow> void PairAligner::ReverseHalf(int A, int B, int M, int mid, int N, DpScore te) {
     const T g = static_cast<T>(gapOpen), h = static_cast<T>(gapExtend), gh = g + h;
     const T hm = std::min(h, gh);
     T* __restrict R = Rows<T>(2);
@@ -273,7 +496,7 @@ template <class T> void PairAligner::ReverseHalf(int A, int B, int M, int mid, i
     }
     t = static_cast<T>(-te);
     for (int r = M - 1; r >= mid; --r) {
-        const std::int32_t* __restrict w = ProfileRow(seq1[A + r + 1]) + B + 1;
+        const auto* __restrict w = Scores<Narrow>(seq1[A + r + 1]) + B + 1;
 #pragma omp simd
         for (int c = 0; c < N; ++c) {
             const T e = std::max(S[c] - h, R[c] - gh);
@@ -296,12 +519,118 @@ DpScore PairAligner::Diff(int A, int B, int M, int N, DpScore tb, DpScore te) {
     // Openings inside the recursion are g, 0 or the outer tb and te, so one check covers it all.
     if (M > 1 && N > 0 && profileStride < static_cast<std::size_t>(B + N) + 1)
         BuildProfile(B + N);
-    if (Fits32(std::max(M, 0), std::max(N, 0), tb, te))
-        return DiffT<std::int32_t>(A, B, M, N, tb, te);
-    return DiffT<DpScore>(A, B, M, N, tb, te);
+    if (!Fits32(std::max(M, 0), std::max(N, 0), tb, te)) {
+        EnsureProfile32();
+        return DiffT<DpScore>(A, B, M, N, tb, te);
+    }
+    if (M > 1 && N > 0 && Fits16(B + N)) {
+        // Stored values sit below the 16-bit top by the best local score, which no stretch exceeds;
+        // where that guess fails the halves say so and the stretch runs again in 32 bits.
+        const DpScore top = std::max<DpScore>(bestScore, 0);
+        const int bias = static_cast<int>(std::clamp<DpScore>(32766 - scores->largest - top, -32767, 32767));
+        const std::size_t savedCount = displacements.size();
+        const int savedLast = lastDisplacement;
+        overflow16 = false;
+        const DpScore score = DiffV<std::int16_t>(A, B, M, N, tb, te, bias);
+        if (!overflow16)
+            return score;
+        displacements.resize(savedCount);
+        lastDisplacement = savedLast;
+        ++wideFallbacks;
+    }
+    EnsureProfile32();
+    if (M > 1 && N > 0 && FitsVector32(B + N)) {
+        // 32-bit lanes hold every value Fits32 allows; only an opening past their range turns them down.
+        const std::size_t savedCount = displacements.size();
+        const int savedLast = lastDisplacement;
+        overflow16 = false;
+        const DpScore score = DiffV<std::int32_t>(A, B, M, N, tb, te, 0);
+        if (!overflow16)
+            return score;
+        displacements.resize(savedCount);
+        lastDisplacement = savedLast;
+    }
+    return DiffT<std::int32_t>(A, B, M, N, tb, te);
 }
 
-template <class T> DpScore PairAligner::DiffT(int A, int B, int M, int N, DpScore tb, DpScore te) {
+template <class S> DpScore PairAligner::DiffV(int A, int B, int M, int N, DpScore tb, DpScore te, int bias) {
+    if (overflow16)
+        return 0;
+    constexpr bool narrow = sizeof(S) == 2;
+    if (M <= 1 || N < kNarrow16Columns || static_cast<std::int64_t>(M) * N < kSmall16Cells)
+        return DiffT<std::int32_t, narrow>(A, B, M, N, tb, te);
+    const int mid = M / 2;
+    const int length = static_cast<int>(profileStride) - 1;
+    const pairdp16::PassOf<S> forward = MakePass<S>(false, B, seq1 + A, 1, mid, N, 0);
+    // The reverse half runs left to right over seq2 reversed: its column k is column N - k here.
+    const pairdp16::PassOf<S> reverse = MakePass<S>(true, length - B - N, seq1 + A + M + 1, -1, M - mid, N, 1);
+    const auto half = [&](const pairdp16::PassOf<S>& pass, int start, const S** row) {
+        if constexpr (narrow)
+            return kernels16->half(pass, start, bias, row);
+        else
+            return kernels16->half32(pass, start, bias, row);
+    };
+    const S* H = nullptr;
+    const S* R = nullptr;
+    bool fitsH = false, fitsR = false;
+    const DpScore limit = narrow ? 32767 : DpScore{1} << 30;
+    const int startH = static_cast<int>(std::clamp<DpScore>(-tb, -limit, limit));
+    const int startR = static_cast<int>(std::clamp<DpScore>(-te, -limit, limit));
+    if (startH != -tb || startR != -te) {
+        overflow16 = true;
+        return 0;
+    }
+    const bool parallel = parallelHalves && static_cast<std::int64_t>(M) * N >= kParallelHalfCells;
+    if (parallel) {
+#pragma omp parallel sections num_threads(2)
+        {
+#pragma omp section
+            fitsH = half(forward, startH, &H);
+#pragma omp section
+            fitsR = half(reverse, startR, &R);
+        }
+    } else {
+        fitsH = half(forward, startH, &H);
+        fitsR = half(reverse, startR, &R);
+    }
+    if (!fitsH || !fitsR) {
+        overflow16 = true;
+        return 0;
+    }
+    const S* D = forward.d;
+    const S* Sr = reverse.d;
+    // Both rows carry the bias once; the sums below carry it twice.
+    const DpScore twice = 2 * static_cast<DpScore>(bias);
+    DpScore best = static_cast<DpScore>(H[0]) + R[N] - twice;
+    int column = 0;
+    int kind = 1;
+    for (int c = 0; c <= N; ++c) {
+        const DpScore v = static_cast<DpScore>(H[c]) + R[N - c] - twice;
+        if (v > best || (v == best && H[c] != D[c] && R[N - c] == Sr[N - c])) {
+            best = v;
+            column = c;
+        }
+    }
+    for (int c = N; c >= 0; --c) {
+        const DpScore v = static_cast<DpScore>(D[c]) + Sr[N - c] - twice + gapOpen;
+        if (v > best) {
+            best = v;
+            column = c;
+            kind = 2;
+        }
+    }
+    if (kind == 1) {
+        DiffV<S>(A, B, mid, column, tb, gapOpen, bias);
+        DiffV<S>(A + mid, B + column, M - mid, N - column, gapOpen, te, bias);
+    } else {
+        DiffV<S>(A, B, mid - 1, column, tb, 0, bias);
+        RecordDeletion(2);
+        DiffV<S>(A + mid + 1, B + column, M - mid - 1, N - column, 0, te, bias);
+    }
+    return best;
+}
+
+template <class T, bool Narrow> DpScore PairAligner::DiffT(int A, int B, int M, int N, DpScore tb, DpScore te) {
     const DpScore h = gapExtend;
     if (N <= 0) {
         if (M > 0)
@@ -343,13 +672,13 @@ template <class T> DpScore PairAligner::DiffT(int A, int B, int M, int N, DpScor
 #pragma omp parallel sections num_threads(2)
         {
 #pragma omp section
-            ForwardHalf<T>(A, B, mid, N, tb);
+            ForwardHalf<T, Narrow>(A, B, mid, N, tb);
 #pragma omp section
-            ReverseHalf<T>(A, B, M, mid, N, te);
+            ReverseHalf<T, Narrow>(A, B, M, mid, N, te);
         }
     } else {
-        ForwardHalf<T>(A, B, mid, N, tb);
-        ReverseHalf<T>(A, B, M, mid, N, te);
+        ForwardHalf<T, Narrow>(A, B, mid, N, tb);
+        ReverseHalf<T, Narrow>(A, B, M, mid, N, te);
     }
 
     const T* H = Rows<T>(0);
@@ -375,13 +704,13 @@ template <class T> DpScore PairAligner::DiffT(int A, int B, int M, int N, DpScor
         }
     }
     if (kind == 1) {
-        DiffT<T>(A, B, mid, column, tb, gapOpen);
-        DiffT<T>(A + mid, B + column, M - mid, N - column, gapOpen, te);
+        DiffT<T, Narrow>(A, B, mid, column, tb, gapOpen);
+        DiffT<T, Narrow>(A + mid, B + column, M - mid, N - column, gapOpen, te);
     } else {
         // The crossing lies inside a run of sequence-1 residues set against gaps.
-        DiffT<T>(A, B, mid - 1, column, tb, 0);
+        DiffT<T, Narrow>(A, B, mid - 1, column, tb, 0);
         RecordDeletion(2);
-        DiffT<T>(A + mid + 1, B + column, M - mid - 1, N - column, 0, te);
+        DiffT<T, Narrow>(A + mid + 1, B + column, M - mid - 1, N - column, 0, te);
     }
     return best;
 }

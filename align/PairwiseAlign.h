@@ -2,10 +2,12 @@
 // pass its start cell, and the divide-and-conquer step records the alignment between them as displacements.
 #pragma once
 
+#include "PairDp16.h"
 #include "SubstitutionMatrices.h"
 
 #include <atomic>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // Scores indexed [code of sequence 1][code of sequence 2] for every byte value of sequence 2: codes the
@@ -39,6 +41,12 @@ struct PairAligner {
     int lastDisplacement = 0;
     std::atomic<int>* progress = nullptr; // written once per dynamic-programming row; null: silent
     bool parallelHalves = false;          // run the two halves of Diff as OpenMP sections
+    // Width of the 16-bit rows: -1 the widest this processor has, 0 none (the wide rows only, as before
+    // they came), or 8, 16 or 32 lanes where built and supported. Results are the same for every width.
+    int simdLanes = -1;
+    // The widths this build can use on this processor, widest first.
+    static std::vector<int> AvailableSimdLanes();
+    int wideFallbacks = 0; // passes the 16-bit rows could not hold, run in the wide rows instead
 
     // Rows of rowLength entries (at least the longer sequence + 1), a displacement list for 2 x that.
     void Allocate(std::size_t rowLength);
@@ -68,9 +76,45 @@ private:
     // loops read one array instead of a matrix cell through the code of seq2.
     std::vector<std::int32_t> profile;
     std::size_t profileStride = 0;
+    // The same scores in 16 bits, forward and with seq2 reversed (entry k is position profile16Length + 1 - k).
+    std::vector<std::int16_t> profile16, profile16Reversed;
+    int profile16Length = -1;
+    std::vector<std::int32_t> profileReversed; // the 32-bit scores with seq2 reversed, likewise
+    std::vector<std::int16_t> rows16[6];       // H, H, D of the forward and of the reverse half
+    std::vector<std::int32_t> rows32[6];       // the same for the 32-bit vector rows
+    const pairdp16::Kernels* kernels16 = nullptr;
+    int kernels16Lanes = 0;
+    // The forward pass's best and rows, which bound every score the reverse pass can reach.
+    DpScore localBound = -1;
+    const unsigned char *localSeq1 = nullptr, *localSeq2 = nullptr;
+    std::pair<DpScore, DpScore> localGaps{-1, -1};
+    bool overflow16 = false;
+    int reportRows = 0, reportColumns = 0;
+
+    const pairdp16::Kernels* Kernels16();
+    // True when the 16-bit rows and profiles reach column `columns` and can hold the pair's costs at all.
+    bool Fits16(int columns);
+    // True when the 32-bit vector rows reach column `columns` (the caller checks the 32-bit range).
+    bool FitsVector32(int columns);
+    template <class S>
+    pairdp16::PassOf<S> MakePass(bool reversedProfile, long columnOffset, const unsigned char* codes, long codeStep,
+                                 int rows, int columns, int rowSet);
+    template <class S> DpScore DiffV(int A, int B, int M, int N, DpScore tb, DpScore te, int bias);
+    static void ForwardRowDone(void* context, int row, int column);
+    static void ReverseRowDone(void* context, int row, int column);
+    // Profile rows are padded for the vector rows, which read past the last column.
+    std::size_t ProfileRowStride() const { return profileStride + static_cast<std::size_t>(pairdp16::kPad); }
     const std::int32_t* ProfileRow(unsigned char code1) const {
-        return profile.data() + static_cast<std::size_t>(PairScores::RowIndex(code1)) * profileStride;
+        return profile.data() + static_cast<std::size_t>(PairScores::RowIndex(code1)) * ProfileRowStride();
     }
+    template <bool Narrow> const auto* Scores(unsigned char code1) const {
+        if constexpr (Narrow)
+            return profile16.data() + static_cast<std::size_t>(PairScores::RowIndex(code1)) * ProfileRowStride();
+        else
+            return ProfileRow(code1);
+    }
+    bool profile32Ready = false;
+    void EnsureProfile32();
     // True when no value of a pass over len1 x len2 cells with these gap openings can leave 32 bits.
     bool Fits32(std::int64_t len1, std::int64_t len2, DpScore tb, DpScore te) const;
     template <class T> T* Rows(int which);
@@ -78,8 +122,9 @@ private:
     DpScore GapCost(int k, DpScore open) const { return k <= 0 ? 0 : open + k * gapExtend; }
     template <class T> void ForwardPassT(int n, int m);
     template <class T> void ReversePassT();
-    template <class T> DpScore DiffT(int A, int B, int M, int N, DpScore tb, DpScore te);
-    template <class T> void ForwardHalf(int A, int B, int mid, int N, DpScore tb);
-    template <class T> void ReverseHalf(int A, int B, int M, int mid, int N, DpScore te);
+    // Narrow: the scores come from the 16-bit profile (the stretches the 16-bit rows leave to these).
+    template <class T, bool Narrow = false> DpScore DiffT(int A, int B, int M, int N, DpScore tb, DpScore te);
+    template <class T, bool Narrow> void ForwardHalf(int A, int B, int mid, int N, DpScore tb);
+    template <class T, bool Narrow> void ReverseHalf(int A, int B, int M, int mid, int N, DpScore te);
     void Report(std::int64_t done, std::int64_t total, bool reverse) const;
 };

@@ -89,6 +89,7 @@ int CAlignEngine::PairwiseAlign() {
     {
         PairAligner aligner;
         aligner.scores = m_pairScores.get();
+        aligner.simdLanes = m_pairSimdLanes;
         aligner.Allocate(rowLength);
         aligner.parallelHalves = !parallelPairs && omp_get_max_threads() > 1;
         const bool report = omp_get_thread_num() == 0;
@@ -202,6 +203,7 @@ int CAlignEngine::ForwardPass(const std::string& row1, const std::string& row2, 
     if (!m_pairScores)
         m_pairScores = std::make_unique<PairScores>(m_scoreMatrix);
     m_pairAligner.scores = m_pairScores.get();
+    m_pairAligner.simdLanes = m_pairSimdLanes;
     m_pairAligner.Allocate(std::max(row1.size(), row2.size()) + 1);
     m_pairAligner.seq1 = Codes(row1);
     m_pairAligner.seq2 = Codes(row2);
@@ -242,6 +244,7 @@ DpScore CAlignEngine::PairDiff(int A, int B, int M, int N, DpScore tb, DpScore t
     if (!m_pairScores)
         m_pairScores = std::make_unique<PairScores>(m_scoreMatrix);
     m_pairAligner.scores = m_pairScores.get();
+    m_pairAligner.simdLanes = m_pairSimdLanes;
     m_pairAligner.gapOpen = m_pairGapOpenScore;
     m_pairAligner.gapExtend = m_pairGapExtendScore;
     m_pairAligner.displacements = m_displacements;

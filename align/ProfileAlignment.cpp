@@ -226,6 +226,30 @@ void CAlignEngine::BuildCountProfile(Profile& profile, const std::vector<int>& w
     }
 }
 
+// Column scores of one row of profile 1 against count rows of profile 2 from first, out[t] for row first + t:
+// profile 2's entries come in entry-major order (byEntry[k x columns + j]) so the loop runs along it.
+// Sums of integers, so the order of the terms changes nothing.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+static void
+ScoreRow(const std::int32_t* __restrict a, const std::int32_t* __restrict byEntry, std::int64_t columns, int first,
+         int count, std::int32_t* __restrict out) {
+#pragma omp simd
+    for (int t = 0; t < count; ++t)
+        out[t] = 0;
+    for (int k = 0; k < kPackedWidth; ++k) {
+        const std::int32_t weight = a[k];
+        const std::int32_t* __restrict b = byEntry + k * columns + first;
+#pragma omp simd
+        for (int t = 0; t < count; ++t)
+            out[t] += weight * b[t];
+    }
+#pragma omp simd
+    for (int t = 0; t < count; ++t)
+        out[t] /= 10;
+}
+
 void CAlignEngine::PackProfiles() {
     const auto pack = [&](const Profile& profile, std::vector<std::int32_t>& packed, std::vector<DpScore>& open,
                           std::vector<DpScore>& extend) {
@@ -244,6 +268,15 @@ void CAlignEngine::PackProfiles() {
     };
     pack(m_profile1, m_packed1, m_open1, m_extend1);
     pack(m_profile2, m_packed2, m_open2, m_extend2);
+
+    // Profile 2 entry-major, for the score rows of the two halves.
+    const std::size_t columns = m_profile2.size();
+    m_packed2ByEntry.resize(columns * kPackedWidth);
+    for (std::size_t j = 0; j < columns; ++j)
+        for (int k = 0; k < kPackedWidth; ++k)
+            m_packed2ByEntry[static_cast<std::size_t>(k) * columns + j] = m_packed2[j * kPackedWidth + k];
+    m_scoreRow1.resize(columns);
+    m_scoreRow2.resize(columns);
 }
 
 int CAlignEngine::ProfileColumnScore(int i, int j) const {
@@ -357,12 +390,15 @@ void CAlignEngine::ProfileForwardHalf(int A, int B, int mid, int N, int go1) {
         H[0] = t;
         DpScore left = t;
         DpScore f = t - k.O1(A + i, B + 1);
+        std::int32_t* score = m_scoreRow1.data();
+        ScoreRow(m_packed1.data() + static_cast<std::size_t>(A + i) * kPackedWidth, m_packed2ByEntry.data(),
+                 static_cast<std::int64_t>(m_profile2.size()), B + 1, N, score);
         for (int j = 1; j <= N; ++j) {
             const DpScore e1 = k.E1(A + i, B + j);
             f = std::max(f - e1, left - k.O1(A + i, B + j) - e1);
             const DpScore e2 = k.E2(A + i, B + j);
             const DpScore e = std::max(D[j] - e2, H[j] - k.O2(A + i, B + j) - e2);
-            const DpScore v = Max3(s + k.Score(A + i, B + j), f, e);
+            const DpScore v = Max3(s + score[j - 1], f, e);
             s = H[j];
             H[j] = v;
             D[j] = e;
@@ -394,6 +430,9 @@ void CAlignEngine::ProfileReverseHalf(int A, int B, int M, int mid, int N, int g
         DpScore right = R[N];
         DpScore o = k.O1(A + i, B + N);
         DpScore f = R[N] - o;
+        std::int32_t* score = m_scoreRow2.data();
+        ScoreRow(m_packed1.data() + static_cast<std::size_t>(A + i + 1) * kPackedWidth, m_packed2ByEntry.data(),
+                 static_cast<std::int64_t>(m_profile2.size()), B + 1, N, score);
         for (int j = N - 1; j >= 0; --j) {
             const DpScore g = k.O1(A + i, B + j + 1);
             const DpScore e1 = k.E1(A + i, B + j + 1);
@@ -409,7 +448,7 @@ void CAlignEngine::ProfileReverseHalf(int A, int B, int M, int mid, int N, int g
                 G[j] = g2;
             }
             e = std::max(e, R[j] - g2 - h2);
-            const DpScore v = Max3(s + k.Score(A + i + 1, B + j + 1), f, e);
+            const DpScore v = Max3(s + score[j], f, e);
             s = R[j];
             R[j] = v;
             Q[j] = e;

@@ -3,9 +3,12 @@
 // insertions and deletions of geometric length, so the true alignment is known),
 // reports the growth exponent and the speed-up from one thread to all cores, and runs `muscle -align` and
 // `mafft --auto` on the same inputs when they are installed, scoring every result against the truth by
-// the sum-of-pairs measure.
+// the sum-of-pairs measure. With --kinase it also times a kinase-like family (38 sequences of about 270
+// residues, as deep as a protein-kinase domain family) against `mafft --auto --thread 8` and prints the
+// ratio; --kinase-only skips the other inputs.
 //
-//   bench_align [--keep DIR] [--sizes 50,100,200] [--length 300] [--no-peers]
+//   bench_align [--keep DIR] [--sizes 50,100,200] [--length 300] [--no-peers] [--kinase | --kinase-only]
+//               [--lanes 32|16|8|0]      the pairwise stage's vector width (0: its wide rows only)
 //   bench_align --score TEST.fa TRUE.fa      sum-of-pairs score of one alignment against another
 #include "AlignEngine.h"
 
@@ -132,7 +135,9 @@ double MeanTrueIdentity(const std::vector<Record>& truth) {
 }
 
 // A protein family evolved along a random tree; the true alignment keeps every column ever made.
-std::pair<std::vector<Record>, std::vector<Record>> MakeFamily(int count, int length, unsigned seed) {
+// depth scales every branch length: 1 for the generated families, more for deeper ones.
+std::pair<std::vector<Record>, std::vector<Record>> MakeFamily(int count, int length, unsigned seed,
+                                                               double depth = 1.0) {
     std::mt19937 random(seed);
     const std::string residues = "ACDEFGHIKLMNPQRSTVWY";
     // Background frequencies (percent), roughly those of UniProt.
@@ -191,7 +196,7 @@ std::pair<std::vector<Record>, std::vector<Record>> MakeFamily(int count, int le
     };
     // A Yule tree: split a random leaf until there are `count`.
     std::vector<Sequence> leaves{root};
-    std::uniform_real_distribution<double> branchLength(0.03, 0.16);
+    std::uniform_real_distribution<double> branchLength(0.03 * depth, 0.16 * depth);
     while (static_cast<int>(leaves.size()) < count) {
         const std::size_t k = static_cast<std::size_t>(unit(random) * static_cast<double>(leaves.size()));
         const Sequence parent = leaves[k];
@@ -240,6 +245,9 @@ struct Outcome {
     std::vector<Record> alignment;
 };
 
+// Width of the pairwise stage's 16-bit rows (--lanes): -1 the widest the processor has, 0 the wide rows only.
+int g_lanes = -1;
+
 Outcome RunOurs(const std::vector<Record>& input, int threads) {
     omp_set_num_threads(threads);
     CAlignEngine engine;
@@ -249,6 +257,7 @@ Outcome RunOurs(const std::vector<Record>& input, int threads) {
     // The program's default options: Blosum, gap opening 10 and extension 0.1 for either kind.
     engine.m_proteinMatrix = "blosum";
     engine.m_dnaMatrix = "iub";
+    engine.m_pairSimdLanes = g_lanes;
     engine.m_dnaGapOpen = engine.m_proteinGapOpen = 10.0f;
     engine.m_dnaGapExtend = engine.m_proteinGapExtend = 0.1f;
     const auto start = std::chrono::steady_clock::now();
@@ -303,6 +312,43 @@ double GrowthExponent(const std::vector<int>& counts, const std::vector<double>&
     return num / den;
 }
 
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? -1.0 : values[values.size() / 2];
+}
+
+// Ours on 1 thread and on all cores, and `mafft --auto --thread 8`, medians of a few runs each.
+void TimeKinaseFamily(const fs::path& work, bool mafft, int cores) {
+    // Depth 1.2 puts the mean identity of the true pairs near 0.3, that of a protein-kinase domain family.
+    const auto [input, truth] = MakeFamily(38, 270, 20240719u, 1.2);
+    const fs::path in = work / "kinase.fa";
+    WriteFasta(in, input, true);
+    std::vector<double> one, all, theirs;
+    double score = 0.0, theirScore = 0.0;
+    for (int run = 0; run < 5; ++run) {
+        one.push_back(RunOurs(input, 1).seconds);
+        const Outcome parallel = RunOurs(input, cores);
+        all.push_back(parallel.seconds);
+        score = SumOfPairs(parallel.alignment, truth);
+    }
+    if (mafft) {
+        const fs::path out = work / "kinase.mafft.fa";
+        for (int run = 0; run < 3; ++run) {
+            const Outcome f =
+                RunPeer("mafft --auto --thread 8 '" + in.string() + "' > '" + out.string() + "' 2>/dev/null", out);
+            theirs.push_back(f.seconds);
+            if (f.seconds > 0.0)
+                theirScore = SumOfPairs(f.alignment, truth);
+        }
+    }
+    std::printf("kinase-like 38 x 270 (mean true identity %.3f): ours %.3f s on 1 thread, %.3f s on %d (score %.3f)",
+                MeanTrueIdentity(truth), Median(one), Median(all), cores, score);
+    if (mafft && Median(theirs) > 0.0)
+        std::printf("; mafft --auto --thread 8 %.3f s (score %.3f); mafft / ours on %d: %.1fx", Median(theirs),
+                    theirScore, cores, Median(theirs) / Median(all), cores);
+    std::printf("\n");
+}
+
 std::string Cell(const Outcome& o, bool withScore, const std::vector<Record>& truth) {
     char buffer[64];
     if (!o.ran)
@@ -322,6 +368,7 @@ int main(int argc, char** argv) {
     std::vector<int> sizes{50, 100, 200};
     int length = 300;
     bool peers = true;
+    bool kinase = false, kinaseOnly = false;
     fs::path keep;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -338,10 +385,17 @@ int main(int argc, char** argv) {
                 sizes.push_back(std::stoi(item));
         } else if (arg == "--length" && i + 1 < argc) {
             length = std::stoi(argv[++i]);
+        } else if (arg == "--lanes" && i + 1 < argc) {
+            g_lanes = std::stoi(argv[++i]);
         } else if (arg == "--no-peers") {
             peers = false;
+        } else if (arg == "--kinase") {
+            kinase = true;
+        } else if (arg == "--kinase-only") {
+            kinase = kinaseOnly = true;
         } else {
-            std::cerr << "usage: bench_align [--keep DIR] [--sizes 50,100,200] [--length 300] [--no-peers]\n"
+            std::cerr << "usage: bench_align [--keep DIR] [--sizes 50,100,200] [--length 300] [--no-peers]"
+                         " [--kinase | --kinase-only] [--lanes 32|16|8|0]\n"
                          "       bench_align --score TEST.fa TRUE.fa\n";
             return 2;
         }
@@ -358,6 +412,12 @@ int main(int argc, char** argv) {
         std::printf("  (muscle not found: apt-get install muscle)\n");
     if (peers && !mafft)
         std::printf("  (mafft not found: apt-get install mafft)\n");
+    if (kinaseOnly) {
+        TimeKinaseFamily(work, mafft, cores);
+        if (keep.empty())
+            fs::remove_all(work);
+        return 0;
+    }
     std::printf("%-18s %-17s %-17s %-17s %-17s %8s\n", "input", "ours, 1 thread", "ours, all cores", "muscle", "mafft",
                 "speed-up");
 
@@ -368,7 +428,11 @@ int main(int argc, char** argv) {
     };
     std::vector<Dataset> sets;
     // Real families: timing only for the 45 globins; the curated references score globins4 and fn3.
-    const fs::path data = fs::path(__FILE__).parent_path() / ".." / "tests" / "data" / "alignment";
+    fs::path data = fs::path(__FILE__).parent_path() / ".." / "tests" / "data" / "alignment";
+    // Built under ccache's base directory, __FILE__ is relative to the build directory, the program's parent.
+    if (!fs::exists(data))
+        data = fs::path(argv[0]).parent_path().parent_path() / fs::path(__FILE__).parent_path() / ".." / "tests" /
+               "data" / "alignment";
     if (fs::exists(data / "globins45.fa")) {
         auto records = ReadFasta(data / "globins45.fa");
         sets.push_back({"globins45", records, {}, 0});
@@ -426,6 +490,8 @@ int main(int argc, char** argv) {
             std::printf("  %s %.3f", set.name.c_str(), MeanTrueIdentity(set.truth));
     std::printf("\n(score: sum-of-pairs against the true alignment of a generated family, or against the curated\n"
                 " reference of a real one)\n");
+    if (kinase)
+        TimeKinaseFamily(work, mafft, cores);
     if (keep.empty())
         fs::remove_all(work);
     return 0;

@@ -2,6 +2,7 @@
 # Times our progressive aligner beside `muscle -align` and `mafft --auto` on the same inputs and scores
 # each against the true or curated alignment (see bench/bench_align.cpp). Installs nothing.
 #   bench/compare_align.sh [bench_align options]      BENCH_ALIGN=path overrides the program's location
+#   bench/compare_align.sh --kinase-only              a kinase-like family against mafft --auto --thread 8
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
 bench=${BENCH_ALIGN:-}

@@ -1,0 +1,67 @@
+// Dynamic-programming rows of the pairwise stage in 16-bit lanes: the forward and reverse local passes and
+// one half of the divide-and-conquer step, each row as vectors with the gap from the left found by a
+// max-plus prefix scan inside the vector. Saturating arithmetic; a pass reports when a value may have met
+// the 16-bit limit, and the caller then runs the pair in its wide rows, so every result equals theirs.
+//
+// Kept free of the standard library: the wider instruction sets are built in their own files, and no
+// inline function they would share may come out in an instruction set the machine lacks.
+#pragma once
+
+#include <cstdint>
+
+namespace pairdp16 {
+
+// Work rows and profile rows are read this far past their last column.
+inline constexpr int kPad = 64;
+
+// One pass over rows 1..rows and columns 1..columns, in lanes of S (16 bits, or 32 for the pairs whose
+// scores pass 16 bits: those rows never meet their limit, the caller having bounded every value).
+template <class S> struct PassOf {
+    const S* profile = nullptr; // the scores of code a start at profile + a * stride
+    long stride = 0;
+    long columnOffset = 0;                // column c reads entry columnOffset + c of a code's scores
+    const unsigned char* codes = nullptr; // row r takes the code codes[r * codeStep]
+    long codeStep = 1;
+    int profileRows = 0; // codes at or past this take the scores of code 24
+    int rows = 0, columns = 0;
+    int gapOpen = 0, gapExtend = 0;
+    int largestScore = 0; // the largest cell score, for the range checks
+    S* h0 = nullptr;      // two swapped H rows and the D row, columns + kPad entries each
+    S* h1 = nullptr;
+    S* d = nullptr;
+    void (*rowDone)(void* context, int row, int column) = nullptr; // column 0 when the row ended
+    void* context = nullptr;
+};
+
+using Pass = PassOf<std::int16_t>;
+using Pass32 = PassOf<std::int32_t>;
+
+struct Cell {
+    int score = 0;
+    int row = 0, column = 0;
+};
+
+struct Kernels {
+    int lanes = 0;
+    // Local scores floored at 0; the first cell in row order reaching the best. False when a score may
+    // have met the limit (the result is then unusable).
+    bool (*forward)(const Pass& pass, Cell& best) = nullptr;
+    // Scores without floor, the rows starting from -1 (the corner's diagonal 0); stops at the first cell
+    // in row order reaching target, or else leaves the first cell reaching the best. The caller makes
+    // sure target and every score it can reach lie well inside 16 bits.
+    void (*reverse)(const Pass& pass, int target, Cell& best) = nullptr;
+    // Global rows from a corner of 0: row 0 and column 0 are start - k x h, D one opening below H; values
+    // are stored plus bias. Leaves the last row in *h (H) and pass.d (D, with D[0] = H[0]); false when a
+    // value may have left the 16-bit range.
+    bool (*half)(const Pass& pass, int start, int bias, const std::int16_t** h) = nullptr;
+    // The same in 32-bit lanes, with no bias and no limit met.
+    bool (*forward32)(const Pass32& pass, Cell& best) = nullptr;
+    void (*reverse32)(const Pass32& pass, int target, Cell& best) = nullptr;
+    bool (*half32)(const Pass32& pass, int start, int bias, const std::int32_t** h) = nullptr;
+};
+
+const Kernels* Sse2Kernels();
+const Kernels* Avx2Kernels();   // null when not built for this machine
+const Kernels* Avx512Kernels(); // null when not built for this machine
+
+} // namespace pairdp16

@@ -1,0 +1,279 @@
+// The 16-bit row kernels, written once over a vector type V and built per instruction set by
+// PairDp16Sse2.cpp, PairDp16Avx2.cpp and PairDp16Avx512.cpp. Everything here has internal linkage.
+//
+// A row in vectors of K columns: D and the diagonal term are independent from column to column; the gap
+// from the left, f(c) = max(f(c-1) - hm, X(c-1) - g - h) with hm = min(h, g + h), is a max-plus prefix
+// scan: log2 K shifted maxima inside the vector, then the carry of the vector before, decayed per lane.
+#pragma once
+
+#include "PairDp16.h"
+
+namespace {
+
+using pairdp16::Cell;
+
+// Loading at kLeadOnes + 32 - n gives a vector whose first n lanes are all ones.
+template <class S> struct LeadOnes {
+    alignas(64) static constexpr S kTable[64] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                                 -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+};
+
+// V::S is the lane type, V::kNeg and V::kPos the ends of its range (16 bits: saturating arithmetic).
+template <class V> int Clamp(long value) {
+    return value > V::kPos ? V::kPos : value < V::kNeg ? V::kNeg : static_cast<int>(value);
+}
+
+template <class V> class RowKernel {
+public:
+    using T = typename V::T;
+    using S = typename V::S;
+    using Pass = pairdp16::PassOf<S>;
+    static constexpr int K = V::K;
+
+    explicit RowKernel(const Pass& pass) : m_pass(pass) {
+        const int g = pass.gapOpen, h = pass.gapExtend, gh = g + h;
+        const int hm = h < gh ? h : gh;
+        m_h = V::Set1(h);
+        m_gh = V::Set1(gh);
+        m_neg = V::Set1(V::kNeg);
+        for (int i = 0, s = 1; s < K; ++i, s *= 2)
+            m_decay[i] = V::Set1(Clamp<V>(static_cast<long>(s) * hm));
+        alignas(64) S lanes[64];
+        for (int j = 0; j < K; ++j)
+            lanes[j] = static_cast<S>(Clamp<V>(static_cast<long>(j + 1) * hm));
+        m_carryDecay = V::Load(lanes);
+        for (int j = 0; j < K; ++j)
+            lanes[j] = static_cast<S>(Clamp<V>(static_cast<long>(j) * hm));
+        m_laneHm = V::Load(lanes);
+        m_hm = V::Set1(hm);
+        // f + c x hm is a plain prefix maximum; in 16 bits only where adding a vector's extensions to
+        // f's terms (X - g - h) cannot pass the X they came from.
+        m_plain = hm >= 0 && (V::kWide || static_cast<long>(K) * hm <= gh);
+    }
+
+    T Neg() const { return m_neg; }
+
+    // Lanes of the vector starting at column c0 that lie past the last column get the value fill.
+    T Valid(int c0, T v, T fill) const {
+        const int valid = m_pass.columns - c0 + 1;
+        return valid >= K ? v : V::Blend(V::Load(LeadOnes<S>::kTable + 32 - valid), v, fill);
+    }
+
+    // Row r from the previous row hold (hold[0] is the diagonal of column 1) into hnew[1..columns] and
+    // the D row; x0 opens the first cell's gap from the left (x0 - g - h). Track sees every vector.
+    template <bool Floor, class Track> void Row(int r, const S* hold, S* hnew, int x0, T zero, Track&& track) const {
+        if (m_plain)
+            RowOf<Floor, true>(r, hold, hnew, x0, zero, track);
+        else
+            RowOf<Floor, false>(r, hold, hnew, x0, zero, track);
+    }
+
+    // The first column of row h whose value is at least value; the caller knows one exists.
+    int FirstAtLeast(const S* h, int value) const {
+        const T v = V::Set1(value);
+        for (int c0 = 1;; c0 += K) {
+            const int lane = V::FirstGe(V::Load(h + c0), v);
+            if (lane >= 0)
+                return c0 + lane;
+        }
+    }
+
+private:
+    template <bool Floor, bool Plain, class Track>
+    void RowOf(int r, const S* hold, S* hnew, int x0, T zero, Track& track) const {
+        int code = m_pass.codes[r * m_pass.codeStep];
+        if (code >= m_pass.profileRows)
+            code = 24;
+        const S* w = m_pass.profile + code * m_pass.stride + m_pass.columnOffset;
+        S* d = m_pass.d;
+        T xprev = V::Set1(x0);
+        T carry = m_neg;
+        for (int c0 = 1; c0 <= m_pass.columns; c0 += K) {
+            const T hup = V::Load(hold + c0);
+            const T hdiag = V::Load(hold + c0 - 1);
+            T dv = V::Max(V::Subs(V::Load(d + c0), m_h), V::Subs(hup, m_gh));
+            V::Store(d + c0, dv);
+            T x = V::Max(V::Adds(hdiag, V::Load(w + c0)), dv);
+            if constexpr (Floor)
+                x = V::Max(x, zero);
+            const T t = V::Subs(V::Concat1(x, xprev), m_gh);
+            T f;
+            if constexpr (Plain) {
+                // The carry of the vector before decays by hm a lane, as the lanes' own terms do.
+                f = V::Subs(V::Max(PlainScan(V::Adds(t, m_laneHm)), carry), m_laneHm);
+                carry = V::Subs(V::BroadcastLast(f), m_hm);
+            } else {
+                f = V::Max(Scan(t), carry);
+                carry = V::Subs(V::BroadcastLast(f), m_carryDecay);
+            }
+            const T hv = V::Max(x, f);
+            V::Store(hnew + c0, hv);
+            xprev = x;
+            track(c0, hv, dv);
+        }
+    }
+
+    T PlainScan(T u) const {
+        u = V::Max(u, V::template ShiftUp<1>(u));
+        u = V::Max(u, V::template ShiftUp<2>(u));
+        if constexpr (K > 4)
+            u = V::Max(u, V::template ShiftUp<4>(u));
+        if constexpr (K > 8)
+            u = V::Max(u, V::template ShiftUp<8>(u));
+        if constexpr (K > 16)
+            u = V::Max(u, V::template ShiftUp<16>(u));
+        return u;
+    }
+
+    T Scan(T f) const {
+        f = V::Max(f, V::Subs(V::template ShiftUp<1>(f), m_decay[0]));
+        f = V::Max(f, V::Subs(V::template ShiftUp<2>(f), m_decay[1]));
+        if constexpr (K > 4)
+            f = V::Max(f, V::Subs(V::template ShiftUp<4>(f), m_decay[2]));
+        if constexpr (K > 8)
+            f = V::Max(f, V::Subs(V::template ShiftUp<8>(f), m_decay[3]));
+        if constexpr (K > 16)
+            f = V::Max(f, V::Subs(V::template ShiftUp<16>(f), m_decay[4]));
+        return f;
+    }
+
+    const Pass& m_pass;
+    T m_h, m_gh, m_neg, m_carryDecay, m_laneHm, m_hm;
+    T m_decay[5];
+    bool m_plain = false;
+};
+
+template <class V> bool Forward(const pairdp16::PassOf<typename V::S>& p, Cell& best) {
+    using T = typename V::T;
+    using S = typename V::S;
+    constexpr int K = V::K;
+    const RowKernel<V> kernel(p);
+    const int g = p.gapOpen, gh = p.gapOpen + p.gapExtend;
+    // 16 bits: stored = true + bias, so -g - h is the lowest value held.
+    const int bias = V::kWide ? 0 : V::kNeg + gh + 1;
+    const int span = p.columns + K + 1;
+    S* hold = p.h0;
+    S* hnew = p.h1;
+    for (int c = 0; c < span; ++c) {
+        hold[c] = hnew[c] = static_cast<S>(bias);
+        p.d[c] = static_cast<S>(bias - g);
+    }
+    const T zero = V::Set1(bias);
+    int top = bias;
+    best = Cell{};
+    for (int r = 1; r <= p.rows; ++r) {
+        T rowMax = kernel.Neg();
+        kernel.template Row<true>(r, hold, hnew, bias, zero, [&](int c0, T hv, T) {
+            rowMax = V::Max(rowMax, kernel.Valid(c0, hv, kernel.Neg()));
+        });
+        const int m = V::HMax(rowMax);
+        if (m > top) {
+            top = m;
+            best.row = r;
+            best.column = kernel.FirstAtLeast(hnew, m);
+        }
+        S* t = hold;
+        hold = hnew;
+        hnew = t;
+        if (p.rowDone != nullptr)
+            p.rowDone(p.context, r, 0);
+    }
+    best.score = top - bias;
+    // A diagonal step adds at most the largest score to a value no higher than the top.
+    return V::kWide || static_cast<long>(top) + (p.largestScore > 0 ? p.largestScore : 0) <= V::kPos;
+}
+
+template <class V> void Reverse(const pairdp16::PassOf<typename V::S>& p, int target, Cell& best) {
+    using T = typename V::T;
+    using S = typename V::S;
+    constexpr int K = V::K;
+    const RowKernel<V> kernel(p);
+    const int h = p.gapExtend, gh = p.gapOpen + p.gapExtend;
+    const int span = p.columns + K + 1;
+    S* hold = p.h0;
+    S* hnew = p.h1;
+    for (int c = 0; c < span; ++c)
+        hold[c] = hnew[c] = p.d[c] = -1;
+    hold[0] = 0; // the diagonal of the corner cell
+    // The first cell's gap from the left: max(-1 - h, -1 - g - h), written as x0 - g - h.
+    const int first = (-1 - h) > (-1 - gh) ? (-1 - h) : (-1 - gh);
+    const int x0 = Clamp<V>(static_cast<long>(first) + gh);
+    int top = 0;
+    best = Cell{};
+    for (int r = 1; r <= p.rows; ++r) {
+        T rowMax = kernel.Neg();
+        kernel.template Row<false>(r, hold, hnew, x0, kernel.Neg(), [&](int c0, T hv, T) {
+            rowMax = V::Max(rowMax, kernel.Valid(c0, hv, kernel.Neg()));
+        });
+        const int m = V::HMax(rowMax);
+        if (m > top) {
+            best.row = r;
+            if (m >= target) {
+                best.column = kernel.FirstAtLeast(hnew, target);
+                best.score = m;
+                if (p.rowDone != nullptr)
+                    p.rowDone(p.context, r, best.column);
+                return;
+            }
+            top = m;
+            best.column = kernel.FirstAtLeast(hnew, m);
+        }
+        if (p.rowDone != nullptr)
+            p.rowDone(p.context, r, 0);
+        S* t = hold;
+        hold = hnew;
+        hnew = t;
+        hnew[0] = -1;
+    }
+    best.score = top;
+}
+
+template <class V> bool Half(const pairdp16::PassOf<typename V::S>& p, int start, int bias, const typename V::S** out) {
+    using T = typename V::T;
+    using S = typename V::S;
+    constexpr int K = V::K;
+    const RowKernel<V> kernel(p);
+    const long g = p.gapOpen, h = p.gapExtend;
+    const long maxScore = p.largestScore > 0 ? p.largestScore : 0;
+    const long low = V::kNeg + 1L, high = V::kPos - maxScore;
+    const auto fits = [&](long v) { return v >= low && v <= high; };
+    // Row 0 and column 0 fall by h a step from start; D lies one opening below.
+    const long edge = (p.columns > p.rows ? p.columns : p.rows);
+    if (!fits(bias) || !fits(start + bias) || !fits(start - edge * h + bias) || !fits(start - edge * h - g + bias) ||
+        !fits(start - g + bias))
+        return false;
+    const int span = p.columns + K + 1;
+    S* hold = p.h0;
+    S* hnew = p.h1;
+    hold[0] = static_cast<S>(bias);
+    for (int c = 1; c < span; ++c) {
+        const long k = c <= p.columns ? c : p.columns;
+        hold[c] = static_cast<S>(start - k * h + bias);
+        p.d[c] = static_cast<S>(start - k * h - g + bias);
+    }
+    T lowest = V::Set1(V::kPos);
+    T highest = kernel.Neg();
+    for (int r = 1; r <= p.rows; ++r) {
+        const int x0 = static_cast<int>(start - r * h + bias);
+        kernel.template Row<false>(r, hold, hnew, x0, kernel.Neg(), [&](int c0, T hv, T dv) {
+            lowest = V::Min(lowest, kernel.Valid(c0, dv, V::Set1(V::kPos)));
+            highest = V::Max(highest, kernel.Valid(c0, hv, kernel.Neg()));
+        });
+        hnew[0] = static_cast<S>(x0);
+        S* t = hold;
+        hold = hnew;
+        hnew = t;
+    }
+    p.d[0] = hold[0];
+    *out = hold;
+    // H is never below D, so the lowest D bounds every value kept.
+    return V::HMin(lowest) >= low && V::HMax(highest) <= high;
+}
+
+template <class V, class W> const pairdp16::Kernels* MakeKernels() {
+    static const pairdp16::Kernels kernels{V::K,        &Forward<V>, &Reverse<V>, &Half<V>,
+                                           &Forward<W>, &Reverse<W>, &Half<W>};
+    return &kernels;
+}
+
+} // namespace
