@@ -51,7 +51,8 @@ void* AllocateHugePageBuffer(std::size_t bytes) {
 }
 
 void FreeHugePageBuffer(void* p, std::size_t bytes) noexcept {
-    ::operator delete (p, WholeHugePages(bytes), std::align_val_t{kHugePage});
+    (void)bytes; // the unsized form: clang leaves sized deallocation off by default
+    ::operator delete (p, std::align_val_t{kHugePage});
 }
 
 void PrefaultInParallel(void* data, std::size_t bytes) {
