@@ -17,37 +17,31 @@ void AdviseHugePages(const void* data, std::size_t bytes);
 inline constexpr std::size_t kHugePageBuffer = std::size_t{4} << 20;
 inline constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
+// Faults in the pages under storage that holds no values yet, split over the OpenMP team, so that the first
+// touch of fresh memory (the costly part of filling it) is shared out; its bytes may be left zero. A no-op
+// for small buffers.
+void PrefaultInParallel(void* data, std::size_t bytes);
+
 // Resizes a vector or string to n values, asking for large pages before fresh memory is first written.
-template <class Container> void ResizeWithHugePages(Container& values, std::size_t n) {
+// With prefault, for a large buffer the caller then fills in parallel: the fresh pages are faulted in by
+// the team first, so the zero-fill of the resize runs over memory that is already there.
+template <class Container> void ResizeWithHugePages(Container& values, std::size_t n, bool prefault = false) {
     using T = typename Container::value_type;
     if (n > values.capacity() && n * sizeof(T) >= kHugePageBuffer) {
         Container fresh;
         fresh.reserve(n);
         AdviseHugePages(fresh.data(), n * sizeof(T));
+        if (prefault)
+            PrefaultInParallel(fresh.data(), n * sizeof(T));
         fresh.assign(values.begin(), values.end());
         values.swap(fresh);
     }
     values.resize(n);
 }
 
-// Faults in the pages under storage that holds no values yet, split over the OpenMP team, so that the first
-// touch of fresh memory (the costly part of filling it) is shared out; its bytes may be left zero. A no-op
-// for small buffers.
-void PrefaultInParallel(void* data, std::size_t bytes);
-
-// ResizeWithHugePages for a large buffer the caller then fills in parallel: the fresh pages are faulted in by
-// the team first, so the zero-fill of the resize runs over memory that is already there.
+// ResizeWithHugePages for a buffer the caller fills in parallel.
 template <class Container> void ResizeWithHugePagesInParallel(Container& values, std::size_t n) {
-    using T = typename Container::value_type;
-    if (n > values.capacity() && n * sizeof(T) >= kHugePageBuffer) {
-        Container fresh;
-        fresh.reserve(n);
-        AdviseHugePages(fresh.data(), n * sizeof(T));
-        PrefaultInParallel(fresh.data(), n * sizeof(T));
-        fresh.assign(values.begin(), values.end());
-        values.swap(fresh);
-    }
-    values.resize(n);
+    ResizeWithHugePages(values, n, true);
 }
 
 // Makes room for n values in an empty vector or string, asking for large pages before it is written.
