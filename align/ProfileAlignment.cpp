@@ -275,8 +275,15 @@ void CAlignEngine::PackProfiles() {
     for (std::size_t j = 0; j < columns; ++j)
         for (int k = 0; k < kPackedWidth; ++k)
             m_packed2ByEntry[static_cast<std::size_t>(k) * columns + j] = m_packed2[j * kPackedWidth + k];
-    m_scoreRow1.resize(columns);
-    m_scoreRow2.resize(columns);
+}
+
+void CAlignEngine::ProfileRows::Reserve(std::size_t length) {
+    for (auto* row : {&h, &d, &r, &s, &g})
+        if (row->size() < length)
+            row->resize(length);
+    for (auto* row : {&score1, &score2})
+        if (row->size() < length)
+            row->resize(length);
 }
 
 int CAlignEngine::ProfileColumnScore(int i, int j) const {
@@ -369,11 +376,11 @@ static ProfileCosts CostsOf(const std::vector<DpScore>& open1, const std::vector
             packed1.data(), packed2.data(), length1,      length2};
 }
 
-void CAlignEngine::ProfileForwardHalf(int A, int B, int mid, int N, int go1) {
+void CAlignEngine::ProfileForwardHalf(int A, int B, int mid, int N, int go1, ProfileRows& rows) const {
     const ProfileCosts k =
         CostsOf(m_open1, m_extend1, m_open2, m_extend2, m_packed1, m_packed2, m_profileLength1, m_profileLength2);
-    DpScore* H = m_rowH.data();
-    DpScore* D = m_rowD.data();
+    DpScore* H = rows.h.data();
+    DpScore* D = rows.d.data();
     H[0] = 0;
     DpScore t = -k.O1(A, B + 1);
     DpScore x = -k.E1(A, B + 1);
@@ -390,7 +397,7 @@ void CAlignEngine::ProfileForwardHalf(int A, int B, int mid, int N, int go1) {
         H[0] = t;
         DpScore left = t;
         DpScore f = t - k.O1(A + i, B + 1);
-        std::int32_t* score = m_scoreRow1.data();
+        std::int32_t* score = rows.score1.data();
         ScoreRow(m_packed1.data() + static_cast<std::size_t>(A + i) * kPackedWidth, m_packed2ByEntry.data(),
                  static_cast<std::int64_t>(m_profile2.size()), B + 1, N, score);
         for (int j = 1; j <= N; ++j) {
@@ -408,12 +415,12 @@ void CAlignEngine::ProfileForwardHalf(int A, int B, int mid, int N, int go1) {
     D[0] = H[0];
 }
 
-void CAlignEngine::ProfileReverseHalf(int A, int B, int M, int mid, int N, int go2) {
+void CAlignEngine::ProfileReverseHalf(int A, int B, int M, int mid, int N, int go2, ProfileRows& rows) const {
     const ProfileCosts k =
         CostsOf(m_open1, m_extend1, m_open2, m_extend2, m_packed1, m_packed2, m_profileLength1, m_profileLength2);
-    DpScore* R = m_rowR.data();
-    DpScore* Q = m_rowS.data();
-    DpScore* G = m_rowG.data();
+    DpScore* R = rows.r.data();
+    DpScore* Q = rows.s.data();
+    DpScore* G = rows.g.data();
     R[N] = 0;
     DpScore y = 0;
     for (int j = N - 1; j >= 0; --j) {
@@ -430,7 +437,7 @@ void CAlignEngine::ProfileReverseHalf(int A, int B, int M, int mid, int N, int g
         DpScore right = R[N];
         DpScore o = k.O1(A + i, B + N);
         DpScore f = R[N] - o;
-        std::int32_t* score = m_scoreRow2.data();
+        std::int32_t* score = rows.score2.data();
         ScoreRow(m_packed1.data() + static_cast<std::size_t>(A + i + 1) * kPackedWidth, m_packed2ByEntry.data(),
                  static_cast<std::int64_t>(m_profile2.size()), B + 1, N, score);
         for (int j = N - 1; j >= 0; --j) {
@@ -460,13 +467,41 @@ void CAlignEngine::ProfileReverseHalf(int A, int B, int M, int mid, int N, int g
 }
 
 DpScore CAlignEngine::ProfileDiff(int A, int B, int M, int N, int go1, int go2) {
+    m_profileRows.Reserve(static_cast<std::size_t>(std::max(N, 0)) + 1);
+    PathSteps steps;
+    steps.reserve(static_cast<std::size_t>(std::max(M, 0)) + static_cast<std::size_t>(std::max(N, 0)) + 1);
+    DpScore score = 0;
+    // Pieces are pure functions of their corners, each writing its own rows and steps, so the steps come
+    // out the same however the pieces are spread over threads.
+    if (static_cast<std::int64_t>(M) * N >= kParallelProfileCells && omp_get_max_threads() > 1) {
+#pragma omp parallel
+#pragma omp single
+        score = ProfileDiffSteps(A, B, M, N, go1, go2, m_profileRows, steps, true);
+    } else {
+        score = ProfileDiffSteps(A, B, M, N, go1, go2, m_profileRows, steps, false);
+    }
+    for (int step : steps) {
+        if (step == 0)
+            RecordProfileMatch();
+        else if (step > 0)
+            RecordProfileInsertion(step);
+        else
+            RecordProfileDeletion(-step);
+    }
+    return score;
+}
+
+// Scores of a column of profile 1 at row i against row j of profile 2 and the gap penalties are read from
+// the packed profiles only, so pieces may run at once.
+DpScore CAlignEngine::ProfileDiffSteps(int A, int B, int M, int N, int go1, int go2, ProfileRows& rows,
+                                       PathSteps& steps, bool tasks) const {
     if (N <= 0) {
         if (M > 0)
-            RecordProfileDeletion(M);
+            steps.push_back(-M);
         return -ProfileGapPenalty1(A, B, M);
     }
     if (M <= 0) {
-        RecordProfileInsertion(N);
+        steps.push_back(N);
         return -ProfileGapPenalty2(A, B, N);
     }
     if (M == 1) {
@@ -483,39 +518,35 @@ DpScore CAlignEngine::ProfileDiff(int A, int B, int M, int N, int go1, int go2) 
             }
         }
         if (column == 0) {
-            RecordProfileDeletion(1);
-            RecordProfileInsertion(N);
+            steps.push_back(-1);
+            steps.push_back(N);
         } else {
             if (column > 1)
-                RecordProfileInsertion(column - 1);
-            RecordProfileMatch();
+                steps.push_back(column - 1);
+            steps.push_back(0);
             if (N - column > 0)
-                RecordProfileInsertion(N - column);
+                steps.push_back(N - column);
         }
         return best;
     }
 
     const int mid = M / 2;
     // Separate rows for the two halves: the same result in either order or at once.
-    const bool parallel = static_cast<std::int64_t>(M) * N >= kParallelProfileCells;
-    if (parallel && omp_get_max_threads() > 1) {
-#pragma omp parallel sections num_threads(2)
-        {
-#pragma omp section
-            ProfileForwardHalf(A, B, mid, N, go1);
-#pragma omp section
-            ProfileReverseHalf(A, B, M, mid, N, go2);
-        }
+    if (tasks && static_cast<std::int64_t>(M) * N >= kParallelProfileCells) {
+#pragma omp task default(shared)
+        ProfileForwardHalf(A, B, mid, N, go1, rows);
+        ProfileReverseHalf(A, B, M, mid, N, go2, rows);
+#pragma omp taskwait
     } else {
-        ProfileForwardHalf(A, B, mid, N, go1);
-        ProfileReverseHalf(A, B, M, mid, N, go2);
+        ProfileForwardHalf(A, B, mid, N, go1, rows);
+        ProfileReverseHalf(A, B, M, mid, N, go2, rows);
     }
 
-    const DpScore* H = m_rowH.data();
-    const DpScore* D = m_rowD.data();
-    const DpScore* R = m_rowR.data();
-    const DpScore* Q = m_rowS.data();
-    const DpScore* G = m_rowG.data();
+    const DpScore* H = rows.h.data();
+    const DpScore* D = rows.d.data();
+    const DpScore* R = rows.r.data();
+    const DpScore* Q = rows.s.data();
+    const DpScore* G = rows.g.data();
     DpScore best = H[0] + R[0];
     int column = 0;
     int kind = 1;
@@ -534,13 +565,34 @@ DpScore CAlignEngine::ProfileDiff(int A, int B, int M, int N, int go1, int go2) 
             kind = 2;
         }
     }
-    if (kind == 1) {
-        ProfileDiff(A, B, mid, column, 1, 1);
-        ProfileDiff(A + mid, B + column, M - mid, N - column, 1, 1);
+    // The second piece's corner, size and openings; the first ends at (A + mid1, B + column).
+    const int mid1 = kind == 1 ? mid : mid - 1;
+    const int A2 = kind == 1 ? A + mid : A + mid + 1;
+    const int M2 = kind == 1 ? M - mid : M - mid - 1;
+    const int N2 = N - column;
+    const int goEnd1 = kind == 1 ? 1 : 0;
+    const int goStart2 = kind == 1 ? 1 : 0;
+    const bool split = tasks && static_cast<std::int64_t>(M2) * N2 >= kParallelProfileCells &&
+                       static_cast<std::int64_t>(mid1) * column >= kParallelProfileCells;
+    if (split) {
+        // The second piece in a task with rows of its own; its steps follow the first's.
+        PathSteps second;
+#pragma omp task default(shared)
+        {
+            ProfileRows own;
+            own.Reserve(static_cast<std::size_t>(N2) + 1);
+            ProfileDiffSteps(A2, B + column, M2, N2, goStart2, 1, own, second, true);
+        }
+        ProfileDiffSteps(A, B, mid1, column, 1, goEnd1, rows, steps, true);
+#pragma omp taskwait
+        if (kind == 2)
+            steps.push_back(-2);
+        steps.insert(steps.end(), second.begin(), second.end());
     } else {
-        ProfileDiff(A, B, mid - 1, column, 1, 0);
-        RecordProfileDeletion(2);
-        ProfileDiff(A + mid + 1, B + column, M - mid - 1, N - column, 0, 1);
+        ProfileDiffSteps(A, B, mid1, column, 1, goEnd1, rows, steps, tasks);
+        if (kind == 2)
+            steps.push_back(-2);
+        ProfileDiffSteps(A2, B + column, M2, N2, goStart2, 1, rows, steps, tasks);
     }
     return best;
 }
