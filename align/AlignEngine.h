@@ -206,7 +206,8 @@ private:
     void ReleaseWorkStorage();
     bool SelectPairwiseTable(MatrixTable& table, float& openFactor, float& extendFactor);
     void PairGapScores(int i, int j, DpScore& open, DpScore& extend) const;
-    void MeasurePair(PairAligner& aligner, int i, int j, bool report);
+    // profileReady: the aligner's profile was built for sequence j by the pair before.
+    void MeasurePair(PairAligner& aligner, int i, int j, bool report, bool profileReady);
     float RecordIdentity(const PairAligner& aligner, int i, int j);
     void PackProfiles();
     // One step of a path: 0 a match, +k k columns of profile 2 against gaps, -k k of profile 1.
