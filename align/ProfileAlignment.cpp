@@ -25,6 +25,9 @@ constexpr std::array<int, 24> kResidueGapValues = MakeResidueGapValues();
 // Halves smaller than this run in the calling thread.
 constexpr std::int64_t kParallelProfileCells = 4096;
 
+// Profiles of fewer cells (columns x rows) are built in the calling thread.
+constexpr std::int64_t kParallelBuildCells = 32768;
+
 // Profile entries that take part in a column score: the residue codes and the two gap codes.
 constexpr int kPackedWidth = 32;
 
@@ -91,6 +94,7 @@ void CAlignEngine::CalcGapCoefficients(int firstRow, int lastRow, std::vector<in
 
     std::vector<int> residueValues(static_cast<std::size_t>(length), 0);
     if (!m_isNucleotide && residueSpecific) {
+#pragma omp parallel for schedule(static) if (static_cast <std::int64_t>(length) * n >= kParallelBuildCells)
         for (int c = 0; c < length; ++c) {
             int sum = 0;
             for (int r = firstRow; r <= lastRow; ++r) {
@@ -171,6 +175,8 @@ void CAlignEngine::BuildScoreProfile(Profile& profile, const std::vector<int>& g
         total += weights[r];
     const float weightSum = static_cast<float>(total > 0 ? total : 1);
     const auto& W = m_scoreMatrix;
+    // Columns are independent: each reads the rows and writes its own profile row.
+#pragma omp parallel for schedule(static) if (static_cast <std::int64_t>(length) * n >= kParallelBuildCells)
     for (int c = 0; c < length; ++c) {
         std::array<std::int64_t, kScoreMatrixSize> counts{};
         for (int r = firstRow; r <= lastRow; ++r) {
@@ -209,6 +215,8 @@ void CAlignEngine::BuildCountProfile(Profile& profile, const std::vector<int>& w
     for (int r = firstRow; r <= lastRow; ++r)
         total += weights[r];
     const float weightSum = static_cast<float>(total > 0 ? total : 1);
+    const std::int64_t cells = static_cast<std::int64_t>(length) * (lastRow - firstRow + 1);
+#pragma omp parallel for schedule(static) if (cells >= kParallelBuildCells)
     for (int c = 0; c < length; ++c) {
         std::array<std::int64_t, kScoreMatrixSize> counts{};
         for (int r = firstRow; r <= lastRow; ++r) {
