@@ -214,8 +214,9 @@ private:
     using PathSteps = std::vector<int>;
     DpScore ProfileDiffSteps(int A, int B, int M, int N, int go1, int go2, ProfileRows& rows, PathSteps& steps,
                              bool tasks) const;
-    void ProfileForwardHalf(int A, int B, int mid, int N, int go1, ProfileRows& rows) const;
-    void ProfileReverseHalf(int A, int B, int M, int mid, int N, int go2, ProfileRows& rows) const;
+    // tasks: the rows' column scores may be made a block ahead by another thread.
+    void ProfileForwardHalf(int A, int B, int mid, int N, int go1, ProfileRows& rows, bool tasks) const;
+    void ProfileReverseHalf(int A, int B, int M, int mid, int N, int go2, ProfileRows& rows, bool tasks) const;
     void RecordProfileMatch();
     void RecordProfileInsertion(int k);
     void RecordProfileDeletion(int k);

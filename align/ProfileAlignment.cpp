@@ -25,6 +25,9 @@ constexpr std::array<int, 24> kResidueGapValues = MakeResidueGapValues();
 // Halves smaller than this run in the calling thread.
 constexpr std::int64_t kParallelProfileCells = 4096;
 
+// Halves of fewer cells score their rows as they take them, not a block ahead in another thread.
+constexpr std::int64_t kAheadCells = 16384;
+
 // Profiles of fewer cells (columns x rows) are built in the calling thread.
 constexpr std::int64_t kParallelBuildCells = 32768;
 
@@ -258,6 +261,70 @@ ScoreRow(const std::int32_t* __restrict a, const std::int32_t* __restrict byEntr
         out[t] /= 10;
 }
 
+// The column scores of a half's rows in the order the half takes them (profile 1 rows first, first + step,
+// ...). Alone, each row is scored when it is taken; with tasks, blocks of rows are scored a block ahead
+// by another thread while this one runs the dynamic programming, in two blocks of storage.
+class HalfScores {
+public:
+    HalfScores(const std::int32_t* packed1, const std::int32_t* byEntry, std::int64_t columns, int B, int N, int first,
+               int step, int count, std::int32_t* single, bool ahead)
+        : m_packed1(packed1), m_byEntry(byEntry), m_columns(columns), m_B(B), m_N(N), m_first(first), m_step(step),
+          m_count(count), m_single(single), m_ahead(ahead) {
+        if (m_ahead)
+            m_blocks.resize(2 * static_cast<std::size_t>(kBlockRows) * static_cast<std::size_t>(N));
+    }
+    ~HalfScores() {
+        if (m_ahead) {
+#pragma omp taskwait
+        }
+    }
+    HalfScores(const HalfScores&) = delete;
+    HalfScores& operator=(const HalfScores&) = delete;
+
+    // Scores of the t-th row taken, t = 0, 1, ... in order.
+    const std::int32_t* Row(int t) {
+        if (!m_ahead) {
+            Score(t, 1, m_single);
+            return m_single;
+        }
+        const int block = t / kBlockRows;
+        if (t % kBlockRows == 0) {
+            // The block ahead is written while this one is read, so its storage is free again here.
+#pragma omp taskwait
+            if (block == 0)
+                Score(0, std::min(kBlockRows, m_count), Block(0));
+            const int next = (block + 1) * kBlockRows;
+            if (next < m_count) {
+                std::int32_t* out = Block(block + 1);
+                const int rows = std::min(kBlockRows, m_count - next);
+#pragma omp task default(shared) firstprivate(next, rows, out)
+                Score(next, rows, out);
+            }
+        }
+        return Block(block) + static_cast<std::size_t>(t % kBlockRows) * static_cast<std::size_t>(m_N);
+    }
+
+private:
+    static constexpr int kBlockRows = 16;
+    std::int32_t* Block(int block) {
+        return m_blocks.data() + static_cast<std::size_t>(block % 2) * kBlockRows * static_cast<std::size_t>(m_N);
+    }
+    void Score(int t, int rows, std::int32_t* out) const {
+        for (int k = 0; k < rows; ++k) {
+            const std::int64_t row = m_first + static_cast<std::int64_t>(m_step) * (t + k);
+            ScoreRow(m_packed1 + static_cast<std::size_t>(row) * kPackedWidth, m_byEntry, m_columns, m_B + 1, m_N,
+                     out + static_cast<std::size_t>(k) * static_cast<std::size_t>(m_N));
+        }
+    }
+    const std::int32_t* m_packed1;
+    const std::int32_t* m_byEntry;
+    std::int64_t m_columns;
+    int m_B, m_N, m_first, m_step, m_count;
+    std::int32_t* m_single;
+    bool m_ahead;
+    std::vector<std::int32_t> m_blocks;
+};
+
 void CAlignEngine::PackProfiles() {
     const auto pack = [&](const Profile& profile, std::vector<std::int32_t>& packed, std::vector<DpScore>& open,
                           std::vector<DpScore>& extend) {
@@ -384,7 +451,7 @@ static ProfileCosts CostsOf(const std::vector<DpScore>& open1, const std::vector
             packed1.data(), packed2.data(), length1,      length2};
 }
 
-void CAlignEngine::ProfileForwardHalf(int A, int B, int mid, int N, int go1, ProfileRows& rows) const {
+void CAlignEngine::ProfileForwardHalf(int A, int B, int mid, int N, int go1, ProfileRows& rows, bool tasks) const {
     const ProfileCosts k =
         CostsOf(m_open1, m_extend1, m_open2, m_extend2, m_packed1, m_packed2, m_profileLength1, m_profileLength2);
     DpScore* H = rows.h.data();
@@ -399,15 +466,15 @@ void CAlignEngine::ProfileForwardHalf(int A, int B, int mid, int N, int go1, Pro
     }
     t = go1 != 0 ? -k.O2(A + 1, B) : 0;
     x = -k.E2(A + 1, B);
+    HalfScores scores(m_packed1.data(), m_packed2ByEntry.data(), static_cast<std::int64_t>(m_profile2.size()), B, N,
+                      A + 1, 1, mid, rows.score1.data(), tasks && static_cast<std::int64_t>(mid) * N >= kAheadCells);
     for (int i = 1; i <= mid; ++i) {
         DpScore s = H[0];
         t += x;
         H[0] = t;
         DpScore left = t;
         DpScore f = t - k.O1(A + i, B + 1);
-        std::int32_t* score = rows.score1.data();
-        ScoreRow(m_packed1.data() + static_cast<std::size_t>(A + i) * kPackedWidth, m_packed2ByEntry.data(),
-                 static_cast<std::int64_t>(m_profile2.size()), B + 1, N, score);
+        const std::int32_t* score = scores.Row(i - 1);
         for (int j = 1; j <= N; ++j) {
             const DpScore e1 = k.E1(A + i, B + j);
             f = std::max(f - e1, left - k.O1(A + i, B + j) - e1);
@@ -423,7 +490,8 @@ void CAlignEngine::ProfileForwardHalf(int A, int B, int mid, int N, int go1, Pro
     D[0] = H[0];
 }
 
-void CAlignEngine::ProfileReverseHalf(int A, int B, int M, int mid, int N, int go2, ProfileRows& rows) const {
+void CAlignEngine::ProfileReverseHalf(int A, int B, int M, int mid, int N, int go2, ProfileRows& rows,
+                                      bool tasks) const {
     const ProfileCosts k =
         CostsOf(m_open1, m_extend1, m_open2, m_extend2, m_packed1, m_packed2, m_profileLength1, m_profileLength2);
     DpScore* R = rows.r.data();
@@ -438,6 +506,9 @@ void CAlignEngine::ProfileReverseHalf(int A, int B, int M, int mid, int N, int g
         G[j] = k.O2(A + M, B + j);
     }
     y = 0;
+    HalfScores scores(m_packed1.data(), m_packed2ByEntry.data(), static_cast<std::int64_t>(m_profile2.size()), B, N,
+                      A + M, -1, M - mid, rows.score2.data(),
+                      tasks && static_cast<std::int64_t>(M - mid) * N >= kAheadCells);
     for (int i = M - 1; i >= mid; --i) {
         DpScore s = R[N];
         y -= k.E2(A + i + 1, B + N);
@@ -445,9 +516,7 @@ void CAlignEngine::ProfileReverseHalf(int A, int B, int M, int mid, int N, int g
         DpScore right = R[N];
         DpScore o = k.O1(A + i, B + N);
         DpScore f = R[N] - o;
-        std::int32_t* score = rows.score2.data();
-        ScoreRow(m_packed1.data() + static_cast<std::size_t>(A + i + 1) * kPackedWidth, m_packed2ByEntry.data(),
-                 static_cast<std::int64_t>(m_profile2.size()), B + 1, N, score);
+        const std::int32_t* score = scores.Row(M - 1 - i);
         for (int j = N - 1; j >= 0; --j) {
             const DpScore g = k.O1(A + i, B + j + 1);
             const DpScore e1 = k.E1(A + i, B + j + 1);
@@ -542,12 +611,12 @@ DpScore CAlignEngine::ProfileDiffSteps(int A, int B, int M, int N, int go1, int 
     // Separate rows for the two halves: the same result in either order or at once.
     if (tasks && static_cast<std::int64_t>(M) * N >= kParallelProfileCells) {
 #pragma omp task default(shared)
-        ProfileForwardHalf(A, B, mid, N, go1, rows);
-        ProfileReverseHalf(A, B, M, mid, N, go2, rows);
+        ProfileForwardHalf(A, B, mid, N, go1, rows, true);
+        ProfileReverseHalf(A, B, M, mid, N, go2, rows, true);
 #pragma omp taskwait
     } else {
-        ProfileForwardHalf(A, B, mid, N, go1, rows);
-        ProfileReverseHalf(A, B, M, mid, N, go2, rows);
+        ProfileForwardHalf(A, B, mid, N, go1, rows, false);
+        ProfileReverseHalf(A, B, M, mid, N, go2, rows, false);
     }
 
     const DpScore* H = rows.h.data();
@@ -583,15 +652,17 @@ DpScore CAlignEngine::ProfileDiffSteps(int A, int B, int M, int N, int go1, int 
     const bool split = tasks && static_cast<std::int64_t>(M2) * N2 >= kParallelProfileCells &&
                        static_cast<std::int64_t>(mid1) * column >= kParallelProfileCells;
     if (split) {
-        // The second piece in a task with rows of its own; its steps follow the first's.
+        // Both pieces as tasks (a taskwait inside one then waits for its own tasks alone); the second has
+        // rows of its own, and its steps follow the first's.
         PathSteps second;
+#pragma omp task default(shared)
+        ProfileDiffSteps(A, B, mid1, column, 1, goEnd1, rows, steps, true);
 #pragma omp task default(shared)
         {
             ProfileRows own;
             own.Reserve(static_cast<std::size_t>(N2) + 1);
             ProfileDiffSteps(A2, B + column, M2, N2, goStart2, 1, own, second, true);
         }
-        ProfileDiffSteps(A, B, mid1, column, 1, goEnd1, rows, steps, true);
 #pragma omp taskwait
         if (kind == 2)
             steps.push_back(-2);
