@@ -115,8 +115,8 @@ void CAlignEngine::ReleaseWorkStorage() {
     m_profile2.clear();
     m_packed1.clear();
     m_packed2.clear();
-    for (auto* row : {&m_packed2ByEntry, &m_scoreRow1, &m_scoreRow2})
-        *row = std::vector<std::int32_t>();
-    for (auto* row : {&m_rowH, &m_rowD, &m_rowR, &m_rowS, &m_rowG, &m_open1, &m_extend1, &m_open2, &m_extend2})
+    m_packed2ByEntry = std::vector<std::int32_t>();
+    m_profileRows = ProfileRows{};
+    for (auto* row : {&m_open1, &m_extend1, &m_open2, &m_extend2})
         *row = std::vector<DpScore>();
 }

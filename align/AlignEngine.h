@@ -186,7 +186,14 @@ public:
 
     Profile m_profile1, m_profile2;
     std::string m_path1, m_path2;
-    std::vector<DpScore> m_rowH, m_rowD, m_rowR, m_rowS, m_rowG;
+    // Work rows of one divide-and-conquer step: H and D of the forward half, R, S and G of the reverse
+    // half, and each half's column scores. Pieces that run at once have their own.
+    struct ProfileRows {
+        std::vector<DpScore> h, d, r, s, g;
+        std::vector<std::int32_t> score1, score2;
+        void Reserve(std::size_t length);
+    };
+    ProfileRows m_profileRows;
 
     // ---- Output (AlignmentOutput.cpp) ----
     void CreateAlignmentOutput(int n);
@@ -199,19 +206,24 @@ private:
     void ReleaseWorkStorage();
     bool SelectPairwiseTable(MatrixTable& table, float& openFactor, float& extendFactor);
     void PairGapScores(int i, int j, DpScore& open, DpScore& extend) const;
-    void MeasurePair(PairAligner& aligner, int i, int j, bool report);
+    // profileReady: the aligner's profile was built for sequence j by the pair before.
+    void MeasurePair(PairAligner& aligner, int i, int j, bool report, bool profileReady);
     float RecordIdentity(const PairAligner& aligner, int i, int j);
     void PackProfiles();
-    void ProfileForwardHalf(int A, int B, int mid, int N, int go1);
-    void ProfileReverseHalf(int A, int B, int M, int mid, int N, int go2);
+    // One step of a path: 0 a match, +k k columns of profile 2 against gaps, -k k of profile 1.
+    using PathSteps = std::vector<int>;
+    DpScore ProfileDiffSteps(int A, int B, int M, int N, int go1, int go2, ProfileRows& rows, PathSteps& steps,
+                             bool tasks) const;
+    // tasks: the rows' column scores may be made a block ahead by another thread.
+    void ProfileForwardHalf(int A, int B, int mid, int N, int go1, ProfileRows& rows, bool tasks) const;
+    void ProfileReverseHalf(int A, int B, int M, int mid, int N, int go2, ProfileRows& rows, bool tasks) const;
     void RecordProfileMatch();
     void RecordProfileInsertion(int k);
     void RecordProfileDeletion(int k);
 
     // Packed residue and gap-code entries of the profiles, 32 per column, for the column score.
     std::vector<std::int32_t> m_packed1, m_packed2;
-    std::vector<std::int32_t> m_packed2ByEntry;         // m_packed2 entry-major, for whole score rows
-    std::vector<std::int32_t> m_scoreRow1, m_scoreRow2; // a row's column scores in each half
+    std::vector<std::int32_t> m_packed2ByEntry; // m_packed2 entry-major, for whole score rows
     float m_pairOpenFactor = 1.0f, m_pairExtendFactor = 1.0f;
     PairAligner m_pairAligner; // the engine's own pair, for ForwardPass/ReversePass/PairDiff
     std::unique_ptr<PairScores> m_pairScores;

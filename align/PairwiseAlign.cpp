@@ -231,8 +231,12 @@ void PairAligner::Report(std::int64_t done, std::int64_t total, bool reverse) co
 }
 
 void PairAligner::ForwardPass(int n, int m) {
-    assert(rowH.size() > static_cast<std::size_t>(m));
     BuildProfile(m);
+    ForwardPassOnProfile(n, m);
+}
+
+void PairAligner::ForwardPassOnProfile(int n, int m) {
+    assert(rowH.size() > static_cast<std::size_t>(m));
     localBound = -1;
     if (Fits16(m)) {
         pairdp16::Pass pass = MakePass<std::int16_t>(false, 0, seq1, 1, n, m, 0);

@@ -61,6 +61,8 @@ struct PairAligner {
 
     // Best local score and its end cell (the first in row order reaching it). O(n m) time, O(m) space.
     void ForwardPass(int n, int m);
+    // The same on the profile BuildProfile(m) made for this seq2, which pairs sharing seq2 keep.
+    void ForwardPassOnProfile(int n, int m);
     // Start cell of the local alignment that ends at (end1, end2).
     void ReversePass();
     // Global alignment of residues A+1..A+M of seq1 with B+1..B+N of seq2; tb/te replace the gap

@@ -85,6 +85,41 @@ int CAlignEngine::PairwiseAlign() {
     // Pairs are independent and each writes only its own two cells; the first thread alone reports, so a
     // serial run shows every text and percentage in order. One pair splits its halves over two threads.
     const bool parallelPairs = pairCount > 1 && omp_get_max_threads() > 1;
+    // On several threads a thread takes every pair of one second sequence at once and builds that
+    // sequence's score profile once; the groups with the most work go first, so none is left for last.
+    std::vector<int> groups;
+    if (parallelPairs) {
+        for (int j = 2; j <= n; ++j)
+            groups.push_back(j);
+        const auto work = [&](int j) {
+            std::int64_t cells = 0;
+            for (int i = 1; i < j; ++i)
+                cells += static_cast<std::int64_t>(m_lengths[i] + 1) * (m_lengths[j] + 1);
+            return cells;
+        };
+        std::vector<std::int64_t> cells(static_cast<std::size_t>(n) + 1, 0);
+        for (int j : groups)
+            cells[static_cast<std::size_t>(j)] = work(j);
+        std::stable_sort(groups.begin(), groups.end(), [&](int a, int b) {
+            return cells[static_cast<std::size_t>(a)] > cells[static_cast<std::size_t>(b)];
+        });
+    }
+    const std::int64_t groupCount = static_cast<std::int64_t>(groups.size());
+    const auto keepLast = [&](const PairAligner& aligner, int i, int j) {
+        m_pairSeq1 = i;
+        m_pairSeq2 = j;
+        m_pairGapOpenScore = aligner.gapOpen;
+        m_pairGapExtendScore = aligner.gapExtend;
+        m_pairBestScore = aligner.bestScore;
+        m_pairEnd1 = aligner.end1;
+        m_pairEnd2 = aligner.end2;
+        m_pairStart1 = aligner.start1;
+        m_pairStart2 = aligner.start2;
+        m_displacements = aligner.displacements;
+        m_displacementCount = static_cast<int>(aligner.displacements.size());
+        m_lastDisplacement = aligner.lastDisplacement;
+        m_pairIdentity = RecordIdentity(aligner, i, j);
+    };
 #pragma omp parallel if (parallelPairs)
     {
         PairAligner aligner;
@@ -94,24 +129,22 @@ int CAlignEngine::PairwiseAlign() {
         aligner.parallelHalves = !parallelPairs && omp_get_max_threads() > 1;
         const bool report = omp_get_thread_num() == 0;
         aligner.progress = report ? m_progress.get() : nullptr;
+        if (parallelPairs) {
 #pragma omp for schedule(dynamic, 1)
-        for (std::int64_t k = 0; k < pairCount; ++k) {
-            const auto [i, j] = pairs[static_cast<std::size_t>(k)];
-            MeasurePair(aligner, i, j, report);
-            if (k == pairCount - 1) {
-                m_pairSeq1 = i;
-                m_pairSeq2 = j;
-                m_pairGapOpenScore = aligner.gapOpen;
-                m_pairGapExtendScore = aligner.gapExtend;
-                m_pairBestScore = aligner.bestScore;
-                m_pairEnd1 = aligner.end1;
-                m_pairEnd2 = aligner.end2;
-                m_pairStart1 = aligner.start1;
-                m_pairStart2 = aligner.start2;
-                m_displacements = aligner.displacements;
-                m_displacementCount = static_cast<int>(aligner.displacements.size());
-                m_lastDisplacement = aligner.lastDisplacement;
-                m_pairIdentity = RecordIdentity(aligner, i, j);
+            for (std::int64_t g = 0; g < groupCount; ++g) {
+                const int j = groups[static_cast<std::size_t>(g)];
+                for (int i = 1; i < j; ++i) {
+                    MeasurePair(aligner, i, j, report, i > 1);
+                    if (i == n - 1 && j == n)
+                        keepLast(aligner, i, j);
+                }
+            }
+        } else {
+            for (std::int64_t k = 0; k < pairCount; ++k) {
+                const auto [i, j] = pairs[static_cast<std::size_t>(k)];
+                MeasurePair(aligner, i, j, report, false);
+                if (k == pairCount - 1)
+                    keepLast(aligner, i, j);
             }
         }
     }
@@ -132,7 +165,7 @@ void CAlignEngine::PairGapScores(int i, int j, DpScore& open, DpScore& extend) c
     extend = TruncateScore(static_cast<float>(m_pairMatrixScale) * m_pairGapExtend);
 }
 
-void CAlignEngine::MeasurePair(PairAligner& aligner, int i, int j, bool report) {
+void CAlignEngine::MeasurePair(PairAligner& aligner, int i, int j, bool report, bool profileReady) {
     if (report)
         SetStatus("Pairwise alignment: sequence " + std::to_string(i) + " to sequence " + std::to_string(j));
     PairGapScores(i, j, aligner.gapOpen, aligner.gapExtend);
@@ -143,7 +176,10 @@ void CAlignEngine::MeasurePair(PairAligner& aligner, int i, int j, bool report) 
         SetStatus("Forward pass");
         SetProgress(0);
     }
-    aligner.ForwardPass(m_lengths[i], m_lengths[j]);
+    if (profileReady)
+        aligner.ForwardPassOnProfile(m_lengths[i], m_lengths[j]);
+    else
+        aligner.ForwardPass(m_lengths[i], m_lengths[j]);
     if (report) {
         SetStatus("Reverse pass");
         SetProgress(0);

@@ -25,6 +25,12 @@ constexpr std::array<int, 24> kResidueGapValues = MakeResidueGapValues();
 // Halves smaller than this run in the calling thread.
 constexpr std::int64_t kParallelProfileCells = 4096;
 
+// Halves of fewer cells score their rows as they take them, not a block ahead in another thread.
+constexpr std::int64_t kAheadCells = 16384;
+
+// Profiles of fewer cells (columns x rows) are built in the calling thread.
+constexpr std::int64_t kParallelBuildCells = 32768;
+
 // Profile entries that take part in a column score: the residue codes and the two gap codes.
 constexpr int kPackedWidth = 32;
 
@@ -91,6 +97,7 @@ void CAlignEngine::CalcGapCoefficients(int firstRow, int lastRow, std::vector<in
 
     std::vector<int> residueValues(static_cast<std::size_t>(length), 0);
     if (!m_isNucleotide && residueSpecific) {
+#pragma omp parallel for schedule(static) if (static_cast <std::int64_t>(length) * n >= kParallelBuildCells)
         for (int c = 0; c < length; ++c) {
             int sum = 0;
             for (int r = firstRow; r <= lastRow; ++r) {
@@ -171,6 +178,8 @@ void CAlignEngine::BuildScoreProfile(Profile& profile, const std::vector<int>& g
         total += weights[r];
     const float weightSum = static_cast<float>(total > 0 ? total : 1);
     const auto& W = m_scoreMatrix;
+    // Columns are independent: each reads the rows and writes its own profile row.
+#pragma omp parallel for schedule(static) if (static_cast <std::int64_t>(length) * n >= kParallelBuildCells)
     for (int c = 0; c < length; ++c) {
         std::array<std::int64_t, kScoreMatrixSize> counts{};
         for (int r = firstRow; r <= lastRow; ++r) {
@@ -209,6 +218,8 @@ void CAlignEngine::BuildCountProfile(Profile& profile, const std::vector<int>& w
     for (int r = firstRow; r <= lastRow; ++r)
         total += weights[r];
     const float weightSum = static_cast<float>(total > 0 ? total : 1);
+    const std::int64_t cells = static_cast<std::int64_t>(length) * (lastRow - firstRow + 1);
+#pragma omp parallel for schedule(static) if (cells >= kParallelBuildCells)
     for (int c = 0; c < length; ++c) {
         std::array<std::int64_t, kScoreMatrixSize> counts{};
         for (int r = firstRow; r <= lastRow; ++r) {
@@ -250,6 +261,70 @@ ScoreRow(const std::int32_t* __restrict a, const std::int32_t* __restrict byEntr
         out[t] /= 10;
 }
 
+// The column scores of a half's rows in the order the half takes them (profile 1 rows first, first + step,
+// ...). Alone, each row is scored when it is taken; with tasks, blocks of rows are scored a block ahead
+// by another thread while this one runs the dynamic programming, in two blocks of storage.
+class HalfScores {
+public:
+    HalfScores(const std::int32_t* packed1, const std::int32_t* byEntry, std::int64_t columns, int B, int N, int first,
+               int step, int count, std::int32_t* single, bool ahead)
+        : m_packed1(packed1), m_byEntry(byEntry), m_columns(columns), m_B(B), m_N(N), m_first(first), m_step(step),
+          m_count(count), m_single(single), m_ahead(ahead) {
+        if (m_ahead)
+            m_blocks.resize(2 * static_cast<std::size_t>(kBlockRows) * static_cast<std::size_t>(N));
+    }
+    ~HalfScores() {
+        if (m_ahead) {
+#pragma omp taskwait
+        }
+    }
+    HalfScores(const HalfScores&) = delete;
+    HalfScores& operator=(const HalfScores&) = delete;
+
+    // Scores of the t-th row taken, t = 0, 1, ... in order.
+    const std::int32_t* Row(int t) {
+        if (!m_ahead) {
+            Score(t, 1, m_single);
+            return m_single;
+        }
+        const int block = t / kBlockRows;
+        if (t % kBlockRows == 0) {
+            // The block ahead is written while this one is read, so its storage is free again here.
+#pragma omp taskwait
+            if (block == 0)
+                Score(0, std::min(kBlockRows, m_count), Block(0));
+            const int next = (block + 1) * kBlockRows;
+            if (next < m_count) {
+                std::int32_t* out = Block(block + 1);
+                const int rows = std::min(kBlockRows, m_count - next);
+#pragma omp task default(shared) firstprivate(next, rows, out)
+                Score(next, rows, out);
+            }
+        }
+        return Block(block) + static_cast<std::size_t>(t % kBlockRows) * static_cast<std::size_t>(m_N);
+    }
+
+private:
+    static constexpr int kBlockRows = 16;
+    std::int32_t* Block(int block) {
+        return m_blocks.data() + static_cast<std::size_t>(block % 2) * kBlockRows * static_cast<std::size_t>(m_N);
+    }
+    void Score(int t, int rows, std::int32_t* out) const {
+        for (int k = 0; k < rows; ++k) {
+            const std::int64_t row = m_first + static_cast<std::int64_t>(m_step) * (t + k);
+            ScoreRow(m_packed1 + static_cast<std::size_t>(row) * kPackedWidth, m_byEntry, m_columns, m_B + 1, m_N,
+                     out + static_cast<std::size_t>(k) * static_cast<std::size_t>(m_N));
+        }
+    }
+    const std::int32_t* m_packed1;
+    const std::int32_t* m_byEntry;
+    std::int64_t m_columns;
+    int m_B, m_N, m_first, m_step, m_count;
+    std::int32_t* m_single;
+    bool m_ahead;
+    std::vector<std::int32_t> m_blocks;
+};
+
 void CAlignEngine::PackProfiles() {
     const auto pack = [&](const Profile& profile, std::vector<std::int32_t>& packed, std::vector<DpScore>& open,
                           std::vector<DpScore>& extend) {
@@ -275,8 +350,15 @@ void CAlignEngine::PackProfiles() {
     for (std::size_t j = 0; j < columns; ++j)
         for (int k = 0; k < kPackedWidth; ++k)
             m_packed2ByEntry[static_cast<std::size_t>(k) * columns + j] = m_packed2[j * kPackedWidth + k];
-    m_scoreRow1.resize(columns);
-    m_scoreRow2.resize(columns);
+}
+
+void CAlignEngine::ProfileRows::Reserve(std::size_t length) {
+    for (auto* row : {&h, &d, &r, &s, &g})
+        if (row->size() < length)
+            row->resize(length);
+    for (auto* row : {&score1, &score2})
+        if (row->size() < length)
+            row->resize(length);
 }
 
 int CAlignEngine::ProfileColumnScore(int i, int j) const {
@@ -369,11 +451,11 @@ static ProfileCosts CostsOf(const std::vector<DpScore>& open1, const std::vector
             packed1.data(), packed2.data(), length1,      length2};
 }
 
-void CAlignEngine::ProfileForwardHalf(int A, int B, int mid, int N, int go1) {
+void CAlignEngine::ProfileForwardHalf(int A, int B, int mid, int N, int go1, ProfileRows& rows, bool tasks) const {
     const ProfileCosts k =
         CostsOf(m_open1, m_extend1, m_open2, m_extend2, m_packed1, m_packed2, m_profileLength1, m_profileLength2);
-    DpScore* H = m_rowH.data();
-    DpScore* D = m_rowD.data();
+    DpScore* H = rows.h.data();
+    DpScore* D = rows.d.data();
     H[0] = 0;
     DpScore t = -k.O1(A, B + 1);
     DpScore x = -k.E1(A, B + 1);
@@ -384,15 +466,15 @@ void CAlignEngine::ProfileForwardHalf(int A, int B, int mid, int N, int go1) {
     }
     t = go1 != 0 ? -k.O2(A + 1, B) : 0;
     x = -k.E2(A + 1, B);
+    HalfScores scores(m_packed1.data(), m_packed2ByEntry.data(), static_cast<std::int64_t>(m_profile2.size()), B, N,
+                      A + 1, 1, mid, rows.score1.data(), tasks && static_cast<std::int64_t>(mid) * N >= kAheadCells);
     for (int i = 1; i <= mid; ++i) {
         DpScore s = H[0];
         t += x;
         H[0] = t;
         DpScore left = t;
         DpScore f = t - k.O1(A + i, B + 1);
-        std::int32_t* score = m_scoreRow1.data();
-        ScoreRow(m_packed1.data() + static_cast<std::size_t>(A + i) * kPackedWidth, m_packed2ByEntry.data(),
-                 static_cast<std::int64_t>(m_profile2.size()), B + 1, N, score);
+        const std::int32_t* score = scores.Row(i - 1);
         for (int j = 1; j <= N; ++j) {
             const DpScore e1 = k.E1(A + i, B + j);
             f = std::max(f - e1, left - k.O1(A + i, B + j) - e1);
@@ -408,12 +490,13 @@ void CAlignEngine::ProfileForwardHalf(int A, int B, int mid, int N, int go1) {
     D[0] = H[0];
 }
 
-void CAlignEngine::ProfileReverseHalf(int A, int B, int M, int mid, int N, int go2) {
+void CAlignEngine::ProfileReverseHalf(int A, int B, int M, int mid, int N, int go2, ProfileRows& rows,
+                                      bool tasks) const {
     const ProfileCosts k =
         CostsOf(m_open1, m_extend1, m_open2, m_extend2, m_packed1, m_packed2, m_profileLength1, m_profileLength2);
-    DpScore* R = m_rowR.data();
-    DpScore* Q = m_rowS.data();
-    DpScore* G = m_rowG.data();
+    DpScore* R = rows.r.data();
+    DpScore* Q = rows.s.data();
+    DpScore* G = rows.g.data();
     R[N] = 0;
     DpScore y = 0;
     for (int j = N - 1; j >= 0; --j) {
@@ -423,6 +506,9 @@ void CAlignEngine::ProfileReverseHalf(int A, int B, int M, int mid, int N, int g
         G[j] = k.O2(A + M, B + j);
     }
     y = 0;
+    HalfScores scores(m_packed1.data(), m_packed2ByEntry.data(), static_cast<std::int64_t>(m_profile2.size()), B, N,
+                      A + M, -1, M - mid, rows.score2.data(),
+                      tasks && static_cast<std::int64_t>(M - mid) * N >= kAheadCells);
     for (int i = M - 1; i >= mid; --i) {
         DpScore s = R[N];
         y -= k.E2(A + i + 1, B + N);
@@ -430,9 +516,7 @@ void CAlignEngine::ProfileReverseHalf(int A, int B, int M, int mid, int N, int g
         DpScore right = R[N];
         DpScore o = k.O1(A + i, B + N);
         DpScore f = R[N] - o;
-        std::int32_t* score = m_scoreRow2.data();
-        ScoreRow(m_packed1.data() + static_cast<std::size_t>(A + i + 1) * kPackedWidth, m_packed2ByEntry.data(),
-                 static_cast<std::int64_t>(m_profile2.size()), B + 1, N, score);
+        const std::int32_t* score = scores.Row(M - 1 - i);
         for (int j = N - 1; j >= 0; --j) {
             const DpScore g = k.O1(A + i, B + j + 1);
             const DpScore e1 = k.E1(A + i, B + j + 1);
@@ -460,13 +544,41 @@ void CAlignEngine::ProfileReverseHalf(int A, int B, int M, int mid, int N, int g
 }
 
 DpScore CAlignEngine::ProfileDiff(int A, int B, int M, int N, int go1, int go2) {
+    m_profileRows.Reserve(static_cast<std::size_t>(std::max(N, 0)) + 1);
+    PathSteps steps;
+    steps.reserve(static_cast<std::size_t>(std::max(M, 0)) + static_cast<std::size_t>(std::max(N, 0)) + 1);
+    DpScore score = 0;
+    // Pieces are pure functions of their corners, each writing its own rows and steps, so the steps come
+    // out the same however the pieces are spread over threads.
+    if (static_cast<std::int64_t>(M) * N >= kParallelProfileCells && omp_get_max_threads() > 1) {
+#pragma omp parallel
+#pragma omp single
+        score = ProfileDiffSteps(A, B, M, N, go1, go2, m_profileRows, steps, true);
+    } else {
+        score = ProfileDiffSteps(A, B, M, N, go1, go2, m_profileRows, steps, false);
+    }
+    for (int step : steps) {
+        if (step == 0)
+            RecordProfileMatch();
+        else if (step > 0)
+            RecordProfileInsertion(step);
+        else
+            RecordProfileDeletion(-step);
+    }
+    return score;
+}
+
+// Scores of a column of profile 1 at row i against row j of profile 2 and the gap penalties are read from
+// the packed profiles only, so pieces may run at once.
+DpScore CAlignEngine::ProfileDiffSteps(int A, int B, int M, int N, int go1, int go2, ProfileRows& rows,
+                                       PathSteps& steps, bool tasks) const {
     if (N <= 0) {
         if (M > 0)
-            RecordProfileDeletion(M);
+            steps.push_back(-M);
         return -ProfileGapPenalty1(A, B, M);
     }
     if (M <= 0) {
-        RecordProfileInsertion(N);
+        steps.push_back(N);
         return -ProfileGapPenalty2(A, B, N);
     }
     if (M == 1) {
@@ -483,39 +595,35 @@ DpScore CAlignEngine::ProfileDiff(int A, int B, int M, int N, int go1, int go2) 
             }
         }
         if (column == 0) {
-            RecordProfileDeletion(1);
-            RecordProfileInsertion(N);
+            steps.push_back(-1);
+            steps.push_back(N);
         } else {
             if (column > 1)
-                RecordProfileInsertion(column - 1);
-            RecordProfileMatch();
+                steps.push_back(column - 1);
+            steps.push_back(0);
             if (N - column > 0)
-                RecordProfileInsertion(N - column);
+                steps.push_back(N - column);
         }
         return best;
     }
 
     const int mid = M / 2;
     // Separate rows for the two halves: the same result in either order or at once.
-    const bool parallel = static_cast<std::int64_t>(M) * N >= kParallelProfileCells;
-    if (parallel && omp_get_max_threads() > 1) {
-#pragma omp parallel sections num_threads(2)
-        {
-#pragma omp section
-            ProfileForwardHalf(A, B, mid, N, go1);
-#pragma omp section
-            ProfileReverseHalf(A, B, M, mid, N, go2);
-        }
+    if (tasks && static_cast<std::int64_t>(M) * N >= kParallelProfileCells) {
+#pragma omp task default(shared)
+        ProfileForwardHalf(A, B, mid, N, go1, rows, true);
+        ProfileReverseHalf(A, B, M, mid, N, go2, rows, true);
+#pragma omp taskwait
     } else {
-        ProfileForwardHalf(A, B, mid, N, go1);
-        ProfileReverseHalf(A, B, M, mid, N, go2);
+        ProfileForwardHalf(A, B, mid, N, go1, rows, false);
+        ProfileReverseHalf(A, B, M, mid, N, go2, rows, false);
     }
 
-    const DpScore* H = m_rowH.data();
-    const DpScore* D = m_rowD.data();
-    const DpScore* R = m_rowR.data();
-    const DpScore* Q = m_rowS.data();
-    const DpScore* G = m_rowG.data();
+    const DpScore* H = rows.h.data();
+    const DpScore* D = rows.d.data();
+    const DpScore* R = rows.r.data();
+    const DpScore* Q = rows.s.data();
+    const DpScore* G = rows.g.data();
     DpScore best = H[0] + R[0];
     int column = 0;
     int kind = 1;
@@ -534,13 +642,36 @@ DpScore CAlignEngine::ProfileDiff(int A, int B, int M, int N, int go1, int go2) 
             kind = 2;
         }
     }
-    if (kind == 1) {
-        ProfileDiff(A, B, mid, column, 1, 1);
-        ProfileDiff(A + mid, B + column, M - mid, N - column, 1, 1);
+    // The second piece's corner, size and openings; the first ends at (A + mid1, B + column).
+    const int mid1 = kind == 1 ? mid : mid - 1;
+    const int A2 = kind == 1 ? A + mid : A + mid + 1;
+    const int M2 = kind == 1 ? M - mid : M - mid - 1;
+    const int N2 = N - column;
+    const int goEnd1 = kind == 1 ? 1 : 0;
+    const int goStart2 = kind == 1 ? 1 : 0;
+    const bool split = tasks && static_cast<std::int64_t>(M2) * N2 >= kParallelProfileCells &&
+                       static_cast<std::int64_t>(mid1) * column >= kParallelProfileCells;
+    if (split) {
+        // Both pieces as tasks (a taskwait inside one then waits for its own tasks alone); the second has
+        // rows of its own, and its steps follow the first's.
+        PathSteps second;
+#pragma omp task default(shared)
+        ProfileDiffSteps(A, B, mid1, column, 1, goEnd1, rows, steps, true);
+#pragma omp task default(shared)
+        {
+            ProfileRows own;
+            own.Reserve(static_cast<std::size_t>(N2) + 1);
+            ProfileDiffSteps(A2, B + column, M2, N2, goStart2, 1, own, second, true);
+        }
+#pragma omp taskwait
+        if (kind == 2)
+            steps.push_back(-2);
+        steps.insert(steps.end(), second.begin(), second.end());
     } else {
-        ProfileDiff(A, B, mid - 1, column, 1, 0);
-        RecordProfileDeletion(2);
-        ProfileDiff(A + mid + 1, B + column, M - mid - 1, N - column, 0, 1);
+        ProfileDiffSteps(A, B, mid1, column, 1, goEnd1, rows, steps, tasks);
+        if (kind == 2)
+            steps.push_back(-2);
+        ProfileDiffSteps(A2, B + column, M2, N2, goStart2, 1, rows, steps, tasks);
     }
     return best;
 }

@@ -340,9 +340,7 @@ int CAlignEngine::AlignProfiles(std::vector<int> group, const std::vector<int>& 
     BuildCountProfile(m_profile2, weights, length2, size1, size1 + size2 - 1);
 
     const std::size_t rowLength = static_cast<std::size_t>(m_maxAlignLength) + 1;
-    for (auto* row : {&m_rowH, &m_rowD, &m_rowR, &m_rowS, &m_rowG})
-        if (row->size() < rowLength)
-            row->resize(rowLength);
+    m_profileRows.Reserve(rowLength);
     m_displacements.reserve(rowLength + 1);
     m_displacements.assign(1, 0);
     m_displacementCount = 1;

@@ -1,6 +1,7 @@
 // The 16-bit vector rows of the pairwise stage against its wide rows: every width this machine has gives
 // the same end and start cells, displacements, scores, distances and final alignments, on the fixture
 // families and on seeded random ones; pairs whose scores pass 16 bits run again wide with the same result.
+// Runs on several threads give the one-thread result.
 #include "AlignTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -185,6 +186,24 @@ TEST_P(PairwiseSimdTest, EveryWidthGivesTheWideResult) {
         EXPECT_EQ(narrow.output, wide.output) << lanes << " lanes";
         EXPECT_EQ(narrow.outputIndex, wide.outputIndex) << lanes << " lanes";
     }
+}
+
+// Pairs handed out over threads and the group steps' pieces run as tasks give the serial result.
+TEST_P(PairwiseSimdTest, EveryThreadCountGivesTheSerialResult) {
+    const FamilyCase& c = GetParam();
+    const int saved = omp_get_max_threads();
+    omp_set_num_threads(1);
+    const RunResult serial = RunWith(c, -1);
+    for (int threads : {3, 8}) {
+        omp_set_num_threads(threads);
+        const RunResult parallel = RunWith(c, -1);
+        EXPECT_EQ(parallel.distances, serial.distances) << threads << " threads";
+        EXPECT_EQ(parallel.lastDisplacements, serial.lastDisplacements) << threads << " threads";
+        EXPECT_EQ(parallel.lastScore, serial.lastScore) << threads << " threads";
+        EXPECT_EQ(parallel.output, serial.output) << threads << " threads";
+        EXPECT_EQ(parallel.outputIndex, serial.outputIndex) << threads << " threads";
+    }
+    omp_set_num_threads(saved);
 }
 
 TEST_P(PairwiseSimdTest, EveryPairMatchesUnderTheProteinAndDnaCosts) {
