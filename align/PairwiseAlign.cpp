@@ -330,8 +330,8 @@ void PairAligner::ReversePass() {
     // every positive value, the only kind that moves the start cell, is exact.
     const bool bounded = localBound >= bestScore && localSeq1 == seq1 && localSeq2 == seq2 &&
                          localGaps == std::pair<DpScore, DpScore>{gapOpen, gapExtend};
-    if (bounded && bestScore > 0 && localBound + scores->largest + 16 <= 32767 && Fits16(end2)) {
-        pairdp16::Pass pass = MakePass<std::int16_t>(true, profile16Length - end2, seq1 + end1 + 1, -1, end1, end2, 0);
+    // One vector pass from the end cell backwards; the first cell reaching the best score is the start.
+    const auto runVector = [this](auto& pass, auto kernel) {
         if (progress != nullptr) {
             reportRows = end1;
             reportColumns = end2;
@@ -339,11 +339,15 @@ void PairAligner::ReversePass() {
             pass.context = this;
         }
         pairdp16::Cell first;
-        kernels16->reverse(pass, static_cast<int>(bestScore), first);
+        kernel(pass, static_cast<int>(bestScore), first);
         if (first.row > 0) {
             start1 = end1 + 1 - first.row;
             start2 = end2 + 1 - first.column;
         }
+    };
+    if (bounded && bestScore > 0 && localBound + scores->largest + 16 <= 32767 && Fits16(end2)) {
+        pairdp16::Pass pass = MakePass<std::int16_t>(true, profile16Length - end2, seq1 + end1 + 1, -1, end1, end2, 0);
+        runVector(pass, kernels16->reverse);
         return;
     }
     if (Fits16(end2))
@@ -353,18 +357,7 @@ void PairAligner::ReversePass() {
     if (fits32 && FitsVector32(end2)) {
         const int length = static_cast<int>(profileStride) - 1;
         pairdp16::Pass32 pass = MakePass<std::int32_t>(true, length - end2, seq1 + end1 + 1, -1, end1, end2, 0);
-        if (progress != nullptr) {
-            reportRows = end1;
-            reportColumns = end2;
-            pass.rowDone = &ReverseRowDone;
-            pass.context = this;
-        }
-        pairdp16::Cell first;
-        kernels16->reverse32(pass, static_cast<int>(bestScore), first);
-        if (first.row > 0) {
-            start1 = end1 + 1 - first.row;
-            start2 = end2 + 1 - first.column;
-        }
+        runVector(pass, kernels16->reverse32);
     } else if (fits32)
         ReversePassT<std::int32_t>();
     else
