@@ -40,6 +40,27 @@ inline DpScore Magnitude(DpScore value) {
     return value < 0 ? -value : value;
 }
 
+// Scores of every row code against positions 1..length of seq2, in rows of stride entries, and the same
+// rows read from the end; entry 0 and the padding past the last column score 0.
+template <class S>
+void FillScoreProfiles(const PairScores& scores, const unsigned char* seq2, int length, std::size_t stride,
+                       std::vector<S>& forward, std::vector<S>& reversed) {
+    forward.resize(stride * kScoreMatrixSize);
+    reversed.resize(stride * kScoreMatrixSize);
+    for (int a = 0; a < kScoreMatrixSize; ++a) {
+        const int* w = scores.cells[static_cast<std::size_t>(a)].data();
+        S* out = forward.data() + static_cast<std::size_t>(a) * stride;
+        S* back = reversed.data() + static_cast<std::size_t>(a) * stride;
+        out[0] = back[0] = 0;
+        for (int c = 1; c <= length; ++c) {
+            out[c] = static_cast<S>(w[seq2[c]]);
+            back[length + 1 - c] = out[c];
+        }
+        for (std::size_t c = static_cast<std::size_t>(length) + 1; c < stride; ++c)
+            out[c] = back[c] = 0;
+    }
+}
+
 } // namespace
 
 PairScores::PairScores(const ScoreMatrix& matrix) {
@@ -117,21 +138,7 @@ void PairAligner::BuildProfile(int length2) {
     // The 32-bit profile is made only when a pass has to run wide.
     const int length = static_cast<int>(profileStride) - 1;
     const std::size_t stride16 = ProfileRowStride();
-    profile16.resize(stride16 * kScoreMatrixSize);
-    profile16Reversed.resize(stride16 * kScoreMatrixSize);
-    for (int a = 0; a < kScoreMatrixSize; ++a) {
-        const int* w = scores->cells[static_cast<std::size_t>(a)].data();
-        std::int16_t* forward = profile16.data() + static_cast<std::size_t>(a) * stride16;
-        std::int16_t* reversed = profile16Reversed.data() + static_cast<std::size_t>(a) * stride16;
-        forward[0] = reversed[0] = 0;
-        for (int c = 1; c <= length; ++c) {
-            const auto v = static_cast<std::int16_t>(w[seq2[c]]);
-            forward[c] = v;
-            reversed[length + 1 - c] = v;
-        }
-        for (std::size_t c = static_cast<std::size_t>(length) + 1; c < stride16; ++c)
-            forward[c] = reversed[c] = 0;
-    }
+    FillScoreProfiles(*scores, seq2, length, stride16, profile16, profile16Reversed);
     profile16Length = length;
 }
 
@@ -140,20 +147,7 @@ void PairAligner::EnsureProfile32() {
         return;
     const std::size_t stride = ProfileRowStride();
     const int length = static_cast<int>(profileStride) - 1;
-    profile.resize(stride * kScoreMatrixSize);
-    profileReversed.resize(stride * kScoreMatrixSize);
-    for (int a = 0; a < kScoreMatrixSize; ++a) {
-        const int* w = scores->cells[static_cast<std::size_t>(a)].data();
-        std::int32_t* out = profile.data() + static_cast<std::size_t>(a) * stride;
-        std::int32_t* reversed = profileReversed.data() + static_cast<std::size_t>(a) * stride;
-        out[0] = reversed[0] = 0;
-        for (int c = 1; c <= length; ++c) {
-            out[c] = w[seq2[c]];
-            reversed[length + 1 - c] = out[c];
-        }
-        for (std::size_t c = static_cast<std::size_t>(length) + 1; c < stride; ++c)
-            out[c] = reversed[c] = 0;
-    }
+    FillScoreProfiles(*scores, seq2, length, stride, profile, profileReversed);
     profile32Ready = true;
 }
 
