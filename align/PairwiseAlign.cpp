@@ -234,12 +234,7 @@ void PairAligner::ForwardPassOnProfile(int n, int m) {
     localBound = -1;
     if (Fits16(m)) {
         pairdp16::Pass pass = MakePass<std::int16_t>(false, 0, seq1, 1, n, m, 0);
-        if (progress != nullptr) {
-            reportRows = n;
-            reportColumns = m;
-            pass.rowDone = &ForwardRowDone;
-            pass.context = this;
-        }
+        WatchRows(pass, n, m, &ForwardRowDone);
         pairdp16::Cell best;
         if (kernels16->forward(pass, best)) {
             bestScore = best.score;
@@ -256,12 +251,7 @@ void PairAligner::ForwardPassOnProfile(int n, int m) {
     EnsureProfile32();
     if (Fits32(n, m, 0, 0) && FitsVector32(m)) {
         pairdp16::Pass32 pass = MakePass<std::int32_t>(false, 0, seq1, 1, n, m, 0);
-        if (progress != nullptr) {
-            reportRows = n;
-            reportColumns = m;
-            pass.rowDone = &ForwardRowDone;
-            pass.context = this;
-        }
+        WatchRows(pass, n, m, &ForwardRowDone);
         pairdp16::Cell best;
         kernels16->forward32(pass, best);
         bestScore = best.score;
@@ -326,12 +316,7 @@ void PairAligner::ReversePass() {
                          localGaps == std::pair<DpScore, DpScore>{gapOpen, gapExtend};
     // One vector pass from the end cell backwards; the first cell reaching the best score is the start.
     const auto runVector = [this](auto& pass, auto kernel) {
-        if (progress != nullptr) {
-            reportRows = end1;
-            reportColumns = end2;
-            pass.rowDone = &ReverseRowDone;
-            pass.context = this;
-        }
+        WatchRows(pass, end1, end2, &ReverseRowDone);
         pairdp16::Cell first;
         kernel(pass, static_cast<int>(bestScore), first);
         if (first.row > 0) {

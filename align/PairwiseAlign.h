@@ -92,6 +92,15 @@ private:
     std::pair<DpScore, DpScore> localGaps{-1, -1};
     bool overflow16 = false;
     int reportRows = 0, reportColumns = 0;
+    // A pass over rows x columns reports each finished row through rowDone when progress is watched.
+    template <class P> void WatchRows(P& pass, int rows, int columns, void (*rowDone)(void*, int, int)) {
+        if (progress == nullptr)
+            return;
+        reportRows = rows;
+        reportColumns = columns;
+        pass.rowDone = rowDone;
+        pass.context = this;
+    }
 
     const pairdp16::Kernels* Kernels16();
     // True when the 16-bit rows and profiles reach column `columns` and can hold the pair's costs at all.

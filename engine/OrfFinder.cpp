@@ -1,5 +1,7 @@
 #include "OrfFinder.h"
 
+#include "BaseCodes.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -13,22 +15,8 @@
 namespace {
 
 constexpr std::size_t kMaxSearchLength = std::size_t{1} << 30; // as the search: longer texts find nothing
-constexpr std::uint8_t kNoBase = 4;
-
-// Base numbers in either case, G 0, A 1, T (DNA) or U (RNA) 2, C 3: the codon index is 16 b1 + 4 b2 + b3.
-constexpr std::array<std::uint8_t, 256> MakeBases(char third) {
-    std::array<std::uint8_t, 256> t{};
-    t.fill(kNoBase);
-    const char bases[4] = {'G', 'A', third, 'C'};
-    for (std::uint8_t b = 0; b < 4; ++b) {
-        t[static_cast<unsigned char>(bases[b])] = b;
-        t[static_cast<unsigned char>(bases[b] - 'A' + 'a')] = b;
-    }
-    return t;
-}
-
-constexpr std::array<std::uint8_t, 256> DnaBases = MakeBases('T');
-constexpr std::array<std::uint8_t, 256> RnaBases = MakeBases('U');
+constexpr std::array<std::uint8_t, 256> DnaBases = TwoBitBaseCodes('T');
+constexpr std::array<std::uint8_t, 256> RnaBases = TwoBitBaseCodes('U');
 constexpr int kStartCodon = 16 * 1 + 4 * 2 + 0; // ATG / AUG
 constexpr int kNoCodon = 64;
 

@@ -1,5 +1,6 @@
 #include "SiteFinder.h"
 
+#include "BaseCodes.h"
 #include "HugePages.h"
 #include "SequenceSearch.h"
 
@@ -15,31 +16,18 @@ namespace {
 
 constexpr std::size_t kMaxSearchLength = std::size_t{1} << 30; // as SequenceSearch: longer texts find nothing
 constexpr int kMaxKey = 8;                                     // letters of the longest lookup stretch
-constexpr std::uint8_t kNoBase = 4;                            // a text letter that no site letter stands for
 // Below this length a scan is over before threads would pay for themselves.
 constexpr std::size_t kParallelLength = 200000;
 
 using CodeTable = std::array<std::uint8_t, 256>;
 using MaskTable = std::array<std::uint8_t, 256>;
 
-// Two-bit code of each base in either case (G 0, A 1, T or U 2, C 3), kNoBase for every other byte.
-constexpr CodeTable MakeCodes(char third) {
-    CodeTable t{};
-    t.fill(kNoBase);
-    const char bases[4] = {'G', 'A', third, 'C'};
-    for (std::uint8_t b = 0; b < 4; ++b) {
-        t[static_cast<unsigned char>(bases[b])] = b;
-        t[static_cast<unsigned char>(bases[b] - 'A' + 'a')] = b;
-    }
-    return t;
-}
-
 // Bit (1 << code) of each base a site letter stands for, either case; 0 for letters that stand for nothing.
 constexpr MaskTable MakeMasks(char third) {
     MaskTable t{};
     const char* rows[] = {"AA",  "CC",  "GG",   "TT",   "RAG",  "YCT",  "MAC",  "KGT",
                           "SCG", "WAT", "BCGT", "DAGT", "HACT", "VACG", "NACGT"};
-    const CodeTable codes = MakeCodes('T');
+    const CodeTable codes = TwoBitBaseCodes('T');
     for (const char* row : rows) {
         char letter = row[0] == 'T' ? third : row[0];
         std::uint8_t mask = 0;
@@ -51,8 +39,8 @@ constexpr MaskTable MakeMasks(char third) {
     return t;
 }
 
-constexpr CodeTable DnaCodes = MakeCodes('T');
-constexpr CodeTable RnaCodes = MakeCodes('U');
+constexpr CodeTable DnaCodes = TwoBitBaseCodes('T');
+constexpr CodeTable RnaCodes = TwoBitBaseCodes('U');
 constexpr MaskTable DnaMasks = MakeMasks('T');
 constexpr MaskTable RnaMasks = MakeMasks('U');
 
