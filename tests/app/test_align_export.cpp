@@ -1,6 +1,7 @@
 // What other programs get from an alignment window: LibreOffice reads the RTF export with each residue's mark
 // colour, and printed A4 pages read back with pdftotext; the screen shows the mark colours where the marks are.
 #include "AlignTestSupport.h"
+#include "windows/OfficeSupport.h"
 
 #include <QDir>
 #include <QPageLayout>
@@ -8,9 +9,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
 
 #include <map>
 #include <random>
@@ -19,66 +18,8 @@ using namespace aligntest;
 
 namespace {
 
-struct StyledChar {
-    QChar c;
-    QString background;
-};
-using StyledLine = std::vector<StyledChar>;
-
-// The paragraphs of a flat ODF text document, each character with its text style's background colour.
-std::vector<StyledLine> ReadFodt(const QString& path) {
-    QFile f(path);
-    std::vector<StyledLine> lines;
-    if (!f.open(QIODevice::ReadOnly))
-        return lines;
-    QXmlStreamReader xml(&f);
-    std::map<QString, QString> backgrounds;
-    QString currentStyle;
-    std::vector<QString> spanStack;
-    bool inParagraph = false;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        const QStringView name = xml.name();
-        if (xml.isStartElement()) {
-            if (name == u"style") {
-                currentStyle = xml.attributes().value("style:name").toString();
-            } else if (name == u"text-properties" && !currentStyle.isEmpty()) {
-                const QString bg = xml.attributes().value("fo:background-color").toString();
-                if (!bg.isEmpty())
-                    backgrounds[currentStyle] = bg;
-            } else if (name == u"p" || name == u"h") {
-                lines.emplace_back();
-                inParagraph = true;
-                spanStack.clear();
-            } else if (name == u"span") {
-                spanStack.push_back(xml.attributes().value("text:style-name").toString());
-            } else if (name == u"s" && inParagraph) {
-                const QString count = xml.attributes().value("text:c").toString();
-                const int n = count.isEmpty() ? 1 : count.toInt();
-                const QString bg = spanStack.empty() ? QString() : backgrounds[spanStack.back()];
-                for (int i = 0; i < n; ++i)
-                    lines.back().push_back({QChar(' '), bg});
-            }
-        } else if (xml.isEndElement()) {
-            if (name == u"span" && !spanStack.empty())
-                spanStack.pop_back();
-            else if (name == u"p" || name == u"h")
-                inParagraph = false;
-        } else if (xml.isCharacters() && inParagraph) {
-            const QString bg = spanStack.empty() ? QString() : backgrounds[spanStack.back()];
-            for (QChar c : xml.text())
-                lines.back().push_back({c, bg});
-        }
-    }
-    return lines;
-}
-
-QString LineText(const StyledLine& line) {
-    QString text;
-    for (const StyledChar& c : line)
-        text += c.c;
-    return text;
-}
+using office::LineText;
+using office::StyledLine;
 
 bool IsNoBackground(const QString& bg) {
     return bg.isEmpty() || bg == "transparent" || bg.compare("#ffffff", Qt::CaseInsensitive) == 0;
@@ -95,8 +36,7 @@ protected:
 };
 
 TEST_F(AlignExport, LibreOfficeReadsTheRtfWithTheTextOfThePlainExportAndEveryMarkColour) {
-    const QString soffice = QStandardPaths::findExecutable("soffice");
-    if (soffice.isEmpty())
+    if (!office::HaveOffice())
         GTEST_SKIP() << "soffice is not installed";
     // Conserved marks as well: identical at 100%, conserved at 50%.
     theApp.GetAlignOptions().conservedThreshold = 50;
@@ -108,12 +48,10 @@ TEST_F(AlignExport, LibreOfficeReadsTheRtfWithTheTextOfThePlainExportAndEveryMar
     ASSERT_TRUE(doc->OnSaveDocument(rtfPath));
     const std::string text = view->GetAlignmentText();
 
-    QProcess lo;
-    lo.start(soffice, {"--headless", "-env:UserInstallation=file://" + dir.filePath("profile"), "--convert-to", "fodt",
-                       "--outdir", dir.path(), rtfPath});
-    ASSERT_TRUE(lo.waitForFinished(180000));
-    const std::vector<StyledLine> read = ReadFodt(dir.filePath("globins.fodt"));
-    ASSERT_FALSE(read.empty()) << lo.readAllStandardError().toStdString();
+    const office::Conversion conversion = office::ConvertAll(dir.path(), "fodt", {"globins.rtf"});
+    ASSERT_TRUE(conversion.ok) << conversion.log.toStdString();
+    const std::vector<StyledLine> read = office::ReadFodt(dir.filePath("out/globins.fodt"));
+    ASSERT_FALSE(read.empty());
 
     QStringList expected = QString::fromLatin1(text.data(), qsizetype(text.size())).split("\r\n");
     std::vector<StyledLine> got = read;

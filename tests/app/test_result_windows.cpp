@@ -11,6 +11,7 @@
 #include "SequenceFile.h"
 #include "SiteScan.h"
 #include "TarvelleApp.h"
+#include "windows/OfficeSupport.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -257,45 +258,45 @@ TEST_F(ResultWindows, RestrictionWindowTextRtfCopyAndScroll) {
     EXPECT_LE(bar->value(), start - page);
 }
 
-// LibreOffice reads the window's RTF as its plain text, and its HTML export underlines the unique sites.
+// LibreOffice reads the window's RTF as its plain text, with the unique sites underlined.
 TEST_F(ResultWindows, RestrictionWindowRtfThroughLibreOffice) {
-    if (QStandardPaths::findExecutable("soffice").isEmpty())
+    if (!office::HaveOffice())
         GTEST_SKIP() << "LibreOffice missing";
     const Scan scan = ScanFile("pBAD30.gb");
     CResultView* view = Open(scan, 2 | 8, 0x5000, 'C', "Restriction Map - pBAD30");
     ASSERT_TRUE(view->GetDocument()->OnSaveDocument(folder.filePath("map.rtf")));
-    QFile::copy(folder.filePath("map.rtf"), folder.filePath("html.rtf"));
-    const QString profile = "-env:UserInstallation=file://" + folder.filePath("profile");
-    for (const char* filter : {"txt:Text", "html"}) {
-        QProcess office;
-        office.setWorkingDirectory(folder.path());
-        office.start("soffice", {"--headless", profile, "--convert-to", filter, "--outdir", "out",
-                                 QString(filter) == "html" ? "html.rtf" : "map.rtf"});
-        ASSERT_TRUE(office.waitForFinished(180000));
-    }
-    QString read = QString::fromUtf8(ReadAll(folder.filePath("out/map.txt")));
-    if (read.startsWith(QChar(0xFEFF)))
-        read.remove(0, 1);
+    const office::Conversion conversion = office::ConvertAll(folder.path(), "fodt", {"map.rtf"});
+    ASSERT_TRUE(conversion.ok) << conversion.log.toStdString();
+    std::vector<office::StyledLine> read = office::ReadFodt(folder.filePath("out/map.fodt"));
+    while (!read.empty() && read.back().empty())
+        read.pop_back();
     const std::string plain = view->WriteText();
-    QString expected = QString::fromLatin1(plain.data(), static_cast<qsizetype>(plain.size()));
-    expected.replace("\r\n", "\n");
-    QStringList got = read.split('\n'), want = expected.split('\n');
-    while (!got.isEmpty() && got.back().isEmpty())
-        got.pop_back();
-    while (!want.isEmpty() && want.back().isEmpty())
-        want.pop_back();
-    ASSERT_EQ(got.size(), want.size());
+    const QStringList want = office::TextLines(QString::fromLatin1(plain.data(), static_cast<qsizetype>(plain.size())));
+    ASSERT_EQ(read.size(), std::size_t(want.size()));
     for (qsizetype i = 0; i < want.size(); ++i)
-        EXPECT_EQ(got[i].toStdString(), want[i].toStdString()) << "line " << i;
-    const QString html = QString::fromUtf8(ReadAll(folder.filePath("out/html.html")));
+        EXPECT_EQ(office::LineText(read[i]).toStdString(), want[i].toStdString()) << "line " << i;
     // Every unique site's name stands underlined somewhere.
+    auto underlinedSomewhere = [&read](const QString& name) {
+        for (const office::StyledLine& line : read) {
+            const QString text = office::LineText(line);
+            for (qsizetype at = text.indexOf(name); at >= 0; at = text.indexOf(name, at + 1)) {
+                bool all = true;
+                for (qsizetype k = at; k < at + name.size(); ++k)
+                    all = all && line[k].underlined;
+                if (all)
+                    return true;
+            }
+        }
+        return false;
+    };
+    int unique = 0;
     for (const SiteHit& hit : scan.hits->hits) {
         if (hit.siteCount == 1) {
-            EXPECT_TRUE(html.contains(
-                QRegularExpression("<u>[^<]*" + QRegularExpression::escape(QString::fromStdString(hit.name)))))
-                << hit.name;
+            ++unique;
+            EXPECT_TRUE(underlinedSomewhere(QString::fromStdString(hit.name))) << hit.name;
         }
     }
+    EXPECT_GT(unique, 0);
 }
 
 TEST_F(ResultWindows, HitSetOutlivesTheScanner) {

@@ -2,8 +2,8 @@
 // line for line, and a colour switch keeps its colour.
 #include "MapRowText.h"
 #include "MapTestSupport.h"
+#include "OfficeSupport.h"
 #include "ResultTables.h"
-#include "engine/ToolSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,33 +27,6 @@ QByteArray ReadBytes(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QStringList Lines(QString text) {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QStringList lines = text.split(QLatin1Char('\n'));
-    while (!lines.isEmpty() && lines.back().isEmpty())
-        lines.pop_back();
-    return lines;
-}
-
-bool HaveSoffice() {
-    int status = -1;
-    testtools::RunCommand("command -v soffice >/dev/null 2>&1", &status);
-    return status == 0;
-}
-
-// One soffice start converts every file given into the format.
-bool Convert(const QTemporaryDir& dir, const QString& filter, const QStringList& files) {
-    const QString profile = QDir(dir.path()).filePath(QStringLiteral("profile"));
-    QString command = QStringLiteral("cd '%1' && soffice --headless -env:UserInstallation=file://%2 --convert-to %3 "
-                                     "--outdir out")
-                          .arg(dir.path(), profile, filter);
-    for (const QString& f : files)
-        command += QStringLiteral(" '%1'").arg(f);
-    int status = -1;
-    testtools::RunCommand(command.toStdString() + " >/dev/null 2>&1", &status);
-    return status == 0;
-}
-
 MapRows SiteMapWithAwkwardNames() {
     std::mt19937 random(7);
     std::string text(300, 'A');
@@ -74,7 +47,7 @@ MapRows SiteMapWithAwkwardNames() {
 }
 
 TEST(MapRtfReader, LibreOfficeReadsTheRtfAsThePlainText) {
-    if (!HaveSoffice())
+    if (!office::HaveOffice())
         GTEST_SKIP() << "LibreOffice missing";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -92,20 +65,23 @@ TEST(MapRtfReader, LibreOfficeReadsTheRtfAsThePlainText) {
     colour.text += "\\par }";
     ASSERT_TRUE(WriteBytes(dir.filePath("colour.rtf"), colour.text));
 
-    ASSERT_TRUE(Convert(dir, QStringLiteral("txt:Text"), {QStringLiteral("map.rtf")}));
-    ASSERT_TRUE(Convert(dir, QStringLiteral("fodt"), {QStringLiteral("colour.rtf")}));
+    const office::Conversion conversion = office::ConvertAll(dir.path(), QStringLiteral("fodt"),
+                                                             {QStringLiteral("map.rtf"), QStringLiteral("colour.rtf")});
+    ASSERT_TRUE(conversion.ok) << conversion.log.toStdString();
 
-    QString read = QString::fromUtf8(ReadBytes(dir.filePath("out/map.txt")));
-    if (read.startsWith(QChar(0xFEFF)))
-        read.remove(0, 1);
+    QStringList got;
+    for (const office::StyledLine& line : office::ReadFodt(dir.filePath("out/map.fodt")))
+        got << office::LineText(line);
+    while (!got.isEmpty() && got.back().isEmpty())
+        got.pop_back();
     const std::string plain = RowsToText(rows);
-    const QStringList expected = Lines(QString::fromLatin1(plain.data(), static_cast<qsizetype>(plain.size())));
-    const QStringList got = Lines(read);
+    const QStringList expected =
+        office::TextLines(QString::fromLatin1(plain.data(), static_cast<qsizetype>(plain.size())));
     ASSERT_GT(expected.size(), 20);
     ASSERT_EQ(got.size(), expected.size());
     for (qsizetype i = 0; i < expected.size(); ++i)
         EXPECT_EQ(got[i].toStdString(), expected[i].toStdString()) << "line " << i;
-    EXPECT_TRUE(read.contains(QString::fromUtf8("Caf\xc3\xa9I")));
+    EXPECT_TRUE(got.join('\n').contains(QString::fromUtf8("Caf\xc3\xa9I")));
 
     const QByteArray fodt = ReadBytes(dir.filePath("out/colour.fodt"));
     EXPECT_TRUE(fodt.contains("fo:color=\"#ff0000\"")) << fodt.left(400).constData();
