@@ -152,6 +152,16 @@ std::string GetAlignmentRtf(const AlignLayout& layout, const std::vector<std::st
     rtf.BeginDocument();
     rtf.WriteColorTable(colors.identicalForeground, colors.conservedForeground, colors.identicalBackground,
                         colors.conservedBackground);
+    std::size_t longest = 0;
+    for (int b = 0; b < layout.m_blockCount; ++b) {
+        for (int r = 0; r < layout.m_rowCount; ++r) {
+            const AlignLine line = layout.Line(b, r);
+            const std::size_t end = line.conservation ? 0 : 1 + std::to_string(line.endNumber).size();
+            longest =
+                std::max(longest, LineLead(layout, line).size() + static_cast<std::size_t>(line.columnCount) + end);
+        }
+    }
+    rtf.SetPage(static_cast<int64_t>(longest));
     static constexpr int kFore[] = {1, 3, 4};
     static constexpr int kBack[] = {2, 5, 6};
     for (int b = 0; b < layout.m_blockCount; ++b) {

@@ -82,5 +82,6 @@ struct AlignRtfColors {
 
 // RTF with the colour table identical fg, conserved fg, identical bg, conserved bg (colours 3 to 6); the colours
 // switch before each residue whose mark differs from the one before (mark 0: 1/2, mark 1: 3/5, mark 2: 4/6).
+// The page (RtfBuilder::SetPage) holds the longest line.
 std::string GetAlignmentRtf(const AlignLayout& layout, const std::vector<std::string>& rows, const AlignMarkRows& marks,
                             const AlignRtfColors& colors, const QString& face, int pointSize);

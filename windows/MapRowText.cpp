@@ -28,6 +28,14 @@ std::size_t TextSize(const MapRows& rows, std::size_t perRun) {
     return size;
 }
 
+// Characters of the row as RowsToText writes it.
+std::int64_t RowWidth(const MapRow& row) {
+    std::int64_t width = 0;
+    for (std::size_t i = 0; i < row.size(); ++i)
+        width += std::max<std::int64_t>(BlanksBefore(row, i), 0) + static_cast<std::int64_t>(row[i].text.size());
+    return width;
+}
+
 } // namespace
 
 std::string RowsToText(const MapRows& rows) {
@@ -45,6 +53,10 @@ std::string RowsToText(const MapRows& rows) {
 
 const std::string& RowsToRtf(const MapRows& rows, RtfBuilder& rtf) {
     rtf.BeginDocument();
+    std::int64_t longest = 0;
+    for (const MapRow& row : rows)
+        longest = std::max(longest, RowWidth(row));
+    rtf.SetPage(longest);
     rtf.text.reserve(rtf.text.size() + TextSize(rows, 24) + 1);
     for (const MapRow& row : rows) {
         for (std::size_t i = 0; i < row.size(); ++i) {

@@ -9,7 +9,7 @@
 
 // Each row's runs after blanks up to their columns (none when the gap is 0 or less), rows ending in CR LF.
 std::string RowsToText(const MapRows& rows);
-// BeginDocument on the builder (its face and size set by the caller), then each row as in RowsToText with
-// "\ul " before a style-1 run, SetPlainFont after every run and "\par " per row; "}" at the end.
-// Returns the builder's text.
+// BeginDocument on the builder (its face and size set by the caller), SetPage for the longest row, then each row
+// as in RowsToText with "\ul " before a style-1 run, SetPlainFont after every run and "\par " per row; "}" at the
+// end. Returns the builder's text.
 const std::string& RowsToRtf(const MapRows& rows, RtfBuilder& rtf);

@@ -1,9 +1,22 @@
 #include "RtfBuilder.h"
 
+#include <QLocale>
+
+#include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
+
+// Twips: 1440 an inch, 20 a point.
+constexpr int32_t kA4Short = 11906, kA4Long = 16838;         // 210 x 297 mm
+constexpr int32_t kLetterShort = 12240, kLetterLong = 15840; // 8.5 x 11 in
+constexpr int32_t kMaxMargin = 1440;                         // a word processor's usual inch
+constexpr int32_t kMinMargin = 360;                          // common printers reach this close to the edge
+constexpr int32_t kWideMargin = 720;                         // on a page wider than the paper
+constexpr int64_t kTwipsPerCellPoint = 12;                   // 0.6 em of a point
+constexpr int64_t kLargestPage = 1'000'000;                  // keeps the numbers far from overflow
 
 void AppendHexByte(std::string& out, unsigned char c) {
     static constexpr char kHex[] = "0123456789abcdef";
@@ -41,6 +54,26 @@ std::string EscapeFace(const QString& face) {
 
 } // namespace
 
+RtfPaper LocalePaper() {
+    return QLocale().measurementSystem() == QLocale::ImperialUSSystem ? RtfPaper::Letter : RtfPaper::A4;
+}
+
+RtfPage RtfPageFor(int64_t columns, int32_t pointSize, RtfPaper paper) {
+    const int64_t cell = kTwipsPerCellPoint * std::abs(static_cast<int64_t>(pointSize));
+    const int64_t lines = std::clamp<int64_t>(columns, 0, kLargestPage) * cell;
+    const int64_t needed = std::min(lines + (lines + 99) / 100 + cell, kLargestPage);
+    const int32_t shortSide = paper == RtfPaper::A4 ? kA4Short : kLetterShort;
+    const int32_t longSide = paper == RtfPaper::A4 ? kA4Long : kLetterLong;
+    for (const bool landscape : {false, true}) {
+        const int32_t width = landscape ? longSide : shortSide;
+        if (width - 2 * kMinMargin >= needed) {
+            const auto margin = static_cast<int32_t>(std::min<int64_t>(kMaxMargin, (width - needed) / 2));
+            return {width, landscape ? shortSide : longSide, margin, landscape};
+        }
+    }
+    return {static_cast<int32_t>(needed + 2 * kWideMargin), shortSide, kWideMargin, true};
+}
+
 std::string RtfEscape(std::string_view raw) {
     std::string out;
     out.reserve(raw.size() + raw.size() / 8);
@@ -63,6 +96,14 @@ void RtfBuilder::SetPlainFont() {
     char* end = std::to_chars(buffer + prefix, buffer + sizeof buffer - 1, 2 * static_cast<int64_t>(pointSize)).ptr;
     *end++ = ' ';
     text.append(buffer, static_cast<std::size_t>(end - buffer));
+}
+
+void RtfBuilder::SetPage(int64_t longestLine) {
+    const RtfPage page = RtfPageFor(longestLine, pointSize, paper);
+    text += "\\paperw" + std::to_string(page.width) + "\\paperh" + std::to_string(page.height);
+    for (const char* side : {"\\margl", "\\margr", "\\margt", "\\margb"})
+        text += side + std::to_string(page.margin);
+    text += page.landscape ? "\\landscape " : " ";
 }
 
 void RtfBuilder::WriteColorTable(uint32_t color1, uint32_t color2, uint32_t color3, uint32_t color4) {
