@@ -293,8 +293,23 @@ void CSelectEnzymesPropertyPage::OnAdd() {
         row->setData(0, kIdRole, m_ids.back());
         m_ctlEnzymes->insertTopLevelItem(0, row);
     }
-    if (QFileInfo(CurrentPath()).isFile() && WriteEnzymeFile(CurrentPath(), false, true))
+    if (!QFileInfo(CurrentPath()).isFile())
+        return; // no file: the enzyme stays for this sheet only
+    if (WriteEnzymeFile(CurrentPath(), false, true)) {
         LoadEnzymeFile();
+        return;
+    }
+    // The file keeps what it held, and so does the list: OK must not map with an enzyme the file lacks.
+    const QSignalBlocker block(m_ctlEnzymes);
+    for (int row = 0; row < m_ctlEnzymes->topLevelItemCount(); ++row)
+        if (m_ctlEnzymes->topLevelItem(row)->data(0, kIdRole).toInt() == m_ids.back()) {
+            delete m_ctlEnzymes->takeTopLevelItem(row);
+            break;
+        }
+    m_pSiteList->sites.pop_back();
+    m_ids.pop_back();
+    if (m_ctlEnzymes->topLevelItemCount() == 0)
+        ShowPlaceholder();
 }
 
 void CSelectEnzymesPropertyPage::OnRemove() {
@@ -310,19 +325,39 @@ void CSelectEnzymesPropertyPage::OnRemove() {
     if (fw::MessageBox::Show(QStringLiteral("Are you sure?"), fw::MessageButtons::OkCancel, fw::MessageIcon::Question,
                              this) != fw::IDOK)
         return;
+    // Kept until the file is rewritten, to be put back if it cannot be.
+    const std::vector<RecognitionSite> keptSites = m_pSiteList->sites;
+    const std::vector<int> keptIds = m_ids;
+    std::vector<std::unique_ptr<QTreeWidgetItem>> removedRows;
     {
         const QSignalBlocker block(m_ctlEnzymes);
         for (auto it = highlighted.rbegin(); it != highlighted.rend(); ++it) {
             const int index = IndexOfRow(*it);
             m_pSiteList->sites.erase(m_pSiteList->sites.begin() + index);
             m_ids.erase(m_ids.begin() + index);
-            delete m_ctlEnzymes->takeTopLevelItem(*it);
+            removedRows.emplace_back(m_ctlEnzymes->takeTopLevelItem(*it));
         }
         if (m_ctlEnzymes->topLevelItemCount() == 0)
             ShowPlaceholder();
     }
-    if (QFileInfo(CurrentPath()).isFile() && WriteEnzymeFile(CurrentPath(), false, true))
+    if (!QFileInfo(CurrentPath()).isFile())
+        return;
+    if (WriteEnzymeFile(CurrentPath(), false, true)) {
         LoadEnzymeFile();
+        return;
+    }
+    // The file still holds the enzymes, and so does the list again: the rows go back where they were,
+    // still highlighted.
+    const QSignalBlocker block(m_ctlEnzymes);
+    if (m_ctlEnzymes->topLevelItemCount() == 1 && IndexOfRow(0) < 0)
+        m_ctlEnzymes->clear();
+    m_pSiteList->sites = keptSites;
+    m_ids = keptIds;
+    for (std::size_t i = removedRows.size(); i-- > 0;) {
+        const int row = highlighted[removedRows.size() - 1 - i];
+        m_ctlEnzymes->insertTopLevelItem(row, removedRows[i].release());
+        m_ctlEnzymes->topLevelItem(row)->setSelected(true);
+    }
 }
 
 void CSelectEnzymesPropertyPage::OnSaveAs() {

@@ -1,5 +1,7 @@
 #include "SqliteDb.h"
 
+#include <QFileInfo>
+
 #include <sqlite3.h>
 
 namespace {
@@ -87,6 +89,10 @@ CSqliteDB::~CSqliteDB() {
 
 void CSqliteDB::Open(const QString& path) {
     Close();
+    // SQLite opens the file with a blocking open: a pipe no one writes to would hold the program for good.
+    // Asking what the path names does not open it.
+    if (!QFileInfo(path).isFile())
+        throw CSqliteException(SQLITE_CANTOPEN, "not a regular file");
     const QByteArray name = path.toUtf8();
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY, nullptr);

@@ -53,7 +53,8 @@ public:
     CSqliteDB(const CSqliteDB&) = delete;
     CSqliteDB& operator=(const CSqliteDB&) = delete;
 
-    // Opens an existing file read-only; nothing is ever created. Throws when it cannot be opened.
+    // Opens an existing regular file read-only; nothing is ever created. Throws when it cannot be opened
+    // or names anything else (a pipe, a device, a folder), which is never opened.
     void Open(const QString& path);
     bool IsOpen() const { return m_db != nullptr; }
     void SetBusyTimeout(int milliseconds);

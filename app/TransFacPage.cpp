@@ -118,8 +118,14 @@ CFactorSequencePropertyPage::CFactorSequencePropertyPage(CTransFacPropertySheet*
 }
 
 bool CFactorSequencePropertyPage::OnSetActive() {
-    if (m_bRefresh && QueryFactors() && UpdateBindingSequences())
-        m_bRefresh = 0;
+    if (m_bRefresh) {
+        // The binding sequences follow whatever the factor list now holds, also after a failed factor query:
+        // an empty list is no condition, and the lines of the last refresh would belong to other factors.
+        const bool factorsRead = QueryFactors();
+        const bool sequencesRead = UpdateBindingSequences();
+        if (factorsRead && sequencesRead)
+            m_bRefresh = 0;
+    }
     return true;
 }
 

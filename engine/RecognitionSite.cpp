@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <filesystem>
 
 namespace {
 
@@ -199,7 +200,7 @@ void AppendSitesFromText(std::string_view text, std::vector<RecognitionSite>& si
 
 void SiteList::Load() {
     std::string text;
-    if (!ReadWholeFile(path, text))
+    if (!ReadRegularFile(path, text, kMaxSiteFileBytes))
         return;
     AppendSitesFromText(text, sites);
 }
@@ -319,9 +320,15 @@ std::vector<std::string> NonEntryLines(std::string_view text) {
 }
 
 bool RewriteSiteFile(const std::string& path, const std::vector<RecognitionSite>& sites) {
+    // The list of such a path was read empty: writing it there would drop what the path holds.
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (std::filesystem::exists(status) &&
+        (!std::filesystem::is_regular_file(status) || std::filesystem::file_size(path, error) > kMaxSiteFileBytes))
+        return false;
     std::string old;
     std::string text;
-    if (ReadWholeFile(path, old)) {
+    if (ReadRegularFile(path, old, kMaxSiteFileBytes)) {
         // A line holding a lone CR would end early when read back: such a byte cannot be kept in a line.
         for (std::string& line : NonEntryLines(old)) {
             std::replace(line.begin(), line.end(), '\r', ' ');

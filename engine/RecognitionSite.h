@@ -1,6 +1,7 @@
 // Restriction-enzyme and factor sites, their classification, and the site file (read and written).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,6 +17,9 @@ inline constexpr int kSiteEightLetters = 128;
 inline constexpr int kSiteFourLetters = 512;
 inline constexpr int kSiteSixLetters = 1024;
 inline constexpr int kSitePalindromic = 2048;
+
+// The default enzyme file is about 40 kB; a larger file than this is no site file and is not read.
+inline constexpr std::uint64_t kMaxSiteFileBytes = 64u << 20;
 
 // One enzyme or factor. Cuts and flag word are kept as decimal text, so a file gives back what it held.
 struct RecognitionSite {
@@ -53,7 +57,9 @@ struct SiteList {
     std::string path; // the site file read; empty for a factor list
     std::vector<RecognitionSite> sites;
 
-    // Appends the entries of the file at `path`; a file that cannot be read adds nothing.
+    // Appends the entries of the file at `path`. Only a regular file of at most kMaxSiteFileBytes is read,
+    // opened without blocking: a pipe, a device, a folder, a larger file or one that cannot be read adds
+    // nothing, at once.
     void Load();
     // Index arguments outside the list give empty text, -1, or do nothing.
     std::string ComplementSite(int index) const; // may hold zero bytes where a letter has no complement
@@ -89,5 +95,6 @@ std::vector<std::string> NonEntryLines(std::string_view text);
 // Rewrites the site file after an edit of its list: the old file's lines that give no entry, in order, then
 // the entries in list order, every line ending in CR LF. The whole file is replaced at once; false, the old
 // file byte for byte, when an entry is refused or the file cannot be written. A missing or unreadable old
-// file contributes no lines.
+// file contributes no lines; a path that names something Load would not read (a pipe, a device, a file
+// larger than kMaxSiteFileBytes) is never replaced: false.
 bool RewriteSiteFile(const std::string& path, const std::vector<RecognitionSite>& sites);

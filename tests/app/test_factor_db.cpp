@@ -2,6 +2,7 @@
 // factors.tsv, a fixture database with awkward values (kept as SQL text), a missing file, and a generated
 // database of many factors against the sqlite3 tool's unfiltered join.
 #include "FactorQueries.h"
+#include "engine/EndOnHang.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sys/stat.h>
 
 using namespace factordb;
 
@@ -76,6 +78,20 @@ TEST(FactorDb, AMissingFileIsNotCreated) {
     EXPECT_FALSE(QFile::exists(path));
     QStringList rows;
     EXPECT_THROW(QueryColumn(db, kKingdom, kKingdom, {}, rows), CSqliteException);
+}
+
+// SQLite opens its file with a blocking open: a pipe no one writes to must never reach it, nor a device.
+TEST(FactorDb, OnlyARegularFileIsOpened) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("pipe");
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    for (const QString& path : {fifo, QStringLiteral("/dev/zero"), dir.path()}) {
+        const QByteArray what = path.toLocal8Bit();
+        const testguard::EndOnHang guard(what.constData());
+        CSqliteDB db;
+        EXPECT_THROW(db.Open(path), CSqliteException) << what.constData();
+        EXPECT_FALSE(db.IsOpen()) << what.constData();
+    }
 }
 
 TEST(FactorDb, AwkwardValuesAreMatchedAsTheyStand) {

@@ -11,14 +11,19 @@
 #include "SiteSheetIds.h"
 #include "TransFacSheet.h"
 #include "UserEnzymeFile.h"
+#include "engine/EndOnHang.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include <csignal>
 #include <map>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace optionstest;
 
@@ -215,6 +220,123 @@ TEST_F(SiteSheets, SaveAsWritesTheHighlightedOrAllAndShowsTheFile) {
     EXPECT_EQ(Read(target).count('\n'), 3);
 }
 
+// A file-size limit for the time of one action: writes past it fail, as on a full disk, even for root.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        EXPECT_EQ(::getrlimit(RLIMIT_FSIZE, &m_saved), 0);
+        m_previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = m_saved;
+        small.rlim_cur = bytes;
+        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_previous);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_previous)(int) = nullptr;
+};
+
+const QString kWriteFailed = QStringLiteral("Enzyme file could not be updated.  Is it open in another application?");
+
+QStringList Highlighted(QTreeWidget* rows) {
+    QStringList names;
+    for (int i = 0; i < rows->topLevelItemCount(); ++i)
+        if (rows->topLevelItem(i)->isSelected())
+            names << rows->topLevelItem(i)->text(0);
+    return names;
+}
+
+// An Add or Remove the file cannot take is taken back: rows, marks and the list handed over on OK stay as
+// the file has them.
+TEST_F(SiteSheets, AnAddOrARemoveTheFileCannotTakeIsTakenBack) {
+    AnswerAdd({"EcoRV", "GATATC", "3", "3"});
+    std::unique_ptr<SiteList> list = RunEnzymes([](fw::PropertySheet& sheet) {
+        Highlight(sheet, "BamHI");
+        Messages().clear();
+        {
+            const FileSizeLimit full(16);
+            Click(sheet, IDC_ENZYME_ADD);
+        }
+        EXPECT_EQ(Messages(), std::vector<QString>({kWriteFailed}));
+        EXPECT_EQ(Names(sheet), QStringList({"AluI", "BamHI", "EcoRI"}));
+        EXPECT_EQ(Highlighted(Rows(sheet)), QStringList({"BamHI"}));
+        Highlight(sheet, "EcoRI");
+        Messages().clear();
+        {
+            const FileSizeLimit full(16);
+            Click(sheet, IDC_ENZYME_REMOVE);
+        }
+        EXPECT_EQ(Messages(), std::vector<QString>({"Are you sure?", kWriteFailed}));
+        EXPECT_EQ(Names(sheet), QStringList({"AluI", "BamHI", "EcoRI"}));
+        EXPECT_EQ(Highlighted(Rows(sheet)), QStringList({"BamHI", "EcoRI"}));
+        sheet.PressOK();
+    });
+    EXPECT_EQ(Read(path), kFixture);
+    ASSERT_TRUE(list);
+    std::vector<std::pair<std::string, bool>> entries;
+    for (const RecognitionSite& entry : list->sites)
+        entries.emplace_back(entry.name, entry.selected);
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::pair<std::string, bool>>{{"AluI", false}, {"BamHI", true}, {"EcoRI", true}}));
+
+    // Every row removed, or an enzyme added to a file that holds none: the placeholder row comes back or stays.
+    Write(path, "; lab\r\nEcoRI,\tG/AATTC,\r\n");
+    list = RunEnzymes([](fw::PropertySheet& sheet) {
+        Highlight(sheet, "EcoRI");
+        const FileSizeLimit full(4); // the comment line alone is longer
+        Click(sheet, IDC_ENZYME_REMOVE);
+        EXPECT_EQ(Names(sheet), QStringList({"EcoRI"}));
+        EXPECT_EQ(Highlighted(Rows(sheet)), QStringList({"EcoRI"}));
+        sheet.PressOK();
+    });
+    ASSERT_EQ(list->sites.size(), 1u);
+    EXPECT_EQ(Read(path), QByteArray("; lab\r\nEcoRI,\tG/AATTC,\r\n"));
+    Write(path, "; none yet\r\n");
+    list = RunEnzymes([](fw::PropertySheet& sheet) {
+        const FileSizeLimit full(8);
+        Click(sheet, IDC_ENZYME_ADD);
+        ASSERT_EQ(Rows(sheet)->topLevelItemCount(), 1);
+        EXPECT_EQ(Rows(sheet)->topLevelItem(0)->text(1), "[No enzymes]");
+        sheet.PressOK();
+    });
+    EXPECT_TRUE(list->sites.empty());
+    EXPECT_EQ(Read(path), QByteArray("; none yet\r\n"));
+}
+
+// A pipe or a device as the enzyme file or the factor database: both sheets open at once and report it.
+TEST_F(SiteSheets, APipeOrADeviceIsReportedAtOnce) {
+    const QString fifo = dir.filePath("pipe");
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    for (const QString& enzymes : {fifo, QStringLiteral("/dev/zero")}) {
+        theApp.m_strEnzymeFile = enzymes;
+        Messages().clear();
+        const QByteArray what = ("enzyme sheet on " + enzymes).toLocal8Bit();
+        const testguard::EndOnHang guard(what.constData());
+        std::unique_ptr<SiteList> list = RunEnzymes([&](fw::PropertySheet& sheet) {
+            EXPECT_EQ(Messages(), std::vector<QString>({"File not found: " + enzymes}));
+            EXPECT_EQ(Rows(sheet)->topLevelItem(0)->text(1), "[No enzymes]");
+            sheet.PressOK();
+        });
+        EXPECT_TRUE(list->sites.empty());
+    }
+    for (const QString& database : {fifo, QStringLiteral("/dev/zero")}) {
+        theApp.m_strTransFacFile = database;
+        Messages().clear();
+        const QByteArray what = ("factor sheet on " + database).toLocal8Bit();
+        const testguard::EndOnHang guard(what.constData());
+        SiteList sites;
+        CTransFacPropertySheet sheet(&sites);
+        fw::PropertySheet::SetResponder([](fw::PropertySheet& open) { open.PressCancel(); });
+        sheet.DoModal();
+        fw::PropertySheet::SetResponder({});
+        EXPECT_EQ(Messages(), std::vector<QString>({"Cannot open database : " + database, "No table found."}));
+    }
+}
+
 // ---- The factor sheet ----------------------------------------------------------------------------------------
 
 QStringList Lines(QListWidget* list) {
@@ -260,6 +382,56 @@ TEST_F(SiteSheets, FactorPagesFollowTheChoices) {
     ASSERT_EQ(sites.sites.size(), 5u);
     EXPECT_EQ(sites.sites[3].site, "TATAAAA");
     EXPECT_EQ(sites.sites[3].name, "TBP");
+}
+
+// Runs the sqlite3 shell on a database; its output lines.
+QStringList SqliteLines(const QString& database, const QString& input) {
+    QProcess shell;
+    shell.start("sqlite3", {database});
+    shell.write(input.toUtf8());
+    shell.closeWriteChannel();
+    EXPECT_TRUE(shell.waitForFinished(60000) && shell.exitCode() == 0) << shell.readAllStandardError().toStdString();
+    return QString::fromUtf8(shell.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
+QStringList SortedExactly(QStringList lines) {
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// A factor query that fails (here the database loses its Species column while the sheet is open) leaves the
+// factor list empty, and an empty list is no condition: the page lists the binding sequences of every factor
+// (as the sqlite3 tool's unfiltered join gives them), not the lines of its last refresh.
+TEST_F(SiteSheets, AFailedFactorQueryListsTheSequencesOfEveryFactor) {
+    const QString copy = dir.filePath("transfac.db");
+    ASSERT_TRUE(QFile::copy(theApp.m_strTransFacFile, copy));
+    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QStringList every =
+        SqliteLines(copy, "SELECT Sequence FROM (SELECT DISTINCT f.Factor, s.Sequence FROM Factor f "
+                          "JOIN Reference r ON r.Number = f.Number JOIN Sequence s ON "
+                          "s.Reference = r.Reference) WHERE Sequence <> '';");
+    ASSERT_EQ(every.size(), 37); // the distinct factor and site pairs of factors.tsv
+    theApp.m_strTransFacFile = copy;
+    SiteList sites;
+    CTransFacPropertySheet sheet(&sites);
+    fw::PropertySheet::SetResponder([&](fw::PropertySheet& open) {
+        open.SetActivePage(1);
+        Select(Item<QListWidget>(open, IDC_FACTOR_FILTER), {"yeast"});
+        open.SetActivePage(2);
+        EXPECT_EQ(Lines(Item<QListWidget>(open, IDC_FACTOR_SEQUENCES)).size(), 5);
+        open.SetActivePage(1);
+        Select(Item<QListWidget>(open, IDC_FACTOR_FILTER), {"human"});
+        SqliteLines(copy, "ALTER TABLE Factor RENAME COLUMN Species TO Organism;");
+        Messages().clear();
+        open.SetActivePage(2);
+        EXPECT_EQ(Messages(), std::vector<QString>({"No table found."}));
+        EXPECT_EQ(Item<QListWidget>(open, IDC_FACTOR_LIST)->count(), 0);
+        EXPECT_EQ(SortedExactly(Lines(Item<QListWidget>(open, IDC_FACTOR_SEQUENCES))), SortedExactly(every));
+        open.PressOK();
+    });
+    sheet.DoModal();
+    fw::PropertySheet::SetResponder({});
+    EXPECT_EQ(sites.sites.size(), 37u);
 }
 
 TEST_F(SiteSheets, AMissingDatabaseIsReportedOnceAndNotCreated) {

@@ -1,5 +1,6 @@
 // Replacing a file must never lose the old one.
 #include "AtomicFile.h"
+#include "ReadOnlyFolder.h"
 
 #include <csignal>
 #include <filesystem>
@@ -36,15 +37,19 @@ TEST_F(AtomicFileTest, ReplacesContentAndLeavesNoTemporary) {
 }
 
 TEST_F(AtomicFileTest, FailureInReadOnlyFolderKeepsOldFile) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root ignores folder permissions";
     const std::string path = (dir / "keep.txt").string();
     ASSERT_TRUE(WriteFileAtomically(path, "old"));
-    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_FALSE(WriteFileAtomically(path, "new"));
+    const auto write = [&] { return WriteFileAtomically(path, "new"); };
+    bool written = true;
+    ASSERT_TRUE(testguard::WriteInReadOnlyFolder(dir, write, written));
+    EXPECT_FALSE(written);
     std::string back;
     ASSERT_TRUE(ReadWholeFile(path, back));
     EXPECT_EQ(back, "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    // The same writer in a writable folder succeeds: the folder, not the writer, made the difference.
+    ASSERT_TRUE(testguard::WriteInWritableFolder(dir, write, written));
+    EXPECT_TRUE(written);
 }
 
 TEST_F(AtomicFileTest, FailedWriteKeepsOldFile) {

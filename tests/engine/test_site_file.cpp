@@ -1,6 +1,7 @@
 // Enzyme site lists: the line reader's rules, the flag word, the helpers, and writing files that read back
 // unchanged. Expected values are worked out by hand from the file rules unless a comment says otherwise.
 #include "AtomicFile.h"
+#include "EndOnHang.h"
 #include "RecognitionSite.h"
 
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -122,6 +124,33 @@ TEST_F(SiteFileTest, UnreadableOrCommentOnlyFilesAddNothing) {
     comments.path = Write("c.txt", "; EcoRI,G/AATTC,\r\n\r\nEcoRI,G/AATTC\r\n  \n");
     comments.Load();
     EXPECT_TRUE(comments.sites.empty());
+}
+
+// A pipe no one writes to would block an ordinary open for good, and /dev/zero never ends: the reader
+// refuses both, and any file larger than a site file can be, before reading a byte.
+TEST_F(SiteFileTest, OnlyRegularFilesOfSiteFileSizeAreRead) {
+    const std::string line = "EcoRI,\tG/AATTC,\r\n";
+    const std::string fifo = (dir / "pipe").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Sparse files: an entry, then zero bytes up to the size.
+    const std::string exact = Write("exact.txt", line);
+    fs::resize_file(exact, kMaxSiteFileBytes);
+    const std::string big = Write("big.txt", line);
+    fs::resize_file(big, kMaxSiteFileBytes + 1);
+    for (const std::string& path : {fifo, std::string("/dev/zero"), big, dir.string()}) {
+        SiteList list;
+        list.path = path;
+        {
+            const testguard::EndOnHang guard(path.c_str());
+            list.Load();
+        }
+        EXPECT_TRUE(list.sites.empty()) << path;
+    }
+    SiteList list;
+    list.path = exact;
+    list.Load();
+    ASSERT_EQ(list.sites.size(), 1u) << "a file of exactly the limit is read";
+    EXPECT_EQ(list.sites[0].name, "EcoRI");
 }
 
 // ---- Flag words -------------------------------------------------------------------------------------

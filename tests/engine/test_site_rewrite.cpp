@@ -2,11 +2,14 @@
 // entries; every line ends in CR LF; a refused entry or a failed write leaves the old file byte for byte.
 // Expected texts are written by hand from the site-file rules.
 #include "AtomicFile.h"
+#include "EndOnHang.h"
+#include "ReadOnlyFolder.h"
 #include "RecognitionSite.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -86,11 +89,40 @@ TEST_F(SiteRewrite, ARefusedEntryOrAFailedWriteLeavesTheOldFile) {
     EXPECT_EQ(Read(), kFixture);
     EXPECT_FALSE(RewriteSiteFile(path, {Enzyme("EcoRI", "GAAUTC", "1", "5")}));
     EXPECT_EQ(Read(), kFixture);
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
-    fs::permissions(dir, fs::perms::owner_write, fs::perm_options::remove);
-    EXPECT_FALSE(RewriteSiteFile(path, {Enzyme("EcoRI", "GAATTC", "1", "5")}));
+    const std::vector<RecognitionSite> entries = {Enzyme("EcoRI", "GAATTC", "1", "5")};
+    // Readable to the unprivileged writer whatever the umask.
+    fs::permissions(path,
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    const auto write = [&] { return RewriteSiteFile(path, entries); };
+    bool written = true;
+    ASSERT_TRUE(testguard::WriteInReadOnlyFolder(dir, write, written));
+    EXPECT_FALSE(written);
     EXPECT_EQ(Read(), kFixture);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    // The same writer where it may write replaces the file.
+    ASSERT_TRUE(testguard::WriteInWritableFolder(dir, write, written));
+    EXPECT_TRUE(written);
+    EXPECT_EQ(Read(),
+              "; Enzymes of the lab\r\n\r\n; a note between entries\r\nnot an entry line\r\nEcoRI,\tG/AATTC,\r\n");
+}
+
+// A path whose list was read empty because the reader refused it (a pipe, a device, a file too large to be
+// a site file) is left as it is: replacing it by that list would lose what it holds.
+TEST_F(SiteRewrite, APathTheReaderRefusesIsNeverReplaced) {
+    const std::vector<RecognitionSite> entries = {Enzyme("EcoRI", "GAATTC", "1", "5")};
+    const std::string fifo = (dir / "pipe").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    {
+        const testguard::EndOnHang guard("rewriting a pipe");
+        EXPECT_FALSE(RewriteSiteFile(fifo, entries));
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    Write(kFixture);
+    fs::resize_file(path, kMaxSiteFileBytes + 1);
+    EXPECT_FALSE(RewriteSiteFile(path, entries));
+    EXPECT_EQ(fs::file_size(path), kMaxSiteFileBytes + 1);
+    EXPECT_EQ(Read().substr(0, kFixture.size()), kFixture);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
 }
 
 } // namespace
