@@ -13,6 +13,7 @@
 #include "TarvelleApp.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QProcess>
 #include <QRegularExpression>
@@ -30,6 +31,27 @@ using namespace aligntest;
 using namespace apptest;
 
 namespace {
+
+// The print face: Liberation Mono (scripts/deps.sh installs fonts-liberation2), loaded from its file so that the
+// words pdftotext finds do not depend on the face the machine's font set puts in for "Courier New".
+constexpr const char* kLiberationMonoFile = "/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf";
+
+QString LiberationMono() {
+    static const QString family = [] {
+        const int id = QFontDatabase::addApplicationFont(QString::fromUtf8(kLiberationMonoFile));
+        const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+        return families.isEmpty() ? QString() : families.first();
+    }();
+    return family;
+}
+
+void PrintInLiberationMono() {
+    ASSERT_FALSE(QStandardPaths::findExecutable("pdftotext").isEmpty())
+        << "pdftotext is missing: scripts/deps.sh installs poppler-utils";
+    const QString face = LiberationMono();
+    ASSERT_FALSE(face.isEmpty()) << kLiberationMonoFile << " cannot be loaded: scripts/deps.sh installs fonts-liberation2";
+    theApp.m_strPrintFace = face;
+}
 
 struct Word {
     QString text;
@@ -211,10 +233,9 @@ const Word* Find(const Page& page, const QString& text) {
 class ResultPrint : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(QStandardPaths::findExecutable("pdftotext").isEmpty())
-            << "pdftotext is missing: scripts/deps.sh installs poppler-utils";
         ClearSettings();
         ASSERT_TRUE(StartApp());
+        PrintInLiberationMono();
         QApplication::processEvents();
         ASSERT_TRUE(folder.isValid());
     }
@@ -353,8 +374,9 @@ INSTANTIATE_TEST_SUITE_P(Fonts, ResultPrintFont,
 // An editor font stored without a size takes the font's default size, which is given in points; the printed rows
 // keep it in proportion to their pitch like every other size.
 TEST_F(AlignWindow, PrintedAlignmentAtTheFontsDefaultSizeStaysInProportion) {
-    ASSERT_FALSE(QStandardPaths::findExecutable("pdftotext").isEmpty())
-        << "pdftotext is missing: scripts/deps.sh installs poppler-utils";
+    PrintInLiberationMono();
+    if (HasFatalFailure())
+        return;
     theApp.m_pEditorFont = std::make_unique<FontSettings>(FontSettings{400, 0});
     const std::vector<FastaRecord> globins = ReadFasta(Globins());
     ASSERT_GE(globins.size(), 3u);
