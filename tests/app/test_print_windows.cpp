@@ -23,9 +23,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <tuple>
-#include <cmath>
 
 using namespace aligntest;
 using namespace apptest;
@@ -49,7 +49,8 @@ void PrintInLiberationMono() {
     ASSERT_FALSE(QStandardPaths::findExecutable("pdftotext").isEmpty())
         << "pdftotext is missing: scripts/deps.sh installs poppler-utils";
     const QString face = LiberationMono();
-    ASSERT_FALSE(face.isEmpty()) << kLiberationMonoFile << " cannot be loaded: scripts/deps.sh installs fonts-liberation2";
+    ASSERT_FALSE(face.isEmpty()) << kLiberationMonoFile
+                                 << " cannot be loaded: scripts/deps.sh installs fonts-liberation2";
     theApp.m_strPrintFace = face;
 }
 
@@ -201,9 +202,8 @@ void ExpectBlocksOnTheirCells(const std::vector<Page>& pages) {
         for (const Word& w : pages[k].words)
             if (block.match(w.text).hasMatch())
                 blocks.push_back(w);
-        std::sort(blocks.begin(), blocks.end(), [](const Word& a, const Word& b) {
-            return std::tie(a.yMin, a.xMin) < std::tie(b.yMin, b.xMin);
-        });
+        std::sort(blocks.begin(), blocks.end(),
+                  [](const Word& a, const Word& b) { return std::tie(a.yMin, a.xMin) < std::tie(b.yMin, b.xMin); });
         int off = 0;
         std::string shown;
         for (std::size_t i = 1; i < blocks.size(); ++i) {
