@@ -61,6 +61,10 @@ protected:
 private:
     struct State {
         QFont font;
+        // Set when this device would size the font's absolute letter spacing anew: the letters are then placed
+        // here, each by its own advance plus this spacing, and the painter draws them without spacing.
+        bool placesLetters = false;
+        qreal letterSpacing = 0;
         int escapement = 0;
         double scaleX = 1;
         double scaleY = 1;
@@ -72,8 +76,14 @@ private:
         QPoint position;
     };
     void ApplyState();
+    // The font as the painter gets it.
+    QFont PainterFont() const;
+    // The width of the text as TextOut places it.
+    qreal Advance(const QString& text) const;
 
     QPaintDevice* m_device = nullptr;
+    QFont m_spacingMeasured; // the last spaced font measured on the device, and what it does with a spacing of 1
+    qreal m_spacingPerUnit = 1;
     QPainter m_painter;
     State m_state;
     std::vector<State> m_saved;

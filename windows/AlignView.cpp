@@ -7,6 +7,7 @@
 #include "ContextMenu.h"
 #include "Font.h"
 #include "MemoryDC.h"
+#include "PageFrame.h"
 #include "PainterDC.h"
 #include "ResourceIds.h"
 #include "StatusPanes.h"
@@ -81,7 +82,7 @@ void CAlignView::CreateLayoutFont() {
     CAppState& state = AppState();
     const FontSettings editor = state.m_pEditorFont ? *state.m_pEditorFont : DefaultEditorFont();
     const int height = static_cast<int>(state.GetScreenScale() * editor.height);
-    m_font = fw::CreateFixedFont(state.m_strPrintFace, height, editor.weight);
+    m_font = FontInLayoutPixels(fw::CreateFixedFont(state.m_strPrintFace, height, editor.weight), logicalDpiY());
 }
 
 std::vector<QString> CAlignView::RowNames() const {

@@ -6,6 +6,7 @@
 #include <QApplication>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -15,6 +16,12 @@ constexpr int kHeaderHeight = 14;      // 10 points
 constexpr double kFooterRight = 0.544; // of the page width, where the footer ends
 
 } // namespace
+
+QFont FontInLayoutPixels(QFont font, int dpiY) {
+    if (font.pixelSize() <= 0)
+        font.setPixelSize(std::max(1, static_cast<int>(std::lround(font.pointSizeF() * dpiY / 72.0))));
+    return font;
+}
 
 QFont PageFrameFont() {
     QFont font = QApplication::font();

@@ -12,6 +12,11 @@ struct PrintInfo;
 // Hundredths of an inch from the page bottom to the footer's top.
 inline constexpr int kPageFooterFromBottom = 44;
 
+// The font at the pixel size it has on a layout device of that resolution. A font sized in points is sized
+// anew by every device, on top of the scale a printed page or a metafile sets; in layout pixels it keeps its
+// size relative to the rest of the picture on every device.
+QFont FontInLayoutPixels(QFont font, int dpiY);
+
 // The interface font at the header's height, the default footer font.
 QFont PageFrameFont();
 void PrintPageHeader(fw::DC& dc);

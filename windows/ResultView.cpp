@@ -94,7 +94,7 @@ bool CResultView::ShowsText() const {
 void CResultView::CreatePrintFont() {
     const FontSettings settings = PrintFontSettings();
     const int height = static_cast<int>(settings.height * AppState().GetScreenScale());
-    QFont font = fw::CreateFixedFont(PrintFace(), height, settings.weight);
+    QFont font = FontInLayoutPixels(fw::CreateFixedFont(PrintFace(), height, settings.weight), m_nDpiY);
     const QFontMetrics metrics(font, viewport());
     // The cell as the design measures it; every character is then advanced by exactly one cell.
     m_nCharWidth = std::max(1, (metrics.maxWidth() + metrics.averageCharWidth()) / 2);
@@ -107,7 +107,7 @@ void CResultView::CreatePrintFont() {
     m_underlineFont.setUnderline(true);
     m_boldFont = font;
     m_boldFont.setWeight(QFont::Bold);
-    m_interfaceBold = QApplication::font();
+    m_interfaceBold = FontInLayoutPixels(QApplication::font(), m_nDpiY);
     m_interfaceBold.setWeight(QFont::Bold);
 }
 

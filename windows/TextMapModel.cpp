@@ -267,8 +267,10 @@ void TextMapModel::AppendComplementRow(MapRows& rows, const std::string& letters
     AddSequenceLine(rows, complement, lineStart, false);
 }
 
+// h counts the rows already on the page; a line that does not fit starts the next page, and a line taller than
+// a page, on a page still empty, keeps that page to itself rather than leave an empty one before it.
 void TextMapModel::CountPage(std::int32_t& h, std::int32_t rowsOfLine) {
-    if (h + rowsOfLine >= linesPerPage) {
+    if (h > 0 && h + rowsOfLine >= linesPerPage) {
         pageBreaks.push_back((pageBreaks.empty() ? 0 : pageBreaks.back()) + h);
         h = rowsOfLine;
     } else {
@@ -286,7 +288,7 @@ MapRows& TextMapModel::BuildSiteMap(MapRows& rows) {
     const std::int32_t r = residuesPerLine;
     const bool haveSites = hitSet && !hitSet->siteOrder.empty();
     std::size_t next = 0; // index into siteOrder, carried over from line to line
-    std::int32_t h = 2;
+    std::int32_t h = 0;   // only drawn rows count, so that every page ends with a whole line
     for (std::int32_t i = 0; i < lineCount; ++i) {
         const std::size_t rowsBefore = rows.size();
         const std::int64_t lineStart = static_cast<std::int64_t>(r) * i + start;

@@ -7,6 +7,7 @@
 #include "TarvelleView.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QPageLayout>
 #include <QPageSize>
@@ -30,6 +31,19 @@ struct PrintedPage {
     int footerCount = 0;
     std::vector<std::string> residueLines; // blanks removed
 };
+
+// Liberation Mono has the metrics of Courier New that the hand-worked counts below use; scripts/deps.sh installs
+// it (fonts-liberation2), and it is loaded from its file so that the machine's font set cannot change the counts.
+constexpr const char* kLiberationMonoFile = "/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf";
+
+QString LiberationMono() {
+    static const QString family = [] {
+        const int id = QFontDatabase::addApplicationFont(QString::fromUtf8(kLiberationMonoFile));
+        const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+        return families.isEmpty() ? QString() : families.first();
+    }();
+    return family;
+}
 
 std::string RandomDna(std::size_t length, unsigned seed) {
     std::mt19937 random(seed);
@@ -116,9 +130,17 @@ protected:
         }
     }
 
-    static bool MetricsLikeCourier() {
-        const QString family = QFontInfo(QFont(theApp.m_strEditorFace)).family();
-        return family.contains("Liberation Mono") || family.contains("Courier New");
+    // The editor prints in Liberation Mono, whatever the machine's fonts; false, failing the test, when the font
+    // file is missing.
+    static bool PrintInCourierMetrics() {
+        const QString face = LiberationMono();
+        if (face.isEmpty()) {
+            ADD_FAILURE() << kLiberationMonoFile << " cannot be loaded: scripts/deps.sh installs fonts-liberation2";
+            return false;
+        }
+        theApp.m_strEditorFace = face;
+        EXPECT_EQ(QFontInfo(QFont(face)).family(), face);
+        return true;
     }
 
     QTemporaryDir folder;
@@ -127,19 +149,19 @@ protected:
 };
 
 TEST_F(Printing, LongSequenceOnLetterPagesKeepsEveryResidueAndEveryFooter) {
+    ASSERT_TRUE(PrintInCourierMetrics());
     const std::string sequence = RandomDna(30000, 42);
     const auto pages = PrintAndRead(sequence, QSizeF(8.5, 11));
     ASSERT_GT(pages.size(), 1u);
     ExpectHeadersAndFooters(pages);
     EXPECT_EQ(Joined(pages), sequence);
-    if (MetricsLikeCourier()) {
-        // By hand: 14-point Courier letters are 8.4 points wide, so 7.5 inches hold 64 of them; a group and
-        // its blank take 11, and five groups (54 characters) fit where six (65) do not. Lines are 1.133 em
-        // (15.9 points), so 10 inches hold 45 of them: 2250 residues a page, 14 pages for 30000.
-        EXPECT_EQ(pages[0].residueLines[0].size(), 50u);
-        EXPECT_EQ(pages[0].residueLines.size(), 45u);
-        EXPECT_EQ(pages.size(), 14u);
-    }
+    // By hand: 14-point Courier letters are 8.4 points wide, so 7.5 inches hold 64 of them; a group and its
+    // blank take 11, and five groups (54 characters) fit where six (65) do not. Lines are 1.133 em (15.9
+    // points), so 10 inches hold 45 of them: 2250 residues a page, 14 pages for 30000.
+    ASSERT_FALSE(pages[0].residueLines.empty());
+    EXPECT_EQ(pages[0].residueLines[0].size(), 50u);
+    EXPECT_EQ(pages[0].residueLines.size(), 45u);
+    EXPECT_EQ(pages.size(), 14u);
     // The same window printed again gives the same pages.
     const auto again = PrintAndRead(sequence, QSizeF(8.5, 11), "again");
     ASSERT_EQ(again.size(), pages.size());
@@ -147,6 +169,7 @@ TEST_F(Printing, LongSequenceOnLetterPagesKeepsEveryResidueAndEveryFooter) {
 }
 
 TEST_F(Printing, SmallPagesPrintOneGroupALine) {
+    ASSERT_TRUE(PrintInCourierMetrics());
     const std::string sequence = RandomDna(500, 7);
     const auto pages = PrintAndRead(sequence, QSizeF(2, 3));
     ExpectHeadersAndFooters(pages);
@@ -155,11 +178,9 @@ TEST_F(Printing, SmallPagesPrintOneGroupALine) {
     for (const PrintedPage& page : pages)
         for (const std::string& line : page.residueLines)
             EXPECT_LE(line.size(), 10u);
-    if (MetricsLikeCourier()) {
-        // By hand: an inch of width holds 8 letters (one group of 10 is let through whole), two inches of
-        // height 9 lines: 90 residues a page, 6 pages for 500.
-        EXPECT_EQ(pages.size(), 6u);
-    }
+    // By hand: an inch of width holds 8 letters (one group of 10 is let through whole), two inches of height 9
+    // lines: 90 residues a page, 6 pages for 500.
+    EXPECT_EQ(pages.size(), 6u);
 }
 
 TEST_F(Printing, TinyPageNeverDividesByZero) {

@@ -125,6 +125,10 @@ TEST(TextMap, ComplementOnlyForDna) {
 
 TEST(TextMap, PageCountingNeverSplitsALine) {
     // Each line of this layout appends 3 rows (number, sequence, empty); 10 lines on pages of 10 rows.
+    // By hand, counting only the rows drawn: three lines make 9 rows, a fourth would make 12, which is not below
+    // 10, so a page ends after 9 rows and the fourth line opens the next; pages end at rows 9, 18 and 27, and the
+    // tenth line ends the map at row 30. A site map without sites and a translation map without frames lay out
+    // the same rows, so they count the same pages.
     const PrintFormat format = Format(true, 10, 2, 0, false);
     std::vector<std::int32_t> sitePages, framePages;
     CodonTable codons;
@@ -132,12 +136,29 @@ TEST(TextMap, PageCountingNeverSplitsALine) {
     TextMapModel site(text, 1, 100, nullptr, format, 8, 16, 12, 10, sitePages, 'D', nullptr);
     MapRows rows;
     site.BuildSiteMap(rows);
-    EXPECT_EQ(sitePages, (std::vector<std::int32_t>{8, 17, 26, 32}));
+    ASSERT_EQ(rows.size(), 30u);
+    EXPECT_EQ(sitePages, (std::vector<std::int32_t>{9, 18, 27, 30}));
     TextMapModel frames(text, 1, 100, nullptr, format, 8, 16, 12, 10, framePages, 'D', &codons);
     MapRows frameRows;
     frames.BuildTranslationMap(frameRows, 0);
     EXPECT_EQ(framePages, (std::vector<std::int32_t>{9, 18, 27, 30}));
-    EXPECT_EQ(sitePages.back(), framePages.back() + 2);
+}
+
+TEST(TextMap, ALineTallerThanAPageHasAPageOfItsOwn) {
+    // Twelve sites at position 3 stack twelve names and twelve positions: the first line holds 12 name rows, a
+    // mark row, the number row, the sequence, a mark row, 12 position rows and the empty row, 29 rows; the second
+    // line 3. On pages of 10 rows the first line fills page 1 alone (no empty page before it), the second page 2.
+    std::vector<HitSpec> specs;
+    for (int h = 0; h < 12; ++h)
+        specs.push_back({"E" + std::to_string(10 + h), {3}});
+    const SiteHitSet set = MakeHitSet(specs, 20);
+    std::vector<std::int32_t> pages;
+    TextMapModel model(std::string(20, 'A'), 1, 20, &set, Format(true, 10, 2, 0, false), 8, 16, 12, 10, pages, 'D',
+                       nullptr);
+    MapRows rows;
+    model.BuildSiteMap(rows);
+    ASSERT_EQ(rows.size(), 32u);
+    EXPECT_EQ(pages, (std::vector<std::int32_t>{29, 32}));
 }
 
 TEST(TextMap, BadInput) {
@@ -147,7 +168,7 @@ TEST(TextMap, BadInput) {
     MapRows rows;
     empty.BuildSiteMap(rows);
     EXPECT_TRUE(rows.empty());
-    EXPECT_EQ(pages, (std::vector<std::int32_t>{2}));
+    EXPECT_TRUE(pages.empty()); // no row drawn, no page counted
     // No codon table: nothing; a length beyond the text is cut to the text.
     TextMapModel noCode("ACGT", 1, 400, nullptr, format, 8, 16, 80, 0, pages, 'D', nullptr);
     noCode.BuildTranslationMap(rows, 6);
@@ -280,11 +301,19 @@ TEST_P(CrowdedSites, NamesPositionsMarksNumbersAndLetters) {
     EXPECT_EQ(line, model.lineCount);
     EXPECT_EQ(names, expectedNames);
     EXPECT_EQ(positions, expectedPositions);
-    // Page ends fall after whole lines; the site map's count starts two rows on.
+    // Page ends fall after whole lines, the last at the map's end; a page holds fewer rows than fit, unless a
+    // single line is taller than a page.
     ASSERT_FALSE(pages.empty());
-    for (std::int32_t p : pages)
-        EXPECT_NE(std::find(lineEnds.begin(), lineEnds.end(), p - 2), lineEnds.end()) << p;
-    EXPECT_EQ(pages.back(), static_cast<std::int32_t>(rows.size()) + 2);
+    std::int32_t pageStart = 0;
+    for (std::int32_t p : pages) {
+        EXPECT_NE(std::find(lineEnds.begin(), lineEnds.end(), p), lineEnds.end()) << p;
+        EXPECT_GT(p, pageStart);
+        const bool oneLine = std::find(lineEnds.begin(), lineEnds.end(), pageStart) + 1 ==
+                             std::find(lineEnds.begin(), lineEnds.end(), p);
+        EXPECT_TRUE(p - pageStart < model.linesPerPage || oneLine) << p;
+        pageStart = p;
+    }
+    EXPECT_EQ(pages.back(), static_cast<std::int32_t>(rows.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, CrowdedSites,

@@ -1,0 +1,397 @@
+// Result and alignment windows printed to PDF through their print path and read back word by word with
+// pdftotext -bbox (poppler-utils): every text keeps its size relative to the others as on screen and stays on the
+// paper, and the pages of a text map hold whole lines.
+#include "AlignTestSupport.h"
+#include "AppTestSupport.h"
+#include "MainFrame.h"
+#include "Printout.h"
+#include "RecognitionSite.h"
+#include "ResultDoc.h"
+#include "ResultView.h"
+#include "SequenceFile.h"
+#include "SiteScan.h"
+#include "TarvelleApp.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <tuple>
+
+using namespace aligntest;
+using namespace apptest;
+
+namespace {
+
+// The print face: Liberation Mono (scripts/deps.sh installs fonts-liberation2), loaded from its file so that the
+// words pdftotext finds do not depend on the face the machine's font set puts in for "Courier New".
+constexpr const char* kLiberationMonoFile = "/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf";
+
+QString LiberationMono() {
+    static const QString family = [] {
+        const int id = QFontDatabase::addApplicationFont(QString::fromUtf8(kLiberationMonoFile));
+        const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+        return families.isEmpty() ? QString() : families.first();
+    }();
+    return family;
+}
+
+void PrintInLiberationMono() {
+    ASSERT_FALSE(QStandardPaths::findExecutable("pdftotext").isEmpty())
+        << "pdftotext is missing: scripts/deps.sh installs poppler-utils";
+    const QString face = LiberationMono();
+    ASSERT_FALSE(face.isEmpty()) << kLiberationMonoFile
+                                 << " cannot be loaded: scripts/deps.sh installs fonts-liberation2";
+    theApp.m_strPrintFace = face;
+}
+
+struct Word {
+    QString text;
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    double Height() const { return yMax - yMin; }
+};
+
+struct Page {
+    double width = 0, height = 0;
+    std::vector<Word> words;
+};
+
+struct Scan {
+    std::string sequence;
+    std::shared_ptr<const SiteHitSet> hits;
+};
+
+Scan ScanFile(const char* name) {
+    const SequenceFileContent content = ReadSequenceFile(std::string(TARVELLE_DATA_DIR "/sequences/") + name);
+    SiteList list;
+    list.path = TARVELLE_DATA_DIR "/Enzymes/default.txt";
+    list.Load();
+    auto set = std::make_shared<SiteHitSet>();
+    ScanRestrictionSites(content.sequence, 'D', 'C', list, *set, 2 | 4 | 8 | 64 | 128 | 512 | 1024 | 2048);
+    return {content.sequence, set};
+}
+
+QString Unescape(QString s) {
+    s.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&apos;", "'");
+    return s.replace("&amp;", "&");
+}
+
+// The pages of pdftotext -bbox's XHTML.
+std::vector<Page> ReadWords(const QString& pdf) {
+    QProcess process;
+    process.start("pdftotext", {"-bbox", pdf, "-"});
+    EXPECT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    const QString xhtml = QString::fromUtf8(process.readAllStandardOutput());
+    static const QRegularExpression tag(
+        QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\">|<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" "
+                       "xMax=\"([-0-9.]+)\" yMax=\"([-0-9.]+)\">([^<]*)</word>"));
+    std::vector<Page> pages;
+    for (auto it = tag.globalMatch(xhtml); it.hasNext();) {
+        const auto m = it.next();
+        if (!m.captured(1).isEmpty()) {
+            pages.push_back(Page{m.captured(1).toDouble(), m.captured(2).toDouble(), {}});
+        } else if (!pages.empty()) {
+            pages.back().words.push_back(Word{Unescape(m.captured(7)), m.captured(3).toDouble(),
+                                              m.captured(4).toDouble(), m.captured(5).toDouble(),
+                                              m.captured(6).toDouble()});
+        }
+    }
+    return pages;
+}
+
+bool IsFrame(const QString& row) {
+    static const QRegularExpression footer(QStringLiteral("^\\d+of\\d+$"));
+    return row == "Tarvelle" || footer.match(row).hasMatch();
+}
+
+// The printed rows of a page, top to bottom, blanks removed, without the header and the footer.
+std::vector<QString> PrintedRows(const Page& page) {
+    std::vector<Word> words = page.words;
+    std::stable_sort(words.begin(), words.end(), [](const Word& a, const Word& b) { return a.yMin < b.yMin; });
+    std::vector<std::pair<double, std::vector<Word>>> lines;
+    for (const Word& w : words) {
+        if (lines.empty() || w.yMin - lines.back().first > 1.0)
+            lines.push_back({w.yMin, {}});
+        lines.back().second.push_back(w);
+    }
+    std::vector<QString> rows;
+    for (auto& [y, line] : lines) {
+        std::sort(line.begin(), line.end(), [](const Word& a, const Word& b) { return a.xMin < b.xMin; });
+        QString row;
+        for (const Word& w : line)
+            row += w.text;
+        if (!IsFrame(row))
+            rows.push_back(row);
+    }
+    return rows;
+}
+
+// One failure a page at most: the words that break a rule, and how many.
+void ExpectNoneOnPage(std::size_t page, const std::vector<Word>& words, const std::function<bool(const Word&)>& bad,
+                      const char* rule) {
+    int count = 0;
+    std::string shown;
+    for (const Word& w : words) {
+        if (bad(w) && ++count <= 3)
+            shown += " \"" + w.text.toStdString() + "\"";
+    }
+    EXPECT_EQ(count, 0) << "page " << page + 1 << ", " << rule << ":" << shown;
+}
+
+void ExpectOnThePaper(const std::vector<Page>& pages) {
+    for (std::size_t k = 0; k < pages.size(); ++k) {
+        const Page& page = pages[k];
+        ExpectNoneOnPage(
+            k, page.words,
+            [&](const Word& w) { return w.xMin < 0 || w.yMin < 0 || w.xMax > page.width || w.yMax > page.height; },
+            "off the paper");
+    }
+}
+
+// The header and footer are set in a font of their own, outside the picture.
+std::vector<Word> PictureWords(const Page& page) {
+    double footer = page.height;
+    for (const Word& w : page.words)
+        if (w.text == "of")
+            footer = std::min(footer, w.yMin - 1.0);
+    std::vector<Word> words;
+    for (const Word& w : page.words)
+        if (w.text != "Tarvelle" && w.yMin < footer)
+            words.push_back(w);
+    return words;
+}
+
+// Each text is about as tall as the pitch of the rows it stands in, as on screen: the character cell's height is
+// the font's own, and pdftotext boxes a word by its font's ascent and descent.
+void ExpectTextAsTallAsItsRows(const std::vector<Page>& pages) {
+    for (std::size_t k = 0; k < pages.size(); ++k) {
+        const std::vector<Word> words = PictureWords(pages[k]);
+        std::vector<double> tops;
+        for (const Word& w : words)
+            tops.push_back(w.yMin);
+        std::sort(tops.begin(), tops.end());
+        double pitch = 0;
+        for (std::size_t i = 1; i < tops.size(); ++i)
+            if (tops[i] - tops[i - 1] > 1.0 && (pitch == 0 || tops[i] - tops[i - 1] < pitch))
+                pitch = tops[i] - tops[i - 1];
+        if (pitch == 0)
+            continue; // a single row: no pitch to compare with
+        ExpectNoneOnPage(
+            k, words, [&](const Word& w) { return w.Height() < 0.7 * pitch || w.Height() > 1.3 * pitch; },
+            "not as tall as the rows");
+    }
+}
+
+// The letters of a row stand on its character cells, as on screen: in the print format's blocks of 10 letters
+// and 2 blanks, a block spans 9 cells and its last letter, 10/12 of the step from one block to the next.
+void ExpectBlocksOnTheirCells(const std::vector<Page>& pages) {
+    static const QRegularExpression block(QStringLiteral("^[ACGT]{10}$"));
+    int pairs = 0;
+    for (std::size_t k = 0; k < pages.size(); ++k) {
+        std::vector<Word> blocks;
+        for (const Word& w : pages[k].words)
+            if (block.match(w.text).hasMatch())
+                blocks.push_back(w);
+        std::sort(blocks.begin(), blocks.end(),
+                  [](const Word& a, const Word& b) { return std::tie(a.yMin, a.xMin) < std::tie(b.yMin, b.xMin); });
+        int off = 0;
+        std::string shown;
+        for (std::size_t i = 1; i < blocks.size(); ++i) {
+            if (std::abs(blocks[i].yMin - blocks[i - 1].yMin) > 1.0)
+                continue;
+            const double share = (blocks[i - 1].xMax - blocks[i - 1].xMin) / (blocks[i].xMin - blocks[i - 1].xMin);
+            if (std::abs(share - 10.0 / 12) > 0.035 && ++off <= 3)
+                shown += " " + blocks[i - 1].text.toStdString() + " " + std::to_string(share);
+            ++pairs;
+        }
+        EXPECT_EQ(off, 0) << "page " << k + 1 << ", blocks off their cells:" << shown;
+    }
+    EXPECT_GT(pairs, 0);
+}
+
+QString Compact(QString row) {
+    return row.remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
+const Word* Find(const Page& page, const QString& text) {
+    for (const Word& w : page.words)
+        if (w.text == text)
+            return &w;
+    return nullptr;
+}
+
+class ResultPrint : public testing::Test {
+protected:
+    void SetUp() override {
+        ClearSettings();
+        ASSERT_TRUE(StartApp());
+        PrintInLiberationMono();
+        QApplication::processEvents();
+        ASSERT_TRUE(folder.isValid());
+    }
+    void TearDown() override {
+        if (theApp.GetMainWnd())
+            EndApp();
+    }
+
+    // The road the commands take: open, fill, title; then the first paint.
+    CResultView* Open(const Scan& scan, std::uint16_t flags, int options, char topology, const QString& title) {
+        CResultDoc* doc = theApp.OpenResultDocument();
+        EXPECT_NE(doc, nullptr);
+        if (!doc)
+            return nullptr;
+        doc->SetResults(scan.sequence, 1, static_cast<std::int32_t>(scan.sequence.size()), flags, options, scan.hits,
+                        'D', topology, nullptr, 1);
+        doc->SetTitle(title);
+        CResultView* view = doc->GetResultView();
+        EXPECT_NE(view, nullptr);
+        if (view) {
+            view->resize(800, 600);
+            view->grab();
+        }
+        return view;
+    }
+
+    std::vector<Page> Print(CResultView& view, const QString& name) {
+        const QString pdf = folder.filePath(name + ".pdf");
+        EXPECT_TRUE(fw::Printout::PrintToPdf(view, pdf, name));
+        return ReadWords(pdf);
+    }
+
+    QTemporaryDir folder;
+};
+
+// The length text is drawn in the interface font and the title in the print font; on paper they keep the
+// proportion they have on screen (the fault printed "4923bp" twelve times too large, off the page).
+TEST_F(ResultPrint, GraphicMapTitleAndLengthKeepTheirScreenProportion) {
+    const Scan scan = ScanFile("pBAD30.gb");
+    for (char topology : {'C', 'L'}) {
+        SCOPED_TRACE(std::string("topology ") + topology);
+        CResultView* view = Open(scan, kShowGraphicMap, 0x9000, topology, "Graphic Map - pBAD30.gb");
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(view->IsLaidOut());
+        const std::vector<Page> pages = Print(*view, QStringLiteral("map%1").arg(topology));
+        ASSERT_EQ(pages.size(), 1u);
+        ExpectOnThePaper(pages);
+        const Word* title = Find(pages[0], "pBAD30");
+        const Word* length = Find(pages[0], "4923bp");
+        ASSERT_NE(title, nullptr);
+        ASSERT_NE(length, nullptr);
+        QFont titleFont = view->PrintFont();
+        titleFont.setWeight(QFont::Bold);
+        QFont lengthFont = QApplication::font();
+        lengthFont.setWeight(QFont::Bold);
+        const double onScreen = static_cast<double>(QFontMetrics(lengthFont, view->viewport()).height()) /
+                                QFontMetrics(titleFont, view->viewport()).height();
+        const double onPaper = length->Height() / title->Height();
+        EXPECT_GT(onPaper, onScreen / 1.5) << onPaper << " against " << onScreen;
+        EXPECT_LT(onPaper, onScreen * 1.5) << onPaper << " against " << onScreen;
+        // The labels are in the title's font: all about as tall as the title.
+        for (const Word& w : pages[0].words) {
+            if (w.text != "Tarvelle" && w.text != "4923bp" && !w.text.contains(QRegularExpression("^\\d+$|^of$"))) {
+                EXPECT_NEAR(w.Height(), title->Height(), title->Height() * 0.2) << w.text.toStdString();
+            }
+        }
+    }
+}
+
+// The pages of a text map end only where a line of the map ends (after its empty row), so no page shows the name
+// rows of a line whose letters are on the next; the tables follow from the row after the map, each table's title
+// on top of its page. The rows of the window's text export are the reference for what each row holds.
+struct PrintFontCase {
+    const char* name;
+    int height; // the stored print font's; 0 asks for the font's default size, in points
+};
+
+class ResultPrintFont : public ResultPrint, public testing::WithParamInterface<PrintFontCase> {};
+
+TEST_P(ResultPrintFont, TextMapPagesHoldWholeLinesAndTheTablesFollow) {
+    theApp.m_pPrintFont = std::make_unique<FontSettings>(FontSettings{400, GetParam().height});
+    const Scan scan = ScanFile("pBAD30.gb");
+    CResultView* view = Open(scan, kShowSequenceList | kShowTables, 0x5000, 'C', "Restriction Map - pBAD30");
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->IsLaidOut());
+    const std::vector<Page> pages = Print(*view, "text");
+    ASSERT_EQ(static_cast<int>(pages.size()), view->PrintPages());
+    ASSERT_GT(pages.size(), 3u);
+    ExpectOnThePaper(pages);
+    ExpectTextAsTallAsItsRows(pages);
+    ExpectBlocksOnTheirCells(pages);
+
+    const std::string text = view->WriteText();
+    std::vector<QString> rows;
+    for (const QString& row : QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())).split("\r\n"))
+        rows.push_back(Compact(row));
+    const auto title = std::find(rows.begin(), rows.end(), QStringLiteral("Numberofrecognitionsites"));
+    ASSERT_NE(title, rows.end());
+    const std::size_t tablesStart = static_cast<std::size_t>(title - rows.begin()) - 1; // its empty row
+    ASSERT_TRUE(rows[tablesStart].isEmpty());
+
+    std::size_t next = 0; // the export row after the last one printed
+    bool titleOnTop = false;
+    for (std::size_t k = 0; k < pages.size(); ++k) {
+        SCOPED_TRACE("page " + std::to_string(k + 1));
+        const std::vector<QString> printed = PrintedRows(pages[k]);
+        ASSERT_FALSE(printed.empty());
+        std::size_t first = rows.size();
+        for (const QString& row : printed) {
+            while (next < rows.size() && rows[next].isEmpty())
+                ++next;
+            ASSERT_LT(next, rows.size()) << row.toStdString();
+            first = std::min(first, next);
+            ASSERT_EQ(row.toStdString(), rows[next].toStdString());
+            ++next;
+        }
+        if (first < tablesStart) {
+            EXPECT_TRUE(first == 0 || rows[first - 1].isEmpty()) << "begins inside a line";
+            EXPECT_TRUE(next == rows.size() || rows[next].isEmpty())
+                << "ends inside a line, before " << rows[next].toStdString();
+            EXPECT_LE(next, tablesStart) << "the tables begin on the map's last page";
+        }
+        if (printed.front() == "Numberofrecognitionsites")
+            titleOnTop = true;
+    }
+    EXPECT_TRUE(titleOnTop);
+    while (next < rows.size() && rows[next].isEmpty())
+        ++next;
+    EXPECT_EQ(next, rows.size()) << "rows left unprinted";
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, ResultPrintFont,
+                         testing::Values(PrintFontCase{"StoredSize", -12}, PrintFontCase{"DefaultSize", 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An editor font stored without a size takes the font's default size, which is given in points; the printed rows
+// keep it in proportion to their pitch like every other size.
+TEST_F(AlignWindow, PrintedAlignmentAtTheFontsDefaultSizeStaysInProportion) {
+    PrintInLiberationMono();
+    if (HasFatalFailure())
+        return;
+    theApp.m_pEditorFont = std::make_unique<FontSettings>(FontSettings{400, 0});
+    const std::vector<FastaRecord> globins = ReadFasta(Globins());
+    ASSERT_GE(globins.size(), 3u);
+    for (int i = 0; i < 3; ++i)
+        NewSequence(QString::fromStdString(globins[i].name), globins[i].sequence, 'P');
+    CAlignDoc* doc = Align({0, 1, 2});
+    ASSERT_NE(doc, nullptr);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("align.pdf");
+    ASSERT_TRUE(fw::Printout::PrintToPdf(*ViewOf(doc), pdf, "align"));
+    const std::vector<Page> pages = ReadWords(pdf);
+    ASSERT_FALSE(pages.empty());
+    ExpectOnThePaper(pages);
+    ExpectTextAsTallAsItsRows(pages);
+    EXPECT_NE(Find(pages[0], QString::fromStdString(globins[0].name).section(' ', 0, 0)), nullptr);
+}
+
+} // namespace
