@@ -1,6 +1,7 @@
 // What other programs get from an alignment window: LibreOffice reads the RTF export with each residue's mark
 // colour, and printed A4 pages read back with pdftotext; the screen shows the mark colours where the marks are.
 #include "AlignTestSupport.h"
+#include "engine/ToolSupport.h"
 
 #include <QDir>
 #include <QPageLayout>
@@ -95,9 +96,8 @@ protected:
 };
 
 TEST_F(AlignExport, LibreOfficeReadsTheRtfWithTheTextOfThePlainExportAndEveryMarkColour) {
+    TARVELLE_NEED_PROGRAM("soffice", "libreoffice-writer-nogui");
     const QString soffice = QStandardPaths::findExecutable("soffice");
-    if (soffice.isEmpty())
-        GTEST_SKIP() << "soffice is not installed";
     // Conserved marks as well: identical at 100%, conserved at 50%.
     theApp.GetAlignOptions().conservedThreshold = 50;
     CAlignDoc* doc = AlignGlobins();

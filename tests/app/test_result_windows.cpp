@@ -11,6 +11,7 @@
 #include "SequenceFile.h"
 #include "SiteScan.h"
 #include "TarvelleApp.h"
+#include "engine/ToolSupport.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -195,8 +196,7 @@ TEST_F(ResultWindows, FirstSingleCutterAndEmptySets) {
 }
 
 TEST_F(ResultWindows, MapMetafileThroughEmf2Svg) {
-    if (QStandardPaths::findExecutable("emf2svg-conv").isEmpty())
-        GTEST_SKIP() << "emf2svg-conv missing";
+    TARVELLE_NEED_PROGRAM("emf2svg-conv", "emf2svg");
     const Scan scan = ScanFile("pBAD30.gb");
     CResultView* view = Open(scan, 4, 0x5000, 'C', "Graphic Map - pBAD30.gb");
     ASSERT_TRUE(view->IsLaidOut());
@@ -259,8 +259,7 @@ TEST_F(ResultWindows, RestrictionWindowTextRtfCopyAndScroll) {
 
 // LibreOffice reads the window's RTF as its plain text, and its HTML export underlines the unique sites.
 TEST_F(ResultWindows, RestrictionWindowRtfThroughLibreOffice) {
-    if (QStandardPaths::findExecutable("soffice").isEmpty())
-        GTEST_SKIP() << "LibreOffice missing";
+    TARVELLE_NEED_PROGRAM("soffice", "libreoffice-writer-nogui");
     const Scan scan = ScanFile("pBAD30.gb");
     CResultView* view = Open(scan, 2 | 8, 0x5000, 'C', "Restriction Map - pBAD30");
     ASSERT_TRUE(view->GetDocument()->OnSaveDocument(folder.filePath("map.rtf")));
@@ -317,8 +316,7 @@ TEST_F(ResultWindows, HitSetOutlivesTheScanner) {
 }
 
 TEST_F(ResultWindows, PrintedPages) {
-    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
-        GTEST_SKIP() << "pdftotext missing";
+    TARVELLE_NEED_PROGRAM("pdftotext", "poppler-utils");
     const Scan scan = ScanFile("pBAD30.gb");
     struct Case {
         std::uint16_t flags;

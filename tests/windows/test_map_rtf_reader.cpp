@@ -35,12 +35,6 @@ QStringList Lines(QString text) {
     return lines;
 }
 
-bool HaveSoffice() {
-    int status = -1;
-    testtools::RunCommand("command -v soffice >/dev/null 2>&1", &status);
-    return status == 0;
-}
-
 // One soffice start converts every file given into the format.
 bool Convert(const QTemporaryDir& dir, const QString& filter, const QStringList& files) {
     const QString profile = QDir(dir.path()).filePath(QStringLiteral("profile"));
@@ -74,8 +68,7 @@ MapRows SiteMapWithAwkwardNames() {
 }
 
 TEST(MapRtfReader, LibreOfficeReadsTheRtfAsThePlainText) {
-    if (!HaveSoffice())
-        GTEST_SKIP() << "LibreOffice missing";
+    TARVELLE_NEED_PROGRAM("soffice", "libreoffice-writer-nogui");
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const MapRows rows = SiteMapWithAwkwardNames();
