@@ -4,6 +4,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QStringList>
 
 #include <algorithm>
 #include <cstdlib>
@@ -60,9 +61,8 @@ bool HasFixedPitchGlyphs(const QFont& font) {
     if (advance <= 0)
         return false;
     // A glyph the face lacks would be measured in another font.
-    return std::all_of(sample.begin(), sample.end(), [&](QChar c) {
-        return metrics.inFont(c) && metrics.horizontalAdvance(c) == advance;
-    });
+    return std::all_of(sample.begin(), sample.end(),
+                       [&](QChar c) { return metrics.inFont(c) && metrics.horizontalAdvance(c) == advance; });
 }
 
 bool IsFixedPitchFamily(const QString& family) {

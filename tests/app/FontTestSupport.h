@@ -12,8 +12,7 @@ namespace fonttest {
 // Monospaced, though fontconfig and so Qt's font database call it proportional.
 inline constexpr const char* kNotoSansMonoFile = "/usr/share/fonts/truetype/noto/NotoSansMono-Regular.ttf";
 inline constexpr const char* kLiberationMonoFile = "/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf";
-inline constexpr const char* kLiberationSerifFile =
-    "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf";
+inline constexpr const char* kLiberationSerifFile = "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf";
 inline constexpr const char* kLiberationSansFile = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
 
 // The family of the font file, added to the application's fonts; empty when the file cannot be loaded.

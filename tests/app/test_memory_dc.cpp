@@ -212,12 +212,11 @@ TEST_P(FixedPitchFace, IsToldByItsGlyphs) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faces, FixedPitchFace,
-    testing::Values(PitchCase{"NotoSansMono", kNotoSansMonoFile, "fonts-noto-mono", true},
-                    PitchCase{"LiberationMono", kLiberationMonoFile, "fonts-liberation2", true},
-                    PitchCase{"LiberationSerif", kLiberationSerifFile, "fonts-liberation2", false},
-                    PitchCase{"LiberationSans", kLiberationSansFile, "fonts-liberation2", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faces, FixedPitchFace,
+                         testing::Values(PitchCase{"NotoSansMono", kNotoSansMonoFile, "fonts-noto-mono", true},
+                                         PitchCase{"LiberationMono", kLiberationMonoFile, "fonts-liberation2", true},
+                                         PitchCase{"LiberationSerif", kLiberationSerifFile, "fonts-liberation2", false},
+                                         PitchCase{"LiberationSans", kLiberationSansFile, "fonts-liberation2", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

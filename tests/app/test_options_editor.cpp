@@ -4,9 +4,9 @@
 #include "test_options_fixture.h"
 
 #include "EditorOptionsSheet.h"
-#include "FontTestSupport.h"
 #include "FileDialog.h"
 #include "FontPage.h"
+#include "FontTestSupport.h"
 #include "OptionsIds.h"
 #include "ResultDisplayOptionsSheet.h"
 #include "engine/ToolSupport.h"
@@ -114,7 +114,9 @@ TEST_F(EditorOptions, FaceListsHoldFixedPitchFamiliesForTheEditorAndEachFamilyOn
     const QString mono = fonttest::LoadFontFile(fonttest::kNotoSansMonoFile);
     const QString serif = fonttest::LoadFontFile(fonttest::kLiberationSerifFile);
     TARVELLE_NEED_TOOL(!mono.isEmpty(), "Noto Sans Mono (Debian package fonts-noto-mono)");
-    TARVELLE_NEED_TOOL(!serif.isEmpty(), "Liberation Serif (Debian package fonts-liberation2)");
+    const QString liberationMono = fonttest::LoadFontFile(fonttest::kLiberationMonoFile);
+    TARVELLE_NEED_TOOL(!serif.isEmpty() && !liberationMono.isEmpty(),
+                       "Liberation fonts (Debian package fonts-liberation2)");
     QStringList editorFaces, printerFaces;
     Editor([&](fw::PropertySheet& sheet) {
         editorFaces = EditList(sheet, IDC_FONT_FACE)->Items();
@@ -126,7 +128,7 @@ TEST_F(EditorOptions, FaceListsHoldFixedPitchFamiliesForTheEditorAndEachFamilyOn
         sheet.PressCancel();
     });
     EXPECT_TRUE(editorFaces.contains(mono));
-    EXPECT_TRUE(editorFaces.contains("Liberation Mono"));
+    EXPECT_TRUE(editorFaces.contains(liberationMono));
     EXPECT_FALSE(editorFaces.contains(serif));
     EXPECT_TRUE(printerFaces.contains(mono));
     EXPECT_TRUE(printerFaces.contains(serif));

@@ -48,18 +48,18 @@ bool SetCommaLocale();
 
 // Skips the test when `present` is false, naming the missing tool and its Debian package; fails it instead
 // when the tools are required.
-#define TARVELLE_NEED_TOOL(present, what)                                                                      \
-    do {                                                                                                       \
-        if (!(present)) {                                                                                      \
-            if (::testtools::ToolsRequired())                                                                  \
-                FAIL() << what << " is missing, and TARVELLE_REQUIRE_TOOLS asks for every reference tool";     \
-            GTEST_SKIP() << what << " is not installed";                                                       \
-        }                                                                                                      \
+#define TARVELLE_NEED_TOOL(present, what)                                                                              \
+    do {                                                                                                               \
+        if (!(present)) {                                                                                              \
+            if (::testtools::ToolsRequired())                                                                          \
+                FAIL() << what << " is missing, and TARVELLE_REQUIRE_TOOLS asks for every reference tool";             \
+            GTEST_SKIP() << what << " is not installed";                                                               \
+        }                                                                                                              \
     } while (false)
 
-#define TARVELLE_NEED_PROGRAM(program, package)                                                                \
+#define TARVELLE_NEED_PROGRAM(program, package)                                                                        \
     TARVELLE_NEED_TOOL(::testtools::HaveProgram(program), program << " (Debian package " << package << ")")
 
-#define TARVELLE_NEED_PYTHON_MODULE(module)                                                                    \
-    TARVELLE_NEED_TOOL(::testtools::PythonHasModule(module),                                                   \
+#define TARVELLE_NEED_PYTHON_MODULE(module)                                                                            \
+    TARVELLE_NEED_TOOL(::testtools::PythonHasModule(module),                                                           \
                        "Python module " << module << " for /usr/bin/python3 (Debian package python3-biopython)")

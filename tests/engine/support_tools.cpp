@@ -112,8 +112,7 @@ namespace {
 class SkipReport : public testing::EmptyTestEventListener {
     void OnTestProgramEnd(const testing::UnitTest& unit) override {
         if (unit.skipped_test_count() > 0 && unit.failed_test_count() == 0 && !unit.ad_hoc_test_result().Failed())
-            std::cout << "Tarvelle test program: " << unit.skipped_test_count() << " skipped, none failed"
-                      << std::endl;
+            std::cout << "Tarvelle test program: " << unit.skipped_test_count() << " skipped, none failed" << std::endl;
     }
 };
 

@@ -72,9 +72,9 @@ constexpr float kFrequencies[12][12] = {
 };
 
 // Window scores the Python reference gives ("cases"), to six decimals.
-constexpr double kPolyA = -3.467100;        // any window of A only
-constexpr double kTgcAtTen = -2.660882;     // A, with TGC at letters 10..12
-constexpr double kAgcAtTen = -2.979180;     // A, with AGC at letters 10..12
+constexpr double kPolyA = -3.467100;           // any window of A only
+constexpr double kTgcAtTen = -2.660882;        // A, with TGC at letters 10..12
+constexpr double kAgcAtTen = -2.979180;        // A, with AGC at letters 10..12
 constexpr double kGcOpeningWindow = -3.108155; // "GC" then 123 A
 
 // The published loop, one window at a time, case folded, unclassed steps adding nothing.

@@ -6,11 +6,11 @@
 #include "SiteHits.h"
 #include "SiteScan.h"
 
+#include "ToolSupport.h"
 #include <array>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
-#include "ToolSupport.h"
 
 #include <gtest/gtest.h>
 #include <map>

@@ -38,25 +38,28 @@ TEST(DISABLED_GuardChild, NoHang) {
     const testtools::Watchdog guard(std::chrono::seconds(600), "a quick step");
 }
 
+constexpr const char* kSkipLine = "Tarvelle test program: 1 skipped, none failed";
+
 struct ChildRun {
-    std::string output;
+    std::string output; // with the child's skip line renamed, so that no message of ours can look like it
     int status;
+    bool skipLine;
 };
 
 ChildRun RunChild(const std::string& tests, bool required) {
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     const std::string command = std::string(required ? "TARVELLE_REQUIRE_TOOLS=1" : "env -u TARVELLE_REQUIRE_TOOLS") +
-                                " '" + self + "' --gtest_also_run_disabled_tests --gtest_filter='" + tests +
-                                "' 2>&1";
+                                " '" + self + "' --gtest_also_run_disabled_tests --gtest_filter='" + tests + "' 2>&1";
     const testtools::ToolRun run = testtools::Run(command);
-    return {run.output, run.status};
+    std::string output = run.output;
+    for (std::size_t at; (at = output.find("Tarvelle test program:")) != std::string::npos;)
+        output.replace(at, 22, "(the child's skip line)");
+    return {output, run.status, run.output.find(kSkipLine) != std::string::npos};
 }
 
 bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
-
-constexpr const char* kSkipLine = "Tarvelle test program: 1 skipped, none failed";
 
 TEST(ReferenceTool, AMissingToolSkipsVisiblyUnlessEveryToolIsRequired) {
     const ChildRun skipped = RunChild("DISABLED_ToolChild.MissingTool", false);
@@ -64,14 +67,14 @@ TEST(ReferenceTool, AMissingToolSkipsVisiblyUnlessEveryToolIsRequired) {
     EXPECT_TRUE(Contains(skipped.output, "[  SKIPPED ] DISABLED_ToolChild.MissingTool")) << skipped.output;
     EXPECT_TRUE(Contains(skipped.output, "tarvelle-no-such-reference-tool (Debian package none) is not installed"))
         << skipped.output;
-    EXPECT_TRUE(Contains(skipped.output, kSkipLine)) << skipped.output;
+    EXPECT_TRUE(skipped.skipLine) << skipped.output;
     EXPECT_FALSE(Contains(skipped.output, "went on without the tool"));
 
     const ChildRun required = RunChild("DISABLED_ToolChild.MissingTool", true);
     EXPECT_NE(required.status, 0) << required.output;
     EXPECT_TRUE(Contains(required.output, "[  FAILED  ] DISABLED_ToolChild.MissingTool")) << required.output;
     EXPECT_TRUE(Contains(required.output, "TARVELLE_REQUIRE_TOOLS")) << required.output;
-    EXPECT_FALSE(Contains(required.output, "skipped, none failed")) << required.output;
+    EXPECT_FALSE(required.skipLine) << required.output;
 }
 
 TEST(ReferenceTool, AToolThatFailsFailsTheTestWithItsErrorOutputRequiredOrNot) {
@@ -89,7 +92,7 @@ TEST(ReferenceTool, ASkipBesideAFailureLeavesTheProgramFailed) {
     const ChildRun run = RunChild("DISABLED_ToolChild.MissingTool:DISABLED_ToolChild.FailingTool", false);
     EXPECT_NE(run.status, 0) << run.output;
     EXPECT_TRUE(Contains(run.output, "[  SKIPPED ] DISABLED_ToolChild.MissingTool")) << run.output;
-    EXPECT_FALSE(Contains(run.output, "skipped, none failed")) << run.output;
+    EXPECT_FALSE(run.skipLine) << run.output;
 }
 
 TEST(ReferenceTool, AWorkingToolGivesItsStandardOutputOnly) {
