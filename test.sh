@@ -11,4 +11,6 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}"
 cmake --build build --parallel "$jobs"
 export QT_QPA_PLATFORM=offscreen
+# The reference tools are installed above: a test that finds one missing fails rather than skips.
+export TARVELLE_REQUIRE_TOOLS=1
 ctest --test-dir build --output-on-failure --parallel "$jobs"

@@ -1,6 +1,7 @@
 #include "FontPage.h"
 
 #include "AppState.h"
+#include "Font.h"
 #include "OptionsIds.h"
 
 #include <QFontDatabase>
@@ -117,7 +118,7 @@ bool CFontPage::OnInitDialog() {
     const QStringList families = QFontDatabase::families();
     QStringList faces;
     for (const QString& family : families)
-        if ((m_nPrinter || QFontDatabase::isFixedPitch(family)) && !faces.contains(family))
+        if ((m_nPrinter || fw::IsFixedPitchFamily(family)) && !faces.contains(family))
             faces << family;
     m_faceList->AddItems(faces);
 

@@ -4,7 +4,7 @@ TARVELLE_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libsqlite3-dev sqlite3
     libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-liberation2
+    fonts-liberation2 fonts-noto-mono locales
     python3 python3-biopython emboss poppler-utils
     libreoffice-writer-nogui emf2svg ccache
     clang libclang-rt-14-dev libfuzzer-14-dev libomp-14-dev
@@ -20,11 +20,19 @@ tarvelle_install_deps() {
             missing+=("$p")
         fi
     done
-    [ ${#missing[@]} -eq 0 ] && return 0
-    echo "Installing: ${missing[*]}"
     local sudo=""
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    export DEBIAN_FRONTEND=noninteractive
-    $sudo apt-get update -q
-    $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+    if [ ${#missing[@]} -ne 0 ]; then
+        echo "Installing: ${missing[*]}"
+        export DEBIAN_FRONTEND=noninteractive
+        $sudo apt-get update -q
+        $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+    fi
+    # The comma-decimal tests need a locale that writes a decimal comma.
+    if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+        echo "Generating the de_DE.UTF-8 locale"
+        $sudo sed -i 's/^# *\(de_DE\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+        grep -qx 'de_DE\.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
+        $sudo locale-gen
+    fi
 }

@@ -24,9 +24,9 @@ int RunPairwiseStage(CAlignEngine& engine);
 std::vector<FastaRecord> ReadFasta(const std::string& path);
 std::string TestDataPath(const std::string& name);
 
-// Runs /usr/bin/python3 with Biopython on the script and arguments; nullopt when it is not installed.
-bool HaveBiopython();
-std::optional<std::string> RunPython(const std::string& script, const std::vector<std::string>& args);
+// The output of /usr/bin/python3 run on the script and arguments; a failed run fails the calling test, with
+// Python's error output. Tests check for Biopython first (TARVELLE_NEED_PYTHON_MODULE, engine/ToolSupport.h).
+std::string RunPython(const std::string& script, const std::vector<std::string>& args);
 
 // Fraction of the residue pairs aligned in the reference rows that the test rows align the same way.
 // Rows are matched by position; gaps are '-' or blanks.

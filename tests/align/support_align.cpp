@@ -51,23 +51,11 @@ std::vector<FastaRecord> ReadFasta(const std::string& path) {
     return records;
 }
 
-bool HaveBiopython() {
-    if (access("/usr/bin/python3", X_OK) != 0)
-        return false;
-    return std::system("/usr/bin/python3 -c 'import Bio.Align' >/dev/null 2>&1") == 0;
-}
-
-std::optional<std::string> RunPython(const std::string& script, const std::vector<std::string>& args) {
-    if (!HaveBiopython())
-        return std::nullopt;
+std::string RunPython(const std::string& script, const std::vector<std::string>& args) {
     std::string command = "/usr/bin/python3 '" + script + "'";
     for (const std::string& a : args)
         command += " '" + a + "'";
-    int status = 0;
-    std::string output = testtools::RunCommand(command, &status);
-    if (status != 0)
-        return std::nullopt;
-    return output;
+    return testtools::RunTool(command);
 }
 
 std::string Ungapped(const std::string& row) {

@@ -2,6 +2,7 @@
 // Every expected value is worked out by hand from the joining, writing and rooting rules; the distances
 // are multiples of 1/32 so the arithmetic is exact in binary.
 #include "AlignTestSupport.h"
+#include "engine/ToolSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -67,8 +68,8 @@ struct CommaDecimal : std::numpunct<char> {
 };
 
 TEST(GuideTree, TextIsWrittenAndReadInTheCLocaleWhateverTheLocale) {
+    ASSERT_TRUE(testtools::SetCommaLocale()) << testtools::kCommaLocale << " is not installed";
     const std::locale saved = std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
-    const bool german = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
     CAlignEngine engine = FiveSequences();
     engine.MakeGuideTree(5);
     const bool read = engine.ReadTree(5);
@@ -77,8 +78,6 @@ TEST(GuideTree, TextIsWrittenAndReadInTheCLocaleWhateverTheLocale) {
     EXPECT_EQ(engine.m_guideTreeText, kFiveTree);
     EXPECT_TRUE(read);
     EXPECT_TRUE(engine.m_treeHasDistances);
-    if (!german)
-        std::cout << "(de_DE.UTF-8 is not installed: checked with a comma-decimal C++ locale only)\n";
 }
 
 TEST(GuideTree, LengthsAreTrimmedAndWrittenAtFiveDigits) {

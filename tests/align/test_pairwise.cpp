@@ -1,6 +1,7 @@
 // Pairwise stage: gap costs, the three passes against Biopython's PairwiseAligner, identities,
 // distances, displacement recording, and parallel runs equal to serial ones.
 #include "AlignTestSupport.h"
+#include "engine/ToolSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -85,12 +86,12 @@ TEST_P(ReferenceScoreTest, PassesMatchLocalAndGlobalModes) {
     const std::string stretch2 = c.seq2.substr(start2 - 1, end2 - start2 + 1);
     const std::string g = std::to_string(engine.m_pairGapOpenScore), h = std::to_string(engine.m_pairGapExtendScore);
     const std::string script = TestDataPath("pairwise_reference.py");
-    const auto bioLocal = RunPython(script, {"local", c.family, c.seq1, c.seq2, g, h});
-    const auto bioGlobal = RunPython(script, {"global", c.family, stretch1, stretch2, g, h});
-    if (!bioLocal || !bioGlobal)
-        GTEST_SKIP() << "Biopython (python3-biopython for /usr/bin/python3) is not installed; constants checked only";
-    EXPECT_EQ(std::stol(*bioLocal), local);
-    EXPECT_EQ(std::stol(*bioGlobal), divideAndConquer);
+    TARVELLE_NEED_PYTHON_MODULE("Bio.Align");
+    const std::string bioLocal = RunPython(script, {"local", c.family, c.seq1, c.seq2, g, h});
+    const std::string bioGlobal = RunPython(script, {"global", c.family, stretch1, stretch2, g, h});
+    ASSERT_FALSE(bioLocal.empty() || bioGlobal.empty());
+    EXPECT_EQ(std::stol(bioLocal), local);
+    EXPECT_EQ(std::stol(bioGlobal), divideAndConquer);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,5 +1,7 @@
 #include "test_options_fixture.h"
 
+#include "engine/ToolSupport.h"
+
 namespace optionstest {
 
 namespace {
@@ -10,7 +12,8 @@ struct CommaDecimal : std::numpunct<char> {
 
 CommaLocale::CommaLocale()
     : m_saved(std::locale::global(std::locale(std::locale::classic(), new CommaDecimal))), m_savedQt(QLocale()) {
-    german = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+    if (!testtools::SetCommaLocale())
+        ADD_FAILURE() << testtools::kCommaLocale << " is not installed: no comma-decimal C locale to test in";
     QLocale::setDefault(QLocale::German);
 }
 

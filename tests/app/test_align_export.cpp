@@ -2,6 +2,7 @@
 // colour, and printed A4 pages read back with pdftotext; the screen shows the mark colours where the marks are.
 #include "AlignTestSupport.h"
 #include "windows/OfficeSupport.h"
+#include "engine/ToolSupport.h"
 
 #include <QDir>
 #include <QPageLayout>
@@ -36,8 +37,7 @@ protected:
 };
 
 TEST_F(AlignExport, LibreOfficeReadsTheRtfWithTheTextOfThePlainExportAndEveryMarkColour) {
-    if (!office::HaveOffice())
-        GTEST_SKIP() << "soffice is not installed";
+    TARVELLE_NEED_PROGRAM("soffice", "libreoffice-writer-nogui");
     // Conserved marks as well: identical at 100%, conserved at 50%.
     theApp.GetAlignOptions().conservedThreshold = 50;
     CAlignDoc* doc = AlignGlobins();

@@ -20,6 +20,7 @@
 #include "TarvelleDoc.h"
 #include "TarvelleView.h"
 #include "TextMapModel.h"
+#include "engine/ToolSupport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -200,8 +201,7 @@ TEST_F(AnalysisWindows, SelectionShorterThanTheWindowGivesAMessage) {
 // Frame rows of a translation window read back by column, against Biopython's translate() of each frame.
 // The default format puts the numbers above: frames 2, 1, 0 over the numbers, 3, 4, 5 under the complement.
 TEST_F(AnalysisWindows, TranslationWindowFramesAgreeWithBiopython) {
-    if (QProcess::execute("/usr/bin/python3", {"-c", "import Bio.Seq"}) != 0)
-        GTEST_SKIP() << "Biopython missing";
+    TARVELLE_NEED_PYTHON_MODULE("Bio.Seq");
     QFile gb(QStringLiteral(TARVELLE_DATA_DIR "/sequences/pBAD30.gb"));
     ASSERT_TRUE(gb.open(QIODevice::ReadOnly));
     const QByteArray all = gb.readAll();
@@ -222,7 +222,7 @@ TEST_F(AnalysisWindows, TranslationWindowFramesAgreeWithBiopython) {
                                       QString::fromStdString(bases)});
     ASSERT_TRUE(python.waitForFinished(60000));
     const QStringList expected = QString::fromLatin1(python.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(expected.size(), 6);
+    ASSERT_EQ(expected.size(), 6) << python.readAllStandardError().toStdString();
 
     Load(bases, 'D', "pBAD30.gb");
     // The test program's folder holds no codon table; take the one laid beside the real program.
@@ -292,8 +292,7 @@ TEST_F(AnalysisWindows, TranslationWindowFramesAgreeWithBiopython) {
 }
 
 TEST_F(AnalysisWindows, HydrophobicityEqualsTheIndependentScale) {
-    if (QProcess::execute("/usr/bin/python3", {"-c", "import Bio.SeqUtils.ProtParam"}) != 0)
-        GTEST_SKIP() << "Biopython missing";
+    TARVELLE_NEED_PYTHON_MODULE("Bio.SeqUtils.ProtParam");
     QFile faa(QStringLiteral(TARVELLE_DATA_DIR "/sequences/NC_005816_proteins.faa"));
     ASSERT_TRUE(faa.open(QIODevice::ReadOnly));
     const QList<QByteArray> records = faa.readAll().split('>');
@@ -320,7 +319,8 @@ TEST_F(AnalysisWindows, HydrophobicityEqualsTheIndependentScale) {
                   QString::fromStdString(selection)});
     ASSERT_TRUE(python.waitForFinished(60000));
     const QStringList values = QString::fromLatin1(python.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(static_cast<std::size_t>(values.size()), plot->m_values.size());
+    ASSERT_EQ(static_cast<std::size_t>(values.size()), plot->m_values.size())
+        << python.readAllStandardError().toStdString();
     for (qsizetype i = 0; i < values.size(); ++i)
         EXPECT_NEAR(plot->m_values[static_cast<std::size_t>(i)], values[i].toDouble(), 1e-3) << i;
 }

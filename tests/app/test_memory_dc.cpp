@@ -1,7 +1,9 @@
 // The off-screen drawing context and the fixed-pitch fonts the views draw with.
 #include "AppTestSupport.h"
 #include "Font.h"
+#include "FontTestSupport.h"
 #include "MemoryDC.h"
+#include "engine/ToolSupport.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -9,6 +11,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using namespace fonttest;
 
 bool IsDark(QRgb c) {
     return qGray(c) < 128;
@@ -120,32 +124,99 @@ TEST(MemoryDC, SizesThatCannotBeMadeDrawNothingAndDoNotFail) {
     }
 }
 
-TEST(MemoryDC, OneBitmapPerRepaintThousandsOfTimes) {
-    CMemoryDC screen(nullptr, 64, 64);
-    for (int i = 0; i < 5000; ++i) {
-        CMemoryDC dc(&screen, 64, 64);
-        dc.FillSolidRect(QRect(0, 0, 64, 64), QColor(i % 256, 0, 0));
-        screen.BitBlt(0, 0, 64, 64, dc, 0, 0);
+// The first pixel that differs from the expected colour inside the rectangle and from white outside it, or
+// an empty text when every pixel is right.
+std::string FirstWrongPixel(const QImage& image, QRgb fill, const QRect& drawn, QRgb mark, const QRect& marked) {
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb expected = marked.contains(x, y) ? mark : drawn.contains(x, y) ? fill : qRgb(255, 255, 255);
+            if ((line[x] | 0xff000000u) != expected)
+                return "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " + std::to_string(line[x]) +
+                       ", not " + std::to_string(expected);
+        }
     }
-    EXPECT_EQ(screen.GetBitmap().pixel(0, 0), qRgb(4999 % 256, 0, 0));
+    return {};
+}
+
+TEST(MemoryDC, OneBitmapPerRepaintThousandsOfTimes) {
+    // Every repaint draws a picture of its own (fill colour, size and a mark that move each time) into a new
+    // bitmap and copies it whole to a white screen; each bitmap starts white, and the screen shows exactly
+    // that repaint's picture, so a bitmap kept from an earlier repaint or of the wrong size shows.
+    constexpr int kScreen = 64;
+    CMemoryDC screen(nullptr, kScreen, kScreen);
+    const QRgb white = qRgb(255, 255, 255);
+    for (int i = 0; i < 5000; ++i) {
+        const int width = 40 + i % 25, height = 33 + i % 32;
+        const QRgb fill = qRgb(i % 256, (i / 256) % 256, 128);
+        const QRgb mark = qRgb(255 - i % 256, 255, i % 7);
+        const QRect marked(i % (width - 3), (i / 7) % (height - 5), 3, 5);
+        CMemoryDC dc(&screen, width, height);
+        ASSERT_EQ(dc.GetBitmap().size(), QSize(width, height)) << "repaint " << i;
+        ASSERT_EQ(FirstWrongPixel(dc.GetBitmap(), white, QRect(), white, QRect()), "") << "new bitmap " << i;
+        dc.FillSolidRect(QRect(0, 0, width, height), QColor(fill));
+        dc.FillSolidRect(marked, QColor(mark));
+        screen.FillSolidRect(QRect(0, 0, kScreen, kScreen), Qt::white);
+        screen.BitBlt(0, 0, width, height, dc, 0, 0);
+        ASSERT_EQ(FirstWrongPixel(screen.GetBitmap(), fill, QRect(0, 0, width, height), mark, marked), "")
+            << "repaint " << i;
+    }
 }
 
 TEST(FixedFont, StoredFaceOrAFixedPitchFontAtTheSameSize) {
-    // A face that does not exist falls back to the system's fixed-pitch font, same height.
+    // A face that does not exist falls back to a fixed-pitch font of the system, same height.
     const QFont missing = fw::CreateFixedFont("No Such Face 1234", -12, 400);
-    EXPECT_TRUE(QFontInfo(missing).fixedPitch());
+    EXPECT_TRUE(DrawsFixedPitch(missing)) << QFontInfo(missing).family().toStdString();
     EXPECT_EQ(missing.pixelSize(), 12);
     // "Courier New", or its metric-compatible stand-in, is fixed-pitch too.
     const QFont courier = fw::CreateFixedFont("Courier New", -12, 400);
-    EXPECT_TRUE(QFontInfo(courier).fixedPitch());
+    EXPECT_TRUE(DrawsFixedPitch(courier)) << QFontInfo(courier).family().toStdString();
     EXPECT_EQ(courier.pixelSize(), 12);
-    const QFontMetrics fm(courier);
-    EXPECT_EQ(fm.horizontalAdvance("W"), fm.horizontalAdvance("i"));
     // A positive height is the whole cell.
     const QFont cell = fw::CreateFixedFont("Courier New", 14, 700);
     EXPECT_LE(QFontMetrics(cell).height(), 14);
     EXPECT_GE(QFontMetrics(cell).height(), 11);
     EXPECT_EQ(cell.weight(), QFont::Bold);
 }
+
+struct PitchCase {
+    const char* name;
+    const char* file;
+    const char* package;
+    bool fixed;
+};
+
+class FixedPitchFace : public testing::TestWithParam<PitchCase> {};
+
+// The glyphs decide, whatever the font database says: Noto Sans Mono is kept as the stored face (and is one
+// of the editor's faces), a proportional face gives way to a fixed-pitch font of the same size.
+TEST_P(FixedPitchFace, IsToldByItsGlyphs) {
+    const PitchCase& c = GetParam();
+    const QString family = LoadFontFile(c.file);
+    TARVELLE_NEED_TOOL(!family.isEmpty(), c.file << " (Debian package " << c.package << ")");
+    EXPECT_EQ(fw::IsFixedPitchFamily(family), c.fixed);
+    EXPECT_EQ(fw::HasFixedPitchGlyphs(QFont(family)), c.fixed);
+    for (const int height : {-12, -20, 15}) {
+        SCOPED_TRACE(height);
+        const QFont font = fw::CreateFixedFont(family, height, 400);
+        const QString drawn = QFontInfo(font).family();
+        EXPECT_TRUE(DrawsFixedPitch(font)) << drawn.toStdString();
+        if (c.fixed)
+            EXPECT_EQ(drawn, family);
+        else
+            EXPECT_NE(drawn, family);
+        if (height < 0)
+            EXPECT_EQ(font.pixelSize(), -height);
+        else
+            EXPECT_LE(QFontMetrics(font).height(), height);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, FixedPitchFace,
+                         testing::Values(PitchCase{"NotoSansMono", kNotoSansMonoFile, "fonts-noto-mono", true},
+                                         PitchCase{"LiberationMono", kLiberationMonoFile, "fonts-liberation2", true},
+                                         PitchCase{"LiberationSerif", kLiberationSerifFile, "fonts-liberation2", false},
+                                         PitchCase{"LiberationSans", kLiberationSansFile, "fonts-liberation2", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

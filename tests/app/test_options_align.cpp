@@ -170,8 +170,6 @@ TEST_F(AlignOptionsSheet, NumbersReadAndShowInTheCLocaleWhateverTheLocale) {
         sheet.PressOK();
     });
     EXPECT_EQ(FloatAt(44), 0.25f);
-    if (!comma.german)
-        std::cout << "(de_DE.UTF-8 is not installed: checked with a comma-decimal C++ locale only)\n";
 }
 
 // ---- The colour button ---------------------------------------------------------------------------------------

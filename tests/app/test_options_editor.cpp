@@ -6,8 +6,10 @@
 #include "EditorOptionsSheet.h"
 #include "FileDialog.h"
 #include "FontPage.h"
+#include "FontTestSupport.h"
 #include "OptionsIds.h"
 #include "ResultDisplayOptionsSheet.h"
+#include "engine/ToolSupport.h"
 
 #include <QFontDatabase>
 #include <QLabel>
@@ -108,6 +110,13 @@ TEST_F(EditorOptions, FontStyleAndSizeStoreWeightAndHeightOnly) {
 }
 
 TEST_F(EditorOptions, FaceListsHoldFixedPitchFamiliesForTheEditorAndEachFamilyOnce) {
+    // Noto Sans Mono is monospaced, though the font database says it is not.
+    const QString mono = fonttest::LoadFontFile(fonttest::kNotoSansMonoFile);
+    const QString serif = fonttest::LoadFontFile(fonttest::kLiberationSerifFile);
+    TARVELLE_NEED_TOOL(!mono.isEmpty(), "Noto Sans Mono (Debian package fonts-noto-mono)");
+    const QString liberationMono = fonttest::LoadFontFile(fonttest::kLiberationMonoFile);
+    TARVELLE_NEED_TOOL(!serif.isEmpty() && !liberationMono.isEmpty(),
+                       "Liberation fonts (Debian package fonts-liberation2)");
     QStringList editorFaces, printerFaces;
     Editor([&](fw::PropertySheet& sheet) {
         editorFaces = EditList(sheet, IDC_FONT_FACE)->Items();
@@ -118,16 +127,14 @@ TEST_F(EditorOptions, FaceListsHoldFixedPitchFamiliesForTheEditorAndEachFamilyOn
         printerFaces = EditList(sheet, IDC_FONT_FACE)->Items();
         sheet.PressCancel();
     });
-    if (QFontDatabase::families().contains("Liberation Mono")) {
-        EXPECT_TRUE(editorFaces.contains("Liberation Mono"));
-        EXPECT_FALSE(editorFaces.contains("Liberation Serif"));
-        EXPECT_TRUE(printerFaces.contains("Liberation Serif"));
-    } else {
-        std::cout << "(Liberation fonts are not installed)\n";
-    }
+    EXPECT_TRUE(editorFaces.contains(mono));
+    EXPECT_TRUE(editorFaces.contains(liberationMono));
+    EXPECT_FALSE(editorFaces.contains(serif));
+    EXPECT_TRUE(printerFaces.contains(mono));
+    EXPECT_TRUE(printerFaces.contains(serif));
     EXPECT_EQ(QSet<QString>(printerFaces.begin(), printerFaces.end()).size(), printerFaces.size());
     for (const QString& face : editorFaces)
-        EXPECT_TRUE(QFontDatabase::isFixedPitch(face)) << face.toStdString();
+        EXPECT_TRUE(fonttest::DrawsFixedPitch(QFont(face))) << face.toStdString();
 }
 
 struct LinelengthCase {

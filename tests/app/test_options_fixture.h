@@ -79,7 +79,6 @@ class CommaLocale {
 public:
     CommaLocale();
     ~CommaLocale();
-    bool german = false;
 
 private:
     std::locale m_saved;

@@ -17,6 +17,7 @@
 
 #include "CommandRouter.h"
 #include "Printout.h"
+#include "engine/ToolSupport.h"
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -224,10 +225,8 @@ TEST(PlotText, SixDigitsInTheCLocale) {
     const std::vector<float> values{1.5f, -3.25f, 0.616f, 123456789.0f};
     const std::string expected = "1.5\r\n-3.25\r\n0.616\r\n1.23457e+08\r\n";
     EXPECT_EQ(CDrewPlotDoc::ValuesText(values), expected);
-    const char* comma = std::setlocale(LC_ALL, "de_DE.UTF-8");
-    if (!comma)
-        comma = std::setlocale(LC_ALL, "fr_FR.UTF-8");
-    std::locale::global(std::locale(std::setlocale(LC_ALL, nullptr)));
+    ASSERT_TRUE(testtools::SetCommaLocale()) << testtools::kCommaLocale << " is not installed";
+    std::locale::global(std::locale(testtools::kCommaLocale));
     QLocale::setDefault(QLocale(QLocale::German));
     EXPECT_EQ(CDrewPlotDoc::ValuesText(values), expected);
     std::setlocale(LC_ALL, "C");
@@ -444,8 +443,7 @@ TEST_F(PlotWindow, WheelNotchScrollsAPageThenTheStep) {
 }
 
 TEST_F(PlotWindow, PrintsRowsPageByPage) {
-    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
-        GTEST_SKIP() << "poppler-utils missing";
+    TARVELLE_NEED_PROGRAM("pdftotext", "poppler-utils");
     // A page 5.25 inches wide lays out 80 points a row of 160; 8.5 inches hold 5 rows: 960 points, 12 rows.
     CDrewPlotDoc* doc = OpenPlot(Wave(960));
     CDrewPlotView* view = ViewOf(doc);

@@ -5,6 +5,7 @@
 #include "TarvelleApp.h"
 #include "TarvelleDoc.h"
 #include "TarvelleView.h"
+#include "engine/ToolSupport.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -56,8 +57,7 @@ std::string RandomDna(std::size_t length, unsigned seed) {
 class Printing : public testing::Test {
 protected:
     void SetUp() override {
-        if (QStandardPaths::findExecutable("pdftotext").isEmpty())
-            GTEST_SKIP() << "pdftotext is absent: apt-get install poppler-utils";
+        TARVELLE_NEED_PROGRAM("pdftotext", "poppler-utils");
         ClearSettings();
         ASSERT_TRUE(StartApp());
         QApplication::processEvents();

@@ -12,6 +12,7 @@
 #include "SiteScan.h"
 #include "TarvelleApp.h"
 #include "windows/OfficeSupport.h"
+#include "engine/ToolSupport.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -196,8 +197,7 @@ TEST_F(ResultWindows, FirstSingleCutterAndEmptySets) {
 }
 
 TEST_F(ResultWindows, MapMetafileThroughEmf2Svg) {
-    if (QStandardPaths::findExecutable("emf2svg-conv").isEmpty())
-        GTEST_SKIP() << "emf2svg-conv missing";
+    TARVELLE_NEED_PROGRAM("emf2svg-conv", "emf2svg");
     const Scan scan = ScanFile("pBAD30.gb");
     CResultView* view = Open(scan, 4, 0x5000, 'C', "Graphic Map - pBAD30.gb");
     ASSERT_TRUE(view->IsLaidOut());
@@ -260,8 +260,7 @@ TEST_F(ResultWindows, RestrictionWindowTextRtfCopyAndScroll) {
 
 // LibreOffice reads the window's RTF as its plain text, with the unique sites underlined.
 TEST_F(ResultWindows, RestrictionWindowRtfThroughLibreOffice) {
-    if (!office::HaveOffice())
-        GTEST_SKIP() << "LibreOffice missing";
+    TARVELLE_NEED_PROGRAM("soffice", "libreoffice-writer-nogui");
     const Scan scan = ScanFile("pBAD30.gb");
     CResultView* view = Open(scan, 2 | 8, 0x5000, 'C', "Restriction Map - pBAD30");
     ASSERT_TRUE(view->GetDocument()->OnSaveDocument(folder.filePath("map.rtf")));
@@ -318,8 +317,7 @@ TEST_F(ResultWindows, HitSetOutlivesTheScanner) {
 }
 
 TEST_F(ResultWindows, PrintedPages) {
-    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
-        GTEST_SKIP() << "pdftotext missing";
+    TARVELLE_NEED_PROGRAM("pdftotext", "poppler-utils");
     const Scan scan = ScanFile("pBAD30.gb");
     struct Case {
         std::uint16_t flags;

@@ -7,6 +7,7 @@
 #include "ResultView.h"
 #include "SequenceFile.h"
 #include "SiteScan.h"
+#include "engine/ToolSupport.h"
 #include "windows/OfficeSupport.h"
 
 #include <QApplication>
@@ -36,7 +37,6 @@ struct Export {
 
 struct Shared {
     bool made = false;
-    QString skip;
     std::unique_ptr<QTemporaryDir> folder;
     std::vector<Export> exports;
     office::Conversion conversion;
@@ -69,22 +69,18 @@ class RtfPages : public AlignWindow {
 protected:
     void SetUp() override {
         AlignWindow::SetUp();
+        TARVELLE_NEED_PROGRAM("soffice", "libreoffice-writer-nogui");
+        TARVELLE_NEED_PROGRAM("pdftotext", "poppler-utils");
         Shared& shared = Pages();
         if (!shared.made) {
             shared.made = true;
             MakeAndConvert(shared);
         }
-        if (!shared.skip.isEmpty())
-            GTEST_SKIP() << shared.skip.toStdString();
         ASSERT_TRUE(shared.conversion.ok) << shared.conversion.log.toStdString();
     }
 
     // Both windows' RTF, saved and copied, converted to PDF in one LibreOffice start.
     void MakeAndConvert(Shared& shared) {
-        if (!office::HaveOffice() || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
-            shared.skip = QStringLiteral("LibreOffice or pdftotext missing");
-            return;
-        }
         shared.conversion.log = QStringLiteral("the exports were not made");
         // A4 whatever the machine's locale, so that the paper is known.
         struct LocaleGuard {

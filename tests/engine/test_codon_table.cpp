@@ -3,6 +3,7 @@
 // Biopython's Bio.Data.CodonTable gives the same 64 letters (checked live when Biopython is present).
 #include "CodonTable.h"
 #include "ToolSupport.h"
+#include "Watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,13 +55,12 @@ TEST(CodonTableFile, DefaultTableIsTheStandardCode) {
 }
 
 TEST(CodonTableFile, DefaultTableAgreesWithBiopython) {
-    const std::string out = testtools::RunCommand(
+    TARVELLE_NEED_PYTHON_MODULE("Bio.Data.CodonTable");
+    const std::string out = testtools::RunTool(
         "/usr/bin/python3 -c \"import Bio.Data.CodonTable as C; t=C.unambiguous_dna_by_id[1]; "
-        "o='GATC'; print(''.join(t.forward_table.get(a+b+c,'*') for a in o for b in o for c in o))\" 2>/dev/null");
-    if (out.size() < 64)
-        GTEST_SKIP() << "Biopython not available (apt-get install python3-biopython)";
+        "o='GATC'; print(''.join(t.forward_table.get(a+b+c,'*') for a in o for b in o for c in o))\"");
     const CodonTable table(std::string(TARVELLE_DATA_DIR) + "/" + std::string(kDefaultCodonTableFile));
-    EXPECT_EQ(table.code, out.substr(0, 64));
+    EXPECT_EQ(table.code + "\n", out);
 }
 
 TEST(CodonTableFile, UsageTableWithHeaderNumbersAndCrLf) {
@@ -117,9 +116,9 @@ TEST(CodonTableFile, OnlyRegularFilesOfCodonTableSizeAreRead) {
         std::ofstream(exact, std::ios::binary) << text;
     }
     for (const std::string& path : {fifo, std::string("/dev/zero"), big, dir.string()}) {
-        auto read = std::async(std::launch::async, [path] { return CodonTable(path); });
-        ASSERT_EQ(read.wait_for(std::chrono::seconds(10)), std::future_status::ready) << path << " hangs";
-        const CodonTable table = read.get();
+        // A reader that blocks on the FIFO or reads /dev/zero for ever ends the program here, with the path.
+        const testtools::Watchdog guard(std::chrono::seconds(120), "reading " + path + " hangs");
+        const CodonTable table(path);
         EXPECT_EQ(table.code, kNoCode) << path;
         EXPECT_TRUE(table.fileText.empty()) << path;
     }

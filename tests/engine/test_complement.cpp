@@ -76,12 +76,11 @@ TEST(ReverseComplement, MatchesBiopython) {
     EXPECT_EQ(ReverseComplement(kIupacLetters, 'D'), kBiopythonIupacReverse);
     EXPECT_EQ(ReverseComplement("GAUCgauc", 'R'), "gaucGAUC");
 
+    TARVELLE_NEED_PYTHON_MODULE("Bio.Seq");
     const std::string command = std::string("/usr/bin/python3 -c \"from Bio.Seq import reverse_complement as r; "
                                             "print(r('") +
-                                kIupacLetters + "'))\" 2>/dev/null";
-    const std::string live = testtools::RunCommand(command);
-    if (live.empty())
-        GTEST_SKIP() << "Biopython not available (apt-get install python3-biopython); constants checked only";
+                                kIupacLetters + "'))\"";
+    const std::string live = testtools::RunTool(command);
     EXPECT_EQ(ReverseComplement(kIupacLetters, 'G') + "\n", live);
 }
 

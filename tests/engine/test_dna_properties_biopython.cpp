@@ -72,22 +72,17 @@ TEST_P(BiopythonTm, MatchesTheStoredReferenceInEitherCase) {
 INSTANTIATE_TEST_SUITE_P(Stored, BiopythonTm, ::testing::ValuesIn(kReferences),
                          [](const auto& info) { return std::string(info.param.name); });
 
-bool BiopythonPresent() {
-    return testtools::PythonHasModule("Bio.SeqUtils.MeltingTemp");
-}
-
 // One output line per sequence; the texts are plain A, C, G, T so they pass through the shell unchanged.
 std::vector<std::string> RunReference(const std::string& mode, const std::vector<std::string>& texts) {
     std::string command =
         std::string("/usr/bin/python3 '") + TARVELLE_TEST_DATA + "/properties/biopython_reference.py' " + mode;
     for (const auto& t : texts)
         command += " " + t;
-    return testtools::OutputLines(command);
+    return testtools::ToolLines(command);
 }
 
 TEST(BiopythonTmLive, AgreesWithBiopythonNow) {
-    if (!BiopythonPresent())
-        GTEST_SKIP() << "Biopython is not installed for /usr/bin/python3 (Debian package python3-biopython)";
+    TARVELLE_NEED_PYTHON_MODULE("Bio.SeqUtils.MeltingTemp");
     std::vector<std::string> texts;
     for (const auto& r : kReferences)
         texts.push_back(r.text);
@@ -101,8 +96,7 @@ TEST(BiopythonTmLive, AgreesWithBiopythonNow) {
 }
 
 TEST(BiopythonTmLive, AgreesOnManySeededTexts) {
-    if (!BiopythonPresent())
-        GTEST_SKIP() << "Biopython is not installed for /usr/bin/python3 (Debian package python3-biopython)";
+    TARVELLE_NEED_PYTHON_MODULE("Bio.SeqUtils.MeltingTemp");
     std::mt19937 rng(61110u);
     std::uniform_int_distribution<int> base(0, 3), size(2, 120);
     std::vector<std::string> texts(300);

@@ -1,7 +1,10 @@
 // Nucleosome positioning scores. Expected scores come from a double-precision Python evaluation of the step
-// classes, sectors and frequencies (kept below as constants), or from a literal serial loop written here with
-// an ordered map of step texts and the sectors recomputed from the helix geometry.
+// classes, sectors and frequencies (tests/data/nucleosome/nucleosome_reference.py; its results are kept below
+// as constants), or from a literal serial loop written here with an ordered map of step texts, the sectors
+// recomputed from the helix geometry and the published frequency table typed in again: the loop reads none of
+// the scorer's tables.
 #include "NucleosomePositioning.h"
+#include "ToolSupport.h"
 
 #include <omp.h>
 
@@ -13,11 +16,15 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
+
+const std::string kReferenceScript = std::string(TARVELLE_TEST_DATA) + "/nucleosome/nucleosome_reference.py";
 
 // The sector of each step position, recomputed by Python (float32 arithmetic, which gives the same table as
 // double here) from: k steps from the middle, angle = trunc(k * 35.294117 + 17.647058) mod 360, turned by 145
@@ -48,6 +55,28 @@ const std::map<std::string, int>& StepClasses() {
     return classes;
 }
 
+// The published frequency of each step class (row) at each sector (column), as printed.
+constexpr float kFrequencies[12][12] = {
+    {1.48f, 1.21f, 0.96f, 1.03f, 1.05f, 0.68f, 0.65f, 0.68f, 1.05f, 1.03f, 0.96f, 1.21f},
+    {1.23f, 1.06f, 0.95f, 1.07f, 1.02f, 0.84f, 0.88f, 0.84f, 1.02f, 1.07f, 0.95f, 1.06f},
+    {0.84f, 0.89f, 0.83f, 0.96f, 1.14f, 1.23f, 1.05f, 1.23f, 1.14f, 0.96f, 0.83f, 0.89f},
+    {1.32f, 1.16f, 0.98f, 1.05f, 0.91f, 0.83f, 0.84f, 0.83f, 0.91f, 1.05f, 0.98f, 1.16f},
+    {1.04f, 1.07f, 1.15f, 0.94f, 0.92f, 0.96f, 0.88f, 0.96f, 0.92f, 0.94f, 1.15f, 1.07f},
+    {1.04f, 1.02f, 1.01f, 0.98f, 0.99f, 1.02f, 0.91f, 1.02f, 0.99f, 0.98f, 1.01f, 1.02f},
+    {0.66f, 0.69f, 0.86f, 1.03f, 1.15f, 1.29f, 1.30f, 1.29f, 1.15f, 1.03f, 0.86f, 0.69f},
+    {0.95f, 0.93f, 0.92f, 0.96f, 0.97f, 1.09f, 1.34f, 1.09f, 0.97f, 0.96f, 0.92f, 0.93f},
+    {0.91f, 1.10f, 1.14f, 0.96f, 0.96f, 0.90f, 0.98f, 0.90f, 0.96f, 0.96f, 1.14f, 1.10f},
+    {1.07f, 1.07f, 1.22f, 0.75f, 0.96f, 1.08f, 0.76f, 1.08f, 0.96f, 0.75f, 1.22f, 1.07f},
+    {0.96f, 1.33f, 1.16f, 1.02f, 0.81f, 0.82f, 0.77f, 0.82f, 0.81f, 1.02f, 1.16f, 1.33f},
+    {1.28f, 1.48f, 1.28f, 1.07f, 0.66f, 0.50f, 0.73f, 0.50f, 0.66f, 1.07f, 1.28f, 1.48f},
+};
+
+// Window scores the Python reference gives ("cases"), to six decimals.
+constexpr double kPolyA = -3.467100;           // any window of A only
+constexpr double kTgcAtTen = -2.660882;        // A, with TGC at letters 10..12
+constexpr double kAgcAtTen = -2.979180;        // A, with AGC at letters 10..12
+constexpr double kGcOpeningWindow = -3.108155; // "GC" then 123 A
+
 // The published loop, one window at a time, case folded, unclassed steps adding nothing.
 std::vector<float> ReferenceScores(const std::string& s) {
     std::string upper = s;
@@ -64,7 +93,7 @@ std::vector<float> ReferenceScores(const std::string& s) {
             const auto found = StepClasses().find(step);
             if (found == StepClasses().end())
                 continue;
-            const float logFrequency = std::log(NucleosomeStepFrequencies[found->second][kSectors[i]]);
+            const float logFrequency = std::log(kFrequencies[found->second][SectorFromGeometry(i)]);
             const float term = 0.616f * logFrequency;
             sum = sum + term;
         }
@@ -123,6 +152,12 @@ TEST(NucleosomeTables, StepClassesAreOrderedAndExact) {
     EXPECT_EQ(NucleosomeStepClassOf(""), -1);
 }
 
+TEST(NucleosomeTables, FrequencyTableIsThePublishedOne) {
+    for (int c = 0; c < 12; ++c)
+        for (int s = 0; s < 12; ++s)
+            EXPECT_EQ(NucleosomeStepFrequencies[c][s], kFrequencies[c][s]) << "class " << c << ", sector " << s;
+}
+
 TEST(NucleosomeTables, FrequencyRowsAreSymmetricAboutTheMinorGroove) {
     for (int c = 0; c < 12; ++c) {
         EXPECT_EQ(NucleosomeStepFrequencies[c][12], NucleosomeStepFrequencies[c][0]) << c;
@@ -170,7 +205,7 @@ TEST(NucleosomeScores, PolyAWindowsAllScoreTheSame) {
     // Python, double precision: sum over the 124 steps of 0.616 * ln(class-6 frequency at the step's sector).
     const ScoreRun run = Score(std::string(300, 'A'));
     ASSERT_EQ(run.scores.size(), 176u);
-    EXPECT_NEAR(run.scores[0], -3.467100, 1e-4);
+    EXPECT_NEAR(run.scores[0], kPolyA, 1e-4);
     for (float s : run.scores)
         EXPECT_EQ(s, run.scores[0]);
 }
@@ -180,17 +215,17 @@ TEST(NucleosomeScores, GcStepsAreKeyedWithTheLetterBefore) {
     // step 12 CA; every other step AA.
     std::string tgc(125, 'A');
     tgc.replace(10, 3, "TGC");
-    EXPECT_NEAR(Score(tgc).scores.at(0), -2.660882, 1e-4);
+    EXPECT_NEAR(Score(tgc).scores.at(0), kTgcAtTen, 1e-4);
     // AGC in the same place takes class 10 for step 11, so the letter before GC matters.
     std::string agc(125, 'A');
     agc.replace(10, 3, "AGC");
-    EXPECT_NEAR(Score(agc).scores.at(0), -2.979180, 1e-4);
+    EXPECT_NEAR(Score(agc).scores.at(0), kAgcAtTen, 1e-4);
     // A GC that opens a window is the two-letter step (class 9), whatever letter lies before the window;
     // the window before it sees AGC as its step 1.
     const ScoreRun run = Score("A" + std::string("GC") + std::string(123, 'A'));
     ASSERT_EQ(run.scores.size(), 2u);
-    EXPECT_NEAR(run.scores[0], -2.979180, 1e-4);
-    EXPECT_NEAR(run.scores[1], -3.108155, 1e-4);
+    EXPECT_NEAR(run.scores[0], kAgcAtTen, 1e-4);
+    EXPECT_NEAR(run.scores[1], kGcOpeningWindow, 1e-4);
 }
 
 TEST(NucleosomeScores, LowerCaseScoresAsUpperCaseAndOtherLettersAddNothing) {
@@ -308,6 +343,45 @@ TEST(NucleosomeScores, MissingOutputsAreSurvived) {
     noCounter.length = 100;
     EXPECT_FALSE(noCounter.Compute());
     EXPECT_TRUE(scores.empty());
+}
+
+// The script behind the constants above gives them still, and scores random windows as the scorer does.
+TEST(NucleosomeReference, ThePythonReferenceGivesTheKeptConstantsAndTheScores) {
+    TARVELLE_NEED_TOOL(::access("/usr/bin/python3", X_OK) == 0, "/usr/bin/python3 (Debian package python3)");
+    const std::string python = "/usr/bin/python3 '" + kReferenceScript + "' ";
+    std::istringstream sectors(testtools::RunTool(python + "sectors"));
+    for (int i = 0; i < kNucleosomeSteps; ++i) {
+        int sector = -1;
+        sectors >> sector;
+        EXPECT_EQ(sector, kSectors[i]) << "step " << i;
+    }
+    int extra = 0;
+    EXPECT_FALSE(sectors >> extra) << "more than " << kNucleosomeSteps << " sectors";
+
+    const std::map<std::string, double> kept = {{"poly_a", kPolyA},
+                                                {"tgc_at_10", kTgcAtTen},
+                                                {"agc_at_10", kAgcAtTen},
+                                                {"agc_at_0", kAgcAtTen},
+                                                {"gc_at_0", kGcOpeningWindow}};
+    std::map<std::string, double> cases;
+    std::istringstream lines(testtools::RunTool(python + "cases"));
+    std::string name;
+    for (double value; lines >> name >> value;)
+        cases[name] = value;
+    ASSERT_EQ(cases.size(), kept.size());
+    for (const auto& [key, value] : kept)
+        EXPECT_NEAR(cases[key], value, 5e-7) << key;
+
+    // Random windows of both cases, with letters that have no class.
+    const std::string text = RandomDna(700, 31, "GATCgatcGCN");
+    const std::vector<float> ours = Score(text).scores;
+    std::istringstream scores(testtools::RunTool(python + "scores " + text));
+    std::vector<double> reference;
+    for (double value; scores >> value;)
+        reference.push_back(value);
+    ASSERT_EQ(reference.size(), ours.size());
+    for (std::size_t b = 0; b < ours.size(); ++b)
+        EXPECT_NEAR(ours[b], reference[b], 1e-4) << "window " << b;
 }
 
 } // namespace

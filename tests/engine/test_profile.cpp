@@ -246,17 +246,12 @@ TEST(PropertyProfile, HydrophobicityAgreesWithBiopython) {
     for (std::size_t i = 0; i < 8; ++i)
         EXPECT_NEAR(ours[i], kept[i], 1e-4f) << i;
 
+    TARVELLE_NEED_PYTHON_MODULE("Bio.SeqUtils.ProtParam");
     const std::string command = "/usr/bin/python3 -c \"from Bio.SeqUtils.ProtParam import ProteinAnalysis\n"
                                 "from Bio.SeqUtils.ProtParamData import kd\n"
                                 "for v in ProteinAnalysis('" +
-                                kProtein + "').protein_scale(kd, 9, 1.0): print(repr(v))\" 2>/dev/null";
-    int status = 0;
-    std::string output = testtools::RunCommand(command, &status);
-    if (status != 0)
-        output.clear();
-    if (output.empty())
-        GTEST_SKIP() << "Biopython (Debian's python3-biopython, /usr/bin/python3) is not installed";
-    std::istringstream lines(output);
+                                kProtein + "').protein_scale(kd, 9, 1.0): print(repr(v))\"";
+    std::istringstream lines(testtools::RunTool(command));
     std::vector<double> means;
     for (double v; lines >> v;)
         means.push_back(v);

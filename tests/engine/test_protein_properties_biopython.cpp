@@ -147,17 +147,13 @@ TEST_P(ProtParamAgreement, MatchesTheStoredReferenceInEitherCase) {
 INSTANTIATE_TEST_SUITE_P(Stored, ProtParamAgreement, ::testing::ValuesIn(kReferences),
                          [](const auto& info) { return std::string(info.param.name); });
 
-bool BiopythonPresent() {
-    return testtools::PythonHasModule("Bio.SeqUtils.ProtParam");
-}
-
 // One output line per sequence; the texts are plain upper-case letters so they pass through the shell unchanged.
 std::vector<std::string> RunReference(const std::vector<std::string>& texts) {
     std::string command =
         std::string("/usr/bin/python3 '") + TARVELLE_TEST_DATA + "/properties/biopython_reference.py' protein";
     for (const auto& t : texts)
         command += " " + t;
-    return testtools::OutputLines(command);
+    return testtools::ToolLines(command);
 }
 
 void ExpectLiveAgreement(const std::vector<std::string>& texts) {
@@ -178,8 +174,7 @@ void ExpectLiveAgreement(const std::vector<std::string>& texts) {
 }
 
 TEST(ProtParamLive, AgreesWithBiopythonNow) {
-    if (!BiopythonPresent())
-        GTEST_SKIP() << "Biopython is not installed for /usr/bin/python3 (Debian package python3-biopython)";
+    TARVELLE_NEED_PYTHON_MODULE("Bio.SeqUtils.ProtParam");
     std::vector<std::string> texts;
     for (const auto& r : kReferences)
         texts.push_back(r.text);
@@ -201,8 +196,7 @@ TEST(ProtParamLive, AgreesWithBiopythonNow) {
 }
 
 TEST(ProtParamLive, AgreesOnManySeededTexts) {
-    if (!BiopythonPresent())
-        GTEST_SKIP() << "Biopython is not installed for /usr/bin/python3 (Debian package python3-biopython)";
+    TARVELLE_NEED_PYTHON_MODULE("Bio.SeqUtils.ProtParam");
     std::mt19937 rng(61111u);
     std::uniform_int_distribution<int> residue(0, kResidueTypeCount - 1), size(1, 300);
     std::vector<std::string> texts(150);

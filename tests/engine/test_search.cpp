@@ -452,19 +452,15 @@ std::vector<int> OurHits(const FuzzCase& c) {
     return all;
 }
 
-bool HaveFuzznuc() {
-    return std::system("command -v fuzznuc >/dev/null 2>&1") == 0;
-}
-
 std::vector<int> FuzznucHits(const FuzzCase& c) {
     const std::string dir = ::testing::TempDir();
     const std::string fasta = dir + "/search_fuzz.fa";
     std::ofstream(fasta) << ">s\n" << kFuzzText << "\n";
     std::ostringstream cmd;
     cmd << "fuzznuc -sequence " << fasta << " -pattern " << c.pattern << " -pmismatch " << c.mismatches
-        << " -complement " << (c.complement ? "Y" : "N") << " -rformat excel -stdout -auto 2>/dev/null";
+        << " -complement " << (c.complement ? "Y" : "N") << " -rformat excel -stdout -auto";
     std::vector<int> hits;
-    for (const std::string& line : testtools::OutputLines(cmd.str())) {
+    for (const std::string& line : testtools::ToolLines(cmd.str())) {
         char name[64];
         int start = 0;
         if (std::sscanf(line.c_str(), "%63s %d", name, &start) == 2)
@@ -479,8 +475,7 @@ TEST_P(SequenceSearchFuzznuc, AgreesWithTheKeptHits) {
 }
 
 TEST_P(SequenceSearchFuzznuc, AgreesWithFuzznuc) {
-    if (!HaveFuzznuc())
-        GTEST_SKIP() << "EMBOSS fuzznuc not installed (apt-get install emboss)";
+    TARVELLE_NEED_PROGRAM("fuzznuc", "emboss");
     EXPECT_EQ(FuzznucHits(GetParam()), GetParam().expected);
 }
 

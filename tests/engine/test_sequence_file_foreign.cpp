@@ -20,15 +20,8 @@ namespace {
 
 const std::string kSamples = std::string(TARVELLE_DATA_DIR) + "/sequences/";
 
-bool HaveBiopython() {
-    return testtools::PythonHasModule("Bio.SeqIO");
-}
-
-bool HaveSeqret() {
-    int status = -1;
-    testtools::RunCommand("seqret -version >/dev/null 2>&1", &status);
-    return status == 0;
-}
+#define NEED_BIOPYTHON() TARVELLE_NEED_PYTHON_MODULE("Bio.SeqIO")
+#define NEED_SEQRET() TARVELLE_NEED_PROGRAM("seqret", "emboss")
 
 std::string WithoutBlanks(std::string text) {
     std::erase_if(text, [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; });
@@ -70,14 +63,14 @@ protected:
     }
     // Biopython's sequence of the first record, upper-cased.
     static std::string Biopython(const std::string& path, const std::string& format) {
-        return WithoutBlanks(testtools::RunCommand("/usr/bin/python3 -c \"import sys; from Bio import SeqIO; "
-                                                   "print(next(SeqIO.parse(sys.argv[1], sys.argv[2])).seq)\" '" +
-                                                   path + "' " + format + " 2>/dev/null"));
+        return WithoutBlanks(testtools::RunTool("/usr/bin/python3 -c \"import sys; from Bio import SeqIO; "
+                                                "print(next(SeqIO.parse(sys.argv[1], sys.argv[2])).seq)\" '" +
+                                                path + "' " + format));
     }
     // EMBOSS seqret's sequence, read in the given form.
     static std::string Seqret(const std::string& path, const std::string& format) {
-        return WithoutBlanks(testtools::RunCommand("seqret -sequence '" + format + "::" + path +
-                                                   "' -osformat raw -stdout -auto 2>/dev/null"));
+        return WithoutBlanks(
+            testtools::RunTool("seqret -sequence '" + format + "::" + path + "' -osformat raw -stdout -auto"));
     }
     fs::path dir;
 };
@@ -160,8 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The same GenBank cases as Biopython and EMBOSS read them, and a lone-CR FASTA file as Biopython does.
 TEST_F(ToolFolder, GenBankOriginCasesAndMacLineEndsAgreeWithBiopythonAndSeqret) {
-    if (!HaveBiopython() || !HaveSeqret())
-        GTEST_SKIP() << "needs Biopython (/usr/bin/python3) and EMBOSS seqret";
+    NEED_BIOPYTHON();
+    NEED_SEQRET();
     std::string thousand;
     std::mt19937 random(18);
     for (int i = 0; i < 1000; ++i)
@@ -197,16 +190,16 @@ TEST_F(ToolFolder, GenBankOriginCasesAndMacLineEndsAgreeWithBiopythonAndSeqret) 
 }
 
 TEST_F(ToolFolder, SampleGenBankTopologyAsBiopythonReadsIt) {
-    for (const char* name : {"pBAD30.gb", "NC_005816_pPCP1.gb"}) {
-        const SequenceFileContent got = ReadSequenceFile(kSamples + name);
-        EXPECT_EQ(got.topology, kTopologyCircular) << name;
-        if (HaveBiopython()) {
-            EXPECT_EQ(testtools::RunCommand("/usr/bin/python3 -c \"import sys; from Bio import SeqIO; "
-                                            "print(SeqIO.read(sys.argv[1], 'genbank').annotations['topology'])\" '" +
-                                            kSamples + name + "'"),
-                      "circular\n");
-        }
-    }
+    const char* const names[] = {"pBAD30.gb", "NC_005816_pPCP1.gb"};
+    for (const char* name : names)
+        EXPECT_EQ(ReadSequenceFile(kSamples + name).topology, kTopologyCircular) << name;
+    NEED_BIOPYTHON();
+    for (const char* name : names)
+        EXPECT_EQ(testtools::RunTool("/usr/bin/python3 -c \"import sys; from Bio import SeqIO; "
+                                     "print(SeqIO.read(sys.argv[1], 'genbank').annotations['topology'])\" '" +
+                                     kSamples + name + "'"),
+                  "circular\n")
+            << name;
 }
 
 // pBAD30 with one N is degenerate DNA, and its GenBank file says "bp".
@@ -227,8 +220,7 @@ TEST_F(ToolFolder, PlasmidWithOneNStaysDna) {
 // GCG files: EMBOSS reads back what we write, and writes the same checksum for the same letters
 
 TEST_F(ToolFolder, GcgFilesReadBackBySeqretWithItsChecksum) {
-    if (!HaveSeqret())
-        GTEST_SKIP() << "needs EMBOSS seqret";
+    NEED_SEQRET();
     const SequenceFileContent plasmid = ReadSequenceFile(kSamples + "pBAD30.gb");
     const SequenceFileContent protein = ReadSequenceFile(kSamples + "NC_005816_proteins.faa");
     const SequenceFileContent rna = ReadSequenceFile(kSamples + "hairpin-rna.seq");
@@ -243,7 +235,7 @@ TEST_F(ToolFolder, GcgFilesReadBackBySeqretWithItsChecksum) {
             // seqret's own GCG file of the same letters carries the same Check.
             const std::string fasta = Write("letters.fa", ">ours\n" + sequence + "\n");
             const std::string theirs =
-                testtools::RunCommand("seqret -sequence '" + fasta + "' -osformat gcg -stdout -auto 2>/dev/null");
+                testtools::RunTool("seqret -sequence '" + fasta + "' -osformat gcg -stdout -auto");
             const std::size_t check = theirs.find("Check: ");
             ASSERT_NE(check, std::string::npos) << theirs;
             const std::string value = "Check: " + std::to_string(std::stoi(theirs.substr(check + 7)));

@@ -33,17 +33,7 @@ std::string Upper(std::string text) {
 
 using testtools::RunCommand;
 
-bool HaveBiopython() {
-    if (::access(kPython, X_OK) != 0)
-        return false;
-    int status = 0;
-    RunCommand(std::string(kPython) + " -c 'import Bio.SeqIO' 2>/dev/null", &status);
-    return status == 0;
-}
-
-#define SKIP_WITHOUT_BIOPYTHON()                                                                                       \
-    if (!HaveBiopython())                                                                                              \
-    GTEST_SKIP() << "Biopython is not installed: apt-get install python3-biopython (used through /usr/bin/python3)"
+#define SKIP_WITHOUT_BIOPYTHON() TARVELLE_NEED_PYTHON_MODULE("Bio.SeqIO")
 
 // Biopython's reading of files, one line each: length, sequence, molecule type, topology, name. Any parser
 // warning (a malformed LOCUS line, say) is turned into an error, so a file it merely tolerates fails.

@@ -6,11 +6,11 @@
 #include "SiteHits.h"
 #include "SiteScan.h"
 
+#include "ToolSupport.h"
 #include <array>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
-#include "ToolSupport.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -42,20 +42,10 @@ std::string ReadGenBankSequence(const std::string& path) {
     return sequence;
 }
 
-// Output of a command, empty when it could not run or failed.
-// The output of a command that succeeded; empty otherwise.
-std::string RunCommand(const std::string& command) {
-    int status = -1;
-    std::string out = testtools::RunCommand(command, &status);
-    return status == 0 ? out : std::string();
-}
-
-bool HaveBiopython() {
-    return testtools::PythonHasModule("Bio.Restriction");
-}
+#define NEED_BIOPYTHON() TARVELLE_NEED_PYTHON_MODULE("Bio.Restriction")
 
 std::string Biopython(const std::string& arguments) {
-    return RunCommand("/usr/bin/python3 '" + kData + "biopython_reference.py' " + arguments + " 2>/dev/null");
+    return testtools::RunTool("/usr/bin/python3 '" + kData + "biopython_reference.py' " + arguments);
 }
 
 std::vector<std::string> Fields(const std::string& line, char separator) {
@@ -119,8 +109,7 @@ TEST(SiteClassification, AgreesWithBiopythonOnEverySingleCutEnzyme) {
     }
     EXPECT_EQ(ours, kBiopythonCounts);
 
-    if (!HaveBiopython())
-        GTEST_SKIP() << "Biopython (python3-biopython) not installed: compared with the stored counts only";
+    NEED_BIOPYTHON();
     const std::string out = Biopython("classify '" + kData + "rebase-single-cut.tsv'");
     ASSERT_FALSE(out.empty());
     int compared = 0;
@@ -221,8 +210,7 @@ TEST_F(PlasmidMap, ReadsTheWholePlasmid) {
 }
 
 TEST_F(PlasmidMap, AgreesWithBiopythonAnalysis) {
-    if (!HaveBiopython())
-        GTEST_SKIP() << "Biopython (python3-biopython) not installed: see the stored positions test";
+    NEED_BIOPYTHON();
     for (const char topology : {'C', 'L'}) {
         const SiteHitSet set = Scan(topology);
         ASSERT_EQ(set.hits.size(), enzymes->sites.size());

@@ -23,14 +23,6 @@ using namespace std::string_literals;
 
 constexpr std::string_view kStandardCode = "GGGGEEDDVVVVAAAARRSSKKNNMIIITTTTW*CC**YYLLFFSSSSRRRRQQHHLLLLPPPP";
 
-std::string RunCommand(const std::string& command) {
-    return testtools::RunCommand(command + " 2>/dev/null");
-}
-
-bool HasBiopython() {
-    return testtools::PythonHasModule("Bio");
-}
-
 struct TranslateCase {
     const char* name;
     std::string bases;
@@ -96,15 +88,14 @@ TEST(TranslateReadingFrames, SixFramesMatchBiopython) {
     for (int j = 0; j < 6; ++j)
         EXPECT_EQ(frames[j], kBiopythonFrames[j]) << "frame " << j;
 
-    if (!HasBiopython())
-        GTEST_SKIP() << "Biopython not available (apt-get install python3-biopython); constants checked only";
+    TARVELLE_NEED_PYTHON_MODULE("Bio.Seq");
     const std::string script = "from Bio.Seq import translate, reverse_complement\n"
                                "s='" +
                                std::string(kFrameInput) +
                                "'\n"
                                "r=reverse_complement(s)\n"
                                "for t in (s, s[1:], s[2:], r, r[1:], r[2:]): print(translate(t[:len(t)//3*3]))\n";
-    std::string live = RunCommand("/usr/bin/python3 -c \"" + script + "\"");
+    const std::string live = testtools::RunTool("/usr/bin/python3 -c \"" + script + "\"");
     std::string ours;
     for (const auto& f : frames)
         ours += f + "\n";
@@ -202,11 +193,11 @@ TEST(ReverseTranslate, WholeProteinMatchesBacktranambig) {
     EXPECT_EQ(ReverseTranslate(protein, kStandardCode), expected);
 
     char folder[] = "/tmp/tarvelle_backtranXXXXXX";
-    if (RunCommand("command -v backtranambig").empty() || !mkdtemp(folder))
-        GTEST_SKIP() << "EMBOSS backtranambig not available (apt-get install emboss); constants checked only";
+    TARVELLE_NEED_PROGRAM("backtranambig", "emboss");
+    ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string in = std::string(folder) + "/in.fa", out = std::string(folder) + "/out.fa";
     std::ofstream(in) << ">p\n" << protein << "\n";
-    RunCommand("backtranambig -sequence " + in + " -outfile " + out + " -auto");
+    testtools::RunTool("backtranambig -sequence " + in + " -outfile " + out + " -auto");
     std::ifstream file(out);
     std::string line, live;
     while (std::getline(file, line))

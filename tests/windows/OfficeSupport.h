@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -23,10 +22,6 @@ namespace office {
 
 // A start with a new profile takes over a minute on a loaded machine; the limit only ends a hung office.
 constexpr int kConversionLimitMs = 900'000;
-
-inline bool HaveOffice() {
-    return !QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty();
-}
 
 struct Conversion {
     bool ok = false;

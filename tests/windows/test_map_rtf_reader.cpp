@@ -47,8 +47,7 @@ MapRows SiteMapWithAwkwardNames() {
 }
 
 TEST(MapRtfReader, LibreOfficeReadsTheRtfAsThePlainText) {
-    if (!office::HaveOffice())
-        GTEST_SKIP() << "LibreOffice missing";
+    TARVELLE_NEED_PROGRAM("soffice", "libreoffice-writer-nogui");
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const MapRows rows = SiteMapWithAwkwardNames();

@@ -26,8 +26,7 @@ std::string Joined(const MapRow& row) {
 }
 
 TEST(TranslationMap, SixFramesOfPPCP1AgreeWithBiopython) {
-    if (!testtools::PythonHasModule("Bio"))
-        GTEST_SKIP() << "Biopython missing";
+    TARVELLE_NEED_PYTHON_MODULE("Bio.Seq");
     const SequenceFileContent file = ReadSequenceFile(TARVELLE_DATA_DIR "/sequences/NC_005816_pPCP1.gb");
     ASSERT_TRUE(file.fileRead);
     const std::string s = file.sequence.substr(0, 601);
@@ -78,7 +77,7 @@ TEST(TranslationMap, SixFramesOfPPCP1AgreeWithBiopython) {
                                "')\n"
                                "for j in range(3): print(s[j:].translate())\n"
                                "for j in range(3): print(s.reverse_complement()[j:].translate())\n";
-    const std::vector<std::string> expected = testtools::OutputLines("/usr/bin/python3 -c \"" + script + "\"");
+    const std::vector<std::string> expected = testtools::ToolLines("/usr/bin/python3 -c \"" + script + "\"");
     ASSERT_EQ(expected.size(), 6u);
     for (int j = 0; j < 6; ++j) {
         const std::string& spread = frames[static_cast<std::size_t>(j)];
