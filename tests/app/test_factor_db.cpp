@@ -2,7 +2,7 @@
 // factors.tsv, a fixture database with awkward values (kept as SQL text), a missing file, and a generated
 // database of many factors against the sqlite3 tool's unfiltered join.
 #include "FactorQueries.h"
-#include "engine/EndOnHang.h"
+#include "engine/Watchdog.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -87,7 +87,7 @@ TEST(FactorDb, OnlyARegularFileIsOpened) {
     ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
     for (const QString& path : {fifo, QStringLiteral("/dev/zero"), dir.path()}) {
         const QByteArray what = path.toLocal8Bit();
-        const testguard::EndOnHang guard(what.constData());
+        const testtools::Watchdog guard(std::chrono::seconds(120), what.constData());
         CSqliteDB db;
         EXPECT_THROW(db.Open(path), CSqliteException) << what.constData();
         EXPECT_FALSE(db.IsOpen()) << what.constData();

@@ -11,7 +11,7 @@
 #include "SiteSheetIds.h"
 #include "TransFacSheet.h"
 #include "UserEnzymeFile.h"
-#include "engine/EndOnHang.h"
+#include "engine/Watchdog.h"
 
 #include <QDir>
 #include <QFile>
@@ -315,7 +315,7 @@ TEST_F(SiteSheets, APipeOrADeviceIsReportedAtOnce) {
         theApp.m_strEnzymeFile = enzymes;
         Messages().clear();
         const QByteArray what = ("enzyme sheet on " + enzymes).toLocal8Bit();
-        const testguard::EndOnHang guard(what.constData());
+        const testtools::Watchdog guard(std::chrono::seconds(120), what.constData());
         std::unique_ptr<SiteList> list = RunEnzymes([&](fw::PropertySheet& sheet) {
             EXPECT_EQ(Messages(), std::vector<QString>({"File not found: " + enzymes}));
             EXPECT_EQ(Rows(sheet)->topLevelItem(0)->text(1), "[No enzymes]");
@@ -327,7 +327,7 @@ TEST_F(SiteSheets, APipeOrADeviceIsReportedAtOnce) {
         theApp.m_strTransFacFile = database;
         Messages().clear();
         const QByteArray what = ("factor sheet on " + database).toLocal8Bit();
-        const testguard::EndOnHang guard(what.constData());
+        const testtools::Watchdog guard(std::chrono::seconds(120), what.constData());
         SiteList sites;
         CTransFacPropertySheet sheet(&sites);
         fw::PropertySheet::SetResponder([](fw::PropertySheet& open) { open.PressCancel(); });

@@ -10,7 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace testguard {
+namespace testtools {
 
 // The result of `write` in `written`; a failed assertion when root could not be given up. `write` must not
 // use assertions: in a child process they would be lost.
@@ -57,4 +57,4 @@ inline testing::AssertionResult WriteInWritableFolder(const std::filesystem::pat
     return WriteAsWriterOfFolder(folder, true, write, written);
 }
 
-} // namespace testguard
+} // namespace testtools

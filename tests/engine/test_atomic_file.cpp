@@ -41,14 +41,14 @@ TEST_F(AtomicFileTest, FailureInReadOnlyFolderKeepsOldFile) {
     ASSERT_TRUE(WriteFileAtomically(path, "old"));
     const auto write = [&] { return WriteFileAtomically(path, "new"); };
     bool written = true;
-    ASSERT_TRUE(testguard::WriteInReadOnlyFolder(dir, write, written));
+    ASSERT_TRUE(testtools::WriteInReadOnlyFolder(dir, write, written));
     EXPECT_FALSE(written);
     std::string back;
     ASSERT_TRUE(ReadWholeFile(path, back));
     EXPECT_EQ(back, "old");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
     // The same writer in a writable folder succeeds: the folder, not the writer, made the difference.
-    ASSERT_TRUE(testguard::WriteInWritableFolder(dir, write, written));
+    ASSERT_TRUE(testtools::WriteInWritableFolder(dir, write, written));
     EXPECT_TRUE(written);
 }
 

@@ -1,7 +1,7 @@
 // Enzyme site lists: the line reader's rules, the flag word, the helpers, and writing files that read back
 // unchanged. Expected values are worked out by hand from the file rules unless a comment says otherwise.
 #include "AtomicFile.h"
-#include "EndOnHang.h"
+#include "Watchdog.h"
 #include "RecognitionSite.h"
 
 #include <filesystem>
@@ -141,7 +141,7 @@ TEST_F(SiteFileTest, OnlyRegularFilesOfSiteFileSizeAreRead) {
         SiteList list;
         list.path = path;
         {
-            const testguard::EndOnHang guard(path.c_str());
+            const testtools::Watchdog guard(std::chrono::seconds(120), path.c_str());
             list.Load();
         }
         EXPECT_TRUE(list.sites.empty()) << path;

@@ -2,7 +2,7 @@
 // entries; every line ends in CR LF; a refused entry or a failed write leaves the old file byte for byte.
 // Expected texts are written by hand from the site-file rules.
 #include "AtomicFile.h"
-#include "EndOnHang.h"
+#include "Watchdog.h"
 #include "ReadOnlyFolder.h"
 #include "RecognitionSite.h"
 
@@ -95,12 +95,12 @@ TEST_F(SiteRewrite, ARefusedEntryOrAFailedWriteLeavesTheOldFile) {
                     fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
     const auto write = [&] { return RewriteSiteFile(path, entries); };
     bool written = true;
-    ASSERT_TRUE(testguard::WriteInReadOnlyFolder(dir, write, written));
+    ASSERT_TRUE(testtools::WriteInReadOnlyFolder(dir, write, written));
     EXPECT_FALSE(written);
     EXPECT_EQ(Read(), kFixture);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
     // The same writer where it may write replaces the file.
-    ASSERT_TRUE(testguard::WriteInWritableFolder(dir, write, written));
+    ASSERT_TRUE(testtools::WriteInWritableFolder(dir, write, written));
     EXPECT_TRUE(written);
     EXPECT_EQ(Read(),
               "; Enzymes of the lab\r\n\r\n; a note between entries\r\nnot an entry line\r\nEcoRI,\tG/AATTC,\r\n");
@@ -113,7 +113,7 @@ TEST_F(SiteRewrite, APathTheReaderRefusesIsNeverReplaced) {
     const std::string fifo = (dir / "pipe").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     {
-        const testguard::EndOnHang guard("rewriting a pipe");
+        const testtools::Watchdog guard(std::chrono::seconds(120), "rewriting a pipe");
         EXPECT_FALSE(RewriteSiteFile(fifo, entries));
     }
     EXPECT_TRUE(fs::is_fifo(fifo));

@@ -3,6 +3,7 @@
 #include "MapRowText.h"
 #include "MapTestSupport.h"
 #include "OfficeSupport.h"
+#include "engine/ToolSupport.h"
 #include "ResultTables.h"
 
 #include <QDir>
