@@ -70,9 +70,7 @@ void CAlignDialog::CollectSequenceDocuments() {
             auto* doc = dynamic_cast<CTarvelleDoc*>(document.get());
             if (!doc)
                 continue;
-            const QString& title = doc->GetTitle();
-            const int dot = title.lastIndexOf('.');
-            m_docsByTitle[dot >= 0 ? title.left(dot) : title] = doc;
+            m_docsByTitle[BaseTitle(doc->GetTitle())] = doc;
         }
     }
 }

@@ -37,12 +37,6 @@ const ProfileKind& KindOf(CChildFrame::Profile profile) {
     return kinds[static_cast<int>(profile)];
 }
 
-// The title without its last '.' and what follows it.
-QString CutAtLastDot(const QString& title) {
-    const qsizetype dot = title.lastIndexOf('.');
-    return dot < 0 ? title : title.left(dot);
-}
-
 } // namespace
 
 void CChildFrame::RegisterAnalysisCommands() {
@@ -70,7 +64,7 @@ void CChildFrame::TranslateSequence(int frames) {
     auto* result = resultTemplate ? dynamic_cast<CResultDoc*>(resultTemplate->OpenDocumentFile(QString())) : nullptr;
     if (!result)
         return;
-    const QString bare = CutAtLastDot(QStringLiteral("Translation - ") + doc->GetTitle());
+    const QString bare = QStringLiteral("Translation - ") + BaseTitle(doc->GetTitle());
     const QString title = NextCountedTitle(state.m_nTranslationCount, bare);
     const bool selection = view->m_nSelStart != view->m_nSelEnd;
     const std::string text = selection ? view->GetSelectedText() : doc->GetSequence();
@@ -90,7 +84,7 @@ void CChildFrame::ProfileCommand(Profile profile) {
     const ProfileKind& kind = KindOf(profile);
     CAppState& state = AppState();
     const unsigned window = state.*kind.window;
-    const QString bare = CutAtLastDot(QString::fromLatin1(kind.titleFormat) + doc->GetTitle());
+    const QString bare = QString::fromLatin1(kind.titleFormat) + BaseTitle(doc->GetTitle());
     const bool selection = view->m_nSelStart != view->m_nSelEnd;
     const std::int64_t start = selection ? static_cast<std::int64_t>(view->SelectionLow()) : 0;
     const std::int64_t firstX = ProfileFirstX(start, window);

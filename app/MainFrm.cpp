@@ -59,3 +59,10 @@ void CMainFrame::OnUpdateFrameTitle() {
     fw::MainFrame::OnUpdateFrameTitle();
     OnUpdateTabs();
 }
+
+void CMainFrame::OnActivateChild(fw::ChildFrame* active) {
+    fw::MainFrame::OnActivateChild(active);
+    // Panes 1 to 4 describe a sequence window: every other window shows them blank, whether or not the focus
+    // follows its activation, and a sequence window fills them again as it hears it is active.
+    BlankStatusPanes();
+}

@@ -7,6 +7,7 @@
 
 class QToolBar;
 namespace fw {
+class ChildFrame;
 class StatusBar;
 class TabBar;
 } // namespace fw
@@ -22,6 +23,7 @@ public:
     int OnCreate() override;
     void DestroyWindow() override;
     void OnUpdateFrameTitle() override;
+    void OnActivateChild(fw::ChildFrame* active) override;
 
     // Reads every setting into the application object; the first run (no codon-table path) installs the
     // defaults instead and reads nothing else.

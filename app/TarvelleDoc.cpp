@@ -57,6 +57,12 @@ QString WithoutModifiedMark(const QString& title) {
     return title.endsWith(QStringLiteral(" *")) ? title.chopped(2) : title;
 }
 
+QString BaseTitle(const QString& title) {
+    const QString name = WithoutModifiedMark(title);
+    const qsizetype dot = name.lastIndexOf('.');
+    return dot < 0 ? name : name.left(dot);
+}
+
 CTarvelleDoc::CTarvelleDoc() : m_pCodonTable(std::make_unique<CodonTable>(PathBytes(theApp.m_strCodonFile))) {
     OnCommand(ID_EDIT_UPPERCASE, [this] { OnEditUppercase(); });
     OnCommand(ID_EDIT_LOWERCASE, [this] { OnEditLowercase(); });

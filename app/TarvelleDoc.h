@@ -61,6 +61,9 @@ struct SequenceEditResult {
 
 // The title without the modified mark, the " *" at its end; a " *" inside a name stays.
 QString WithoutModifiedMark(const QString& title);
+// The name the windows made from a sequence give it: its title without the modified mark (a result is never
+// modified) and without its extension, cut at the last '.'; a title without '.' stays whole.
+QString BaseTitle(const QString& title);
 
 class CTarvelleDoc : public fw::Document {
 public:

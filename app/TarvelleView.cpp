@@ -90,8 +90,13 @@ void CTarvelleView::OnUpdate(fw::View* sender, long hint) {
 }
 
 void CTarvelleView::OnActivateView(bool active) {
-    if (active)
-        SetInfoPanes();
+    if (!active)
+        return;
+    // The main frame blanked the panes: all four come back now, not only once the focus arrives.
+    InvalidateSelectionPane();
+    UpdateSelectionPane();
+    OnCaretMessage();
+    SetInfoPanes();
 }
 
 // ---- Layout -------------------------------------------------------------------------------------------------

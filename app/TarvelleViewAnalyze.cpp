@@ -46,12 +46,7 @@ CResultDoc* OpenFilledResult(const std::string& text, std::uint64_t start, std::
 
 QString CTarvelleView::ResultBaseName() const {
     const CTarvelleDoc* doc = GetDocument();
-    if (!doc)
-        return {};
-    // The modified mark belongs to the sequence window, not to the results made from it.
-    const QString title = WithoutModifiedMark(doc->GetTitle());
-    const qsizetype dot = title.lastIndexOf('.');
-    return dot >= 0 ? title.left(dot) : title;
+    return doc ? BaseTitle(doc->GetTitle()) : QString();
 }
 
 void CTarvelleView::OnAnalyzeList() {

@@ -698,9 +698,8 @@ void CTarvelleView::focusInEvent(QFocusEvent* event) {
     m_strSelectionPane = QStringLiteral(" "); // the next drawing writes pane 1 again
     RecalcLayout();
     PostCaretMessage();
-    SetStatusPaneText(kPaneSelection, SelectionLow() == SelectionHigh()
-                                          ? QStringLiteral("Selection: 0")
-                                          : SelectionPaneText(SelectionLow(), SelectionHigh()));
+    SetSelectionPane(SelectionLow() == SelectionHigh() ? QStringLiteral("Selection: 0")
+                                                       : SelectionPaneText(SelectionLow(), SelectionHigh()));
     SetInfoPanes();
     viewport()->update();
 }

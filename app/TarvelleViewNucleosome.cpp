@@ -58,10 +58,8 @@ void CTarvelleView::RunNucleosomeAnalysis(const QString& title, std::string text
         return;
     plot->m_strXTitle = QStringLiteral("Dyad Position");
     plot->m_strYTitle = QStringLiteral("Probability");
-    QString bare = QStringLiteral("Nucleosome Positions - ") + title;
-    if (const qsizetype dot = bare.lastIndexOf('.'); dot >= 0)
-        bare.truncate(dot);
-    plot->SetTitle(NextCountedTitle(state.m_nNucleosomeCount, bare));
+    plot->SetTitle(
+        NextCountedTitle(state.m_nNucleosomeCount, QStringLiteral("Nucleosome Positions - ") + BaseTitle(title)));
     plot->m_nProgress.store(0);
     m_strProgressText = QStringLiteral("Calculating..");
     plot->JoinWorker();

@@ -1,5 +1,7 @@
 #include "FileDialog.h"
 
+#include "MessageBox.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -13,18 +15,79 @@ std::function<bool(const FileDialogRequest&, QString&, int&)> g_responder;
 }
 
 QString FilterExtension(const QString& filter) {
-    static const QRegularExpression pattern(QStringLiteral("\\*\\.([^*.;() ]+)"));
-    const QRegularExpressionMatch match = pattern.match(filter);
-    return match.hasMatch() ? match.captured(1) : QString();
+    return FilterExtensions(filter).value(0);
 }
 
-QString WithFilterExtension(const QString& fileName, const QString& filter, const QString& defaultSuffix) {
-    if (fileName.isEmpty() || QFileInfo(fileName).fileName().contains('.'))
-        return fileName;
-    const QString extension = FilterExtension(filter);
-    const QString suffix = extension.isEmpty() ? defaultSuffix : extension;
-    return suffix.isEmpty() ? fileName : fileName + '.' + suffix;
+QStringList FilterExtensions(const QString& filter) {
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.([^*.;() ]+)"));
+    QStringList extensions;
+    for (QRegularExpressionMatchIterator it = pattern.globalMatch(filter); it.hasNext();)
+        extensions << it.next().captured(1);
+    return extensions;
 }
+
+QString SavedFileName(const QString& fileName, const QStringList& filters, int chosenFilter,
+                      const QString& defaultSuffix) {
+    if (fileName.isEmpty())
+        return fileName;
+    const QString name = QFileInfo(fileName).fileName();
+    const qsizetype dot = name.lastIndexOf('.');
+    const QString chosen = FilterExtension(filters.value(chosenFilter));
+    const QString suffix = chosen.isEmpty() ? defaultSuffix : chosen;
+    if (suffix.isEmpty())
+        return fileName;
+    if (dot < 0)
+        return fileName + '.' + suffix;
+    // A dialog that offers all files lets any name stand; one that offers certain forms writes only those.
+    const QString extension = name.mid(dot + 1);
+    for (const QString& filter : filters) {
+        const QStringList offered = FilterExtensions(filter);
+        if (offered.isEmpty())
+            return fileName;
+        for (const QString& own : offered) {
+            if (!extension.isEmpty() && extension.compare(own, Qt::CaseInsensitive) == 0)
+                return fileName;
+        }
+    }
+    return fileName.endsWith('.') ? fileName + suffix : fileName + '.' + suffix;
+}
+
+namespace {
+
+// The dialog asks before replacing the file it was given; when the saved name is another, the question is
+// about that one instead, and none is asked about the typed name, which is not written.
+class SaveFileDialog : public QFileDialog {
+public:
+    SaveFileDialog(QWidget* parent, const FileDialogRequest& request)
+        : QFileDialog(parent, request.title, request.folder), m_request(request) {}
+
+    void accept() override {
+        const QStringList files = selectedFiles();
+        const bool asks = m_request.confirmOverwrite;
+        if (acceptMode() == AcceptSave && asks && !files.isEmpty() && !QFileInfo(files.front()).isDir()) {
+            const QString saved =
+                SavedFileName(files.front(), m_request.filters,
+                              static_cast<int>(nameFilters().indexOf(selectedNameFilter())), m_request.defaultSuffix);
+            if (saved != files.front()) {
+                if (QFileInfo::exists(saved) &&
+                    MessageBox::Show(QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                                         .arg(QFileInfo(saved).fileName()),
+                                     MessageButtons::YesNo, MessageIcon::Warning, this) != IDYES)
+                    return;
+                setOption(DontConfirmOverwrite, true);
+            }
+        }
+        QFileDialog::accept();
+        // Still open (a folder was entered): the next name is asked about again.
+        if (isVisible())
+            setOption(DontConfirmOverwrite, !asks);
+    }
+
+private:
+    const FileDialogRequest& m_request;
+};
+
+} // namespace
 
 bool FileDialog::Run(const FileDialogRequest& request, QString& fileName, QWidget* parent) {
     if (g_responder) {
@@ -32,17 +95,16 @@ bool FileDialog::Run(const FileDialogRequest& request, QString& fileName, QWidge
         if (!g_responder(request, fileName, chosen))
             return false;
         if (!request.open)
-            fileName = WithFilterExtension(fileName, request.filters.value(chosen), request.defaultSuffix);
+            fileName = SavedFileName(fileName, request.filters, chosen, request.defaultSuffix);
         return true;
     }
-    QFileDialog dialog(parent ? parent : QApplication::activeWindow(), request.title, request.folder);
+    SaveFileDialog dialog(parent ? parent : QApplication::activeWindow(), request);
     dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(request.open && request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setNameFilters(request.filters);
     if (request.selectedFilter >= 0 && request.selectedFilter < request.filters.size())
         dialog.selectNameFilter(request.filters[request.selectedFilter]);
-    // The dialog adds its default suffix to a name typed without one: keep it the chosen filter's, so that
-    // its question before replacing a file asks about the name really written.
+    // The dialog adds its default suffix to a name typed without one: keep it the chosen filter's.
     auto suffixOf = [&request](const QString& filter) {
         const QString extension = FilterExtension(filter);
         return request.open || extension.isEmpty() ? request.defaultSuffix : extension;
@@ -57,8 +119,11 @@ bool FileDialog::Run(const FileDialogRequest& request, QString& fileName, QWidge
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     fileName = dialog.selectedFiles().front();
+    // A platform's own dialog returns the name as typed.
     if (!request.open)
-        fileName = WithFilterExtension(fileName, dialog.selectedNameFilter(), request.defaultSuffix);
+        fileName = SavedFileName(fileName, request.filters,
+                                 static_cast<int>(request.filters.indexOf(dialog.selectedNameFilter())),
+                                 request.defaultSuffix);
     return true;
 }
 

@@ -24,14 +24,20 @@ struct FileDialogRequest {
 
 // The extension a filter entry names ("fas" for "Fasta files (*.fas)"); empty for "*" and "*.*".
 QString FilterExtension(const QString& filter);
-// A saved name whose file name has no extension takes the chosen filter's, or the default suffix when the
-// filter names none.
-QString WithFilterExtension(const QString& fileName, const QString& filter, const QString& defaultSuffix);
+// Every extension a filter entry names ("png" and "jpg" for "Images (*.png *.jpg)").
+QStringList FilterExtensions(const QString& filter);
+// The name a save dialog writes: a file name without extension takes the chosen filter's (the default suffix
+// when that filter names none). Where the dialog offers certain forms only (no filter of all files), a name
+// whose extension is none of theirs takes the chosen one's as well, so that it never claims another form than
+// the one written: "x.txt" saved where only metafiles are offered is "x.txt.emf". An offered extension, in
+// any case, stays as typed.
+QString SavedFileName(const QString& fileName, const QStringList& filters, int chosenFilter,
+                      const QString& defaultSuffix);
 
 class FileDialog {
 public:
     // Shows the dialog with fileName proposed; on OK fileName is the chosen path and true is returned. A
-    // save dialog gives a name typed without extension the extension of the filter chosen.
+    // save dialog's path is named by SavedFileName; its question before replacing a file asks about that name.
     static bool Run(const FileDialogRequest& request, QString& fileName, QWidget* parent = nullptr);
     // The folder picker, opened on folder; on OK folder is the chosen one and true is returned.
     static bool PickFolder(const QString& title, QString& folder, QWidget* parent = nullptr);

@@ -268,6 +268,7 @@ void MainFrame::OnActiveChildChanged() {
             active->showMaximized();
     }
     ShowMenuOf(active && active->GetDocTemplate() ? active->GetDocTemplate()->GetResourceId() : m_nIDResource);
+    OnActivateChild(active);
     if (active && active->GetActiveView())
         active->GetActiveView()->OnActivateView(true);
     OnUpdateFrameTitle();

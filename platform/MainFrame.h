@@ -47,6 +47,9 @@ public:
     QString FrameTitle() const;
     // Brings the tab bar in step with the child windows.
     virtual void OnUpdateTabs();
+    // A child window became the active one, or was activated again (null when none is left); called before
+    // its view hears of it, whatever activated it: a tab, a command, the window menu, the end of a run.
+    virtual void OnActivateChild(ChildFrame* active) { (void)active; }
 
     // Bars, made by OnCreate of the subclass.
     QToolBar* CreateToolBar(int resourceId);

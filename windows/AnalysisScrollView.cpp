@@ -2,7 +2,6 @@
 
 #include "ContextMenu.h"
 #include "ResourceIds.h"
-#include "StatusPanes.h"
 
 #include <QContextMenuEvent>
 #include <QScrollBar>
@@ -22,11 +21,6 @@ void CAnalysisScrollView::wheelEvent(QWheelEvent* event) {
         m_nWheelDelta = 0;
     }
     QAbstractScrollArea::wheelEvent(event);
-}
-
-void CAnalysisScrollView::focusInEvent(QFocusEvent* event) {
-    QAbstractScrollArea::focusInEvent(event);
-    BlankStatusPanes();
 }
 
 void CAnalysisScrollView::contextMenuEvent(QContextMenuEvent* event) {

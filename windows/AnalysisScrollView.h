@@ -1,6 +1,6 @@
 // What the plot, result and alignment views share as scrolling windows: a wheel sum of one notch (120)
-// steps a page before the usual wheel scroll, the focus blanks status panes 1 to 4 (these windows hold no
-// sequence), and the context menu is Copy and Save As.
+// steps a page before the usual wheel scroll, and the context menu is Copy and Save As. (These windows hold
+// no sequence: the main frame blanks status panes 1 to 4 whenever one of them is activated.)
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -11,6 +11,5 @@ public:
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 };
