@@ -171,10 +171,19 @@ TEST_F(PlotWindow, SavedMetafileIsTheUprightLayoutEnlarged) {
     const QString svg = ToSvg(path, &status);
     ASSERT_EQ(status, 0);
 
+    // A reader may join strokes into one path or a frame into one polyline: the picture is the same set of
+    // straight segments, and the curves are the long runs among them.
     QStringList curves, segments;
     for (const QString& path : Elements(svg, "path")) {
         const QString d = Attr(path, "d").trimmed();
-        (d.count(" L ") > 1 ? curves : segments) << d;
+        for (QString run : d.split(QRegularExpression("(?=\\bM )"), Qt::SkipEmptyParts)) {
+            run = run.trimmed();
+            if (run.count(" L ") > 4)
+                curves << run;
+            const QStringList corners = run.mid(2).split(" L ");
+            for (qsizetype i = 1; i < corners.size(); ++i)
+                segments << "M " + corners[i - 1].trimmed() + " L " + corners[i].trimmed();
+        }
     }
     ASSERT_EQ(curves.size(), 3);
     EXPECT_EQ(curves[0].count(" L ") + 1, 80);
