@@ -1,7 +1,7 @@
 // The metafile of a restriction window (sequence list and tables) of a 1 Mb random sequence with the
 // default enzymes, as File > Save As writes it, beside the window's RTF.
 //
-// Usage: bench_metafile [length]
+// Usage: bench_metafile [length] [path to keep the metafile at]
 // Goals at 1 Mb: the metafile in under 5 s and at most 3 times the RTF's size.
 #include "BenchProgram.h"
 #include "RecognitionSite.h"
@@ -77,6 +77,8 @@ int main(int argc, char** argv) {
     const bool saved = doc->OnSaveDocument(path);
     const double save = Seconds(start), saveCpu = CpuSeconds() - cpu;
     const long long fileBytes = QFile(path).size();
+    if (argc > 2)
+        QFile::copy(path, QString::fromLocal8Bit(argv[2]));
 
     std::printf("restriction window, %zu bp, %zu rows\n", length, view->Rows().size());
     std::printf("metafile drawing: %.3f s wall, %.3f s CPU, %lld bytes\n", drawing, drawingCpu,

@@ -110,6 +110,8 @@ private:
 constexpr std::size_t kFirstReserve = 1 << 16;
 // Kept objects beyond this many are deleted, the least recently used first.
 constexpr std::size_t kMaxKept = 32;
+// Runs further apart than this many spaces stay apart.
+constexpr int kMaxJoinGap = 256;
 
 bool Fits16(int v) {
     return v >= -32768 && v <= 32767;
@@ -149,6 +151,8 @@ EmfDC::~EmfDC() = default;
 char* EmfDC::Begin(std::uint32_t type, std::size_t size) {
     if (!m_pathCounts.empty())
         FlushPath();
+    if (!m_text.empty())
+        FlushText();
     size = (size + 3) / 4 * 4;
     char* at;
     if (m_bClosed) {
@@ -297,6 +301,7 @@ QByteArray EmfDC::Close() {
     if (m_bClosed)
         return m_bytes;
     FlushPath();
+    FlushText();
     // Every object we made is deleted before the end, stock objects selected back first.
     Select(kBlackPen, m_selPen);
     Select(kWhiteBrush, m_selBrush);
@@ -367,9 +372,11 @@ void EmfDC::SelectTurnedFont(const QFont& font, int escapement) {
         return;
     m_state.font = font;
     m_metrics.reset();
-    m_fixedPitch.reset();
     m_state.escapement = escapement;
-    m_wantFont = FontHandle();
+    const std::uint32_t handle = FontHandle();
+    if (handle != m_wantFont)
+        FlushText();
+    m_wantFont = handle;
 }
 
 void EmfDC::SelectPen(const QPen& pen) {
@@ -422,6 +429,7 @@ const QFontMetrics& EmfDC::Metrics() const {
     if (!m_metrics) {
         m_metrics.emplace(m_state.font, m_reference);
         m_advance.fill(-1);
+        m_fixedAdvance = -2;
     }
     return *m_metrics;
 }
@@ -436,16 +444,17 @@ int EmfDC::Advance(QChar ch) const {
     return advance;
 }
 
-bool EmfDC::FixedPitch() const {
-    if (!m_fixedPitch) {
+int EmfDC::FixedAdvance() const {
+    Metrics();
+    if (m_fixedAdvance == -2) {
         // Judged by the advances the text is laid out with, not by what the font claims.
-        bool fixed = true;
-        const int w = Advance(QLatin1Char('W'));
-        for (char c : {'i', 'l', 'M', 'm', '.', ' ', '0', 'A', 'T'})
+        const int w = Advance(QLatin1Char(' '));
+        bool fixed = w > 0;
+        for (char c : {'i', 'l', 'W', 'M', 'm', '.', '0', 'A', '|'})
             fixed = fixed && Advance(QLatin1Char(c)) == w;
-        m_fixedPitch = fixed;
+        m_fixedAdvance = fixed ? w : -1;
     }
-    return *m_fixedPitch;
+    return m_fixedAdvance;
 }
 
 void EmfDC::TextOut(int x, int y, const QString& text) {
@@ -455,23 +464,21 @@ void EmfDC::TextOut(int x, int y, const QString& text) {
     // Each character's advance from the reference metrics, so columns hold in any reader whatever font it
     // substitutes; measured once per character and font, as a listing draws millions of runs.
     const std::size_t n = static_cast<std::size_t>(text.size());
-    m_dx.resize(n);
+    const QChar* chars = text.constData();
     int total = 0;
     bool even = true;
+    const int first = Advance(chars[0]);
     for (std::size_t i = 0; i < n; ++i) {
-        m_dx[i] = Advance(text[static_cast<qsizetype>(i)]);
-        total += m_dx[i];
-        even = even && m_dx[i] == m_dx[0];
+        const int advance = Advance(chars[i]);
+        total += advance;
+        even = even && advance == first;
     }
-    // The cell's box, turned with the text about its top-left corner.
-    QRect device;
-    if (m_state.escapement == 0) {
-        Include(x, y, x + total, y + fm.height());
-        device = QRect(Device(x, y), Device(x + total, y + fm.height()));
-    } else {
+    if (m_state.escapement != 0) {
+        FlushText();
         const double angle = m_state.escapement / 10.0 * M_PI / 180.0;
         const double c = std::cos(angle);
         const double s = std::sin(angle);
+        // The cell's box, turned with the text about its top-left corner.
         auto corner = [&](double u, double v) { return QPointF(x + u * c + v * s, y - u * s + v * c); };
         const QPointF corners[] = {corner(0, 0), corner(total, 0), corner(0, fm.height()),
                                    corner(total, fm.height())};
@@ -480,37 +487,79 @@ void EmfDC::TextOut(int x, int y, const QString& text) {
             l = std::min(l, p.x()), rgt = std::max(rgt, p.x());
             t = std::min(t, p.y()), btm = std::max(btm, p.y());
         }
-        Include(static_cast<int>(std::floor(l)), static_cast<int>(std::floor(t)), static_cast<int>(std::ceil(rgt)),
-                static_cast<int>(std::ceil(btm)));
-        device = QRect(Device(static_cast<int>(std::floor(l)), static_cast<int>(std::floor(t))),
-                       Device(static_cast<int>(std::ceil(rgt)), static_cast<int>(std::ceil(btm))));
+        const int left = static_cast<int>(std::floor(l)), top = static_cast<int>(std::floor(t));
+        const int right = static_cast<int>(std::ceil(rgt)), bottom = static_cast<int>(std::ceil(btm));
+        Include(left, top, right, bottom);
+        m_text.assign(reinterpret_cast<const char16_t*>(text.utf16()), n);
+        m_textDx.clear();
+        for (std::size_t i = 0; i < n; ++i)
+            m_textDx.push_back(Advance(chars[i]));
+        m_textPos = QPoint(x, y);
+        m_textBox = QRect(QPoint(left, top), QPoint(right, bottom));
+        FlushText();
+        return;
     }
-    Realize(false, false, true);
+    Include(x, y, x + total, y + fm.height());
+    // A run continuing the waiting one on its line, in the same fixed-pitch font, joins it with spaces
+    // across the gap: a listing draws a line as many short runs, each costing a whole record. Spaces draw
+    // nothing on a transparent background in a font that neither underlines nor strikes through, and every
+    // reader lays fixed-pitch spaces at the columns the advances give.
+    const int gap = x - m_textEnd;
+    const bool joins = !m_text.empty() && y == m_textPos.y() && gap >= 0 && even && first == m_textAdvance &&
+                       first == FixedAdvance() &&
+                       (gap == 0 || (m_state.bkMode == BkMode::Transparent && !m_state.font.underline() &&
+                                     !m_state.font.strikeOut() && gap % first == 0 && gap / first <= kMaxJoinGap));
+    if (!joins) {
+        FlushText();
+        m_textPos = QPoint(x, y);
+        m_textBox = QRect(QPoint(x, y), QPoint(x + total, y + fm.height()));
+        m_textAdvance = even && first == FixedAdvance() ? first : -1;
+    } else {
+        for (int k = gap / std::max(1, first); k > 0; --k) {
+            m_text.push_back(u' ');
+            m_textDx.push_back(first);
+        }
+        m_textBox.setRight(x + total);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        m_text.push_back(chars[i].unicode());
+        m_textDx.push_back(even ? first : Advance(chars[i]));
+    }
+    m_textEnd = x + total;
+    if (m_textAdvance < 0)
+        FlushText();
+}
 
-    // A fixed-pitch run leaves its advances out: every reader spaces such a font evenly, and the advances
-    // would be two thirds of a listing's metafile.
-    const bool advances = !(even && FixedPitch());
+void EmfDC::FlushText() {
+    if (m_text.empty())
+        return;
+    std::u16string text;
+    text.swap(m_text); // Begin below writes waiting text first: there is none now
+    Realize(false, false, true);
+    const QRect device(Device(m_textBox.left(), m_textBox.top()), Device(m_textBox.right(), m_textBox.bottom()));
+    const std::size_t n = text.size();
     const int stringOffset = 76;
     const std::size_t stringBytes = (2 * n + 3) / 4 * 4;
-    const std::size_t size = stringOffset + stringBytes + (advances ? 4 * n : 0);
-    char* at = Begin(EMR_EXTTEXTOUTW, size);
+    char* at = Begin(EMR_EXTTEXTOUTW, stringOffset + stringBytes + 4 * n);
     Fields r(at + 8);
     r.Rect(device.left(), device.top(), device.right(), device.bottom());
-    r.U32(1);                                  // compatible graphics mode
-    r.F32(0).F32(0);                           // scales unused in that mode
-    r.I32(x - m_origin.x()).I32(y - m_origin.y()); // reference point: the cell's top-left, the default alignment
+    r.U32(1);        // compatible graphics mode
+    r.F32(0).F32(0); // scales unused in that mode
+    // The reference point: the cell's top-left, the default alignment.
+    r.I32(m_textPos.x() - m_origin.x()).I32(m_textPos.y() - m_origin.y());
     r.U32(static_cast<std::uint32_t>(n));
     r.U32(stringOffset);
     r.U32(0); // no options
     r.Rect(0, 0, -1, -1);
-    r.U32(advances ? static_cast<std::uint32_t>(stringOffset + stringBytes) : 0u);
-    const QChar* chars = text.constData();
-    for (std::size_t i = 0; i < n; ++i)
-        r.U16(chars[i].unicode());
+    r.U32(static_cast<std::uint32_t>(stringOffset + stringBytes));
+    for (char16_t c : text)
+        r.U16(c);
     r.Zeros(stringBytes - 2 * n);
-    if (advances)
-        for (std::size_t i = 0; i < n; ++i)
-            r.I32(m_dx[i]);
+    for (int d : m_textDx)
+        r.I32(d);
+    text.clear();
+    m_text.swap(text); // keeps the capacity
+    m_textDx.clear();
 }
 
 QSize EmfDC::GetTextExtent(const QString& text) const {

@@ -100,6 +100,7 @@ private:
     void Realize(bool pen, bool brush, bool font);
     // Writes the lines gathered from MoveTo and LineTo as one polyline or poly-polyline record.
     void FlushPath();
+    void FlushText();
     void WritePolyline(const QPoint* points, const std::uint32_t* counts, std::size_t nCounts, std::size_t nPoints);
     // Moves the window origin so that coordinates from first to last (layout units) fit 16 bits; false when
     // their span is too wide.
@@ -138,7 +139,14 @@ private:
     bool m_bClosed = false;
     QRect m_bounds;                                // device units
     mutable std::optional<QFontMetrics> m_metrics; // of the selected font on the reference device
-    mutable std::optional<bool> m_fixedPitch;
+    // Text waiting to be written with the runs that continue it on its line: its characters and advances,
+    // reference point, end and box in layout units, and the one advance of all its characters.
+    std::u16string m_text;
+    std::vector<int> m_textDx;
+    QPoint m_textPos;
+    QRect m_textBox;
+    int m_textEnd = 0;
+    int m_textAdvance = -1;
     // Lines from MoveTo and LineTo waiting to be written together: their points and each one's count.
     std::vector<QPoint> m_pathPoints;
     std::vector<std::uint32_t> m_pathCounts;
@@ -147,8 +155,9 @@ private:
     // character on its own, millions of times.
     mutable std::array<int, 256> m_advance{};
     int Advance(QChar ch) const;
-    bool FixedPitch() const;
-    std::vector<int> m_dx;
+    // The one advance of every character in a fixed-pitch font, -1 in any other, -2 until judged.
+    mutable int m_fixedAdvance = -2;
+    int FixedAdvance() const;
 };
 
 } // namespace fw

@@ -136,7 +136,10 @@ bool CDrewPlotDoc::IsMetafilePath(const QString& path) {
 }
 
 bool CDrewPlotDoc::OnSaveDocument(const QString& path) {
-    std::string bytes;
+    // The metafile is written from the writer's own buffer, not a copy of it.
+    QByteArray emf;
+    std::string text;
+    std::string_view bytes;
     if (IsMetafilePath(path)) {
         CDrewPlotView* view = nullptr;
         for (fw::View* v : GetViews()) {
@@ -145,12 +148,13 @@ bool CDrewPlotDoc::OnSaveDocument(const QString& path) {
         }
         if (!view)
             return false;
-        const QByteArray emf = view->RenderMetafile();
-        bytes.assign(emf.constData(), static_cast<std::size_t>(emf.size()));
+        emf = view->RenderMetafile();
+        bytes = std::string_view(emf.constData(), static_cast<std::size_t>(emf.size()));
     } else {
         if (IsWorkerRunning())
             return false; // the values are still being written
-        bytes = ValuesText(m_values);
+        text = ValuesText(m_values);
+        bytes = text;
     }
     const bool ok = WriteFileAtomically(QFile::encodeName(path).toStdString(), bytes);
     SetModifiedFlag(false);

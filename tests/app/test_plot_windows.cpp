@@ -229,6 +229,28 @@ TEST_F(PlotWindow, SavedMetafileIsTheUprightLayoutEnlarged) {
     EXPECT_TRUE(theApp.GetRecentFileEntries().isEmpty());
 }
 
+// Two strokes a point for the ticks, a polyline's worth for the curve: long plots are saved in bytes, not in
+// a record a stroke.
+TEST_F(PlotWindow, SavedMetafileCostsAFewBytesAPoint) {
+    constexpr int kPoints = 3000;
+    CDrewPlotDoc* doc = OpenPlot(Wave(kPoints));
+    ViewOf(doc)->viewport()->repaint();
+    bool ok = false;
+    const QString path = SaveAs(doc, "long.emf", &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_LT(QFileInfo(path).size(), 60 * kPoints);
+    int status = -1;
+    const QString svg = ToSvg(path, &status);
+    ASSERT_EQ(status, 0);
+    // Every point of the curve is still there, row by row.
+    qsizetype points = 0;
+    for (const QString& element : Elements(svg, "path"))
+        for (const QString& run : Attr(element, "d").split(QRegularExpression("(?=\\bM )"), Qt::SkipEmptyParts))
+            if (run.count(" L ") > 4)
+                points += run.count(" L ") + 1;
+    EXPECT_EQ(points, kPoints);
+}
+
 TEST(PlotText, SixDigitsInTheCLocale) {
     const std::vector<float> values{1.5f, -3.25f, 0.616f, 123456789.0f};
     const std::string expected = "1.5\r\n-3.25\r\n0.616\r\n1.23457e+08\r\n";
