@@ -58,8 +58,8 @@ int main(int argc, char** argv) {
     CResultDoc* doc = theApp.OpenResultDocument();
     if (!doc)
         return 1;
-    doc->SetResults(text, 1, static_cast<std::int32_t>(length), kShowSequenceList | kShowTables, 0x5000, set, 'D',
-                    'L', nullptr, 1);
+    doc->SetResults(text, 1, static_cast<std::int32_t>(length), kShowSequenceList | kShowTables, 0x5000, set, 'D', 'L',
+                    nullptr, 1);
     doc->SetTitle(QStringLiteral("Restriction Map"));
     CResultView* view = doc->GetResultView();
     view->resize(900, 700);

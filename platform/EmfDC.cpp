@@ -107,7 +107,9 @@ private:
     char* m_at;
 };
 
-constexpr std::size_t kFirstReserve = 1 << 16;
+// Records are written into blocks of this size, joined once at the end: a growing array would move the
+// whole metafile each time it grows.
+constexpr std::size_t kBlockSize = 4 << 20;
 // Kept objects beyond this many are deleted, the least recently used first.
 constexpr std::size_t kMaxKept = 32;
 // Runs further apart than this many spaces stay apart.
@@ -129,10 +131,8 @@ std::string Key(const std::initializer_list<std::uint32_t>& fields) {
 
 } // namespace
 
-EmfDC::EmfDC(QPaintDevice* reference) : m_reference(reference) {
-    m_bytes.reserve(kFirstReserve);
-    m_bytes.resize(kHeaderSize); // filled in by Close
-    std::memset(m_bytes.data(), 0, kHeaderSize);
+EmfDC::EmfDC(QPaintDevice* reference, Sink sink) : m_reference(reference), m_sink(std::move(sink)) {
+    std::memset(Reserve(kHeaderSize), 0, kHeaderSize); // filled in by Close
     m_nRecords = 1;
     m_selPen = m_wantPen = kBlackPen;
     m_selBrush = m_wantBrush = kWhiteBrush;
@@ -148,6 +148,36 @@ EmfDC::EmfDC(QPaintDevice* reference) : m_reference(reference) {
 
 EmfDC::~EmfDC() = default;
 
+char* EmfDC::Reserve(std::size_t size) {
+    if (m_blocks.empty() || m_blocks.back().capacity - m_blocks.back().used < size) {
+        // With a sink one block is used over and over, so the memory stays small and warm.
+        if (m_sink && !m_blocks.empty()) {
+            Send(m_blocks.back());
+            if (m_blocks.back().capacity < size) {
+                m_blocks.back().bytes.reset(new char[size]);
+                m_blocks.back().capacity = size;
+            }
+        } else {
+            Block block;
+            block.capacity = std::max(kBlockSize, size);
+            block.bytes.reset(new char[block.capacity]); // uninitialised: every byte is written
+            m_blocks.push_back(std::move(block));
+        }
+    }
+    Block& block = m_blocks.back();
+    char* at = block.bytes.get() + block.used;
+    block.used += size;
+    m_nSize += size;
+    return at;
+}
+
+void EmfDC::Send(Block& block) {
+    if (block.used && !m_bSinkFailed && !m_sink(m_nSent, block.bytes.get(), block.used))
+        m_bSinkFailed = true;
+    m_nSent += block.used;
+    block.used = 0;
+}
+
 char* EmfDC::Begin(std::uint32_t type, std::size_t size) {
     if (!m_pathCounts.empty())
         FlushPath();
@@ -159,12 +189,7 @@ char* EmfDC::Begin(std::uint32_t type, std::size_t size) {
         m_scratch.resize(size);
         at = m_scratch.data();
     } else {
-        const qsizetype used = m_bytes.size();
-        const qsizetype needed = used + static_cast<qsizetype>(size);
-        if (needed > m_bytes.capacity())
-            m_bytes.reserve(std::max(needed, 2 * m_bytes.capacity()));
-        m_bytes.resize(needed);
-        at = m_bytes.data() + used;
+        at = Reserve(size);
         ++m_nRecords;
     }
     // The padding is zero whatever the record writes.
@@ -320,13 +345,14 @@ QByteArray EmfDC::Close() {
     const int bottom = m_bDrawn ? b.bottom() : -1;
     auto frameX = [](int v) { return static_cast<int>(std::lround(v * (kDeviceMicronsX / 10.0) / kDevicePixelsX)); };
     auto frameY = [](int v) { return static_cast<int>(std::lround(v * (kDeviceMicronsY / 10.0) / kDevicePixelsY)); };
-    Fields header(m_bytes.data());
+    char headerBytes[kHeaderSize];
+    Fields header(headerBytes);
     header.U32(EMR_HEADER).U32(kHeaderSize);
     header.Rect(left, top, right, bottom);
     header.Rect(frameX(left), frameY(top), frameX(right + 1), frameY(bottom + 1));
     header.U32(0x464D4520); // " EMF"
     header.U32(0x00010000);
-    header.U32(static_cast<std::uint32_t>(m_bytes.size()));
+    header.U32(static_cast<std::uint32_t>(m_nSize));
     header.U32(m_nRecords);
     header.U16(static_cast<std::uint16_t>(m_nHandleCount)).U16(0);
     header.U32(0).U32(0); // no description
@@ -335,7 +361,25 @@ QByteArray EmfDC::Close() {
     header.I32(kDeviceMicronsX / 1000).I32(kDeviceMicronsY / 1000);
     header.U32(0).U32(0).U32(0); // no pixel format, no OpenGL
     header.I32(kDeviceMicronsX).I32(kDeviceMicronsY);
-    m_bytes.squeeze();
+    if (m_sink) {
+        const bool first = m_nSent == 0;
+        if (first)
+            std::memcpy(m_blocks.front().bytes.get(), headerBytes, kHeaderSize);
+        Send(m_blocks.back());
+        if (!first && !m_bSinkFailed && !m_sink(0, headerBytes, kHeaderSize))
+            m_bSinkFailed = true;
+        m_blocks.clear();
+        return m_bytes;
+    }
+    std::memcpy(m_blocks.front().bytes.get(), headerBytes, kHeaderSize);
+    m_bytes = QByteArray(static_cast<qsizetype>(m_nSize), Qt::Uninitialized);
+    char* to = m_bytes.data();
+    for (Block& block : m_blocks) {
+        std::memcpy(to, block.bytes.get(), block.used);
+        to += block.used;
+        block.bytes.reset(); // the blocks go as they are copied
+    }
+    m_blocks.clear();
     return m_bytes;
 }
 
@@ -480,8 +524,7 @@ void EmfDC::TextOut(int x, int y, const QString& text) {
         const double s = std::sin(angle);
         // The cell's box, turned with the text about its top-left corner.
         auto corner = [&](double u, double v) { return QPointF(x + u * c + v * s, y - u * s + v * c); };
-        const QPointF corners[] = {corner(0, 0), corner(total, 0), corner(0, fm.height()),
-                                   corner(total, fm.height())};
+        const QPointF corners[] = {corner(0, 0), corner(total, 0), corner(0, fm.height()), corner(total, fm.height())};
         double l = corners[0].x(), t = corners[0].y(), rgt = l, btm = t;
         for (const QPointF& p : corners) {
             l = std::min(l, p.x()), rgt = std::max(rgt, p.x());
@@ -683,8 +726,7 @@ bool EmfDC::Fit16(int left, int top, int right, int bottom) {
     return true;
 }
 
-void EmfDC::WritePolyline(const QPoint* points, const std::uint32_t* counts, std::size_t nCounts,
-                          std::size_t nPoints) {
+void EmfDC::WritePolyline(const QPoint* points, const std::uint32_t* counts, std::size_t nCounts, std::size_t nPoints) {
     if (m_bClosed || nPoints == 0)
         return;
     int l = points[0].x(), t = points[0].y(), rgt = l, btm = t;
@@ -698,8 +740,8 @@ void EmfDC::WritePolyline(const QPoint* points, const std::uint32_t* counts, std
     const bool one = nCounts == 1;
     const std::size_t pointBytes = small ? 4 : 8;
     const std::size_t size = 8 + 16 + (one ? 4 : 8 + 4 * nCounts) + pointBytes * nPoints;
-    const std::uint32_t type = one ? (small ? EMR_POLYLINE16 : EMR_POLYLINE)
-                                   : (small ? EMR_POLYPOLYLINE16 : EMR_POLYPOLYLINE);
+    const std::uint32_t type =
+        one ? (small ? EMR_POLYLINE16 : EMR_POLYLINE) : (small ? EMR_POLYPOLYLINE16 : EMR_POLYPOLYLINE);
     Fields r(Begin(type, size) + 8);
     r.Rect(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()), std::max(a.y(), b.y()));
     if (!one) {

@@ -12,6 +12,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,14 +24,20 @@ namespace fw {
 
 class EmfDC : public DC {
 public:
+    // Takes a finished piece of the metafile and the offset it goes at; false when it could not be written.
+    using Sink = std::function<bool(std::uint64_t offset, const char* bytes, std::size_t size)>;
+
     // reference: the device whose metrics the text is measured with; null measures as the screen does.
-    explicit EmfDC(QPaintDevice* reference = nullptr);
+    // sink: where the metafile goes as it is recorded, its header last at offset 0; none keeps it in memory.
+    explicit EmfDC(QPaintDevice* reference = nullptr, Sink sink = {});
     ~EmfDC() override;
     EmfDC(const EmfDC&) = delete;
     EmfDC& operator=(const EmfDC&) = delete;
 
-    // Ends the recording and returns the metafile's bytes; later drawing is ignored.
+    // Ends the recording and returns the metafile's bytes (none with a sink); later drawing is ignored.
     QByteArray Close();
+    // Whether every piece reached the sink.
+    bool Written() const { return !m_bSinkFailed; }
     // What has been drawn so far, in device units (inclusive edges); empty when nothing was drawn.
     QRect Bounds() const;
 
@@ -111,7 +119,20 @@ private:
     const QFontMetrics& Metrics() const;
 
     QPaintDevice* m_reference;
-    QByteArray m_bytes;
+    struct Block {
+        std::unique_ptr<char[]> bytes;
+        std::size_t capacity = 0;
+        std::size_t used = 0;
+    };
+    // Room for a record at the end of the output.
+    char* Reserve(std::size_t size);
+    std::vector<Block> m_blocks;
+    std::size_t m_nSize = 0;
+    Sink m_sink;
+    std::uint64_t m_nSent = 0; // bytes given to the sink
+    bool m_bSinkFailed = false;
+    void Send(Block& block);
+    QByteArray m_bytes;          // the whole metafile, once closed
     std::vector<char> m_scratch; // where records go once the metafile is closed
     std::uint32_t m_nRecords = 0;
     std::vector<bool> m_handles{true}; // slot 0 belongs to the metafile itself

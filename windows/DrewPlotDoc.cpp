@@ -136,10 +136,7 @@ bool CDrewPlotDoc::IsMetafilePath(const QString& path) {
 }
 
 bool CDrewPlotDoc::OnSaveDocument(const QString& path) {
-    // The metafile is written from the writer's own buffer, not a copy of it.
-    QByteArray emf;
-    std::string text;
-    std::string_view bytes;
+    std::string bytes;
     if (IsMetafilePath(path)) {
         CDrewPlotView* view = nullptr;
         for (fw::View* v : GetViews()) {
@@ -148,13 +145,14 @@ bool CDrewPlotDoc::OnSaveDocument(const QString& path) {
         }
         if (!view)
             return false;
-        emf = view->RenderMetafile();
-        bytes = std::string_view(emf.constData(), static_cast<std::size_t>(emf.size()));
+        // Written as it is drawn: a long plot's metafile is never whole in memory.
+        const bool ok = view->SaveMetafile(QFile::encodeName(path).toStdString());
+        SetModifiedFlag(false);
+        return ok;
     } else {
         if (IsWorkerRunning())
             return false; // the values are still being written
-        text = ValuesText(m_values);
-        bytes = text;
+        bytes = ValuesText(m_values);
     }
     const bool ok = WriteFileAtomically(QFile::encodeName(path).toStdString(), bytes);
     SetModifiedFlag(false);

@@ -301,7 +301,8 @@ TEST(EmfDC, ShortStrokesAndFarPolylinesCostLittleAndLandExactly) {
         EXPECT_TRUE(strokes.contains(Stroke(1.5 * (10 + i), 1.5 * kFar, 1.5 * (10 + i), 1.5 * (kFar + 2 + i % 3))))
             << i;
     EXPECT_TRUE(strokes.contains(Stroke(15, 1.5 * (kFar + 50), 16.5, 1.5 * (kFar + 51))));
-    EXPECT_TRUE(strokes.contains(Stroke(1.5 * 1008, 1.5 * (kFar + 50 + 998 % 7), 1.5 * 1009, 1.5 * (kFar + 50 + 999 % 7))));
+    EXPECT_TRUE(
+        strokes.contains(Stroke(1.5 * 1008, 1.5 * (kFar + 50 + 998 % 7), 1.5 * 1009, 1.5 * (kFar + 50 + 999 % 7))));
     const QStringList rects = Elements(c.svg, "rect");
     ASSERT_EQ(rects.size(), 1);
     EXPECT_EQ(Attr(rects[0], "x"), "7.5000");
