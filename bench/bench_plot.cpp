@@ -1,9 +1,10 @@
 // A plot window of 10 M points: layout and first paint, page steps through part of the plot, the text export
 // and the metafile export of 1 M points.
 //
-// Usage: bench_plot [points]
+// Usage: bench_plot [points] [path to keep the saved metafile at]
 // Runs the whole program on the offscreen platform with settings in a temporary folder. Targets: layout and
-// first paint under 0.2 s, a page step under 20 ms, the text export under 2 s, the 1 M-point metafile under 3 s.
+// first paint under 0.2 s, a page step under 20 ms, the text export under 2 s, the 1 M-point metafile under
+// 0.5 s at no more than 12 bytes a point.
 #include "AppState.h"
 #include "BenchProgram.h"
 #include "DocTemplate.h"
@@ -105,6 +106,8 @@ int main(int argc, char** argv) {
     start = std::chrono::steady_clock::now();
     const bool emfOk = small->OnSaveDocument(emf);
     const double emfSeconds = Seconds(start);
+    if (argc > 2)
+        QFile::copy(emf, QString::fromLocal8Bit(argv[2]));
 
     const PlotLayout& l = view->Layout();
     std::printf("plot: %d points, %d rows of %d points, picture %d x %d\n", l.pointCount, l.rows, l.pointsPerRow,
@@ -116,8 +119,11 @@ int main(int argc, char** argv) {
                 static_cast<long long>(QFile(text).size()));
     std::printf("text formatting alone: %.3f s, %zu bytes\n", formatSeconds, textBytes);
     std::printf("metafile drawing alone: %.3f s, %lld bytes\n", renderSeconds, static_cast<long long>(rendered.size()));
-    std::printf("metafile export of %d points: %.3f s%s (target 3), %lld bytes\n", smallView->Layout().pointCount,
-                emfSeconds, emfOk ? "" : " FAILED", static_cast<long long>(QFile(emf).size()));
+    const long long emfBytes = QFile(emf).size();
+    const int emfPoints = smallView->Layout().pointCount;
+    std::printf("metafile export of %d points: %.3f s%s (target 0.5), %lld bytes, %.1f bytes a point (target 12)\n",
+                emfPoints, emfSeconds, emfOk ? "" : " FAILED", emfBytes,
+                emfPoints > 0 ? static_cast<double>(emfBytes) / emfPoints : 0.0);
     theApp.EndRun();
     return 0;
 }

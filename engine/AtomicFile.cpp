@@ -112,6 +112,64 @@ bool WriteFileAtomically(const std::string& requested, std::string_view bytes) {
     return ok;
 }
 
+AtomicFileWriter::AtomicFileWriter(const std::string& requested) {
+    if (requested.empty())
+        return;
+    m_path = ResolveSymbolicLinks(requested);
+    m_temp = FolderOf(m_path) + "/.tarvelle-XXXXXX";
+    m_fd = ::mkstemp(m_temp.data());
+    if (m_fd < 0)
+        return;
+    struct stat old {};
+    if (::stat(m_path.c_str(), &old) == 0) {
+        ::fchmod(m_fd, old.st_mode & 07777);
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(m_fd, 0666 & ~mask);
+    }
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        ::unlink(m_temp.c_str());
+    }
+}
+
+bool AtomicFileWriter::WriteAt(std::uint64_t offset, std::string_view bytes) {
+    if (m_fd < 0 || m_bFailed)
+        return false;
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0 && !m_bFailed) {
+        const ssize_t n = ::pwrite(m_fd, p, left, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            m_bFailed = true;
+            break;
+        }
+        p += n;
+        offset += static_cast<std::uint64_t>(n);
+        left -= static_cast<std::size_t>(n);
+    }
+    return !m_bFailed;
+}
+
+bool AtomicFileWriter::Commit() {
+    if (m_fd < 0)
+        return false;
+    bool ok = !m_bFailed && ::fsync(m_fd) == 0;
+    ok = (::close(m_fd) == 0) && ok;
+    m_fd = -1;
+    if (ok)
+        ok = ::rename(m_temp.c_str(), m_path.c_str()) == 0;
+    if (!ok)
+        ::unlink(m_temp.c_str());
+    return ok;
+}
+
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
     bytes.clear();
     std::FILE* f = std::fopen(path.c_str(), "rb");

@@ -11,6 +11,27 @@
 // temporary removed) on any failure.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 
+// The same for a file written piece by piece, so a large one never has to be whole in memory: WriteAt puts
+// bytes at an offset of the temporary file (also over bytes already written), Commit flushes it and renames
+// it over the target. Until a successful Commit the target is untouched; the temporary goes with the writer.
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(const std::string& path);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    bool IsOpen() const { return m_fd >= 0; }
+    bool WriteAt(std::uint64_t offset, std::string_view bytes);
+    bool Commit();
+
+private:
+    std::string m_path;
+    std::string m_temp;
+    int m_fd = -1;
+    bool m_bFailed = false;
+};
+
 // Reads a whole file in binary; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 

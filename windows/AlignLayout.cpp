@@ -162,13 +162,17 @@ std::string GetAlignmentRtf(const AlignLayout& layout, const std::vector<std::st
         }
     }
     rtf.SetPage(static_cast<int64_t>(longest));
+    // One growth for the whole document: each line with its lead, number and a few colour switches.
+    rtf.text.reserve(rtf.text.size() + static_cast<std::size_t>(layout.TotalLines()) * (longest + 48));
     static constexpr int kFore[] = {1, 3, 4};
     static constexpr int kBack[] = {2, 5, 6};
     for (int b = 0; b < layout.m_blockCount; ++b) {
         for (int r = 0; r < layout.m_rowCount; ++r) {
             const AlignLine line = layout.Line(b, r);
             rtf.AppendText(LineLead(layout, line));
+            // Residues of one mark go out as one run.
             int previous = kMarkNone;
+            int runStart = line.firstColumn;
             for (int k = 0; k < line.columnCount; ++k) {
                 const int c = line.firstColumn + k;
                 int mark = r < static_cast<int>(marks.size()) && c < static_cast<int>(marks[r].size())
@@ -177,12 +181,14 @@ std::string GetAlignmentRtf(const AlignLayout& layout, const std::vector<std::st
                 if (mark < kMarkNone || mark > kMarkConserved)
                     mark = kMarkNone;
                 if (mark != previous) {
+                    rtf.AppendText(std::string_view(rows[r]).substr(runStart, c - runStart));
+                    runStart = c;
                     rtf.SetForeColor(kFore[mark]);
                     rtf.SetHighlight(kBack[mark]);
                     previous = mark;
                 }
-                rtf.AppendText(std::string_view(&rows[r][c], 1));
             }
+            rtf.AppendText(std::string_view(rows[r]).substr(runStart, line.firstColumn + line.columnCount - runStart));
             rtf.SetForeColor(1);
             rtf.SetHighlight(2);
             if (!line.conservation)

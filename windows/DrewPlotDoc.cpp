@@ -145,8 +145,10 @@ bool CDrewPlotDoc::OnSaveDocument(const QString& path) {
         }
         if (!view)
             return false;
-        const QByteArray emf = view->RenderMetafile();
-        bytes.assign(emf.constData(), static_cast<std::size_t>(emf.size()));
+        // Written as it is drawn: a long plot's metafile is never whole in memory.
+        const bool ok = view->SaveMetafile(QFile::encodeName(path).toStdString());
+        SetModifiedFlag(false);
+        return ok;
     } else {
         if (IsWorkerRunning())
             return false; // the values are still being written

@@ -1,6 +1,7 @@
 #include "DrewPlotView.h"
 
 #include "AppState.h"
+#include "AtomicFile.h"
 #include "Clipboard.h"
 #include "CommandIds.h"
 #include "ContextMenu.h"
@@ -167,13 +168,29 @@ void CDrewPlotView::scrollContentsBy(int, int) {
     viewport()->update();
 }
 
-QByteArray CDrewPlotView::RenderMetafile() {
+void CDrewPlotView::RecordMetafile(fw::EmfDC& emf) {
     EnsureLaidOutForExport();
-    fw::EmfDC emf(viewport());
     emf.SetBkMode(fw::BkMode::Transparent);
     emf.SetScale(kMetafileScale, kMetafileScale);
     DrawPlot(emf);
+}
+
+QByteArray CDrewPlotView::RenderMetafile() {
+    fw::EmfDC emf(viewport());
+    RecordMetafile(emf);
     return emf.Close();
+}
+
+bool CDrewPlotView::SaveMetafile(const std::string& path) {
+    AtomicFileWriter file(path);
+    if (!file.IsOpen())
+        return false;
+    fw::EmfDC emf(viewport(), [&file](std::uint64_t at, const char* bytes, std::size_t size) {
+        return file.WriteAt(at, std::string_view(bytes, size));
+    });
+    RecordMetafile(emf);
+    emf.Close();
+    return emf.Written() && file.Commit();
 }
 
 void CDrewPlotView::OnEditCopy() {

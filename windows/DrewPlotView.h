@@ -14,10 +14,14 @@
 #include <QPen>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class CDrewPlotDoc;
 class CMemoryDC;
+namespace fw {
+class EmfDC;
+}
 
 // The background around the picture and of a window whose plot is still being computed.
 inline constexpr unsigned kPlotInactiveCaption = 0xD7E4F2; // RGB(215, 228, 242)
@@ -43,6 +47,8 @@ public:
     void DrawPlot(fw::DC& dc);
     // The whole plot as an enhanced metafile, upright at 1.5 metafile units per layout unit.
     QByteArray RenderMetafile();
+    // Writes the same metafile straight into a file as it is drawn (replaced only when all of it is written).
+    bool SaveMetafile(const std::string& path);
 
     void OnEditCopy();
     void OnFilePrint();
@@ -62,6 +68,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    void RecordMetafile(fw::EmfDC& emf);
     void CreateLabelFont();
     void UpdateScrollBars();
     void EnsureLaidOutForExport();

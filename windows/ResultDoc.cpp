@@ -97,8 +97,10 @@ bool CResultDoc::OnSaveDocument(const QString& path) {
     std::string bytes;
     // A window showing only the map has no text: it writes its metafile whatever the name.
     if (extension.compare(QLatin1String("emf"), Qt::CaseInsensitive) == 0 || m_wDisplayFlags == kShowGraphicMap) {
-        const QByteArray emf = view->RenderMetafile(kResultSaveInchesPerUnit);
-        bytes.assign(emf.constData(), static_cast<std::size_t>(emf.size()));
+        // Written as it is drawn: a long listing's metafile is never whole in memory.
+        const bool ok = view->SaveMetafile(QFile::encodeName(path).toStdString(), kResultSaveInchesPerUnit);
+        SetModifiedFlag(false);
+        return ok;
     } else if (extension.compare(QLatin1String("rtf"), Qt::CaseInsensitive) == 0) {
         bytes = view->WriteRtf();
     } else {

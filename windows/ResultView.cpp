@@ -1,6 +1,7 @@
 #include "ResultView.h"
 
 #include "AppState.h"
+#include "AtomicFile.h"
 #include "Clipboard.h"
 #include "CommandIds.h"
 #include "ContextMenu.h"
@@ -371,6 +372,22 @@ QByteArray CResultView::RenderMetafile(double inchesPerUnit) {
     emf.SetScale(scale, scale);
     DrawResults(emf, nullptr);
     return emf.Close();
+}
+
+bool CResultView::SaveMetafile(const std::string& path, double inchesPerUnit) {
+    LayOut();
+    AtomicFileWriter file(path);
+    if (!file.IsOpen())
+        return false;
+    fw::EmfDC emf(viewport(), [&file](std::uint64_t at, const char* bytes, std::size_t size) {
+        return file.WriteAt(at, std::string_view(bytes, size));
+    });
+    emf.SetBkMode(fw::BkMode::Transparent);
+    const double scale = inchesPerUnit * kReferenceDpi;
+    emf.SetScale(scale, scale);
+    DrawResults(emf, nullptr);
+    emf.Close();
+    return emf.Written() && file.Commit();
 }
 
 void CResultView::OnEditCopy() {

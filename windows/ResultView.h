@@ -54,6 +54,8 @@ public:
     std::string WriteRtf();
     // The whole picture as an enhanced metafile at the given inches per layout unit, y down.
     QByteArray RenderMetafile(double inchesPerUnit);
+    // Writes the same metafile straight into a file as it is drawn (replaced only when all of it is written).
+    bool SaveMetafile(const std::string& path, double inchesPerUnit);
 
     void OnEditCopy();
     void OnFilePrint();

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <map>
 #include <vector>
 
 namespace {
@@ -196,6 +199,189 @@ TEST(EmfDC, BrokenFilesFailTheReader) {
     QByteArray wrongSize = emf;
     wrongSize[108 + 4] = 13; // the first record after the header
     EXPECT_NE(ToSvg(wrongSize).status, 0);
+}
+
+// The records of one type, each as its bytes.
+std::vector<QByteArray> RecordsOf(const QByteArray& b, std::uint32_t type) {
+    std::vector<QByteArray> found;
+    for (qsizetype at = 0; at + 8 <= b.size();) {
+        const std::uint32_t size = U32(b, at + 4);
+        if (size < 8)
+            break;
+        if (U32(b, at) == type)
+            found.push_back(b.mid(at, size));
+        at += size;
+    }
+    return found;
+}
+
+// Every straight stroke the reader draws, as "x1,y1 x2,y2", from paths it may have joined.
+QStringList Strokes(const QString& svg) {
+    QStringList strokes;
+    for (const QString& path : Elements(svg, "path")) {
+        for (QString run : Attr(path, "d").split(QRegularExpression("(?=\\bM )"), Qt::SkipEmptyParts)) {
+            const QStringList corners = run.trimmed().mid(2).split(" L ");
+            for (qsizetype i = 1; i < corners.size(); ++i)
+                strokes << corners[i - 1].trimmed() + " " + corners[i].trimmed();
+        }
+    }
+    return strokes;
+}
+
+QString Stroke(double x1, double y1, double x2, double y2) {
+    return QString("%1,%2 %3,%4").arg(x1, 0, 'f', 4).arg(y1, 0, 'f', 4).arg(x2, 0, 'f', 4).arg(y2, 0, 'f', 4);
+}
+
+TEST(EmfDC, PensFontsAndColoursAreWrittenOnlyWhenTheyChange) {
+    fw::EmfDC dc;
+    dc.SetScale(1, 1);
+    QFont sans("DejaVu Sans");
+    sans.setPixelSize(12);
+    QFont bold = sans;
+    bold.setBold(true);
+    const QPen thick(Qt::black, 2), dotted(Qt::black, 1, Qt::DotLine);
+    for (int i = 0; i < 20; ++i) {
+        dc.SelectFont(i % 2 ? bold : sans);
+        dc.SetTextColor(Qt::blue);
+        dc.SetBkMode(fw::BkMode::Transparent);
+        dc.TextOut(10, 20 * i, QString("line %1").arg(i));
+        dc.SelectPen(i % 2 ? thick : dotted);
+        dc.MoveTo(200, 20 * i);
+        dc.LineTo(300, 20 * i);
+    }
+    const QByteArray emf = dc.Close();
+    EXPECT_EQ(RecordsOf(emf, 82).size(), 2u); // two fonts made once each
+    EXPECT_EQ(RecordsOf(emf, 38).size(), 2u); // two pens
+    EXPECT_EQ(RecordsOf(emf, 24).size(), 2u); // the first text colour, then blue
+    EXPECT_EQ(RecordsOf(emf, 18).size(), 2u); // opaque, then transparent
+    EXPECT_EQ(RecordsOf(emf, 84).size(), 20u);
+    // Every object made is deleted before the end.
+    EXPECT_EQ(RecordsOf(emf, 40).size(), 4u);
+
+    const Converted c = ToSvg(emf);
+    ASSERT_EQ(c.status, 0);
+    const QStringList texts = Elements(c.svg, "text");
+    ASSERT_EQ(texts.size(), 20);
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(Attr(texts[i], "font-weight"), i % 2 ? "700" : "400") << i;
+        EXPECT_EQ(Attr(texts[i], "fill"), "#0000FF") << i;
+        EXPECT_TRUE(c.svg.contains(QString("<![CDATA[line %1]]>").arg(i)));
+    }
+    const QStringList strokes = Strokes(c.svg);
+    EXPECT_EQ(strokes.size(), 20);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_TRUE(strokes.contains(Stroke(200, 20 * i, 300, 20 * i))) << i;
+}
+
+// A plot's ticks: thousands of short strokes, far down a long picture where coordinates pass 16 bits.
+TEST(EmfDC, ShortStrokesAndFarPolylinesCostLittleAndLandExactly) {
+    fw::EmfDC dc;
+    dc.SetScale(1.5, 1.5);
+    dc.SelectPen(QPen(Qt::black, 1));
+    constexpr int kTicks = 2000;
+    constexpr int kFar = 200000;
+    for (int i = 0; i < kTicks; ++i) {
+        dc.MoveTo(10 + i, kFar);
+        dc.LineTo(10 + i, kFar + 2 + i % 3);
+    }
+    std::vector<QPoint> curve;
+    for (int i = 0; i < 1000; ++i)
+        curve.emplace_back(10 + i, kFar + 50 + i % 7);
+    dc.Polyline(curve.data(), static_cast<int>(curve.size()));
+    dc.Rectangle(QRect(5, kFar + 100, 20, 10));
+    const QByteArray emf = dc.Close();
+    // Two 16-bit points and a count a tick, two bytes a coordinate on the curve.
+    EXPECT_LT(emf.size(), kTicks * 12 + 1000 * 4 + 1000);
+
+    const Converted c = ToSvg(emf);
+    ASSERT_EQ(c.status, 0);
+    const QStringList strokes = Strokes(c.svg);
+    ASSERT_EQ(strokes.size(), kTicks + 999);
+    for (int i : {0, 1, 2, 777, kTicks - 1})
+        EXPECT_TRUE(strokes.contains(Stroke(1.5 * (10 + i), 1.5 * kFar, 1.5 * (10 + i), 1.5 * (kFar + 2 + i % 3))))
+            << i;
+    EXPECT_TRUE(strokes.contains(Stroke(15, 1.5 * (kFar + 50), 16.5, 1.5 * (kFar + 51))));
+    EXPECT_TRUE(
+        strokes.contains(Stroke(1.5 * 1008, 1.5 * (kFar + 50 + 998 % 7), 1.5 * 1009, 1.5 * (kFar + 50 + 999 % 7))));
+    const QStringList rects = Elements(c.svg, "rect");
+    ASSERT_EQ(rects.size(), 1);
+    EXPECT_EQ(Attr(rects[0], "x"), "7.5000");
+    EXPECT_EQ(Attr(rects[0], "y"), QString::number(1.5 * (kFar + 100), 'f', 4));
+}
+
+QString LiberationMono() {
+    static const QString family = [] {
+        const int id =
+            QFontDatabase::addApplicationFont("/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf");
+        const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+        return families.isEmpty() ? QString() : families.first();
+    }();
+    return family;
+}
+
+// Where each character of the text records lands, by the advances the records carry.
+std::map<std::pair<int, int>, QChar> PlacedCharacters(const QByteArray& emf) {
+    std::map<std::pair<int, int>, QChar> placed;
+    for (const QByteArray& r : RecordsOf(emf, 84)) {
+        const int x = static_cast<int>(U32(r, 36)), y = static_cast<int>(U32(r, 40));
+        const std::uint32_t n = U32(r, 44), text = U32(r, 48), dx = U32(r, 72);
+        int at = x;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const QChar ch(qFromLittleEndian<std::uint16_t>(r.constData() + text + 2 * i));
+            if (ch != ' ')
+                placed[{at, y}] = ch;
+            at += static_cast<int>(U32(r, dx + 4 * i));
+        }
+    }
+    return placed;
+}
+
+TEST(EmfDC, ListingRunsOfALineJoinAtTheirColumns) {
+    const QString face = LiberationMono();
+    ASSERT_FALSE(face.isEmpty()) << "Liberation Mono is missing: scripts/deps.sh installs fonts-liberation2";
+    QFont mono(face);
+    mono.setPixelSize(12);
+    QFont underlined = mono;
+    underlined.setUnderline(true);
+    const int w = QFontMetrics(mono).horizontalAdvance('M');
+    ASSERT_EQ(QFontMetrics(mono).horizontalAdvance('i'), w);
+
+    fw::EmfDC dc;
+    dc.SetScale(1, 1);
+    dc.SetBkMode(fw::BkMode::Transparent);
+    dc.SelectFont(mono);
+    std::map<std::pair<int, int>, QChar> expected;
+    auto run = [&](int column, int y, const QString& text) {
+        dc.TextOut(10 + column * w, y, text);
+        for (int i = 0; i < text.size(); ++i)
+            if (text[i] != ' ')
+                expected[{10 + (column + i) * w, y}] = text[i];
+    };
+    // A line of sites: names and bars in many short runs.
+    for (int line = 0; line < 3; ++line) {
+        const int y = 20 * line;
+        run(0, y, "EcoRI");
+        run(7, y, "|");
+        run(9, y, "BamHI");
+        run(14, y, "x"); // touching the run before it
+        run(40, y, "HindIII");
+    }
+    // Underlined text keeps its gaps: spaces would be underlined.
+    dc.SelectFont(underlined);
+    run(0, 100, "AatII");
+    run(8, 100, "AatII");
+    dc.SelectFont(mono);
+    // An opaque background keeps them too: spaces would paint it.
+    dc.SetBkMode(fw::BkMode::Opaque);
+    run(0, 120, "ApaI");
+    run(6, 120, "ApaI");
+    const QByteArray emf = dc.Close();
+
+    EXPECT_EQ(RecordsOf(emf, 84).size(), 3u + 2u + 2u);
+    EXPECT_EQ(PlacedCharacters(emf), expected);
+    const Converted c = ToSvg(emf);
+    ASSERT_EQ(c.status, 0);
+    EXPECT_TRUE(c.svg.contains("<![CDATA[EcoRI  | BamHIx" + QString(25, ' ') + "HindIII]]>"));
 }
 
 } // namespace

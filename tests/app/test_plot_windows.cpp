@@ -172,10 +172,19 @@ TEST_F(PlotWindow, SavedMetafileIsTheUprightLayoutEnlarged) {
     const QString svg = ToSvg(path, &status);
     ASSERT_EQ(status, 0);
 
+    // A reader may join strokes into one path or a frame into one polyline: the picture is the same set of
+    // straight segments, and the curves are the long runs among them.
     QStringList curves, segments;
     for (const QString& path : Elements(svg, "path")) {
         const QString d = Attr(path, "d").trimmed();
-        (d.count(" L ") > 1 ? curves : segments) << d;
+        for (QString run : d.split(QRegularExpression("(?=\\bM )"), Qt::SkipEmptyParts)) {
+            run = run.trimmed();
+            if (run.count(" L ") > 4)
+                curves << run;
+            const QStringList corners = run.mid(2).split(" L ");
+            for (qsizetype i = 1; i < corners.size(); ++i)
+                segments << "M " + corners[i - 1].trimmed() + " L " + corners[i].trimmed();
+        }
     }
     ASSERT_EQ(curves.size(), 3);
     EXPECT_EQ(curves[0].count(" L ") + 1, 80);
@@ -219,6 +228,28 @@ TEST_F(PlotWindow, SavedMetafileIsTheUprightLayoutEnlarged) {
     EXPECT_FALSE(xTitle.contains("rotate"));
     EXPECT_EQ(doc->GetPathName(), QFileInfo(path).absoluteFilePath());
     EXPECT_TRUE(theApp.GetRecentFileEntries().isEmpty());
+}
+
+// Two strokes a point for the ticks, a polyline's worth for the curve: long plots are saved in bytes, not in
+// a record a stroke.
+TEST_F(PlotWindow, SavedMetafileCostsAFewBytesAPoint) {
+    constexpr int kPoints = 3000;
+    CDrewPlotDoc* doc = OpenPlot(Wave(kPoints));
+    ViewOf(doc)->viewport()->repaint();
+    bool ok = false;
+    const QString path = SaveAs(doc, "long.emf", &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_LT(QFileInfo(path).size(), 60 * kPoints);
+    int status = -1;
+    const QString svg = ToSvg(path, &status);
+    ASSERT_EQ(status, 0);
+    // Every point of the curve is still there, row by row.
+    qsizetype points = 0;
+    for (const QString& element : Elements(svg, "path"))
+        for (const QString& run : Attr(element, "d").split(QRegularExpression("(?=\\bM )"), Qt::SkipEmptyParts))
+            if (run.count(" L ") > 4)
+                points += run.count(" L ") + 1;
+    EXPECT_EQ(points, kPoints);
 }
 
 TEST(PlotText, SixDigitsInTheCLocale) {

@@ -102,6 +102,55 @@ TEST_F(AtomicFileTest, SavingOverALinkWritesItsTarget) {
     EXPECT_TRUE(fs::is_regular_file(dir / "target" / "new.fas"));
 }
 
+// A file written in pieces, its first bytes rewritten last, as a metafile's header is: the old file stays
+// whole until the commit, and a writer given up or failing leaves it and no temporary behind.
+TEST_F(AtomicFileTest, PieceByPieceWriterReplacesOnlyOnCommit) {
+    fs::create_directories(dir / "target");
+    const fs::path target = dir / "target" / "map.emf";
+    ASSERT_TRUE(WriteFileAtomically(target.string(), "old"));
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink("target/map.emf", dir / "link.emf");
+    {
+        AtomicFileWriter writer((dir / "link.emf").string());
+        ASSERT_TRUE(writer.IsOpen());
+        EXPECT_TRUE(writer.WriteAt(0, "....BODY"));
+        EXPECT_TRUE(writer.WriteAt(8, "-TAIL"));
+        EXPECT_TRUE(writer.WriteAt(0, "HEAD"));
+        std::string back;
+        ASSERT_TRUE(ReadWholeFile(target.string(), back));
+        EXPECT_EQ(back, "old");
+        ASSERT_TRUE(writer.Commit());
+    }
+    std::string back;
+    ASSERT_TRUE(ReadWholeFile(target.string(), back));
+    EXPECT_EQ(back, "HEADBODY-TAIL");
+    EXPECT_TRUE(fs::is_symlink(dir / "link.emf"));
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::mask,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    {
+        AtomicFileWriter abandoned(target.string());
+        EXPECT_TRUE(abandoned.WriteAt(0, "never committed"));
+    }
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+    {
+        rlimit small = saved;
+        small.rlim_cur = 16;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        AtomicFileWriter full(target.string());
+        const bool wrote = full.WriteAt(0, std::string(4096, 'x'));
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        EXPECT_FALSE(wrote);
+        EXPECT_FALSE(full.Commit());
+    }
+    std::signal(SIGXFSZ, previous);
+    ASSERT_TRUE(ReadWholeFile(target.string(), back));
+    EXPECT_EQ(back, "HEADBODY-TAIL");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "target"), fs::directory_iterator()), 1);
+    EXPECT_FALSE(AtomicFileWriter((dir / "missing" / "x.emf").string()).IsOpen());
+}
+
 TEST_F(AtomicFileTest, RegularFileReadRefusesPipesDevicesAndLargeFiles) {
     const std::string path = (dir / "a.txt").string();
     ASSERT_TRUE(WriteFileAtomically(path, "0123456789"));
