@@ -77,8 +77,7 @@ void CTarvelleView::RunNucleosomeAnalysis(const QString& title, std::string text
     // The counter is the run's own: it outlives the window when the window is closed during the run.
     const std::shared_ptr<const std::atomic<int>> progress = plot->RunProgress();
     const QString first = m_strProgressText;
-    fw::ProgressDialog waiting(window(), first, kNucleosomePollPeriod, [frame, progress, first] {
-        return NucleosomeProgressCallback(frame, progress, first);
-    });
+    fw::ProgressDialog waiting(window(), first, kNucleosomePollPeriod,
+                               [frame, progress, first] { return NucleosomeProgressCallback(frame, progress, first); });
     waiting.Run();
 }
