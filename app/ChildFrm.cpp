@@ -148,16 +148,22 @@ void CChildFrame::OnAnalyzeAlign() {
     doc->m_engine.m_input = std::move(texts);
     doc->m_engine.m_isNucleotide = type == 'D' || type == 'G' || type == 'R';
     doc->m_sequenceNames = std::move(names);
-    // The window may be closed while the dialog runs (its document then waits for the worker); after the
-    // dialog only a window that still exists is touched.
+    // The window may be closed while the dialog runs: its document lets go of the run, which ends out of
+    // sight, and the dialog ends with the window. After the dialog only a window that still exists is touched.
     QPointer<QWidget> window = doc->GetViews().empty() ? nullptr : doc->GetViews().front()->GetWidget();
     doc->StartWorker();
 
-    fw::ProgressDialog waiting(mainWindow, QStringLiteral("Calculating.."), kAlignPollPeriod,
-                               [progress] { return AlignProgressCallback(progress); });
+    fw::ProgressDialog waiting(mainWindow, QStringLiteral("Calculating.."), kAlignPollPeriod, [progress, window] {
+        if (!window)
+            return fw::ProgressState{QString::fromStdU16String(progress->statusText.Get()), 100, true};
+        return AlignProgressCallback(progress);
+    });
     waiting.Run();
 
-    if (window && doc->RunFailed()) {
+    if (!window)
+        return;
+    doc->JoinWorker(); // the run has written its done value: only its last steps are left
+    if (doc->RunFailed()) {
         fw::MessageBox::Show(QStringLiteral("The sequences could not be aligned:\n") +
                              QString::fromStdU16String(progress->statusText.Get()));
     }

@@ -1,5 +1,5 @@
 // Analyze > Nucleosome Positions: scored on the plot document's worker thread; the progress dialog's poll runs
-// on the user-interface thread and never outlives the plot window it watches.
+// on the user-interface thread and ends with the plot window it watches.
 #include "AppState.h"
 #include "ChildFrame.h"
 #include "DocTemplate.h"
@@ -13,7 +13,9 @@
 
 #include <QPointer>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -22,12 +24,13 @@ constexpr std::chrono::milliseconds kNucleosomePollPeriod{250};
 constexpr std::size_t kShortestText = 125;
 
 // The poll: the percentage while the counter is below 100, then "Done !!" and 100; a plot window that has
-// gone (its document and counter with it) ends the run at once.
-fw::ProgressState NucleosomeProgressCallback(const QPointer<QWidget>& frame, const CDrewPlotDoc* doc,
+// gone ends the dialog at once, while its run ends out of sight.
+fw::ProgressState NucleosomeProgressCallback(const QPointer<QWidget>& frame,
+                                             const std::shared_ptr<const std::atomic<int>>& progress,
                                              const QString& text) {
-    if (!frame)
+    if (!frame || !progress)
         return {text, 100, true};
-    const int counter = doc->m_nProgress.load();
+    const int counter = progress->load();
     if (counter < 100)
         return {text, counter, false};
     return {QStringLiteral("Done !!"), 100, true};
@@ -69,8 +72,10 @@ void CTarvelleView::RunNucleosomeAnalysis(const QString& title, std::string text
     if (!plot->GetViews().empty())
         frame = plot->GetViews().front()->GetParentFrame();
     plot->StartNucleosomeWorker();
+    // The counter is the run's own: it outlives the window when the window is closed during the run.
+    const std::shared_ptr<const std::atomic<int>> progress = plot->RunProgress();
     const QString first = m_strProgressText;
     fw::ProgressDialog waiting(window(), first, kNucleosomePollPeriod,
-                               [frame, plot, first] { return NucleosomeProgressCallback(frame, plot, first); });
+                               [frame, progress, first] { return NucleosomeProgressCallback(frame, progress, first); });
     waiting.Run();
 }

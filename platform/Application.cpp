@@ -8,6 +8,7 @@
 #include "RecentFiles.h"
 #include "Resources.h"
 #include "Settings.h"
+#include "WorkerThread.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -70,6 +71,8 @@ int Application::EndRun() {
     m_pDocManager.reset();
     m_pRecentFiles.reset();
     m_pSettings.reset();
+    // Documents destroyed just now let go of their workers; no thread outlives the run.
+    WorkerThread::WaitForReleased();
     return code;
 }
 

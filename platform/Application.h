@@ -44,7 +44,8 @@ public:
     // The last step of a run; returns the exit code.
     virtual int ExitInstance();
     // Ends a run started with InitInstance (inside Run, or in tests): the main frame is destroyed (writing
-    // what it writes), ExitInstance runs, and everything the run built is released.
+    // what it writes, and waiting for the workers of closed windows), ExitInstance runs, and everything the
+    // run built is released.
     int EndRun();
 
     void SetCommandLine(const QStringList& arguments) { m_arguments = arguments; }

@@ -37,7 +37,8 @@ public:
     bool LoadFrame(int resourceId);
     // The creation handler: 0 on success, -1 to fail. The base builds the menus and accelerators.
     virtual int OnCreate();
-    // Ends the frame: what a subclass must do last (write settings) goes before calling the base.
+    // Ends the frame: what a subclass must do last (write settings) goes before calling the base. The child
+    // frames close, then the frame waits for the workers their windows let go of, saying so in the status bar.
     virtual void DestroyWindow();
     bool IsDestroyed() const { return m_bDestroyed; }
 

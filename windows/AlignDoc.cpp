@@ -7,9 +7,10 @@
 #include "FileDialog.h"
 #include "MessageBox.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QObject>
+#include <QMetaObject>
 
 #include <exception>
 
@@ -32,17 +33,12 @@ std::string ProteinMatrixName(int index) {
     }
 }
 
-CAlignDoc::CAlignDoc() : m_repaintContext(std::make_unique<QObject>()) {
+CAlignDoc::CAlignDoc() {
     OnCommand(fw::ID_FILE_SAVE, [this] { DoFileSave(); });
 }
 
 CAlignDoc::~CAlignDoc() {
-    JoinWorker();
-}
-
-void CAlignDoc::JoinWorker() {
-    if (m_worker.joinable())
-        m_worker.join();
+    LetGoOfRun();
 }
 
 void CAlignDoc::ApplyAlignOptions() {
@@ -65,72 +61,113 @@ void CAlignDoc::ApplyAlignOptions() {
 
 void CAlignDoc::StartWorker() {
     JoinWorker();
+    auto run = std::make_shared<AlignRun>();
     const AlignOptions& options = AppState().GetAlignOptions();
-    m_identicalThreshold = options.identicalThreshold;
-    m_conservedThreshold = options.conservedThreshold;
-    m_engine.AttachProgress(m_progress);
-    m_runFinished.store(false, std::memory_order_release);
-    m_workerRunning.store(true, std::memory_order_release);
-    m_worker = std::thread(&CAlignDoc::AlignThreadProc, this);
+    run->identicalThreshold = options.identicalThreshold;
+    run->conservedThreshold = options.conservedThreshold;
+    run->type = m_type;
+    run->progress = m_progress;
+    run->engine = std::move(m_engine);
+    m_engine = CAlignEngine();
+    run->engine.AttachProgress(m_progress);
+    run->owner = this;
+    m_run = run;
+    m_runFinished = false;
+    m_worker.Start([run] { AlignThreadProc(run); });
 }
 
-int CAlignDoc::AlignThreadProc(CAlignDoc* doc) {
-    doc->RunAlignment();
-    doc->m_runFinished.store(true, std::memory_order_release);
-    doc->m_workerRunning.store(false, std::memory_order_release);
-    // Only once finished: a view repaints the rows only when it sees the worker done.
-    QObject* context = doc->m_repaintContext.get();
-    QMetaObject::invokeMethod(
-        context, [doc] { doc->UpdateAllViews(nullptr); }, Qt::QueuedConnection);
+int CAlignDoc::AlignThreadProc(const std::shared_ptr<AlignRun>& run) {
+    RunAlignment(*run);
+    // The result reaches the document on the UI thread, and only while the window is open: the view
+    // repaints the rows once it sees the run taken over.
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        QMetaObject::invokeMethod(
+            app,
+            [run] {
+                if (CAlignDoc* owner = run->owner)
+                    owner->TakeOverRun();
+            },
+            Qt::QueuedConnection);
+    }
     return 0;
 }
 
-void CAlignDoc::RunAlignment() {
+void CAlignDoc::RunAlignment(AlignRun& run) {
     try {
-        FinishRun(m_engine.Run());
+        FinishRun(run, run.engine.Run());
     } catch (const std::exception& error) {
         // Out of memory while aligning or marking: a failed run, never an ended program.
-        FinishRun(false);
-        if (m_progress)
-            m_progress->statusText.Set(error.what());
+        FinishRun(run, false);
+        if (run.progress)
+            run.progress->statusText.Set(error.what());
     }
-    if (m_progress)
-        m_progress->counter.store(AlignProgress::kDone);
+    if (run.progress)
+        run.progress->counter.store(AlignProgress::kDone);
 }
 
-void CAlignDoc::FinishRun(bool aligned) {
-    m_runFailed = !aligned;
+void CAlignDoc::FinishRun(AlignRun& run, bool aligned) {
+    CAlignEngine& engine = run.engine;
+    run.failed = !aligned;
     if (!aligned) {
-        m_engine.m_input.clear();
-        m_engine.m_output.clear();
-        m_engine.m_outputIndex.clear();
-        m_rowCount = 0;
-        m_alignLength = 0;
-        m_marks.clear();
+        engine.m_input.clear();
+        engine.m_output.clear();
+        engine.m_outputIndex.clear();
+        run.marks.clear();
         return;
     }
-    BlankEndGaps(m_engine.m_output);
-    m_rowCount = static_cast<int>(m_engine.m_output.size());
-    m_alignLength = m_rowCount > 0 ? static_cast<int>(m_engine.m_output.front().size()) : 0;
-    if (m_progress) {
-        const bool nucleotide = m_type == 'D' || m_type == 'G' || m_type == 'R';
-        m_progress->statusText.Set(nucleotide ? "Identifying nucleotide similarities"
-                                              : "Identifying amino acid similarities");
+    BlankEndGaps(engine.m_output);
+    if (run.progress) {
+        const bool nucleotide = run.type == 'D' || run.type == 'G' || run.type == 'R';
+        run.progress->statusText.Set(nucleotide ? "Identifying nucleotide similarities"
+                                                : "Identifying amino acid similarities");
     }
-    m_marks = ComputeMarks(m_engine.m_output, m_type, m_identicalThreshold, m_conservedThreshold,
-                           m_progress ? &m_progress->counter : nullptr);
+    run.marks = ComputeMarks(engine.m_output, run.type, run.identicalThreshold, run.conservedThreshold,
+                             run.progress ? &run.progress->counter : nullptr);
+}
+
+void CAlignDoc::JoinWorker() {
+    if (m_run)
+        TakeOverRun();
+}
+
+void CAlignDoc::TakeOverRun() {
+    const std::shared_ptr<AlignRun> run = std::move(m_run);
+    run->owner = nullptr;
+    m_worker.Join();
+    TakeOver(*run);
+}
+
+void CAlignDoc::TakeOver(AlignRun& run) {
+    m_engine = std::move(run.engine);
+    m_marks = std::move(run.marks);
+    m_runFailed = run.failed;
+    m_rowCount = run.failed ? 0 : static_cast<int>(m_engine.m_output.size());
+    m_alignLength = m_rowCount > 0 ? static_cast<int>(m_engine.m_output.front().size()) : 0;
+    m_runFinished = true;
+    UpdateAllViews(nullptr);
+}
+
+void CAlignDoc::LetGoOfRun() {
+    if (m_run) {
+        m_run->owner = nullptr;
+        m_run.reset();
+    }
+    m_worker.Release();
 }
 
 void CAlignDoc::SetAlignment(std::vector<std::string> output, std::vector<int> outputIndex) {
     JoinWorker();
+    AlignRun run;
     const AlignOptions& options = AppState().GetAlignOptions();
-    m_identicalThreshold = options.identicalThreshold;
-    m_conservedThreshold = options.conservedThreshold;
-    m_engine.m_output = std::move(output);
-    m_engine.m_outputIndex = std::move(outputIndex);
-    FinishRun(!m_engine.m_output.empty());
-    m_runFinished.store(true, std::memory_order_release);
-    UpdateAllViews(nullptr);
+    run.identicalThreshold = options.identicalThreshold;
+    run.conservedThreshold = options.conservedThreshold;
+    run.type = m_type;
+    run.progress = m_progress;
+    run.engine = std::move(m_engine);
+    run.engine.m_output = std::move(output);
+    run.engine.m_outputIndex = std::move(outputIndex);
+    FinishRun(run, !run.engine.m_output.empty());
+    TakeOver(run);
 }
 
 const std::string* CAlignDoc::GetAlignedSequence(int index) const {
@@ -148,7 +185,8 @@ void CAlignDoc::SetModifiedFlag(bool) {
 
 void CAlignDoc::DeleteContents() {
     m_type = 0;
-    JoinWorker();
+    // The run cannot be stopped; closing the window does not wait for it.
+    LetGoOfRun();
 }
 
 bool CAlignDoc::OnNewDocument() {

@@ -7,39 +7,57 @@
 #include "AlignMarks.h"
 #include "AlignProgress.h"
 #include "Document.h"
+#include "WorkerThread.h"
 
 #include <QString>
 
-#include <atomic>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
-class QObject;
+class CAlignDoc;
 
 // The protein matrix family of an option index: 0 "blosum", 1 "pam", 2 "gonnet", 3 "id", else empty.
 std::string ProteinMatrixName(int index);
 
+// What one run reads and writes, shared by the document and its worker. A window closed during the run
+// lets go of it; the worker then ends on it out of sight and its result is dropped.
+struct AlignRun {
+    CAlignEngine engine;
+    std::shared_ptr<AlignProgress> progress;
+    char type = 0;
+    int identicalThreshold = 100;
+    int conservedThreshold = 100;
+    // The result, complete once the worker has ended.
+    AlignMarkRows marks;
+    bool failed = false;
+    // The document that takes the result over, or null once it has let go; UI thread only.
+    CAlignDoc* owner = nullptr;
+};
+
 class CAlignDoc : public fw::Document {
 public:
     CAlignDoc();
-    ~CAlignDoc() override; // waits for a running worker
+    ~CAlignDoc() override; // lets go of a running worker
 
     // The user's alignment options (read now) into the engine.
     void ApplyAlignOptions();
     // Starts the worker on the filled engine (input, type and progress set); the thresholds are read now.
+    // The engine moves into the run until its result is taken over.
     void StartWorker();
-    static int AlignThreadProc(CAlignDoc* doc);
+    static int AlignThreadProc(const std::shared_ptr<AlignRun>& run);
     // On the worker: runs the engine, blanks end gaps, marks; writes the done value on every path.
-    void RunAlignment();
+    static void RunAlignment(AlignRun& run);
+    // Waits for a running worker and takes its result over (engine, rows and marks); the views repaint.
+    // The result of an ended run is taken over on the UI thread by itself.
+    void JoinWorker();
     // Takes rows aligned elsewhere (aligned rows, then the conservation line) as a finished run, on this
     // thread: end gaps, marks and the done state as after a run. For tests and benchmarks of the view.
     void SetAlignment(std::vector<std::string> output, std::vector<int> outputIndex);
-    // True from StartWorker until the worker has finished (acquire: a false answer shows the finished rows).
-    bool IsWorkerRunning() const { return m_workerRunning.load(std::memory_order_acquire); }
-    // True once a run has ended (acquire); before the worker starts there is nothing to show either.
-    bool IsRunFinished() const { return m_runFinished.load(std::memory_order_acquire); }
+    // True from StartWorker until the run's result has been taken over; rows and marks are read only then.
+    bool IsWorkerRunning() const { return m_run != nullptr; }
+    // True once a run's result has been taken over; before the worker starts there is nothing to show either.
+    bool IsRunFinished() const { return m_runFinished; }
     // True when the finished run produced no alignment.
     bool RunFailed() const { return m_runFailed; }
 
@@ -60,21 +78,20 @@ public:
     int m_rowCount = 0;
     std::vector<QString> m_sequenceNames;
     AlignMarkRows m_marks;
-    std::thread m_worker;
+    fw::WorkerThread m_worker;
     CAlignEngine m_engine;
     std::shared_ptr<AlignProgress> m_progress;
 
 private:
-    void JoinWorker();
-    // The run's result into rows and marks; false clears them.
-    void FinishRun(bool aligned);
+    // The engine's result into end-gapped rows and marks; false clears them.
+    static void FinishRun(AlignRun& run, bool aligned);
+    // UI thread: the ended run of m_run into the document.
+    void TakeOverRun();
+    void TakeOver(AlignRun& run);
+    // Closing: the run goes on without the document, which no longer waits for it.
+    void LetGoOfRun();
 
-    std::atomic<bool> m_workerRunning{false};
-    std::atomic<bool> m_runFinished{false};
+    std::shared_ptr<AlignRun> m_run;
+    bool m_runFinished = false;
     bool m_runFailed = false;
-    int m_identicalThreshold = 100;
-    int m_conservedThreshold = 100;
-    // Repaint requests of the worker are queued to this object on the UI thread; gone with the document, a
-    // late request does nothing.
-    std::unique_ptr<QObject> m_repaintContext;
 };

@@ -5,12 +5,13 @@
 #include "FileDialog.h"
 #include "MessageBox.h"
 
+#include <QCoreApplication>
 #include <QFile>
-#include <QGuiApplication>
 #include <QMetaObject>
 
 #include <algorithm>
 #include <charconv>
+#include <thread>
 
 namespace {
 
@@ -20,21 +21,27 @@ constexpr int kMaxFileName = 260;
 
 } // namespace
 
-CDrewPlotDoc::CDrewPlotDoc()
-    : m_strXTitle(kDefaultXTitle), m_strYTitle(kDefaultYTitle), m_pNotifier(std::make_unique<QObject>()) {}
+CDrewPlotDoc::CDrewPlotDoc() : m_strXTitle(kDefaultXTitle), m_strYTitle(kDefaultYTitle) {}
 
 CDrewPlotDoc::~CDrewPlotDoc() {
-    JoinWorker();
+    LetGoOfRun();
 }
 
 void CDrewPlotDoc::JoinWorker() {
-    if (m_pWorker && m_pWorker->joinable())
-        m_pWorker->join();
-    m_pWorker.reset();
+    if (m_pRun)
+        TakeOverRun();
+}
+
+void CDrewPlotDoc::LetGoOfRun() {
+    if (m_pRun) {
+        m_pRun->owner = nullptr;
+        m_pRun.reset();
+    }
+    m_pWorker.reset(); // releases the thread
 }
 
 void CDrewPlotDoc::DeleteContents() {
-    JoinWorker(); // the scorer cannot be interrupted
+    LetGoOfRun();
     m_strXTitle = kDefaultXTitle;
     m_strYTitle = kDefaultYTitle;
     m_nPointCount = -1;
@@ -62,30 +69,63 @@ int CDrewPlotDoc::PointCount() const {
 bool CDrewPlotDoc::StartNucleosomeWorker() {
     if (!m_pJob || IsWorkerRunning())
         return false;
-    JoinWorker(); // a finished earlier run
-    m_bWorkerRunning.store(true, std::memory_order_release);
-    m_pWorker = std::make_unique<std::thread>([this] { NucleosomeThreadProc(); });
+    auto run = std::make_shared<NucleosomeRun>();
+    run->job = std::move(m_pJob);
+    // The job writes into the run, never into the document, which may be closed before the job ends.
+    run->job->scores = &run->values;
+    run->job->progress = &run->progress;
+    run->owner = this;
+    m_pRun = run;
+    m_pWorker = std::make_unique<fw::WorkerThread>();
+    m_pWorker->Start([run] {
+        NucleosomeThreadProc(*run);
+        // The scores reach the document on the UI thread, and only while the window is open.
+        if (QCoreApplication* app = QCoreApplication::instance()) {
+            QMetaObject::invokeMethod(
+                app,
+                [run] {
+                    if (CDrewPlotDoc* owner = run->owner)
+                        owner->TakeOverRun();
+                },
+                Qt::QueuedConnection);
+        }
+    });
     return true;
 }
 
-void CDrewPlotDoc::NucleosomeThreadProc() {
+void CDrewPlotDoc::NucleosomeThreadProc(NucleosomeRun& run) {
     bool ok = false;
     try {
-        ok = m_pJob && m_pJob->Compute();
+        ok = run.job->Compute();
     } catch (...) {
         // Out of memory: the plot stays empty and the run still ends.
-        m_values.clear();
+        run.values.clear();
         ok = false;
     }
-    if (ok) {
+    run.ok = ok;
+    if (run.progress.load() < 100)
+        run.progress.store(100);
+}
+
+std::shared_ptr<const std::atomic<int>> CDrewPlotDoc::RunProgress() const {
+    return m_pRun ? std::shared_ptr<const std::atomic<int>>(m_pRun, &m_pRun->progress) : nullptr;
+}
+
+void CDrewPlotDoc::TakeOverRun() {
+    const std::shared_ptr<NucleosomeRun> run = std::move(m_pRun);
+    run->owner = nullptr;
+    m_pWorker->Join();
+    m_pWorker.reset();
+    m_values = std::move(run->values);
+    m_nProgress.store(run->progress.load());
+    m_pJob = std::move(run->job);
+    m_pJob->scores = &m_values;
+    m_pJob->progress = &m_nProgress;
+    if (run->ok) {
         m_nPointCount = static_cast<int>(std::min<std::uint64_t>(NucleosomeScoreCount(m_pJob->length), INT_MAX));
         m_nFirstX = NucleosomeFirstDyad(m_pJob->start);
     }
-    if (m_nProgress.load() < 100)
-        m_nProgress.store(100);
-    m_bWorkerRunning.store(false, std::memory_order_release);
-    QMetaObject::invokeMethod(
-        m_pNotifier.get(), [this] { UpdateAllViews(nullptr); }, Qt::QueuedConnection);
+    UpdateAllViews(nullptr);
 }
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include "Document.h"
 #include "NucleosomePositioning.h"
+#include "WorkerThread.h"
 
-#include <QObject>
 #include <QString>
 
 #include <atomic>
@@ -14,15 +14,28 @@
 #include <memory>
 #include <span>
 #include <string>
-#include <thread>
 #include <vector>
+
+class CDrewPlotDoc;
+
+// What one nucleosome run reads and writes, shared by the plot document and its worker. A window closed
+// during the run lets go of it; the worker then ends on it out of sight and its scores are dropped.
+struct NucleosomeRun {
+    std::unique_ptr<NucleosomePositioning> job; // writes its scores and percentage below
+    FloatValues values;
+    std::atomic<int> progress{0};
+    bool ok = false;
+    // The document that takes the scores over, or null once it has let go; UI thread only.
+    CDrewPlotDoc* owner = nullptr;
+};
 
 class CDrewPlotDoc : public fw::Document {
 public:
     CDrewPlotDoc();
-    ~CDrewPlotDoc() override; // waits for a running worker
+    ~CDrewPlotDoc() override; // lets go of a running worker
 
-    // Waits for a running worker, then empties the plot; the job is kept.
+    // Lets go of a running worker (the scorer cannot be interrupted, closing does not wait for it), then
+    // empties the plot; a job that is not running is kept.
     void DeleteContents() override;
     // A plot is never modified: the flag stays clear and the title loses any " *".
     void SetModifiedFlag(bool modified = true) override;
@@ -31,13 +44,18 @@ public:
     bool OnSaveDocument(const QString& path) override;
     bool OnOpenDocument(const QString& path) override;
 
-    // Starts NucleosomeThreadProc on a thread of its own for m_pJob (set by the caller first). The running
-    // flag is set before the thread starts; false when no job is set or a worker runs already.
+    // Starts NucleosomeThreadProc on a thread of its own for m_pJob (set by the caller first), which moves
+    // into the run with its scores and counter until the UI thread takes them over; false when no job is set
+    // or a worker runs already.
     bool StartNucleosomeWorker();
-    // Runs the job and fills the plot; the counter ends at 100 whatever happens.
-    void NucleosomeThreadProc();
-    bool IsWorkerRunning() const { return m_bWorkerRunning.load(std::memory_order_acquire); }
-    // Waits for the worker's thread, if any.
+    // On the worker: runs the job; the counter ends at 100 whatever happens.
+    static void NucleosomeThreadProc(NucleosomeRun& run);
+    // True from the start of a run until its scores have been taken over (UI thread).
+    bool IsWorkerRunning() const { return m_pRun != nullptr; }
+    // The running job's percentage, shared with the worker; null when none runs.
+    std::shared_ptr<const std::atomic<int>> RunProgress() const;
+    // Waits for a running worker and takes its scores over (the plot then shows them). The scores of an
+    // ended run are taken over on the UI thread by themselves.
     void JoinWorker();
 
     // The values as text: six significant digits in the C locale, one a line, each ended by CR LF.
@@ -50,14 +68,16 @@ public:
     int m_nPointCount = -1;
     FloatValues m_values;
     std::unique_ptr<NucleosomePositioning> m_pJob;
-    std::unique_ptr<std::thread> m_pWorker;
+    std::unique_ptr<fw::WorkerThread> m_pWorker; // null when no run is going
     std::int64_t m_nFirstX = 0;
     QString m_strXTitle;
     QString m_strYTitle;
-    std::atomic<int> m_nProgress{0};
+    std::atomic<int> m_nProgress{0}; // of the last run taken over; a running job counts in its run
 
 private:
-    std::atomic<bool> m_bWorkerRunning{false};
-    // The repaint the worker queues runs in this object's thread, and not at all once it is gone.
-    std::unique_ptr<QObject> m_pNotifier;
+    // UI thread: the ended run's scores, job and counter into the document; the views repaint.
+    void TakeOverRun();
+    void LetGoOfRun();
+
+    std::shared_ptr<NucleosomeRun> m_pRun;
 };

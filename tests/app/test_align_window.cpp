@@ -4,15 +4,20 @@
 
 #include "ChildFrame.h"
 #include "FileDialog.h"
+#include "HeldWorkers.h"
+#include "WorkerThread.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <chrono>
-#include <random>
+#include <algorithm>
+#include <functional>
+#include <memory>
 
 using namespace aligntest;
+using apptest::HeldWorkers;
 
 namespace {
 
@@ -24,7 +29,37 @@ std::string WithoutGaps(const std::string& row) {
     return out;
 }
 
-class AlignCommand : public AlignWindow {};
+class AlignCommand : public AlignWindow {
+protected:
+    // Runs Analyze > Align... on every open document with the run held at its start (the caller holds it),
+    // closes the window from the progress dialog's loop, then calls afterClose. Returns the run's shared
+    // progress, taken from the window before the close; closedAtOnce tells whether the window was gone, with
+    // its run going, when the close returned.
+    std::shared_ptr<AlignProgress> CloseDuringTheRun(const std::function<void()>& afterClose, bool& closedAtOnce) {
+        std::shared_ptr<AlignProgress> progress;
+        closedAtOnce = false;
+        QTimer closer;
+        closer.setInterval(0);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            const std::vector<CAlignDoc*> docs = AlignDocuments();
+            if (docs.empty() || !docs.back()->IsWorkerRunning())
+                return;
+            closer.stop();
+            progress = docs.back()->m_progress;
+            docs.back()->OnCloseDocument();
+            closedAtOnce = AlignDocuments().empty() && fw::WorkerThread::ReleasedRunning() == 1;
+            afterClose();
+        });
+        closer.start();
+        CAlignDialog::SetResponder([](CAlignDialog& dialog) {
+            for (int row = 0; row < dialog.ItemTexts().size(); ++row)
+                dialog.ClickItem(row);
+            return true;
+        });
+        theApp.GetMainWnd()->Router().Execute(ID_ANALYZE_ALIGN);
+        return progress;
+    }
+};
 
 TEST_F(AlignCommand, ThreeGlobinsAlignWithTheirNamesRowsMarksAndCountedTitles) {
     const std::vector<FastaRecord> globins = ReadFasta(Globins());
@@ -33,20 +68,22 @@ TEST_F(AlignCommand, ThreeGlobinsAlignWithTheirNamesRowsMarksAndCountedTitles) {
         ASSERT_NE(NewSequence(QString::fromStdString(globins[i].name), globins[i].sequence, 'P'), nullptr);
     EXPECT_TRUE(theApp.GetMainWnd()->Router().Query(ID_ANALYZE_ALIGN).m_bEnabled);
 
-    const auto start = std::chrono::steady_clock::now();
     CAlignDoc* doc = Align({0, 1, 2});
-    const auto elapsed = std::chrono::steady_clock::now() - start;
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->GetTitle(), "Alignment");
     EXPECT_FALSE(doc->IsWorkerRunning());
     EXPECT_TRUE(m_messages.isEmpty());
 
-    // The dialog showed "Calculating.." first and the marking stage last, at 100, and ended within a poll.
+    // The dialog showed "Calculating.." first and the marking stage last, at 100, and ended at the first poll
+    // that saw the run's end: the marking stage counts below 100, so only that poll shows it at 100.
     ASSERT_GE(m_log.size(), 2u);
     EXPECT_EQ(m_log.front().text, "Calculating..");
     EXPECT_EQ(m_log.back().text, "Identifying amino acid similarities");
     EXPECT_EQ(m_log.back().percent, 100);
-    EXPECT_LT(elapsed, std::chrono::milliseconds(5000));
+    const auto ended = std::count_if(m_log.begin(), m_log.end(), [](const fw::ProgressLogEntry& entry) {
+        return entry.text == "Identifying amino acid similarities" && entry.percent == 100;
+    });
+    EXPECT_EQ(ended, 1);
 
     ASSERT_EQ(doc->m_rowCount, 4);
     ASSERT_EQ(doc->m_sequenceNames.size(), 3u);
@@ -174,43 +211,63 @@ TEST_F(AlignCommand, ADnaChoiceWithAnEmptyDocumentAlignsItAsABlankRow) {
     ASSERT_NE(doc, nullptr);
     EXPECT_TRUE(m_messages.isEmpty());
     ASSERT_EQ(doc->m_rowCount, 3);
+    ASSERT_EQ(doc->m_engine.m_outputIndex.size(), 2u);
+    // Each row by the input it holds: a's letters whole, b's row all blanks (end gaps), of one length.
     for (int r = 0; r < 2; ++r) {
         const std::string& row = *doc->GetAlignedSequence(r);
-        EXPECT_TRUE(row == "ACGTACGT" || row == std::string(8, ' ')) << row;
+        const int input = doc->m_engine.m_outputIndex[r];
+        ASSERT_TRUE(input == 1 || input == 2) << input;
+        EXPECT_EQ(row, input == 1 ? "ACGTACGT" : std::string(8, ' ')) << "row " << r;
     }
+    EXPECT_NE(doc->m_engine.m_outputIndex[0], doc->m_engine.m_outputIndex[1]);
 }
 
-TEST_F(AlignCommand, ClosingTheWindowDuringALongRunNeitherCrashesNorHangs) {
-    std::mt19937 random(25);
-    const char amino[] = "ACDEFGHIKLMNPQRSTVWY";
-    for (int i = 0; i < 100; ++i) {
-        std::string protein;
-        for (int k = 0; k < 300; ++k)
-            protein += amino[random() % 20];
-        NewSequence(QString("p%1").arg(i), protein, 'P');
-    }
-    std::vector<int> rows(100);
-    for (int i = 0; i < 100; ++i)
-        rows[i] = i;
-    bool closedWhileRunning = false;
-    QTimer::singleShot(200, [&] {
-        const std::vector<CAlignDoc*> docs = AlignDocuments();
-        if (docs.empty())
-            return;
-        closedWhileRunning = docs.back()->IsWorkerRunning();
-        docs.back()->OnCloseDocument(); // waits for the worker
-    });
-    CAlignDialog::SetResponder([rows](CAlignDialog& dialog) {
-        for (int row : rows)
-            dialog.ClickItem(row);
-        return true;
-    });
-    theApp.GetMainWnd()->Router().Execute(ID_ANALYZE_ALIGN);
-    EXPECT_TRUE(closedWhileRunning);
+TEST_F(AlignCommand, ClosingTheWindowDuringARunClosesAtOnceAndTheRunEndsOutOfSight) {
+    NewSequence("a", "MKVLAAGHWQR", 'P');
+    NewSequence("b", "MRVLAGHWQK", 'P');
+    NewSequence("c", "MKVIAGHWR", 'P');
+    HeldWorkers held;
+    bool closedAtOnce = false;
+    const std::shared_ptr<AlignProgress> progress = CloseDuringTheRun([&] { held.Release(); }, closedAtOnce);
+    ASSERT_NE(progress, nullptr);
+    // The dialog ended with its window, and nothing was reported about the run.
+    EXPECT_TRUE(closedAtOnce);
+    EXPECT_FALSE(held.TimedOut()) << "the close waited for the run";
     EXPECT_TRUE(AlignDocuments().empty());
     EXPECT_TRUE(m_messages.isEmpty());
-    ASSERT_FALSE(m_log.empty());
-    EXPECT_EQ(m_log.back().percent, 100);
+
+    // The run went on to its end out of sight; its result reaches no window, and everything else that held
+    // the progress (the run, its engine, the dialog) has let go of it.
+    fw::WorkerThread::WaitForReleased();
+    QApplication::processEvents();
+    EXPECT_EQ(progress->counter.load(), AlignProgress::kDone);
+    EXPECT_EQ(progress.use_count(), 1);
+    EXPECT_TRUE(AlignDocuments().empty());
+    EXPECT_TRUE(m_messages.isEmpty());
+}
+
+TEST_F(AlignCommand, QuittingWaitsForTheRunOfAClosedWindow) {
+    NewSequence("a", "MKVLAAGHWQR", 'P');
+    NewSequence("b", "MRVLAGHWQK", 'P');
+    // Held past the close, until the quit waits for it.
+    HeldWorkers held;
+    bool closedAtOnce = false;
+    const std::shared_ptr<AlignProgress> progress = CloseDuringTheRun([] {}, closedAtOnce);
+    ASSERT_NE(progress, nullptr);
+    ASSERT_TRUE(closedAtOnce);
+    EXPECT_EQ(fw::WorkerThread::ReleasedRunning(), 1);
+    int counterAtWait = -1;
+    fw::WorkerThread::SetWaitHook([&] {
+        counterAtWait = progress->counter.load();
+        held.Release();
+    });
+    theApp.GetMainWnd()->Router().Execute(fw::ID_APP_EXIT);
+    fw::WorkerThread::SetWaitHook({});
+    // The quit began to wait with the run still at its start and ended after it.
+    EXPECT_EQ(counterAtWait, 0);
+    EXPECT_EQ(fw::WorkerThread::ReleasedRunning(), 0);
+    EXPECT_EQ(progress->counter.load(), AlignProgress::kDone);
+    EXPECT_FALSE(held.TimedOut());
 }
 
 TEST_F(AlignCommand, SavesRtfOrTextByExtensionNeverShowsAStarAndNeverAsks) {

@@ -7,6 +7,7 @@
 #include "CommandRouter.h"
 #include "DocTemplate.h"
 #include "DrewPlotDoc.h"
+#include "HeldWorkers.h"
 #include "MainFrame.h"
 #include "MessageBox.h"
 #include "NucleosomePositioning.h"
@@ -20,6 +21,7 @@
 #include "TarvelleDoc.h"
 #include "TarvelleView.h"
 #include "TextMapModel.h"
+#include "WorkerThread.h"
 #include "engine/ToolSupport.h"
 
 #include <QApplication>
@@ -384,30 +386,39 @@ TEST_F(AnalysisWindows, LongNucleosomeRunEqualsTheEngine) {
     EXPECT_EQ(log.back().text, "Done !!");
 }
 
-TEST_F(AnalysisWindows, ClosingThePlotDuringARunEndsTheDialog) {
-    const std::string dna = RandomDna(5'000'000, 14);
-    Load(dna, 'D', "Closing");
+TEST_F(AnalysisWindows, ClosingThePlotDuringARunEndsTheDialogAtOnce) {
+    std::vector<fw::ProgressLogEntry> log;
+    fw::ProgressDialog::SetLog(&log);
+    Load(RandomDna(2000, 14), 'D', "Closing");
     const int before = PlotCount();
+    HeldWorkers held;
     bool closed = false;
-    // Closes the plot window as soon as its worker runs, from the dialog's own event loop.
+    // Closes the plot window from the dialog's own event loop while its run is held at its start.
     QTimer closer;
-    closer.setInterval(2);
+    closer.setInterval(0);
     QObject::connect(&closer, &QTimer::timeout, [&] {
         for (fw::ChildFrame* frame : theApp.GetMainWnd()->GetChildFrames()) {
             auto* plot = dynamic_cast<CDrewPlotDoc*>(frame->GetActiveDocument());
             if (plot && plot->IsWorkerRunning()) {
-                closed = true;
                 closer.stop();
                 frame->close();
+                // The deletion the closed window asked for, as the event loop would do it next.
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                closed = PlotCount() == before && fw::WorkerThread::ReleasedRunning() == 1;
                 break;
             }
         }
     });
     closer.start();
     RunFromSequence(ID_ANALYZE_NUCLEOSOME_POSITIONS);
-    for (int i = 0; i < 10; ++i)
-        QApplication::processEvents();
-    EXPECT_TRUE(closed) << "the run ended before the window was closed";
+    // The dialog ended with its window while the run was still held: it never saw the run's end.
+    EXPECT_TRUE(closed);
+    ASSERT_FALSE(log.empty());
+    EXPECT_NE(log.back().text, "Done !!");
+    held.Release();
+    fw::WorkerThread::WaitForReleased();
+    QApplication::processEvents();
+    EXPECT_FALSE(held.TimedOut()) << "the close waited for the run";
     EXPECT_EQ(PlotCount(), before);
     EXPECT_TRUE(messages.isEmpty());
 }

@@ -10,6 +10,7 @@
 #include "DrewPlotDoc.h"
 #include "DrewPlotView.h"
 #include "FileDialog.h"
+#include "HeldWorkers.h"
 #include "MainFrame.h"
 #include "MessageBox.h"
 #include "NucleosomePositioning.h"
@@ -17,6 +18,8 @@
 
 #include "CommandRouter.h"
 #include "Printout.h"
+#include "StatusBar.h"
+#include "WorkerThread.h"
 #include "engine/ToolSupport.h"
 #include <QAction>
 #include <QApplication>
@@ -29,6 +32,7 @@
 #include <QMimeData>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPointer>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -338,6 +342,11 @@ TEST_F(PlotWindow, NeverModifiedAndClosesWithoutAsking) {
     EXPECT_TRUE(m_messages.isEmpty());
 }
 
+// A closed window is deleted once control is back in the event loop; this does that part alone.
+void CloseNow() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // Runs a nucleosome job on the document's worker and waits for its end.
 bool RunNucleosome(CDrewPlotDoc* doc, const std::string& text, int start) {
     doc->m_pJob = std::make_unique<NucleosomePositioning>(text, &doc->m_values, &doc->m_nProgress, start);
@@ -380,15 +389,68 @@ TEST_F(PlotWindow, ShortJobFailsAndLeavesThePlotEmpty) {
     EXPECT_EQ(doc->m_nProgress.load(), 100);
 }
 
-TEST_F(PlotWindow, ClosingDuringARunWaitsForTheWorker) {
+TEST_F(PlotWindow, ClosingDuringARunClosesAtOnceAndTheRunEndsOutOfSight) {
+    const std::size_t plots = theApp.m_pPlotTemplate->GetDocuments().size();
     CDrewPlotDoc* doc = OpenPlot({});
-    doc->m_pJob = std::make_unique<NucleosomePositioning>(RandomDna(100000, 5), &doc->m_values, &doc->m_nProgress, 0);
+    HeldWorkers held;
+    doc->m_pJob = std::make_unique<NucleosomePositioning>(RandomDna(1000, 5), &doc->m_values, &doc->m_nProgress, 0);
     ASSERT_TRUE(doc->StartNucleosomeWorker());
-    ViewOf(doc)->GetParentFrame()->close(); // never asks: nothing is modified
-    for (int i = 0; i < 20; ++i)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    const std::weak_ptr<const std::atomic<int>> progress = doc->RunProgress();
+    ASSERT_FALSE(progress.expired());
+    QPointer<fw::ChildFrame> frame = ViewOf(doc)->GetParentFrame();
+    frame->close(); // never asks: nothing is modified
+    CloseNow();
+
+    // Closed with the run still held at its start: the window and its document are gone at once.
+    EXPECT_TRUE(frame.isNull());
+    EXPECT_EQ(theApp.m_pPlotTemplate->GetDocuments().size(), plots);
+    EXPECT_EQ(fw::WorkerThread::ReleasedRunning(), 1);
+    held.Release();
+    fw::WorkerThread::WaitForReleased();
+    EXPECT_FALSE(held.TimedOut()) << "the close waited for the run";
+    EXPECT_EQ(fw::WorkerThread::ReleasedRunning(), 0);
+    {
+        // The run went on to its end on its own counter.
+        const std::shared_ptr<const std::atomic<int>> counter = progress.lock();
+        ASSERT_NE(counter, nullptr);
+        EXPECT_EQ(counter->load(), 100);
+    }
+    // Its scores reach no window and are freed with the run.
+    QApplication::processEvents();
+    EXPECT_TRUE(progress.expired());
+    EXPECT_EQ(theApp.m_pPlotTemplate->GetDocuments().size(), plots);
     EXPECT_TRUE(m_messages.isEmpty());
-    EXPECT_TRUE(theApp.GetMainWnd()->GetChildFrames().size() <= 1); // the start-up sequence window at most
+}
+
+TEST_F(PlotWindow, QuittingWaitsForTheRunOfAClosedWindowAndSaysSo) {
+    CDrewPlotDoc* doc = OpenPlot({});
+    HeldWorkers held;
+    doc->m_pJob = std::make_unique<NucleosomePositioning>(RandomDna(1000, 6), &doc->m_values, &doc->m_nProgress, 0);
+    ASSERT_TRUE(doc->StartNucleosomeWorker());
+    const std::weak_ptr<const std::atomic<int>> progress = doc->RunProgress();
+    ViewOf(doc)->GetParentFrame()->close();
+    CloseNow();
+    ASSERT_EQ(fw::WorkerThread::ReleasedRunning(), 1);
+
+    // The quit reaches its wait with the run still held; the hook reads the status bar there and lets the
+    // run go, so the wait ends only after the run.
+    QString shown;
+    int counterAtWait = -1;
+    fw::WorkerThread::SetWaitHook([&] {
+        shown = theApp.GetMainWnd()->GetStatusBar()->GetPaneText(0);
+        if (const auto counter = progress.lock())
+            counterAtWait = counter->load();
+        held.Release();
+    });
+    theApp.GetMainWnd()->Router().Execute(fw::ID_APP_EXIT);
+    fw::WorkerThread::SetWaitHook({});
+    EXPECT_EQ(shown, "Waiting for the analyses still running to finish...");
+    EXPECT_EQ(counterAtWait, 0);
+    EXPECT_EQ(fw::WorkerThread::ReleasedRunning(), 0);
+    const std::shared_ptr<const std::atomic<int>> counter = progress.lock();
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->load(), 100);
+    EXPECT_FALSE(held.TimedOut());
 }
 
 TEST_F(PlotWindow, CopyPutsMetafileAndPicture) {

@@ -69,13 +69,32 @@ TEST(ProgressDialog, PollsOnShowAndAtItsPeriodUntilFinishedAndIgnoresEscapeAndCl
 }
 
 TEST(ProgressDialog, AFinishedRunAtTheFirstPollEndsAtOnce) {
+    // A sentinel of the dialog's own period, started first, fires before any wait of a period would end: it
+    // must not fire while the dialog runs. The period is long, so no busy machine makes it fire in time.
+    constexpr auto kPeriod = 60s;
+    std::vector<fw::ProgressLogEntry> log;
+    fw::ProgressDialog::SetLog(&log);
     int polls = 0;
-    fw::ProgressDialog dialog(nullptr, "Calculating..", 800ms, [&] {
+    bool periodPassed = false;
+    fw::ProgressDialog dialog(nullptr, "Calculating..", kPeriod, [&] {
         ++polls;
-        return fw::ProgressState{"Done", 100, true};
+        return fw::ProgressState{periodPassed ? "Late" : "Done", 100, true};
     });
-    const auto start = std::chrono::steady_clock::now();
+    QTimer sentinel;
+    sentinel.setSingleShot(true);
+    sentinel.setInterval(kPeriod);
+    QObject::connect(&sentinel, &QTimer::timeout, [&] { periodPassed = true; });
+    sentinel.start();
     dialog.Run();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 700ms);
+    const bool passedDuringRun = periodPassed;
+    sentinel.stop();
+    fw::ProgressDialog::SetLog(nullptr);
+
+    EXPECT_FALSE(passedDuringRun);
     EXPECT_EQ(polls, 1);
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].text, "Calculating..");
+    EXPECT_EQ(log[1].text, "Done");
+    EXPECT_EQ(log[1].percent, 100);
+    EXPECT_FALSE(dialog.isVisible());
 }
