@@ -85,7 +85,12 @@ std::string ResolveSymbolicLinks(const std::string& path) {
     return current;
 }
 
-bool WriteFileAtomically(const std::string& requested, std::string_view bytes) {
+bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
+    return WriteFileAtomicallyInPieces(path, [bytes](const FilePieceWriter& write) { return write(bytes); });
+}
+
+bool WriteFileAtomicallyInPieces(const std::string& requested,
+                                 const std::function<bool(const FilePieceWriter&)>& produce) {
     if (requested.empty())
         return false;
     // Renaming over a link would replace the link and leave the file it names as it was.
@@ -103,7 +108,12 @@ bool WriteFileAtomically(const std::string& requested, std::string_view bytes) {
         ::umask(mask);
         ::fchmod(fd, 0666 & ~mask);
     }
-    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    bool written = true;
+    const FilePieceWriter write = [fd, &written](std::string_view piece) {
+        written = written && WriteAll(fd, piece);
+        return written;
+    };
+    bool ok = produce(write) && written && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok)
         ok = ::rename(temp.c_str(), path.c_str()) == 0;

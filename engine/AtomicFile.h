@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,10 @@
 // kept), and an existing file keeps its permission bits. Returns false (the old file untouched, the
 // temporary removed) on any failure.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+// The same for bytes made piece by piece, so that a large file is never held whole: `produce` hands each piece
+// to the writer it is given, which returns false once a write has failed; produce returns false to give up.
+using FilePieceWriter = std::function<bool(std::string_view)>;
+bool WriteFileAtomicallyInPieces(const std::string& path, const std::function<bool(const FilePieceWriter&)>& produce);
 
 // Reads a whole file in binary; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
