@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -65,6 +66,13 @@ double PeakBytes() {
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) * 1024.0;
+}
+
+// CPU seconds of the calling thread, which the load of other work does not lengthen.
+double ThreadCpu() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
 double Load() {
@@ -125,11 +133,13 @@ void RunList(std::size_t length, bool metafile, const SiteList& list, const QTem
         return;
     const double before = ResidentBytes();
     start = std::chrono::steady_clock::now();
+    double cpu = ThreadCpu();
     view->LayOut();
     const double layout = Seconds(start);
+    const double layoutCpu = ThreadCpu() - cpu;
     const double afterLayout = ResidentBytes();
-    std::printf("  layout            %8.3f s    goal < %.0f s    %s   (%zu rows; load %.1f)\n", layout, layoutGoal,
-                Verdict(layout < layoutGoal), view->Rows().size(), Load());
+    std::printf("  layout            %8.3f s    goal < %.0f s    %s   (CPU %.3f s; %zu rows; load %.1f)\n", layout,
+                layoutGoal, Verdict(layout < layoutGoal), layoutCpu, view->Rows().size(), Load());
     std::printf("  rows held         %8.1f MB   (%zu runs, %zu characters; resident growth %.1f MB)\n",
                 view->Rows().HeapBytes() / kMB, view->Rows().RunCount(), view->Rows().CharCount(),
                 (afterLayout - before) / kMB);
@@ -137,16 +147,18 @@ void RunList(std::size_t length, bool metafile, const SiteList& list, const QTem
     const QString textPath = folder.filePath("list.txt");
     const QString rtfPath = folder.filePath("list.rtf");
     start = std::chrono::steady_clock::now();
+    cpu = ThreadCpu();
     const bool textSaved = doc->OnSaveDocument(textPath);
     const double textSave = Seconds(start);
     start = std::chrono::steady_clock::now();
     const bool rtfSaved = doc->OnSaveDocument(rtfPath);
     const double rtfSave = Seconds(start);
     const double saves = textSave + rtfSave;
+    const double savesCpu = ThreadCpu() - cpu;
     const double growth = (PeakBytes() - before) / kMB;
-    std::printf("  text + RTF saves  %8.3f s    goal < %.1f s  %s   (text %.3f s, %.1f MB; RTF %.3f s, %.1f MB%s; "
-                "load %.1f)\n",
-                saves, savesGoal, Verdict(saves < savesGoal), textSave, QFileInfo(textPath).size() / kMB, rtfSave,
+    std::printf("  text + RTF saves  %8.3f s    goal < %.1f s  %s   (CPU %.3f s; text %.3f s, %.1f MB; RTF %.3f s, "
+                "%.1f MB%s; load %.1f)\n",
+                saves, savesGoal, Verdict(saves < savesGoal), savesCpu, textSave, QFileInfo(textPath).size() / kMB, rtfSave,
                 QFileInfo(rtfPath).size() / kMB, textSaved && rtfSaved ? "" : "; A SAVE FAILED", Load());
     std::printf("  memory growth     %8.1f MB   goal < %.0f MB  %s   (layout and saves; %.1f MB per Mb)\n", growth,
                 growthGoal, Verdict(growth < growthGoal), growth / std::max(mb, 1e-6));

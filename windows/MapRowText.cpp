@@ -116,8 +116,35 @@ template <class Rows> std::string Text(const Rows& rows) {
     return out;
 }
 
+// Bytes RtfBuilder::AppendText writes for the text.
+std::size_t EscapedSize(std::string_view text) {
+    std::size_t size = 0;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        size += (c == '\\' || c == '{' || c == '}') ? 2 : (u < 0x20 || u > 0x7E) ? 4 : 1;
+    }
+    return size;
+}
+
+// An upper bound of the RTF body's size (the header and page words come on top): one allocation for the whole.
+template <class Rows> std::size_t RtfBodySize(const Rows& rows, std::size_t plainSize) {
+    std::size_t size = 1;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const auto& row = rows[r];
+        for (std::size_t i = 0; i < row.size(); ++i)
+            size += static_cast<std::size_t>(std::max<std::int64_t>(BlanksBefore(row, i), 0)) +
+                    EscapedSize(row[i].text) + 4 + plainSize;
+        size += 5;
+    }
+    return size;
+}
+
 template <class Rows> const std::string& Rtf(const Rows& rows, RtfBuilder& rtf) {
+    RtfBuilder probe = rtf;
+    probe.text.clear();
+    probe.SetPlainFont();
     std::string whole;
+    whole.reserve(RtfBodySize(rows, probe.text.size()) + 4096);
     StreamRtf(rows, rtf, [&whole](std::string_view piece) {
         whole += piece;
         return true;

@@ -161,7 +161,8 @@ bool CResultView::LayOut() {
             if (TextMapModel* model =
                     doc->BuildMapModels(m_nCharWidth, m_nLineHeight, m_nCharsPerLine, m_nLinesPerPage, m_pageBreaks))
                 model->BuildSiteMap(m_rows);
-            textSize(1);
+            if (!(flags & kShowTables)) // else measured once with the tables
+                textSize(1);
         }
         if (flags & kShowTables) {
             AppendResultTables(doc->m_pHitSet.get(), doc->m_hitOrder, doc->m_chTopology,
