@@ -158,8 +158,8 @@ void RunList(std::size_t length, bool metafile, const SiteList& list, const QTem
     const double growth = (PeakBytes() - before) / kMB;
     std::printf("  text + RTF saves  %8.3f s    goal < %.1f s  %s   (CPU %.3f s; text %.3f s, %.1f MB; RTF %.3f s, "
                 "%.1f MB%s; load %.1f)\n",
-                saves, savesGoal, Verdict(saves < savesGoal), savesCpu, textSave, QFileInfo(textPath).size() / kMB, rtfSave,
-                QFileInfo(rtfPath).size() / kMB, textSaved && rtfSaved ? "" : "; A SAVE FAILED", Load());
+                saves, savesGoal, Verdict(saves < savesGoal), savesCpu, textSave, QFileInfo(textPath).size() / kMB,
+                rtfSave, QFileInfo(rtfPath).size() / kMB, textSaved && rtfSaved ? "" : "; A SAVE FAILED", Load());
     std::printf("  memory growth     %8.1f MB   goal < %.0f MB  %s   (layout and saves; %.1f MB per Mb)\n", growth,
                 growthGoal, Verdict(growth < growthGoal), growth / std::max(mb, 1e-6));
     std::printf("  process peak      %8.1f MB\n", PeakBytes() / kMB);

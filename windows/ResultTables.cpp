@@ -172,12 +172,11 @@ void AbsentTable(const SiteHitSet& hitSet, const std::vector<int>& hitOrder, con
         if (hitSet.hits[static_cast<std::size_t>(index)].siteCount == 0)
             absent.push_back(index);
     OpenTable(rows, "Absent sites");
-    FillColumns(rows, static_cast<std::int32_t>(absent.size()), w, metrics,
-                [&](std::int32_t k, std::int32_t entry) {
-                    const SiteHit& hit = hitSet.hits[static_cast<std::size_t>(absent[static_cast<std::size_t>(entry)])];
-                    AddRun(rows, hit.name, k * w);
-                    AddRun(rows, hit.siteText, k * w + Length(hit.name) + 2);
-                });
+    FillColumns(rows, static_cast<std::int32_t>(absent.size()), w, metrics, [&](std::int32_t k, std::int32_t entry) {
+        const SiteHit& hit = hitSet.hits[static_cast<std::size_t>(absent[static_cast<std::size_t>(entry)])];
+        AddRun(rows, hit.name, k * w);
+        AddRun(rows, hit.siteText, k * w + Length(hit.name) + 2);
+    });
     ContinuePages(pageBreaks, before, static_cast<std::int32_t>(rows.size() - first), metrics.linesPerPage);
 }
 

@@ -10,10 +10,10 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include <sys/mman.h>
-#include <iterator>
 
 namespace {
 
@@ -42,7 +42,11 @@ void PlaceRun(MapRows& rows, MapRun run) {
             return;
         }
     }
-    rows.push_back(MapRow{std::move(run)});
+    // A crowded line stacks many rows of several names each: room for a few at once saves regrowing.
+    MapRow row;
+    row.reserve(8);
+    row.push_back(std::move(run));
+    rows.push_back(std::move(row));
 }
 
 // One mark per distinct column; the columns are sorted on their own so the runs are made once, at their size.
@@ -347,6 +351,8 @@ void TextMapModel::PrepareLines() {
 
 void TextMapModel::NewBlock() {
     block = std::make_unique<MapBlock>(layout, residuesPerLine);
+    block->nameRows.reserve(16);
+    block->positionRows.reserve(16);
 }
 
 void TextMapModel::AddSequenceLine(MapRows& rows, std::string_view text, std::int64_t firstPosition,

@@ -124,7 +124,8 @@ public:
             std::size_t m_index = 0;
         };
 
-        Row(const MapRowStore* store, std::size_t first, std::size_t end) : m_store(store), m_first(first), m_end(end) {}
+        Row(const MapRowStore* store, std::size_t first, std::size_t end)
+            : m_store(store), m_first(first), m_end(end) {}
         std::size_t size() const { return m_end - m_first; }
         bool empty() const { return m_end == m_first; }
         MapRunView operator[](std::size_t i) const { return m_store->RunAt(m_first + i); }
