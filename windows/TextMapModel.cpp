@@ -8,7 +8,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <new>
@@ -90,10 +90,19 @@ void AppendRow(MapRowStore& rows, const MapRow& row) {
 
 } // namespace
 
+// Mapped directly, on a 2 MB boundary, so that a chunk is exactly one huge page and its untouched pages cost
+// nothing.
 template <class T> void MapChunks<T>::Grow() {
-    void* chunk = std::aligned_alloc(kChunkBytes, kChunkBytes);
-    if (!chunk)
+    void* raw = ::mmap(nullptr, 2 * kChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
         throw std::bad_alloc();
+    const auto begin = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t aligned = (begin + kChunkBytes - 1) & ~(std::uintptr_t{kChunkBytes} - 1);
+    if (aligned > begin)
+        ::munmap(raw, aligned - begin);
+    if (begin + 2 * kChunkBytes > aligned + kChunkBytes)
+        ::munmap(reinterpret_cast<void*>(aligned + kChunkBytes), begin + 2 * kChunkBytes - aligned - kChunkBytes);
+    void* chunk = reinterpret_cast<void*>(aligned);
     if (!m_chunks.empty())
         ::madvise(chunk, kChunkBytes, MADV_HUGEPAGE);
     m_chunks.push_back(static_cast<T*>(chunk));
@@ -101,7 +110,7 @@ template <class T> void MapChunks<T>::Grow() {
 
 template <class T> void MapChunks<T>::clear() {
     for (T* chunk : m_chunks)
-        std::free(chunk);
+        ::munmap(chunk, kChunkBytes);
     m_chunks.clear();
     m_size = 0;
 }

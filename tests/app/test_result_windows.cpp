@@ -30,7 +30,6 @@
 
 #include <gtest/gtest.h>
 
-#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -377,9 +376,11 @@ Scan ScanRandom(std::size_t length, char topology) {
     return {sequence, set};
 }
 
-std::size_t HeapInUse() {
-    const struct mallinfo2 info = ::mallinfo2();
-    return info.uordblks + info.hblkhd;
+std::size_t ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    long long size = 0, resident = 0;
+    statm >> size >> resident;
+    return static_cast<std::size_t>(resident) * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 }
 
 // The rows of a crowded window cost a few bytes a run, so a genome's window fits in memory (the fault held each
@@ -392,9 +393,10 @@ TEST_F(ResultWindows, RowsOfALargeWindowCostAFewBytesARun) {
                     'L', nullptr, 1);
     doc->SetTitle("Restriction Map - random");
     CResultView* view = doc->GetResultView();
-    const std::size_t before = HeapInUse();
+    const std::size_t before = ResidentBytes();
     ASSERT_TRUE(view->LayOut());
-    const std::size_t grown = HeapInUse() - std::min(before, HeapInUse());
+    const std::size_t after = ResidentBytes();
+    const std::size_t grown = after - std::min(before, after);
     std::size_t runs = 0;
     for (std::size_t i = 0; i < view->Rows().size(); ++i)
         runs += view->Rows()[i].size();
