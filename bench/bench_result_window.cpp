@@ -1,9 +1,15 @@
-// A restriction window (sequence list and tables) of a 1 Mb random sequence with the default enzymes, and a
-// circular map of a 10 Mb one, opened as the analysis commands open them.
+// A restriction window (sequence list and tables) of a random sequence with the default enzymes, opened as the
+// analysis commands open it, and a circular map of a 10 Mb one.
 //
-// Usage: bench_result_window [list length] [map length]
-// Reports the layout, the first paint, a page step (mean and worst over 200 steps), the text and RTF renderings
-// and the metafile. Targets: layout under 2 s, first paint under 0.2 s, a step under 20 ms, renderings under 2 s.
+// Usage: bench_result_window [--10mb] [--length N] [--metafile | --no-metafile] [--no-map]
+//   --10mb       the list window of 10 Mb instead of 1 Mb (the metafile is then left out unless asked for)
+//   --length N   the list window of N letters
+//   --no-map     leaves out the graphic-map window
+// Reports, each beside its goal: the layout time, the memory the process grows by over the layout and the text and
+// RTF saves (resident size before the layout against the peak after the saves), the process's peak, and the time
+// of the two saves (written to files by the document, as File > Save As writes them) with their sizes. Then the
+// first paint, a page step (mean and worst over 200 steps) and the metafile. Times depend on the machine's load,
+// which is printed beside them; memory figures do not.
 #include "BenchProgram.h"
 #include "MainFrame.h"
 #include "RecognitionSite.h"
@@ -13,18 +19,27 @@
 #include "TarvelleApp.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 
 namespace {
+
+constexpr double kMB = 1024.0 * 1024.0;
 
 double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
@@ -38,23 +53,52 @@ std::string RandomDna(std::size_t length) {
     return s;
 }
 
-void Run(const char* what, std::size_t length, std::uint16_t flags, char topology, const SiteList& list) {
-    const std::string text = RandomDna(length);
-    auto set = std::make_shared<SiteHitSet>();
-    auto start = std::chrono::steady_clock::now();
-    ScanRestrictionSites(text, 'D', topology, list, *set, 2 | 4 | 8 | 64 | 128 | 512 | 1024 | 2048);
-    const double scan = Seconds(start);
+// Resident bytes now.
+double ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    long long size = 0, resident = 0;
+    statm >> size >> resident;
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE));
+}
+
+// The largest resident size the process has had.
+double PeakBytes() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) * 1024.0;
+}
+
+// CPU seconds of the calling thread, which the load of other work does not lengthen.
+double ThreadCpu() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+double Load() {
+    double load[1] = {0};
+    return ::getloadavg(load, 1) == 1 ? load[0] : -1;
+}
+
+const char* Verdict(bool met) {
+    return met ? "met" : "NOT MET";
+}
+
+CResultView* Open(const std::string& text, std::uint16_t flags, char topology, std::shared_ptr<SiteHitSet> set,
+                  const char* title) {
     CResultDoc* doc = theApp.OpenResultDocument();
     if (!doc)
-        return;
-    doc->SetResults(text, 1, static_cast<std::int32_t>(length), flags, 0x5000, set, 'D', topology, nullptr, 1);
-    doc->SetTitle(QString::fromLatin1(what));
+        return nullptr;
+    doc->SetResults(text, 1, static_cast<std::int32_t>(text.size()), flags, 0x5000, std::move(set), 'D', topology,
+                    nullptr, 1);
+    doc->SetTitle(QString::fromLatin1(title));
     CResultView* view = doc->GetResultView();
     view->resize(900, 700);
-    start = std::chrono::steady_clock::now();
-    view->LayOut();
-    const double layout = Seconds(start);
-    start = std::chrono::steady_clock::now();
+    return view;
+}
+
+void PageSteps(CResultView* view) {
+    auto start = std::chrono::steady_clock::now();
     view->grab();
     const double first = Seconds(start);
     double total = 0, worst = 0;
@@ -67,24 +111,110 @@ void Run(const char* what, std::size_t length, std::uint16_t flags, char topolog
         total += step;
         worst = std::max(worst, step);
     }
+    std::printf("  first paint %.4f s (goal < 0.2 s); page step mean %.2f ms, worst %.2f ms (goal < 20 ms)\n", first,
+                1000 * total / steps, 1000 * worst);
+}
+
+void RunList(std::size_t length, bool metafile, const SiteList& list, const QTemporaryDir& folder) {
+    // The goals are given at 1 Mb and 10 Mb; between and beyond they scale with the length.
+    const double mb = static_cast<double>(length) / 1e6;
+    const double layoutGoal = mb <= 1 ? 1.0 : mb;
+    const double growthGoal = mb <= 1 ? 300.0 : 300.0 * mb;
+    const double savesGoal = 1.5 * std::max(1.0, mb);
+    const std::string text = RandomDna(length);
+    auto set = std::make_shared<SiteHitSet>();
+    auto start = std::chrono::steady_clock::now();
+    ScanRestrictionSites(text, 'D', 'L', list, *set, 2 | 4 | 8 | 64 | 128 | 512 | 1024 | 2048);
+    const double scan = Seconds(start);
+    std::printf("Restriction Map, sequence list + tables, %zu bp (%zu sites; scan %.3f s), load %.1f:\n", length,
+                set->sitePositions.size(), scan, Load());
+    CResultView* view = Open(text, kShowSequenceList | kShowTables, 'L', set, "Restriction Map");
+    if (!view)
+        return;
+    const double before = ResidentBytes();
     start = std::chrono::steady_clock::now();
-    const std::size_t textBytes = view->WriteText().size();
-    const std::size_t rtfBytes = view->WriteRtf().size();
-    const double render = Seconds(start);
+    double cpu = ThreadCpu();
+    view->LayOut();
+    const double layout = Seconds(start);
+    const double layoutCpu = ThreadCpu() - cpu;
+    const double afterLayout = ResidentBytes();
+    std::printf("  layout            %8.3f s    goal < %.0f s    %s   (CPU %.3f s; %zu rows; load %.1f)\n", layout,
+                layoutGoal, Verdict(layout < layoutGoal), layoutCpu, view->Rows().size(), Load());
+    std::printf("  rows held         %8.1f MB   (%zu runs, %zu characters; resident growth %.1f MB)\n",
+                view->Rows().HeapBytes() / kMB, view->Rows().RunCount(), view->Rows().CharCount(),
+                (afterLayout - before) / kMB);
+    CResultDoc* doc = view->GetDocument();
+    const QString textPath = folder.filePath("list.txt");
+    const QString rtfPath = folder.filePath("list.rtf");
+    start = std::chrono::steady_clock::now();
+    cpu = ThreadCpu();
+    const bool textSaved = doc->OnSaveDocument(textPath);
+    const double textSave = Seconds(start);
+    start = std::chrono::steady_clock::now();
+    const bool rtfSaved = doc->OnSaveDocument(rtfPath);
+    const double rtfSave = Seconds(start);
+    const double saves = textSave + rtfSave;
+    const double savesCpu = ThreadCpu() - cpu;
+    const double growth = (PeakBytes() - before) / kMB;
+    std::printf("  text + RTF saves  %8.3f s    goal < %.1f s  %s   (CPU %.3f s; text %.3f s, %.1f MB; RTF %.3f s, "
+                "%.1f MB%s; load %.1f)\n",
+                saves, savesGoal, Verdict(saves < savesGoal), savesCpu, textSave, QFileInfo(textPath).size() / kMB,
+                rtfSave, QFileInfo(rtfPath).size() / kMB, textSaved && rtfSaved ? "" : "; A SAVE FAILED", Load());
+    std::printf("  memory growth     %8.1f MB   goal < %.0f MB  %s   (layout and saves; %.1f MB per Mb)\n", growth,
+                growthGoal, Verdict(growth < growthGoal), growth / std::max(mb, 1e-6));
+    std::printf("  process peak      %8.1f MB\n", PeakBytes() / kMB);
+    QFile::remove(textPath);
+    QFile::remove(rtfPath);
+    PageSteps(view);
+    if (metafile) {
+        start = std::chrono::steady_clock::now();
+        const qsizetype emfBytes = view->RenderMetafile(kResultSaveInchesPerUnit).size();
+        std::printf("  metafile %.3f s (%.1f MB); process peak after it %.1f MB\n", Seconds(start), emfBytes / kMB,
+                    PeakBytes() / kMB);
+    }
+    doc->OnCloseDocument();
+}
+
+void RunMap(std::size_t length, const SiteList& list) {
+    const std::string text = RandomDna(length);
+    auto set = std::make_shared<SiteHitSet>();
+    ScanRestrictionSites(text, 'D', 'C', list, *set, 2 | 4 | 8 | 64 | 128 | 512 | 1024 | 2048);
+    std::printf("Graphic Map, %zu bp (%zu sites), load %.1f:\n", length, set->sitePositions.size(), Load());
+    CResultView* view = Open(text, kShowGraphicMap, 'C', set, "Graphic Map");
+    if (!view)
+        return;
+    auto start = std::chrono::steady_clock::now();
+    view->LayOut();
+    std::printf("  layout %.3f s\n", Seconds(start));
+    PageSteps(view);
     start = std::chrono::steady_clock::now();
     const qsizetype emfBytes = view->RenderMetafile(kResultSaveInchesPerUnit).size();
-    const double emf = Seconds(start);
-    std::printf("%s, %zu bp: scan %.3f s (%zu sites); layout %.3f s (%zu rows); first paint %.4f s; page step mean "
-                "%.2f ms, worst %.2f ms; text + RTF %.3f s (%zu + %zu bytes); metafile %.3f s (%lld bytes)\n",
-                what, length, scan, set->sitePositions.size(), layout, view->Rows().size(), first, 1000 * total / steps,
-                1000 * worst, render, textBytes, rtfBytes, emf, static_cast<long long>(emfBytes));
+    std::printf("  metafile %.3f s (%.1f MB)\n", Seconds(start), emfBytes / kMB);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::size_t listLength = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1'000'000;
-    const std::size_t mapLength = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 10'000'000;
+    std::size_t listLength = 1'000'000;
+    int metafile = -1;
+    bool map = true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--10mb") == 0) {
+            listLength = 10'000'000;
+        } else if (std::strcmp(argv[i], "--length") == 0 && i + 1 < argc) {
+            listLength = std::strtoull(argv[++i], nullptr, 10);
+        } else if (std::strcmp(argv[i], "--metafile") == 0) {
+            metafile = 1;
+        } else if (std::strcmp(argv[i], "--no-metafile") == 0) {
+            metafile = 0;
+        } else if (std::strcmp(argv[i], "--no-map") == 0) {
+            map = false;
+        } else {
+            std::fprintf(stderr, "usage: bench_result_window [--10mb] [--length N] [--metafile | --no-metafile] "
+                                 "[--no-map]\n");
+            return 2;
+        }
+    }
     BenchProgram program("bench_result_window");
     if (!program.Started())
         return 1;
@@ -93,8 +223,10 @@ int main(int argc, char** argv) {
                  "default.txt")
                     .string();
     list.Load();
-    Run("Restriction Map", listLength, kShowSequenceList | kShowTables, 'L', list);
-    Run("Graphic Map", mapLength, kShowGraphicMap, 'C', list);
+    QTemporaryDir folder;
+    RunList(listLength, metafile < 0 ? listLength <= 1'000'000 : metafile == 1, list, folder);
+    if (map)
+        RunMap(10'000'000, list);
     theApp.EndRun();
     return 0;
 }

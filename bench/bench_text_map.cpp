@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
         // The result view's defaults: 6.5 in of 12-point Courier at 96 dpi, 60 rows a page.
         TextMapModel model(text, 1, static_cast<std::int32_t>(length), &set, format, 10, 19, 62, 45, pages, 'D',
                            nullptr);
-        MapRows rows;
+        MapRowStore rows;
         model.BuildSiteMap(rows);
         std::vector<int> order;
         set.OrderBySiteCount(order);

@@ -20,22 +20,6 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // Reads until the end of the file or until bytes holds `limit` bytes; false on a read error.
 bool ReadUpTo(int fd, std::string& bytes, std::size_t at, std::size_t limit) {
     while (at < limit) {
@@ -85,31 +69,23 @@ std::string ResolveSymbolicLinks(const std::string& path) {
     return current;
 }
 
-bool WriteFileAtomically(const std::string& requested, std::string_view bytes) {
-    if (requested.empty())
+bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
+    return WriteFileAtomicallyInPieces(path, [bytes](const FilePieceWriter& write) { return write(bytes); });
+}
+
+bool WriteFileAtomicallyInPieces(const std::string& path,
+                                 const std::function<bool(const FilePieceWriter&)>& produce) {
+    AtomicFileWriter file(path);
+    if (!file.IsOpen())
         return false;
-    // Renaming over a link would replace the link and leave the file it names as it was.
-    const std::string path = ResolveSymbolicLinks(requested);
-    std::string temp = FolderOf(path) + "/.tarvelle-XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return false;
-    // Keep the permissions of the file being replaced, or the usual ones of a new file.
-    struct stat old {};
-    if (::stat(path.c_str(), &old) == 0) {
-        ::fchmod(fd, old.st_mode & 07777);
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
-    }
-    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok)
-        ok = ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok)
-        ::unlink(temp.c_str());
-    return ok;
+    std::uint64_t end = 0;
+    const FilePieceWriter write = [&file, &end](std::string_view piece) {
+        if (!file.WriteAt(end, piece))
+            return false;
+        end += piece.size();
+        return true;
+    };
+    return produce(write) && file.Commit();
 }
 
 AtomicFileWriter::AtomicFileWriter(const std::string& requested) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -10,8 +11,12 @@
 // kept), and an existing file keeps its permission bits. Returns false (the old file untouched, the
 // temporary removed) on any failure.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+// The same for bytes made piece by piece, so that a large file is never held whole: `produce` hands each piece
+// to the writer it is given, which returns false once a write has failed; produce returns false to give up.
+using FilePieceWriter = std::function<bool(std::string_view)>;
+bool WriteFileAtomicallyInPieces(const std::string& path, const std::function<bool(const FilePieceWriter&)>& produce);
 
-// The same for a file written piece by piece, so a large one never has to be whole in memory: WriteAt puts
+// A file written piece by piece, so a large one never has to be whole in memory: WriteAt puts
 // bytes at an offset of the temporary file (also over bytes already written), Commit flushes it and renames
 // it over the target. Until a successful Commit the target is untouched; the temporary goes with the writer.
 class AtomicFileWriter {

@@ -4,10 +4,14 @@
 
 namespace {
 
-std::int64_t BlanksBefore(const MapRow& row, std::size_t i) {
+// A piece of output is handed on once it holds this much: large enough that writing costs little per byte,
+// small enough that a genome's listing never sits in memory whole.
+constexpr std::size_t kPiece = 1u << 20;
+
+template <class Row> std::int64_t BlanksBefore(const Row& row, std::size_t i) {
     if (i == 0)
         return row[0].column;
-    const MapRun& previous = row[i - 1];
+    const auto& previous = row[i - 1];
     return static_cast<std::int64_t>(row[i].column) - previous.column - static_cast<std::int64_t>(previous.text.size());
 }
 
@@ -16,58 +20,163 @@ void AppendBlanks(std::string& out, std::int64_t count) {
         out.append(static_cast<std::size_t>(count), ' ');
 }
 
-// The text's size, so each rendering allocates once.
-std::size_t TextSize(const MapRows& rows, std::size_t perRun) {
-    std::size_t size = 0;
-    for (const MapRow& row : rows) {
-        for (std::size_t i = 0; i < row.size(); ++i)
-            size +=
-                static_cast<std::size_t>(std::max<std::int64_t>(BlanksBefore(row, i), 0)) + row[i].text.size() + perRun;
-        size += 6;
-    }
-    return size;
-}
-
-// Characters of the row as RowsToText writes it.
-std::int64_t RowWidth(const MapRow& row) {
+// Characters of the row as the text rendering writes it.
+template <class Row> std::int64_t RowWidth(const Row& row) {
     std::int64_t width = 0;
     for (std::size_t i = 0; i < row.size(); ++i)
         width += std::max<std::int64_t>(BlanksBefore(row, i), 0) + static_cast<std::int64_t>(row[i].text.size());
     return width;
 }
 
-} // namespace
-
-std::string RowsToText(const MapRows& rows) {
-    std::string out;
-    out.reserve(TextSize(rows, 0));
-    for (const MapRow& row : rows) {
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            AppendBlanks(out, BlanksBefore(row, i));
-            out += row[i].text;
-        }
-        out += "\r\n";
+// True when RTF takes the text as it is: printable ASCII without backslash or braces.
+bool PlainRtf(std::string_view text) {
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u > 0x7E || c == '\\' || c == '{' || c == '}')
+            return false;
     }
+    return true;
+}
+
+// Hands the buffer on when it is full (or at the end) and empties it.
+bool Flush(std::string& buffer, const TextSink& sink, bool last) {
+    if (buffer.empty() || (!last && buffer.size() < kPiece))
+        return true;
+    const bool ok = sink(buffer);
+    buffer.clear();
+    return ok;
+}
+
+template <class Rows> bool StreamText(const Rows& rows, const TextSink& sink) {
+    std::string buffer;
+    buffer.reserve(kPiece + 4096);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const auto& row = rows[r];
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            AppendBlanks(buffer, BlanksBefore(row, i));
+            buffer += row[i].text;
+        }
+        buffer += "\r\n";
+        if (!Flush(buffer, sink, false))
+            return false;
+    }
+    return Flush(buffer, sink, true);
+}
+
+template <class Rows> bool StreamRtf(const Rows& rows, RtfBuilder& rtf, const TextSink& sink) {
+    rtf.BeginDocument();
+    std::int64_t longest = 0;
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        longest = std::max(longest, RowWidth(rows[r]));
+    rtf.SetPage(longest);
+    // The plain switch is the same after every run: made once.
+    RtfBuilder probe = rtf;
+    probe.text.clear();
+    probe.SetPlainFont();
+    const std::string plain = std::move(probe.text);
+    // The builder's text is the buffer, so escaping stays the builder's own.
+    std::string& out = rtf.text;
+    out.reserve(kPiece + 4096);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const auto& row = rows[r];
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            const auto& run = row[i];
+            AppendBlanks(out, BlanksBefore(row, i));
+            if (run.style == 1)
+                out += "\\ul ";
+            if (PlainRtf(run.text))
+                out += run.text;
+            else
+                rtf.AppendText(run.text);
+            out += plain;
+        }
+        out += "\\par ";
+        if (!Flush(out, sink, false))
+            return false;
+    }
+    out += "}";
+    return Flush(out, sink, true);
+}
+
+// The size of the text rendering, so a whole-string rendering allocates once.
+template <class Rows> std::size_t TextSize(const Rows& rows) {
+    std::size_t size = 0;
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        size += static_cast<std::size_t>(RowWidth(rows[r])) + 2;
+    return size;
+}
+
+template <class Rows> std::string Text(const Rows& rows) {
+    std::string out;
+    out.reserve(TextSize(rows));
+    StreamText(rows, [&out](std::string_view piece) {
+        out += piece;
+        return true;
+    });
     return out;
 }
 
-const std::string& RowsToRtf(const MapRows& rows, RtfBuilder& rtf) {
-    rtf.BeginDocument();
-    std::int64_t longest = 0;
-    for (const MapRow& row : rows)
-        longest = std::max(longest, RowWidth(row));
-    rtf.SetPage(longest);
-    rtf.text.reserve(rtf.text.size() + TextSize(rows, 24) + 1);
-    for (const MapRow& row : rows) {
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            AppendBlanks(rtf.text, BlanksBefore(row, i));
-            if (row[i].style == 1)
-                rtf.text += "\\ul ";
-            rtf.AppendText(row[i].text);
-            rtf.SetPlainFont();
-        }
-        rtf.text += "\\par ";
+// Bytes RtfBuilder::AppendText writes for the text.
+std::size_t EscapedSize(std::string_view text) {
+    std::size_t size = 0;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        size += (c == '\\' || c == '{' || c == '}') ? 2 : (u < 0x20 || u > 0x7E) ? 4 : 1;
     }
-    rtf.text += "}";
+    return size;
+}
+
+// An upper bound of the RTF body's size (the header and page words come on top): one allocation for the whole.
+template <class Rows> std::size_t RtfBodySize(const Rows& rows, std::size_t plainSize) {
+    std::size_t size = 1;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const auto& row = rows[r];
+        for (std::size_t i = 0; i < row.size(); ++i)
+            size += static_cast<std::size_t>(std::max<std::int64_t>(BlanksBefore(row, i), 0)) +
+                    EscapedSize(row[i].text) + 4 + plainSize;
+        size += 5;
+    }
+    return size;
+}
+
+template <class Rows> const std::string& Rtf(const Rows& rows, RtfBuilder& rtf) {
+    RtfBuilder probe = rtf;
+    probe.text.clear();
+    probe.SetPlainFont();
+    std::string whole;
+    whole.reserve(RtfBodySize(rows, probe.text.size()) + 4096);
+    StreamRtf(rows, rtf, [&whole](std::string_view piece) {
+        whole += piece;
+        return true;
+    });
+    rtf.text = std::move(whole);
     return rtf.text;
+}
+
+} // namespace
+
+std::string RowsToText(const MapRows& rows) {
+    return Text(rows);
+}
+
+std::string RowsToText(const MapRowStore& rows) {
+    return Text(rows);
+}
+
+bool WriteRowsText(const MapRowStore& rows, const TextSink& sink) {
+    return StreamText(rows, sink);
+}
+
+const std::string& RowsToRtf(const MapRows& rows, RtfBuilder& rtf) {
+    return Rtf(rows, rtf);
+}
+
+const std::string& RowsToRtf(const MapRowStore& rows, RtfBuilder& rtf) {
+    return Rtf(rows, rtf);
+}
+
+bool WriteRowsRtf(const MapRowStore& rows, RtfBuilder& rtf, const TextSink& sink) {
+    const bool ok = StreamRtf(rows, rtf, sink);
+    rtf.text.clear();
+    return ok;
 }

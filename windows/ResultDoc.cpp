@@ -94,19 +94,19 @@ bool CResultDoc::OnSaveDocument(const QString& path) {
     if (!view)
         return false;
     const QString extension = Extension(path);
-    std::string bytes;
+    const std::string file = QFile::encodeName(path).toStdString();
+    bool ok = false;
     // A window showing only the map has no text: it writes its metafile whatever the name.
     if (extension.compare(QLatin1String("emf"), Qt::CaseInsensitive) == 0 || m_wDisplayFlags == kShowGraphicMap) {
         // Written as it is drawn: a long listing's metafile is never whole in memory.
-        const bool ok = view->SaveMetafile(QFile::encodeName(path).toStdString(), kResultSaveInchesPerUnit);
-        SetModifiedFlag(false);
-        return ok;
-    } else if (extension.compare(QLatin1String("rtf"), Qt::CaseInsensitive) == 0) {
-        bytes = view->WriteRtf();
+        ok = view->SaveMetafile(file, kResultSaveInchesPerUnit);
     } else {
-        bytes = view->WriteText();
+        // Written as they are made: a genome's listing runs to hundreds of megabytes.
+        const bool rtf = extension.compare(QLatin1String("rtf"), Qt::CaseInsensitive) == 0;
+        ok = WriteFileAtomicallyInPieces(file, [view, rtf](const FilePieceWriter& write) {
+            return rtf ? view->WriteRtf(write) : view->WriteText(write);
+        });
     }
-    const bool ok = WriteFileAtomically(QFile::encodeName(path).toStdString(), bytes);
     SetModifiedFlag(false);
     return ok;
 }

@@ -15,10 +15,29 @@ std::int32_t EntriesPerLine(std::int32_t entryWidth, const ResultTableMetrics& m
     return static_cast<std::int32_t>(std::max<std::int64_t>(metrics.printableWidth, 0) / unit);
 }
 
-void OpenTable(MapRows& rows, const char* title) {
-    rows.push_back(EmptyMapRow());
-    rows.push_back(MapRow{MapRun{title, 0, 0}});
-    rows.push_back(EmptyMapRow());
+// Both kinds of rows take a row the same way.
+void StartRow(MapRows& rows) {
+    rows.emplace_back();
+}
+void StartRow(MapRowStore& rows) {
+    rows.StartRow();
+}
+void AddRun(MapRows& rows, std::string_view text, std::int32_t column) {
+    rows.back().push_back(MapRun{std::string(text), column, 0});
+}
+void AddRun(MapRowStore& rows, std::string_view text, std::int32_t column) {
+    rows.AddRun(text, column, 0);
+}
+
+template <class Rows> void AddRow(Rows& rows, std::string_view text) {
+    StartRow(rows);
+    AddRun(rows, text, 0);
+}
+
+template <class Rows> void OpenTable(Rows& rows, const char* title) {
+    AddRow(rows, {});
+    AddRow(rows, title);
+    AddRow(rows, {});
 }
 
 void ContinuePages(std::vector<std::int32_t>& pageBreaks, std::int32_t before, std::int32_t appended,
@@ -30,18 +49,17 @@ void ContinuePages(std::vector<std::int32_t>& pageBreaks, std::int32_t before, s
         pageBreaks.push_back(before + appended);
 }
 
-// Lays out n entries in columns; fill(row, k, entry) appends entry's runs at k x width.
-template <typename Fill>
-void FillColumns(MapRows& rows, std::int32_t n, std::int32_t entryWidth, const ResultTableMetrics& metrics, Fill fill) {
+// Lays out n entries in columns; fill(k, entry) appends entry's runs at k x width to the last row.
+template <class Rows, typename Fill>
+void FillColumns(Rows& rows, std::int32_t n, std::int32_t entryWidth, const ResultTableMetrics& metrics, Fill fill) {
     const TableShape shape = ShapeTable(n, entryWidth, metrics);
     for (std::int32_t i = 0; i < shape.rows; ++i) {
-        MapRow row;
+        StartRow(rows);
         for (std::int32_t k = 0; k < shape.entriesPerRow; ++k) {
             const std::int64_t entry = i + static_cast<std::int64_t>(k) * shape.rows;
             if (entry < n)
-                fill(row, k, static_cast<std::int32_t>(entry));
+                fill(k, static_cast<std::int32_t>(entry));
         }
-        rows.push_back(std::move(row));
     }
 }
 
@@ -84,26 +102,29 @@ TableShape ShapeTable(std::int32_t entries, std::int32_t entryWidth, const Resul
     return {r, (entries + r - 1) / r};
 }
 
-void AppendSiteCountTable(const SiteHitSet& hitSet, const ResultTableMetrics& metrics, MapRows& rows,
-                          std::vector<std::int32_t>& pageBreaks) {
+namespace {
+
+template <class Rows>
+void SiteCountTable(const SiteHitSet& hitSet, const ResultTableMetrics& metrics, Rows& rows,
+                    std::vector<std::int32_t>& pageBreaks) {
     const std::int32_t before = pageBreaks.empty() ? 0 : pageBreaks.back();
     const std::size_t first = rows.size();
     const Widths widths = MeasureHits(hitSet);
     const std::int32_t w = widths.name + widths.count + 3;
     OpenTable(rows, "Number of recognition sites");
     FillColumns(rows, static_cast<std::int32_t>(hitSet.hits.size()), w, metrics,
-                [&](MapRow& row, std::int32_t k, std::int32_t entry) {
+                [&](std::int32_t k, std::int32_t entry) {
                     const SiteHit& hit = hitSet.hits[static_cast<std::size_t>(entry)];
-                    std::string count = hit.SiteCountText();
-                    row.push_back(MapRun{hit.name, k * w, 0});
-                    const std::int32_t column = (k + 1) * w - Length(count) - 2;
-                    row.push_back(MapRun{std::move(count), column, 0});
+                    const std::string count = hit.SiteCountText();
+                    AddRun(rows, hit.name, k * w);
+                    AddRun(rows, count, (k + 1) * w - Length(count) - 2);
                 });
     ContinuePages(pageBreaks, before, static_cast<std::int32_t>(rows.size() - first), metrics.linesPerPage);
 }
 
-void AppendCleavageTable(const SiteHitSet& hitSet, const std::vector<int>& hitOrder, char topology,
-                         const ResultTableMetrics& metrics, MapRows& rows, std::vector<std::int32_t>& pageBreaks) {
+template <class Rows>
+void CleavageTable(const SiteHitSet& hitSet, const std::vector<int>& hitOrder, char topology,
+                   const ResultTableMetrics& metrics, Rows& rows, std::vector<std::int32_t>& pageBreaks) {
     const std::int32_t before = pageBreaks.empty() ? 0 : pageBreaks.back();
     const std::size_t first = rows.size();
     const std::int32_t d = MeasureHits(hitSet).lengthDigits;
@@ -115,37 +136,33 @@ void AppendCleavageTable(const SiteHitSet& hitSet, const std::vector<int>& hitOr
         if (hit.siteCount == 0)
             continue;
         const std::string count = hit.SiteCountText();
-        rows.push_back(MapRow{MapRun{hit.name, 0, 0}, MapRun{hit.siteText, Length(hit.name) + 2, 0},
-                              MapRun{count, Length(hit.name) + Length(hit.siteText) + 4, 0}});
+        StartRow(rows);
+        AddRun(rows, hit.name, 0);
+        AddRun(rows, hit.siteText, Length(hit.name) + 2);
+        AddRun(rows, count, Length(hit.name) + Length(hit.siteText) + 4);
         // One entry per site; a linear sequence adds the fragment after the last site, at the sequence's end.
         const int sites = static_cast<int>(hit.positions.size());
         const int entries = topology == 'C' ? sites : topology == 'L' ? sites + 1 : 0;
-        MapRow row;
         for (int e = 0; e < entries; ++e) {
             const std::int32_t k = e % perRow;
-            if (k == 0 && e > 0) {
-                rows.push_back(std::move(row));
-                row = MapRow{};
-            }
-            std::string position = e < sites ? hit.PositionText(e) : hit.SequenceLengthText();
-            std::string fragment = hit.FragmentText(e);
+            if (k == 0)
+                StartRow(rows);
+            const std::string position = e < sites ? hit.PositionText(e) : hit.SequenceLengthText();
+            const std::string fragment = hit.FragmentText(e);
             const std::int32_t end = (k + 1) * w;
             const std::int32_t f = Length(fragment);
-            const std::int32_t at = k * w + d - Length(position) + 1;
-            row.reserve(4 * static_cast<std::size_t>(perRow));
-            row.push_back(MapRun{std::move(position), at, 0});
-            row.push_back(MapRun{"(", end - f - 4, 0});
-            row.push_back(MapRun{std::move(fragment), end - f - 3, 0});
-            row.push_back(MapRun{")", end - 3, 0});
+            AddRun(rows, position, k * w + d - Length(position) + 1);
+            AddRun(rows, "(", end - f - 4);
+            AddRun(rows, fragment, end - f - 3);
+            AddRun(rows, ")", end - 3);
         }
-        if (!row.empty())
-            rows.push_back(std::move(row));
     }
     ContinuePages(pageBreaks, before, static_cast<std::int32_t>(rows.size() - first), metrics.linesPerPage);
 }
 
-void AppendAbsentTable(const SiteHitSet& hitSet, const std::vector<int>& hitOrder, const ResultTableMetrics& metrics,
-                       MapRows& rows, std::vector<std::int32_t>& pageBreaks) {
+template <class Rows>
+void AbsentTable(const SiteHitSet& hitSet, const std::vector<int>& hitOrder, const ResultTableMetrics& metrics,
+                 Rows& rows, std::vector<std::int32_t>& pageBreaks) {
     const std::int32_t before = pageBreaks.empty() ? 0 : pageBreaks.back();
     const std::size_t first = rows.size();
     const Widths widths = MeasureHits(hitSet);
@@ -155,21 +172,48 @@ void AppendAbsentTable(const SiteHitSet& hitSet, const std::vector<int>& hitOrde
         if (hitSet.hits[static_cast<std::size_t>(index)].siteCount == 0)
             absent.push_back(index);
     OpenTable(rows, "Absent sites");
-    FillColumns(rows, static_cast<std::int32_t>(absent.size()), w, metrics,
-                [&](MapRow& row, std::int32_t k, std::int32_t entry) {
-                    const SiteHit& hit = hitSet.hits[static_cast<std::size_t>(absent[static_cast<std::size_t>(entry)])];
-                    row.push_back(MapRun{hit.name, k * w, 0});
-                    row.push_back(MapRun{hit.siteText, k * w + Length(hit.name) + 2, 0});
-                });
+    FillColumns(rows, static_cast<std::int32_t>(absent.size()), w, metrics, [&](std::int32_t k, std::int32_t entry) {
+        const SiteHit& hit = hitSet.hits[static_cast<std::size_t>(absent[static_cast<std::size_t>(entry)])];
+        AddRun(rows, hit.name, k * w);
+        AddRun(rows, hit.siteText, k * w + Length(hit.name) + 2);
+    });
     ContinuePages(pageBreaks, before, static_cast<std::int32_t>(rows.size() - first), metrics.linesPerPage);
 }
 
-void AppendResultTables(const SiteHitSet* hitSet, const std::vector<int>& hitOrder, char topology,
-                        const ResultTableMetrics& metrics, MapRows& rows, std::vector<std::int32_t>& pageBreaks) {
+template <class Rows>
+void ResultTables(const SiteHitSet* hitSet, const std::vector<int>& hitOrder, char topology,
+                  const ResultTableMetrics& metrics, Rows& rows, std::vector<std::int32_t>& pageBreaks) {
     if (!hitSet)
         return;
     if (!hitSet->hits.empty())
-        AppendSiteCountTable(*hitSet, metrics, rows, pageBreaks);
-    AppendCleavageTable(*hitSet, hitOrder, topology, metrics, rows, pageBreaks);
-    AppendAbsentTable(*hitSet, hitOrder, metrics, rows, pageBreaks);
+        SiteCountTable(*hitSet, metrics, rows, pageBreaks);
+    CleavageTable(*hitSet, hitOrder, topology, metrics, rows, pageBreaks);
+    AbsentTable(*hitSet, hitOrder, metrics, rows, pageBreaks);
+}
+
+} // namespace
+
+void AppendResultTables(const SiteHitSet* hitSet, const std::vector<int>& hitOrder, char topology,
+                        const ResultTableMetrics& metrics, MapRows& rows, std::vector<std::int32_t>& pageBreaks) {
+    ResultTables(hitSet, hitOrder, topology, metrics, rows, pageBreaks);
+}
+
+void AppendResultTables(const SiteHitSet* hitSet, const std::vector<int>& hitOrder, char topology,
+                        const ResultTableMetrics& metrics, MapRowStore& rows, std::vector<std::int32_t>& pageBreaks) {
+    ResultTables(hitSet, hitOrder, topology, metrics, rows, pageBreaks);
+}
+
+void AppendSiteCountTable(const SiteHitSet& hitSet, const ResultTableMetrics& metrics, MapRows& rows,
+                          std::vector<std::int32_t>& pageBreaks) {
+    SiteCountTable(hitSet, metrics, rows, pageBreaks);
+}
+
+void AppendCleavageTable(const SiteHitSet& hitSet, const std::vector<int>& hitOrder, char topology,
+                         const ResultTableMetrics& metrics, MapRows& rows, std::vector<std::int32_t>& pageBreaks) {
+    CleavageTable(hitSet, hitOrder, topology, metrics, rows, pageBreaks);
+}
+
+void AppendAbsentTable(const SiteHitSet& hitSet, const std::vector<int>& hitOrder, const ResultTableMetrics& metrics,
+                       MapRows& rows, std::vector<std::int32_t>& pageBreaks) {
+    AbsentTable(hitSet, hitOrder, metrics, rows, pageBreaks);
 }

@@ -20,6 +20,8 @@ struct ResultTableMetrics {
 // sites first. Linear in the number of occurrences.
 void AppendResultTables(const SiteHitSet* hitSet, const std::vector<int>& hitOrder, char topology,
                         const ResultTableMetrics& metrics, MapRows& rows, std::vector<std::int32_t>& pageBreaks);
+void AppendResultTables(const SiteHitSet* hitSet, const std::vector<int>& hitOrder, char topology,
+                        const ResultTableMetrics& metrics, MapRowStore& rows, std::vector<std::int32_t>& pageBreaks);
 
 void AppendSiteCountTable(const SiteHitSet& hitSet, const ResultTableMetrics& metrics, MapRows& rows,
                           std::vector<std::int32_t>& pageBreaks);

@@ -42,7 +42,7 @@ QString PrintFace() {
     return face.isEmpty() ? QStringLiteral("Courier New") : face;
 }
 
-QString Latin1(const std::string& s) {
+QString Latin1(std::string_view s) {
     return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
 }
 
@@ -147,7 +147,7 @@ bool CResultView::LayOut() {
     int width = 0;
     int height = 0;
     auto textSize = [&](int margins) {
-        width = WidestRow(m_rows) * m_nCharWidth + margins * m_nMarginX;
+        width = m_rows.WidestRow() * m_nCharWidth + margins * m_nMarginX;
         height = static_cast<int>(
             std::min<long long>(INT_MAX / 2, static_cast<long long>(m_rows.size()) * m_nLineHeight + 2 * t));
     };
@@ -162,7 +162,8 @@ bool CResultView::LayOut() {
             if (TextMapModel* model =
                     doc->BuildMapModels(m_nCharWidth, m_nLineHeight, m_nCharsPerLine, m_nLinesPerPage, m_pageBreaks))
                 model->BuildSiteMap(m_rows);
-            textSize(1);
+            if (!(flags & kShowTables)) // else measured once with the tables
+                textSize(1);
         }
         if (flags & kShowTables) {
             AppendResultTables(doc->m_pHitSet.get(), doc->m_hitOrder, doc->m_chTopology,
@@ -257,7 +258,7 @@ void CResultView::DrawRows(fw::DC& dc, std::size_t first, std::size_t end, int t
     int selected = -1;
     for (std::size_t k = first; k < end; ++k) {
         const int y = top + static_cast<int>(k) * m_nLineHeight - bandTop;
-        for (const MapRun& run : m_rows[k]) {
+        for (const MapRunView run : m_rows[k]) {
             if (run.text.empty())
                 continue;
             const int style = run.style == 1 ? 1 : 0;
@@ -355,13 +356,29 @@ std::string CResultView::WriteText() {
     return RowsToText(m_rows);
 }
 
-std::string CResultView::WriteRtf() {
-    LayOut();
+RtfBuilder CResultView::RtfForPrintFont() const {
     const FontSettings settings = PrintFontSettings();
     RtfBuilder rtf;
     rtf.face = PrintFace(); // the face asked for, not the substitute the font system picks
     rtf.pointSize = std::abs(settings.height);
+    return rtf;
+}
+
+std::string CResultView::WriteRtf() {
+    LayOut();
+    RtfBuilder rtf = RtfForPrintFont();
     return RowsToRtf(m_rows, rtf);
+}
+
+bool CResultView::WriteText(const std::function<bool(std::string_view)>& sink) {
+    LayOut();
+    return WriteRowsText(m_rows, sink);
+}
+
+bool CResultView::WriteRtf(const std::function<bool(std::string_view)>& sink) {
+    LayOut();
+    RtfBuilder rtf = RtfForPrintFont();
+    return WriteRowsRtf(m_rows, rtf, sink);
 }
 
 QByteArray CResultView::RenderMetafile(double inchesPerUnit) {

@@ -7,6 +7,7 @@
 
 #include "GraphicMap.h"
 #include "Printout.h"
+#include "RtfBuilder.h"
 #include "TextMapModel.h"
 #include "View.h"
 
@@ -16,8 +17,10 @@
 #include <QSize>
 
 #include <climits>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -52,6 +55,10 @@ public:
     void DrawResults(fw::DC& dc, const fw::PrintInfo* info, int bandTop = 0, int bandBottom = INT_MAX);
     std::string WriteText();
     std::string WriteRtf();
+    // The same renderings handed to the sink piece by piece, as a file save writes them; false when the sink
+    // refused a piece.
+    bool WriteText(const std::function<bool(std::string_view)>& sink);
+    bool WriteRtf(const std::function<bool(std::string_view)>& sink);
     // The whole picture as an enhanced metafile at the given inches per layout unit, y down.
     QByteArray RenderMetafile(double inchesPerUnit);
     // Writes the same metafile straight into a file as it is drawn (replaced only when all of it is written).
@@ -64,7 +71,7 @@ public:
     void PrintHeader(fw::DC& dc, fw::PrintInfo& info);
     void PrintFooter(fw::DC& dc, fw::PrintInfo& info);
 
-    const MapRows& Rows() const { return m_rows; }
+    const MapRowStore& Rows() const { return m_rows; }
     const std::vector<std::int32_t>& PageBreaks() const { return m_pageBreaks; }
     const GraphicMapGeometry& Map() const { return m_map; }
     QSize TotalSize() const { return m_sizeTotal; }
@@ -97,6 +104,7 @@ private:
     void UpdateScrollBars();
     void DrawMap(fw::DC& dc, int dy);
     void DrawRows(fw::DC& dc, std::size_t first, std::size_t end, int top, int bandTop, int bandBottom);
+    RtfBuilder RtfForPrintFont() const;
     bool ShowsMap() const;
     // The rows a printed page holds: [first, end).
     std::pair<std::size_t, std::size_t> PageRows(int page) const;
@@ -107,7 +115,7 @@ private:
     QFont m_boldFont;
     QFont m_interfaceBold;
     std::vector<std::int32_t> m_pageBreaks;
-    MapRows m_rows;
+    MapRowStore m_rows;
     GraphicMapGeometry m_map;
     QString m_strMapTitle, m_strMapLength;
     QPoint m_ptTitle, m_ptLength;

@@ -7,7 +7,13 @@
 #include "Translation.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
+#include <new>
+
+#include <sys/mman.h>
 
 namespace {
 
@@ -36,7 +42,11 @@ void PlaceRun(MapRows& rows, MapRun run) {
             return;
         }
     }
-    rows.push_back(MapRow{std::move(run)});
+    // A crowded line stacks many rows of several names each: room for a few at once saves regrowing.
+    MapRow row;
+    row.reserve(8);
+    row.push_back(std::move(run));
+    rows.push_back(std::move(row));
 }
 
 // One mark per distinct column; the columns are sorted on their own so the runs are made once, at their size.
@@ -58,7 +68,117 @@ MapRow MarkRow(const MapRows& rows) {
     return marks;
 }
 
+// Both kinds of rows take a row the same way.
+void StartRow(MapRows& rows) {
+    rows.emplace_back();
+}
+void StartRow(MapRowStore& rows) {
+    rows.StartRow();
+}
+void AddRun(MapRows& rows, std::string_view text, std::int32_t column, std::uint8_t style) {
+    rows.back().push_back(MapRun{std::string(text), column, style});
+}
+void AddRun(MapRowStore& rows, std::string_view text, std::int32_t column, std::uint8_t style) {
+    rows.AddRun(text, column, style);
+}
+void AppendRow(MapRows& rows, MapRow&& row) {
+    rows.push_back(std::move(row));
+}
+void AppendRow(MapRowStore& rows, const MapRow& row) {
+    rows.push_back(row);
+}
+
 } // namespace
+
+// Mapped directly, on a 2 MB boundary, so that a chunk is exactly one huge page and its untouched pages cost
+// nothing.
+template <class T> void MapChunks<T>::Grow() {
+    void* raw = ::mmap(nullptr, 2 * kChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        throw std::bad_alloc();
+    const auto begin = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t aligned = (begin + kChunkBytes - 1) & ~(std::uintptr_t{kChunkBytes} - 1);
+    if (aligned > begin)
+        ::munmap(raw, aligned - begin);
+    if (begin + 2 * kChunkBytes > aligned + kChunkBytes)
+        ::munmap(reinterpret_cast<void*>(aligned + kChunkBytes), begin + 2 * kChunkBytes - aligned - kChunkBytes);
+    void* chunk = reinterpret_cast<void*>(aligned);
+    if (!m_chunks.empty())
+        ::madvise(chunk, kChunkBytes, MADV_HUGEPAGE);
+    m_chunks.push_back(static_cast<T*>(chunk));
+}
+
+template <class T> void MapChunks<T>::clear() {
+    for (T* chunk : m_chunks)
+        ::munmap(chunk, kChunkBytes);
+    m_chunks.clear();
+    m_size = 0;
+}
+
+template class MapChunks<char>;
+template class MapChunks<std::uint32_t>;
+template class MapChunks<MapRowStore::Run>;
+
+void MapRowStore::AddRun(std::string_view text, std::int32_t column, std::uint8_t style) {
+    while (text.size() > kMaxRunText) {
+        AddRun(text.substr(0, kMaxRunText), column, style);
+        text.remove_prefix(kMaxRunText);
+        column += static_cast<std::int32_t>(kMaxRunText);
+    }
+    const std::size_t offset = m_chars.Claim(text.size());
+    if (!text.empty())
+        std::memcpy(m_chars.At(offset), text.data(), text.size());
+    Run run;
+    run.offsetLow = static_cast<std::uint32_t>(offset);
+    run.offsetHigh = static_cast<std::uint8_t>(offset >> 32);
+    run.style = style;
+    run.length = static_cast<std::uint16_t>(text.size());
+    run.column = column;
+    m_runs.push_back(run);
+}
+
+void MapRowStore::push_back(const MapRow& row) {
+    StartRow();
+    for (const MapRun& run : row)
+        AddRun(run.text, run.column, run.style);
+}
+
+void MapRowStore::clear() {
+    m_chars.clear();
+    m_runs.clear();
+    m_rowStarts.clear();
+}
+
+std::size_t MapRowStore::HeapBytes() const {
+    return m_chars.HeapBytes() + m_runs.HeapBytes() + m_rowStarts.HeapBytes();
+}
+
+MapRows MapRowStore::ToRows() const {
+    MapRows rows;
+    rows.reserve(size());
+    for (std::size_t i = 0; i < size(); ++i)
+        rows.push_back((*this)[i].ToRow());
+    return rows;
+}
+
+MapRow MapRowStore::Row::ToRow() const {
+    MapRow row;
+    row.reserve(size());
+    for (const MapRunView run : *this)
+        row.push_back(MapRun{std::string(run.text), run.column, run.style});
+    return row;
+}
+
+bool MapRowStore::Row::operator==(const MapRow& row) const {
+    if (row.size() != size())
+        return false;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        const MapRunView run = (*this)[i];
+        if (run.text != row[i].text || run.column != row[i].column || run.style != row[i].style)
+            return false;
+    }
+    return true;
+}
 
 MapRow EmptyMapRow() {
     return MapRow{MapRun{}};
@@ -71,6 +191,19 @@ std::int32_t WidestRow(const MapRows& rows) {
     for (const MapRow& row : rows) {
         const bool empty = row.empty() || (row.size() == 1 && row[0].text.empty());
         widest = std::max(widest, empty ? -1 : EndColumn(row.back()));
+    }
+    return widest;
+}
+
+std::int32_t MapRowStore::WidestRow() const {
+    if (empty())
+        return 0;
+    std::int32_t widest = INT32_MIN;
+    for (std::size_t i = 0; i < size(); ++i) {
+        const Row row = (*this)[i];
+        const bool empty = row.empty() || (row.size() == 1 && row[0].text.empty());
+        const MapRunView last = empty ? MapRunView{} : row.back();
+        widest = std::max(widest, empty ? -1 : last.column + static_cast<std::int32_t>(last.text.size()));
     }
     return widest;
 }
@@ -227,44 +360,61 @@ void TextMapModel::PrepareLines() {
 
 void TextMapModel::NewBlock() {
     block = std::make_unique<MapBlock>(layout, residuesPerLine);
+    block->nameRows.reserve(16);
+    block->positionRows.reserve(16);
 }
 
-void TextMapModel::AddSequenceLine(MapRows& rows, const std::string& text, std::int64_t firstPosition,
+void TextMapModel::AddSequenceLine(MapRows& rows, std::string_view text, std::int64_t firstPosition,
                                    bool numberRight) const {
+    AppendSequenceLine(rows, text, firstPosition, numberRight);
+}
+
+void TextMapModel::AddSequenceLine(MapRowStore& rows, std::string_view text, std::int64_t firstPosition,
+                                   bool numberRight) const {
+    AppendSequenceLine(rows, text, firstPosition, numberRight);
+}
+
+template <class Rows>
+void TextMapModel::AppendSequenceLine(Rows& rows, std::string_view text, std::int64_t firstPosition,
+                                      bool numberRight) const {
     const std::int32_t f = layout.firstBlock;
     const std::int32_t b = layout.blockSize;
     const std::int32_t g = layout.gap;
     const std::int32_t r = residuesPerLine;
     const std::int32_t n = f >= r ? 0 : (r - f) / b + 1;
     const std::int32_t letters = static_cast<std::int32_t>(text.size());
-    MapRow row;
-    row.reserve(static_cast<std::size_t>(n) + 2);
-    row.push_back(MapRun{text.substr(0, static_cast<std::size_t>(std::min(f, letters))), 0, 0});
+    StartRow(rows);
+    AddRun(rows, text.substr(0, static_cast<std::size_t>(std::min(f, letters))), 0, 0);
     for (std::int32_t k = 0; f + static_cast<std::int64_t>(k) * b < letters; ++k) {
         const std::int32_t from = f + k * b;
-        row.push_back(MapRun{text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(b)),
-                             f + k * b + (k + 1) * g, 0});
+        AddRun(rows, text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(b)), f + k * b + (k + 1) * g,
+               0);
     }
-    if (numberRight)
-        row.push_back(MapRun{std::to_string(firstPosition + letters - 1), letters + g * n + 2, 0});
-    rows.push_back(std::move(row));
+    if (numberRight) {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, firstPosition + letters - 1).ptr;
+        AddRun(rows, std::string_view(digits, static_cast<std::size_t>(end - digits)), letters + g * n + 2, 0);
+    }
 }
 
-void TextMapModel::AppendNumberRows(MapRows& rows, std::int64_t lineStart, bool reversed) const {
-    MapRows numbers;
-    block->NumberRow(numbers, lineStart, static_cast<std::int64_t>(start) + length - 1);
-    if (reversed)
-        rows.insert(rows.end(), std::make_move_iterator(numbers.rbegin()), std::make_move_iterator(numbers.rend()));
-    else
-        rows.insert(rows.end(), std::make_move_iterator(numbers.begin()), std::make_move_iterator(numbers.end()));
+template <class Rows> void TextMapModel::AppendNumberRows(Rows& rows, std::int64_t lineStart, bool reversed) const {
+    block->NumberRow(m_numbers, lineStart, static_cast<std::int64_t>(start) + length - 1);
+    if (reversed) {
+        for (auto row = m_numbers.rbegin(); row != m_numbers.rend(); ++row)
+            AppendRow(rows, std::move(*row));
+    } else {
+        for (MapRow& row : m_numbers)
+            AppendRow(rows, std::move(row));
+    }
 }
 
-void TextMapModel::AppendComplementRow(MapRows& rows, const std::string& letters, std::int64_t lineStart,
+template <class Rows>
+void TextMapModel::AppendComplementRow(Rows& rows, std::string_view letters, std::int64_t lineStart,
                                        char asType) const {
-    std::string complement(letters.size(), ' ');
-    std::transform(letters.begin(), letters.end(), complement.begin(),
+    m_scratch.resize(letters.size());
+    std::transform(letters.begin(), letters.end(), m_scratch.begin(),
                    [asType](char c) { return ComplementBase(c, asType); });
-    AddSequenceLine(rows, complement, lineStart, false);
+    AppendSequenceLine(rows, m_scratch, lineStart, false);
 }
 
 // h counts the rows already on the page; a line that does not fit starts the next page, and a line taller than
@@ -284,6 +434,24 @@ void TextMapModel::FinishPages(std::int32_t h) {
 }
 
 MapRows& TextMapModel::BuildSiteMap(MapRows& rows) {
+    BuildSites(rows);
+    return rows;
+}
+
+MapRowStore& TextMapModel::BuildSiteMap(MapRowStore& rows) {
+    BuildSites(rows);
+    return rows;
+}
+
+void TextMapModel::BuildTranslationMap(MapRows& rows, int frames) {
+    BuildTranslation(rows, frames);
+}
+
+void TextMapModel::BuildTranslationMap(MapRowStore& rows, int frames) {
+    BuildTranslation(rows, frames);
+}
+
+template <class Rows> void TextMapModel::BuildSites(Rows& rows) {
     PrepareLines();
     const std::int32_t r = residuesPerLine;
     const bool haveSites = hitSet && !hitSet->siteOrder.empty();
@@ -311,30 +479,31 @@ MapRows& TextMapModel::BuildSiteMap(MapRows& rows) {
         }
         MapRow nameMarks = block->NameMarkRow();
         MapRow siteMarks = block->SiteMarkRow();
-        rows.insert(rows.end(), std::make_move_iterator(block->nameRows.rbegin()),
-                    std::make_move_iterator(block->nameRows.rend()));
+        for (auto row = block->nameRows.rbegin(); row != block->nameRows.rend(); ++row)
+            AppendRow(rows, std::move(*row));
         if (!nameMarks.empty())
-            rows.push_back(std::move(nameMarks));
+            AppendRow(rows, std::move(nameMarks));
         if (numbering == 0)
             AppendNumberRows(rows, lineStart, true);
-        const std::string letters = sequence.substr(static_cast<std::size_t>(r) * i, static_cast<std::size_t>(r));
-        AddSequenceLine(rows, letters, lineStart, numbering == 2);
+        const std::string_view letters =
+            std::string_view(sequence).substr(static_cast<std::size_t>(r) * i, static_cast<std::size_t>(r));
+        AppendSequenceLine(rows, letters, lineStart, numbering == 2);
         if (showComplement && (type == 'D' || type == 'G'))
             AppendComplementRow(rows, letters, lineStart, type);
         if (numbering == 1)
             AppendNumberRows(rows, lineStart, false);
         if (!siteMarks.empty())
-            rows.push_back(std::move(siteMarks));
-        rows.insert(rows.end(), std::make_move_iterator(block->positionRows.begin()),
-                    std::make_move_iterator(block->positionRows.end()));
-        rows.push_back(EmptyMapRow());
+            AppendRow(rows, std::move(siteMarks));
+        for (MapRow& row : block->positionRows)
+            AppendRow(rows, std::move(row));
+        StartRow(rows);
+        AddRun(rows, {}, 0, 0);
         CountPage(h, static_cast<std::int32_t>(rows.size() - rowsBefore));
     }
     FinishPages(h);
-    return rows;
 }
 
-void TextMapModel::BuildTranslationMap(MapRows& rows, int frames) {
+template <class Rows> void TextMapModel::BuildTranslation(Rows& rows, int frames) {
     if (!codonTable)
         return;
     PrepareLines();
@@ -352,14 +521,14 @@ void TextMapModel::BuildTranslationMap(MapRows& rows, int frames) {
     }
     const std::int32_t r = residuesPerLine;
     auto pieceOf = [&](int frame, std::int32_t line) {
-        const std::string& text = frameTexts[static_cast<std::size_t>(frame)];
+        const std::string_view text = frameTexts[static_cast<std::size_t>(frame)];
         const std::size_t from = static_cast<std::size_t>(r) * line;
-        return from < text.size() ? text.substr(from, static_cast<std::size_t>(r)) : std::string();
+        return from < text.size() ? text.substr(from, static_cast<std::size_t>(r)) : std::string_view();
     };
-    auto addFrame = [&](MapRows& out, int frame, std::int32_t line, std::int64_t lineStart) {
+    auto addFrame = [&](Rows& out, int frame, std::int32_t line, std::int64_t lineStart) {
         if (frame < frames) {
-            if (std::string piece = pieceOf(frame, line); !piece.empty())
-                AddSequenceLine(out, piece, lineStart, false);
+            if (const std::string_view piece = pieceOf(frame, line); !piece.empty())
+                AppendSequenceLine(out, piece, lineStart, false);
         }
     };
     std::int32_t h = 0;
@@ -375,8 +544,9 @@ void TextMapModel::BuildTranslationMap(MapRows& rows, int frames) {
         NewBlock();
         if (numbering == 0)
             AppendNumberRows(rows, lineStart, true);
-        const std::string letters = sequence.substr(static_cast<std::size_t>(r) * i, static_cast<std::size_t>(r));
-        AddSequenceLine(rows, letters, lineStart, numbering == 2);
+        const std::string_view letters =
+            std::string_view(sequence).substr(static_cast<std::size_t>(r) * i, static_cast<std::size_t>(r));
+        AppendSequenceLine(rows, letters, lineStart, numbering == 2);
         if (showComplement)
             AppendComplementRow(rows, letters, lineStart, 'D');
         if (numbering == 1)
@@ -385,7 +555,8 @@ void TextMapModel::BuildTranslationMap(MapRows& rows, int frames) {
             for (int frame : {3, 4, 5})
                 addFrame(rows, frame, i, lineStart);
         }
-        rows.push_back(EmptyMapRow());
+        StartRow(rows);
+        AddRun(rows, {}, 0, 0);
         CountPage(h, static_cast<std::int32_t>(rows.size() - rowsBefore));
     }
     FinishPages(h);

@@ -236,7 +236,7 @@ TEST_F(AnalysisWindows, TranslationWindowFramesAgreeWithBiopython) {
         CResultView* window = result->GetResultView();
         ASSERT_NE(window, nullptr);
         window->viewport()->repaint();
-        const MapRows& rows = window->Rows();
+        const MapRows rows = window->Rows().ToRows();
         ASSERT_FALSE(rows.empty());
         // Each line: frame rows, number rows, the sequence, its complement, frame rows, an empty row.
         auto digits = [](const MapRow& row) {

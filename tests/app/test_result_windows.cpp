@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
 #include <QPrinter>
@@ -29,6 +30,12 @@
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <random>
 
 using namespace apptest;
 
@@ -352,3 +359,91 @@ TEST_F(ResultWindows, PrintedPages) {
 }
 
 } // namespace
+
+// A random sequence of that many letters scanned with the default enzymes, as a genome-sized window is.
+Scan ScanRandom(std::size_t length, char topology) {
+    std::mt19937 random(20261216);
+    std::string sequence(length, 'A');
+    for (char& c : sequence)
+        c = "GATC"[random() & 3];
+    SiteList list;
+    list.path = TARVELLE_DATA_DIR "/Enzymes/default.txt";
+    list.Load();
+    auto set = std::make_shared<SiteHitSet>();
+    ScanRestrictionSites(sequence, 'D', topology, list, *set, 2 | 4 | 8 | 64 | 128 | 512 | 1024 | 2048);
+    return {sequence, set};
+}
+
+std::size_t ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    long long size = 0, resident = 0;
+    statm >> size >> resident;
+    return static_cast<std::size_t>(resident) * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// The rows of a crowded window cost a few bytes a run, so a genome's window fits in memory (the fault held each
+// row as a vector and each run as a string: over 90 bytes a run, 1.1 GB for a 1 Mb window).
+TEST_F(ResultWindows, RowsOfALargeWindowCostAFewBytesARun) {
+    const Scan scan = ScanRandom(200'000, 'L');
+    CResultDoc* doc = theApp.OpenResultDocument();
+    ASSERT_NE(doc, nullptr);
+    doc->SetResults(scan.sequence, 1, static_cast<std::int32_t>(scan.sequence.size()), 2 | 8, 0x5000, scan.hits, 'D',
+                    'L', nullptr, 1);
+    doc->SetTitle("Restriction Map - random");
+    CResultView* view = doc->GetResultView();
+    const std::size_t before = ResidentBytes();
+    ASSERT_TRUE(view->LayOut());
+    const std::size_t after = ResidentBytes();
+    const std::size_t grown = after - std::min(before, after);
+    std::size_t runs = 0;
+    for (std::size_t i = 0; i < view->Rows().size(); ++i)
+        runs += view->Rows()[i].size();
+    ASSERT_GT(runs, 1'000'000u);
+    // A run's record (12 bytes), its letters and its row's share, with the last chunks not yet full.
+    EXPECT_LT(static_cast<double>(grown) / static_cast<double>(runs), 24.0)
+        << grown << " bytes for " << runs << " runs";
+}
+
+// The saved text and RTF of a window many pieces long are the renderings byte for byte, and a save never holds
+// the file whole: under an address-space limit far below the RTF's size the save still succeeds (the fault built
+// the whole file in memory first).
+TEST_F(ResultWindows, LargeSavesAreWrittenInPiecesAndMatchTheRenderings) {
+    const Scan scan = ScanRandom(120'000, 'C');
+    CResultView* view = Open(scan, 2 | 8, 0x5000, 'C', "Restriction Map - random");
+    ASSERT_NE(view, nullptr);
+    CResultDoc* doc = view->GetDocument();
+    std::string rtf = view->WriteRtf();
+    std::string text = view->WriteText();
+    ASSERT_GT(rtf.size(), 20u << 20);
+    ASSERT_TRUE(doc->OnSaveDocument(folder.filePath("large.rtf")));
+    ASSERT_TRUE(doc->OnSaveDocument(folder.filePath("large.txt")));
+    EXPECT_TRUE(ReadAll(folder.filePath("large.rtf")).toStdString() == rtf);
+    EXPECT_TRUE(ReadAll(folder.filePath("large.txt")).toStdString() == text);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // Sanitizers reserve address space of their own; elsewhere the limit counts only what the save maps.
+    const std::size_t rtfSize = rtf.size();
+    std::string().swap(rtf);
+    std::string().swap(text);
+    long pages = 0, resident = 0;
+    {
+        std::ifstream statm("/proc/self/statm");
+        statm >> pages >> resident;
+    }
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_AS, &old), 0);
+    rlimit limited = old;
+    limited.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + rtfSize / 3;
+    if (old.rlim_cur != RLIM_INFINITY && old.rlim_cur < limited.rlim_cur)
+        limited.rlim_cur = old.rlim_cur;
+    ASSERT_EQ(::setrlimit(RLIMIT_AS, &limited), 0);
+    bool saved = false;
+    try {
+        saved = doc->OnSaveDocument(folder.filePath("limited.rtf"));
+    } catch (const std::bad_alloc&) {
+        saved = false;
+    }
+    ::setrlimit(RLIMIT_AS, &old);
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(static_cast<std::size_t>(QFileInfo(folder.filePath("limited.rtf")).size()), rtfSize);
+#endif
+}
