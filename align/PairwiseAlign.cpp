@@ -1,5 +1,7 @@
 #include "PairwiseAlign.h"
 
+#include "ParallelTeam.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
@@ -7,7 +9,7 @@
 
 namespace {
 
-// Halves smaller than this run in the calling thread: a parallel region costs more than it saves.
+// Halves smaller than this run in the calling thread: handing one to another thread costs more than it saves.
 constexpr std::int64_t kParallelHalfCells = 16384;
 
 // Values of the 32-bit passes stay below this magnitude; sums of two rows and a gap opening still fit.
@@ -558,13 +560,7 @@ template <class S> DpScore PairAligner::DiffV(int A, int B, int M, int N, DpScor
     }
     const bool parallel = parallelHalves && static_cast<std::int64_t>(M) * N >= kParallelHalfCells;
     if (parallel) {
-#pragma omp parallel sections num_threads(2)
-        {
-#pragma omp section
-            fitsH = half(forward, startH, &H);
-#pragma omp section
-            fitsR = half(reverse, startR, &R);
-        }
+        ParallelInvoke([&] { fitsH = half(forward, startH, &H); }, [&] { fitsR = half(reverse, startR, &R); });
     } else {
         fitsH = half(forward, startH, &H);
         fitsR = half(reverse, startR, &R);
@@ -645,13 +641,8 @@ template <class T, bool Narrow> DpScore PairAligner::DiffT(int A, int B, int M, 
     // The two halves read the same sequences and write separate rows, so either order gives one result.
     const bool parallel = parallelHalves && static_cast<std::int64_t>(M) * N >= kParallelHalfCells;
     if (parallel) {
-#pragma omp parallel sections num_threads(2)
-        {
-#pragma omp section
-            ForwardHalf<T, Narrow>(A, B, mid, N, tb);
-#pragma omp section
-            ReverseHalf<T, Narrow>(A, B, M, mid, N, te);
-        }
+        ParallelInvoke([&] { ForwardHalf<T, Narrow>(A, B, mid, N, tb); },
+                       [&] { ReverseHalf<T, Narrow>(A, B, M, mid, N, te); });
     } else {
         ForwardHalf<T, Narrow>(A, B, mid, N, tb);
         ReverseHalf<T, Narrow>(A, B, M, mid, N, te);

@@ -40,7 +40,7 @@ struct PairAligner {
     std::vector<int> displacements; // entry 0 unused: 0 match, +k k residues of 2, -k k residues of 1
     int lastDisplacement = 0;
     std::atomic<int>* progress = nullptr; // written once per dynamic-programming row; null: silent
-    bool parallelHalves = false;          // run the two halves of Diff as OpenMP sections
+    bool parallelHalves = false;          // run the two halves of Diff side by side
     // Width of the 16-bit rows: -1 the widest this processor has, 0 none (the wide rows only, as before
     // they came), or 8, 16 or 32 lanes where built and supported. Results are the same for every width.
     int simdLanes = -1;

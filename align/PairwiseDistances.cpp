@@ -1,9 +1,12 @@
 // Pairwise stage: a local alignment of every pair, its percent identity, and the distance matrix.
 #include "AlignEngine.h"
 
+#include "ParallelTeam.h"
+
 #include <algorithm>
+#include <atomic>
+#include <climits>
 #include <cmath>
-#include <omp.h>
 #include <utility>
 
 namespace {
@@ -84,7 +87,7 @@ int CAlignEngine::PairwiseAlign() {
 
     // Pairs are independent and each writes only its own two cells; the first thread alone reports, so a
     // serial run shows every text and percentage in order. One pair splits its halves over two threads.
-    const bool parallelPairs = pairCount > 1 && omp_get_max_threads() > 1;
+    const bool parallelPairs = pairCount > 1 && ParallelThreads() > 1;
     // On several threads a thread takes every pair of one second sequence at once and builds that
     // sequence's score profile once; the groups with the most work go first, so none is left for last.
     std::vector<int> groups;
@@ -120,18 +123,18 @@ int CAlignEngine::PairwiseAlign() {
         m_lastDisplacement = aligner.lastDisplacement;
         m_pairIdentity = RecordIdentity(aligner, i, j);
     };
-#pragma omp parallel if (parallelPairs)
-    {
+    std::atomic<std::int64_t> nextGroup{0};
+    const int threads = parallelPairs ? static_cast<int>(std::min<std::int64_t>(groupCount, INT_MAX)) : 1;
+    ParallelTeam(threads, [&](int member, int) {
         PairAligner aligner;
         aligner.scores = m_pairScores.get();
         aligner.simdLanes = m_pairSimdLanes;
         aligner.Allocate(rowLength);
-        aligner.parallelHalves = !parallelPairs && omp_get_max_threads() > 1;
-        const bool report = omp_get_thread_num() == 0;
+        aligner.parallelHalves = !parallelPairs && ParallelThreads() > 1;
+        const bool report = member == 0;
         aligner.progress = report ? m_progress.get() : nullptr;
         if (parallelPairs) {
-#pragma omp for schedule(dynamic, 1)
-            for (std::int64_t g = 0; g < groupCount; ++g) {
+            for (std::int64_t g = nextGroup++; g < groupCount; g = nextGroup++) {
                 const int j = groups[static_cast<std::size_t>(g)];
                 for (int i = 1; i < j; ++i) {
                     MeasurePair(aligner, i, j, report, i > 1);
@@ -147,7 +150,7 @@ int CAlignEngine::PairwiseAlign() {
                     keepLast(aligner, i, j);
             }
         }
-    }
+    });
     return 1;
 }
 

@@ -2,10 +2,11 @@
 // a score profile and a count profile), aligned by divide and conquer; the path's gaps go into the rows.
 #include "AlignEngine.h"
 
+#include "ParallelTeam.h"
+
 #include <algorithm>
 #include <array>
 #include <iostream>
-#include <omp.h>
 
 namespace {
 
@@ -97,16 +98,20 @@ void CAlignEngine::CalcGapCoefficients(int firstRow, int lastRow, std::vector<in
 
     std::vector<int> residueValues(static_cast<std::size_t>(length), 0);
     if (!m_isNucleotide && residueSpecific) {
-#pragma omp parallel for schedule(static) if (static_cast <std::int64_t>(length) * n >= kParallelBuildCells)
-        for (int c = 0; c < length; ++c) {
-            int sum = 0;
-            for (int r = firstRow; r <= lastRow; ++r) {
-                const int code = codeAt(r, c);
-                if (isResidue(code) && kResidueGapValues[code] >= 0)
-                    sum += 200 - kResidueGapValues[code];
-            }
-            residueValues[c] = sum / n;
-        }
+        ParallelForRanges(
+            length,
+            [&](std::int64_t from, std::int64_t to) {
+                for (auto c = static_cast<int>(from); c < to; ++c) {
+                    int sum = 0;
+                    for (int r = firstRow; r <= lastRow; ++r) {
+                        const int code = codeAt(r, c);
+                        if (isResidue(code) && kResidueGapValues[code] >= 0)
+                            sum += 200 - kResidueGapValues[code];
+                    }
+                    residueValues[c] = sum / n;
+                }
+            },
+            static_cast<std::int64_t>(length) * n >= kParallelBuildCells);
     }
     std::vector<int> hydrophilic(static_cast<std::size_t>(length), 0);
     if (!m_isNucleotide && hydrophilicOn)
@@ -179,8 +184,7 @@ void CAlignEngine::BuildScoreProfile(Profile& profile, const std::vector<int>& g
     const float weightSum = static_cast<float>(total > 0 ? total : 1);
     const auto& W = m_scoreMatrix;
     // Columns are independent: each reads the rows and writes its own profile row.
-#pragma omp parallel for schedule(static) if (static_cast <std::int64_t>(length) * n >= kParallelBuildCells)
-    for (int c = 0; c < length; ++c) {
+    const auto column = [&](int c) {
         std::array<std::int64_t, kScoreMatrixSize> counts{};
         for (int r = firstRow; r <= lastRow; ++r) {
             if (c >= m_workLengths[r])
@@ -196,7 +200,7 @@ void CAlignEngine::BuildScoreProfile(Profile& profile, const std::vector<int>& g
                 row[r] = W[r][g1];
             row[g1] = W[g1][g1];
             row[g2] = W[g2][g1];
-            continue;
+            return;
         }
         const auto scoreFor = [&](int target) {
             std::int64_t sum = 0;
@@ -209,7 +213,14 @@ void CAlignEngine::BuildScoreProfile(Profile& profile, const std::vector<int>& g
             row[r] = scoreFor(r);
         row[g1] = scoreFor(g1);
         row[g2] = scoreFor(g2);
-    }
+    };
+    ParallelForRanges(
+        length,
+        [&](std::int64_t from, std::int64_t to) {
+            for (auto c = static_cast<int>(from); c < to; ++c)
+                column(c);
+        },
+        static_cast<std::int64_t>(length) * n >= kParallelBuildCells);
 }
 
 void CAlignEngine::BuildCountProfile(Profile& profile, const std::vector<int>& weights, int length, int firstRow,
@@ -219,22 +230,26 @@ void CAlignEngine::BuildCountProfile(Profile& profile, const std::vector<int>& w
         total += weights[r];
     const float weightSum = static_cast<float>(total > 0 ? total : 1);
     const std::int64_t cells = static_cast<std::int64_t>(length) * (lastRow - firstRow + 1);
-#pragma omp parallel for schedule(static) if (cells >= kParallelBuildCells)
-    for (int c = 0; c < length; ++c) {
-        std::array<std::int64_t, kScoreMatrixSize> counts{};
-        for (int r = firstRow; r <= lastRow; ++r) {
-            if (c >= m_workLengths[r])
-                continue;
-            const int code = static_cast<unsigned char>(m_workRows[r][static_cast<std::size_t>(c)]);
-            if (code <= m_maxResidueCode || code == m_gapCode1 || code == m_gapCode2)
-                counts[code] += weights[r];
-        }
-        auto& row = profile[static_cast<std::size_t>(c) + 1];
-        for (int code = 0; code <= m_maxResidueCode; ++code)
-            row[code] = static_cast<int>(static_cast<float>(counts[code] * 10) / weightSum);
-        row[m_gapCode1] = static_cast<int>(static_cast<float>(counts[m_gapCode1] * 10) / weightSum);
-        row[m_gapCode2] = static_cast<int>(static_cast<float>(counts[m_gapCode2] * 10) / weightSum);
-    }
+    ParallelForRanges(
+        length,
+        [&](std::int64_t from, std::int64_t to) {
+            for (auto c = static_cast<int>(from); c < to; ++c) {
+                std::array<std::int64_t, kScoreMatrixSize> counts{};
+                for (int r = firstRow; r <= lastRow; ++r) {
+                    if (c >= m_workLengths[r])
+                        continue;
+                    const int code = static_cast<unsigned char>(m_workRows[r][static_cast<std::size_t>(c)]);
+                    if (code <= m_maxResidueCode || code == m_gapCode1 || code == m_gapCode2)
+                        counts[code] += weights[r];
+                }
+                auto& row = profile[static_cast<std::size_t>(c) + 1];
+                for (int code = 0; code <= m_maxResidueCode; ++code)
+                    row[code] = static_cast<int>(static_cast<float>(counts[code] * 10) / weightSum);
+                row[m_gapCode1] = static_cast<int>(static_cast<float>(counts[m_gapCode1] * 10) / weightSum);
+                row[m_gapCode2] = static_cast<int>(static_cast<float>(counts[m_gapCode2] * 10) / weightSum);
+            }
+        },
+        cells >= kParallelBuildCells);
 }
 
 // Column scores of one row of profile 1 against count rows of profile 2 from first, out[t] for row first + t:
@@ -273,11 +288,7 @@ public:
         if (m_ahead)
             m_blocks.resize(2 * static_cast<std::size_t>(kBlockRows) * static_cast<std::size_t>(N));
     }
-    ~HalfScores() {
-        if (m_ahead) {
-#pragma omp taskwait
-        }
-    }
+    ~HalfScores() { m_next.Join(); }
     HalfScores(const HalfScores&) = delete;
     HalfScores& operator=(const HalfScores&) = delete;
 
@@ -290,15 +301,15 @@ public:
         const int block = t / kBlockRows;
         if (t % kBlockRows == 0) {
             // The block ahead is written while this one is read, so its storage is free again here.
-#pragma omp taskwait
+            m_next.Join();
             if (block == 0)
                 Score(0, std::min(kBlockRows, m_count), Block(0));
             const int next = (block + 1) * kBlockRows;
             if (next < m_count) {
-                std::int32_t* out = Block(block + 1);
-                const int rows = std::min(kBlockRows, m_count - next);
-#pragma omp task default(shared) firstprivate(next, rows, out)
-                Score(next, rows, out);
+                m_nextRow = next;
+                m_nextRows = std::min(kBlockRows, m_count - next);
+                m_nextOut = Block(block + 1);
+                m_next.Start(m_scoreNext);
             }
         }
         return Block(block) + static_cast<std::size_t>(t % kBlockRows) * static_cast<std::size_t>(m_N);
@@ -323,6 +334,14 @@ private:
     std::int32_t* m_single;
     bool m_ahead;
     std::vector<std::int32_t> m_blocks;
+    // The block being scored ahead; the work outlives every Start, as ForkedWork needs.
+    int m_nextRow = 0, m_nextRows = 0;
+    std::int32_t* m_nextOut = nullptr;
+    struct ScoreNext {
+        HalfScores* self;
+        void operator()() const { self->Score(self->m_nextRow, self->m_nextRows, self->m_nextOut); }
+    } m_scoreNext{this};
+    ForkedWork m_next;
 };
 
 void CAlignEngine::PackProfiles() {
@@ -550,13 +569,8 @@ DpScore CAlignEngine::ProfileDiff(int A, int B, int M, int N, int go1, int go2) 
     DpScore score = 0;
     // Pieces are pure functions of their corners, each writing its own rows and steps, so the steps come
     // out the same however the pieces are spread over threads.
-    if (static_cast<std::int64_t>(M) * N >= kParallelProfileCells && omp_get_max_threads() > 1) {
-#pragma omp parallel
-#pragma omp single
-        score = ProfileDiffSteps(A, B, M, N, go1, go2, m_profileRows, steps, true);
-    } else {
-        score = ProfileDiffSteps(A, B, M, N, go1, go2, m_profileRows, steps, false);
-    }
+    const bool tasks = static_cast<std::int64_t>(M) * N >= kParallelProfileCells && ParallelThreads() > 1;
+    score = ProfileDiffSteps(A, B, M, N, go1, go2, m_profileRows, steps, tasks);
     for (int step : steps) {
         if (step == 0)
             RecordProfileMatch();
@@ -610,10 +624,8 @@ DpScore CAlignEngine::ProfileDiffSteps(int A, int B, int M, int N, int go1, int 
     const int mid = M / 2;
     // Separate rows for the two halves: the same result in either order or at once.
     if (tasks && static_cast<std::int64_t>(M) * N >= kParallelProfileCells) {
-#pragma omp task default(shared)
-        ProfileForwardHalf(A, B, mid, N, go1, rows, true);
-        ProfileReverseHalf(A, B, M, mid, N, go2, rows, true);
-#pragma omp taskwait
+        ParallelInvoke([&] { ProfileReverseHalf(A, B, M, mid, N, go2, rows, true); },
+                       [&] { ProfileForwardHalf(A, B, mid, N, go1, rows, true); });
     } else {
         ProfileForwardHalf(A, B, mid, N, go1, rows, false);
         ProfileReverseHalf(A, B, M, mid, N, go2, rows, false);
@@ -652,18 +664,14 @@ DpScore CAlignEngine::ProfileDiffSteps(int A, int B, int M, int N, int go1, int 
     const bool split = tasks && static_cast<std::int64_t>(M2) * N2 >= kParallelProfileCells &&
                        static_cast<std::int64_t>(mid1) * column >= kParallelProfileCells;
     if (split) {
-        // Both pieces as tasks (a taskwait inside one then waits for its own tasks alone); the second has
-        // rows of its own, and its steps follow the first's.
+        // The second piece has rows of its own, and its steps follow the first's.
         PathSteps second;
-#pragma omp task default(shared)
-        ProfileDiffSteps(A, B, mid1, column, 1, goEnd1, rows, steps, true);
-#pragma omp task default(shared)
-        {
-            ProfileRows own;
-            own.Reserve(static_cast<std::size_t>(N2) + 1);
-            ProfileDiffSteps(A2, B + column, M2, N2, goStart2, 1, own, second, true);
-        }
-#pragma omp taskwait
+        ParallelInvoke([&] { ProfileDiffSteps(A, B, mid1, column, 1, goEnd1, rows, steps, true); },
+                       [&] {
+                           ProfileRows own;
+                           own.Reserve(static_cast<std::size_t>(N2) + 1);
+                           ProfileDiffSteps(A2, B + column, M2, N2, goStart2, 1, own, second, true);
+                       });
         if (kind == 2)
             steps.push_back(-2);
         steps.insert(steps.end(), second.begin(), second.end());

@@ -5,12 +5,17 @@
 // `mafft --auto` on the same inputs when they are installed, scoring every result against the truth by
 // the sum-of-pairs measure. With --kinase it also times a kinase-like family (38 sequences of about 270
 // residues, as deep as a protein-kinase domain family) against `mafft --auto --thread 8` and prints the
-// ratio; --kinase-only skips the other inputs.
+// ratio, on a quiet machine and again beside a second job of 6 threads; --kinase-only skips the other
+// inputs. --threads times a generated family of 400 x 300 on one thread and on 8: processor time at 8
+// threads against 1 (goal at most 1.3x), then wall time at 8 threads beside a second job of 8 threads
+// that the benchmark starts itself, against its own quiet time (goal at most 2x).
 //
 //   bench_align [--keep DIR] [--sizes 50,100,200] [--length 300] [--no-peers] [--kinase | --kinase-only]
 //               [--lanes 32|16|8|0]      the pairwise stage's vector width (0: its wide rows only)
+//   bench_align --threads [--count 400] [--length 300] [--runs 3]
 //   bench_align --score TEST.fa TRUE.fa      sum-of-pairs score of one alignment against another
 #include "AlignEngine.h"
+#include "BenchLoad.h"
 
 #include <omp.h>
 
@@ -242,6 +247,7 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 struct Outcome {
     bool ran = false;
     double seconds = -1.0;
+    double cpu = -1.0; // processor time of the process (ours) or of the peer's processes
     std::vector<Record> alignment;
 };
 
@@ -261,11 +267,13 @@ Outcome RunOurs(const std::vector<Record>& input, int threads) {
     engine.m_dnaGapOpen = engine.m_proteinGapOpen = 10.0f;
     engine.m_dnaGapExtend = engine.m_proteinGapExtend = 0.1f;
     const auto start = std::chrono::steady_clock::now();
+    const double cpuBefore = ProcessCpuSeconds();
     Outcome out;
     out.ran = true;
     if (!engine.Run())
         return out;
     out.seconds = Seconds(start);
+    out.cpu = ProcessCpuSeconds() - cpuBefore;
     for (std::size_t r = 0; r < engine.m_outputIndex.size(); ++r)
         out.alignment.push_back({input[engine.m_outputIndex[r] - 1].name, engine.m_output[r]});
     return out;
@@ -283,11 +291,13 @@ bool OnPath(const std::string& tool) {
 
 Outcome RunPeer(const std::string& command, const fs::path& output) {
     const auto start = std::chrono::steady_clock::now();
+    const double cpuBefore = ChildrenCpuSeconds();
     Outcome out;
     out.ran = true;
     if (std::system(command.c_str()) != 0)
         return out;
     out.seconds = Seconds(start);
+    out.cpu = ChildrenCpuSeconds() - cpuBefore;
     out.alignment = ReadFasta(output);
     return out;
 }
@@ -317,36 +327,100 @@ double Median(std::vector<double> values) {
     return values.empty() ? -1.0 : values[values.size() / 2];
 }
 
-// Ours on 1 thread and on all cores, and `mafft --auto --thread 8`, medians of a few runs each.
+// Ours on 1 thread and on all cores, and `mafft --auto --thread 8`, medians of a few runs each, on the
+// machine as it is and beside a second job of 6 threads.
 void TimeKinaseFamily(const fs::path& work, bool mafft, int cores) {
     // Depth 1.2 puts the mean identity of the true pairs near 0.3, that of a protein-kinase domain family.
     const auto [input, truth] = MakeFamily(38, 270, 20240719u, 1.2);
     const fs::path in = work / "kinase.fa";
     WriteFasta(in, input, true);
-    std::vector<double> one, all, theirs;
-    double score = 0.0, theirScore = 0.0;
-    for (int run = 0; run < 5; ++run) {
-        one.push_back(RunOurs(input, 1).seconds);
-        const Outcome parallel = RunOurs(input, cores);
-        all.push_back(parallel.seconds);
-        score = SumOfPairs(parallel.alignment, truth);
-    }
-    if (mafft) {
-        const fs::path out = work / "kinase.mafft.fa";
-        for (int run = 0; run < 3; ++run) {
-            const Outcome f =
-                RunPeer("mafft --auto --thread 8 '" + in.string() + "' > '" + out.string() + "' 2>/dev/null", out);
-            theirs.push_back(f.seconds);
-            if (f.seconds > 0.0)
-                theirScore = SumOfPairs(f.alignment, truth);
+    for (int load : {0, 6}) {
+        const BackgroundLoad busy(load);
+        std::vector<double> one, all, allCpu, theirs, theirCpu;
+        double score = 0.0, theirScore = 0.0;
+        for (int run = 0; run < 5; ++run) {
+            one.push_back(RunOurs(input, 1).seconds);
+            const Outcome parallel = RunOurs(input, cores);
+            all.push_back(parallel.seconds);
+            allCpu.push_back(parallel.cpu);
+            score = SumOfPairs(parallel.alignment, truth);
+        }
+        if (mafft) {
+            const fs::path out = work / "kinase.mafft.fa";
+            for (int run = 0; run < 3; ++run) {
+                const Outcome f =
+                    RunPeer("mafft --auto --thread 8 '" + in.string() + "' > '" + out.string() + "' 2>/dev/null", out);
+                theirs.push_back(f.seconds);
+                theirCpu.push_back(f.cpu);
+                if (f.seconds > 0.0)
+                    theirScore = SumOfPairs(f.alignment, truth);
+            }
+        }
+        std::printf("kinase-like 38 x 270 (mean true identity %.3f), %s (load average %s):\n"
+                    "  ours %.3f s on 1 thread, %.3f s on %d (processor %.3f s; score %.3f)\n",
+                    MeanTrueIdentity(truth), load == 0 ? "machine as it is" : "beside a second job of 6 threads",
+                    LoadAverage().c_str(), Median(one), Median(all), cores, Median(allCpu), score);
+        if (mafft && Median(theirs) > 0.0) {
+            const double ratio = Median(theirs) / Median(all);
+            std::printf("  mafft --auto --thread 8 %.3f s (processor %.3f s; score %.3f); mafft / ours on %d: %.1fx"
+                        "   goal >= 5x%s  %s\n",
+                        Median(theirs), Median(theirCpu), theirScore, cores, ratio, load == 0 ? "" : " at load 6",
+                        ratio >= 5.0 ? "met" : "NOT MET");
         }
     }
-    std::printf("kinase-like 38 x 270 (mean true identity %.3f): ours %.3f s on 1 thread, %.3f s on %d (score %.3f)",
-                MeanTrueIdentity(truth), Median(one), Median(all), cores, score);
-    if (mafft && Median(theirs) > 0.0)
-        std::printf("; mafft --auto --thread 8 %.3f s (score %.3f); mafft / ours on %d: %.1fx", Median(theirs),
-                    theirScore, cores, Median(theirs) / Median(all), cores);
-    std::printf("\n");
+}
+
+// The generated family of `count` x `length` on one thread and on 8, medians of `runs` alternating runs:
+// processor time at 8 threads against 1, then wall time at 8 threads beside a second job of 8 threads
+// against the quiet runs. Every run's rows must equal the first's.
+void TimeThreads(int count, int length, int runs) {
+    const auto [input, truth] = MakeFamily(count, length, 20240501u + static_cast<unsigned>(count));
+    constexpr int kThreads = 8;
+    const Outcome reference = RunOurs(input, kThreads); // the team made before anything is timed
+    bool identical = !reference.alignment.empty();
+    const auto same = [&](const Outcome& o) {
+        identical =
+            identical && o.alignment.size() == reference.alignment.size() &&
+            std::equal(o.alignment.begin(), o.alignment.end(), reference.alignment.begin(),
+                       [](const Record& a, const Record& b) { return a.name == b.name && a.sequence == b.sequence; });
+    };
+    std::vector<double> oneWall, oneCpu, manyWall, manyCpu, busyWall, busyCpu;
+    const std::string quietLoad = LoadAverage();
+    for (int run = 0; run < runs; ++run) {
+        const Outcome one = RunOurs(input, 1);
+        const Outcome many = RunOurs(input, kThreads);
+        same(one);
+        same(many);
+        oneWall.push_back(one.seconds);
+        oneCpu.push_back(one.cpu);
+        manyWall.push_back(many.seconds);
+        manyCpu.push_back(many.cpu);
+    }
+    std::string busyLoad;
+    {
+        const BackgroundLoad busy(kThreads);
+        for (int run = 0; run < runs; ++run) {
+            const Outcome many = RunOurs(input, kThreads);
+            same(many);
+            busyWall.push_back(many.seconds);
+            busyCpu.push_back(many.cpu);
+        }
+        busyLoad = LoadAverage();
+    }
+    const double cpuRatio = Median(manyCpu) / Median(oneCpu);
+    const double busyRatio = Median(busyWall) / Median(manyWall);
+    std::printf("generated family %d x %d, medians of %d runs (load average %s before, %s beside the second job):\n",
+                count, length, runs, quietLoad.c_str(), busyLoad.c_str());
+    std::printf("  1 thread:                      wall %7.3f s   processor %7.3f s\n", Median(oneWall), Median(oneCpu));
+    std::printf("  %d threads:                     wall %7.3f s   processor %7.3f s\n", kThreads, Median(manyWall),
+                Median(manyCpu));
+    std::printf("  %d threads beside %d busy ones: wall %7.3f s   processor %7.3f s\n", kThreads, kThreads,
+                Median(busyWall), Median(busyCpu));
+    std::printf("  processor time, %d threads / 1:        %5.2fx   goal <= 1.3x  %s\n", kThreads, cpuRatio,
+                cpuRatio <= 1.3 ? "met" : "NOT MET");
+    std::printf("  wall time at %d threads, load %d / quiet: %5.2fx   goal <= 2x    %s\n", kThreads, kThreads,
+                busyRatio, busyRatio <= 2.0 ? "met" : "NOT MET");
+    std::printf("  rows identical at every thread count and load: %s\n", identical ? "yes" : "NO");
 }
 
 std::string Cell(const Outcome& o, bool withScore, const std::vector<Record>& truth) {
@@ -369,6 +443,8 @@ int main(int argc, char** argv) {
     int length = 300;
     bool peers = true;
     bool kinase = false, kinaseOnly = false;
+    bool threads = false;
+    int count = 400, runs = 3;
     fs::path keep;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -393,14 +469,25 @@ int main(int argc, char** argv) {
             kinase = true;
         } else if (arg == "--kinase-only") {
             kinase = kinaseOnly = true;
+        } else if (arg == "--threads") {
+            threads = true;
+        } else if (arg == "--count" && i + 1 < argc) {
+            count = std::stoi(argv[++i]);
+        } else if (arg == "--runs" && i + 1 < argc) {
+            runs = std::max(1, std::stoi(argv[++i]));
         } else {
             std::cerr << "usage: bench_align [--keep DIR] [--sizes 50,100,200] [--length 300] [--no-peers]"
                          " [--kinase | --kinase-only] [--lanes 32|16|8|0]\n"
+                         "       bench_align --threads [--count 400] [--length 300] [--runs 3]\n"
                          "       bench_align --score TEST.fa TRUE.fa\n";
             return 2;
         }
     }
 
+    if (threads) {
+        TimeThreads(count, length, runs);
+        return 0;
+    }
     const fs::path work = keep.empty() ? fs::temp_directory_path() / ("bench_align." + std::to_string(getpid())) : keep;
     fs::create_directories(work);
     const bool muscle = peers && OnPath("muscle");

@@ -7,9 +7,11 @@
 // copies are made before the clock starts, the lists are freed after it stops. Each figure is the median of
 // the runs, the thread counts taking turns run by run; the speed-up is against the one-thread median, and
 // the goal is 0.8 x N. Every run's values must equal the first one-thread run's, and the naive loop's where
-// they overlap.
+// they overlap. Beside the speed-ups, the processor time of the whole process at 8 threads against 1 (goal:
+// at most 1.3x; threads that spin while they wait show there).
 //
 //   bench_profiles [megabases] [runs]      (default 10 and 7)
+#include "BenchLoad.h"
 #include "NucleosomePositioning.h"
 #include "PropertyProfile.h"
 
@@ -199,15 +201,17 @@ int main(int argc, char** argv) {
     std::printf("   speed-up");
     for (std::size_t k = 1; k < threadCounts.size(); ++k)
         std::printf(" x%-4d", threadCounts[k]);
-    std::printf("  8 thr memory\n");
+    std::printf("  8 thr memory    processor 8 thr / 1\n");
 
     bool allEqual = true;
     bool allReached = true;
+    bool allLean = true;
     for (const Task& task : tasks) {
         const auto naiveStart = std::chrono::steady_clock::now();
         const std::vector<float> naive = task.naive();
         const double naiveTime = naiveScale * Seconds(naiveStart);
         std::vector<std::vector<double>> times(threadCounts.size());
+        std::vector<std::vector<double>> cpus(threadCounts.size());
         FloatValues first;
         bool equal = true;
         for (int r = 0; r < runs; ++r) {
@@ -215,8 +219,10 @@ int main(int argc, char** argv) {
                 std::string text = *task.text;
                 FloatValues out;
                 const auto start = std::chrono::steady_clock::now();
+                const double cpuStart = ProcessCpuSeconds();
                 task.run(std::move(text), out, threadCounts[k]);
                 times[k].push_back(Seconds(start));
+                cpus[k].push_back(ProcessCpuSeconds() - cpuStart);
                 if (first.empty())
                     first = out;
                 else if (out != first)
@@ -241,7 +247,10 @@ int main(int argc, char** argv) {
         }
         // What the 8-thread call moves: the text read, the values written.
         const double bytes = static_cast<double>(task.text->size() + first.size() * sizeof(float));
-        std::printf(" %6.1f GB/s%s\n", bytes / medians.back() / 1e9, equal ? "" : "   values differ");
+        const double cpuRatio = Median(cpus.back()) / Median(cpus.front());
+        allLean = allLean && cpuRatio <= 1.3;
+        std::printf(" %6.1f GB/s  %11.2fx%c%s\n", bytes / medians.back() / 1e9, cpuRatio, cpuRatio <= 1.3 ? ' ' : '!',
+                    equal ? "" : "   values differ");
     }
     std::printf("%-26s %9s", "reference: cached loop", "");
     std::vector<double> reference;
@@ -254,6 +263,8 @@ int main(int argc, char** argv) {
         std::printf(" %5.2f ", reference[0] / reference[k]);
     std::printf("  (no memory traffic: the machine's own ceiling)\n");
     std::printf("\n! marks a speed-up below 0.8 x N%s\n", allReached ? " (none)" : "");
+    std::printf("processor time at 8 threads / 1 thread: goal <= 1.3x, %s\n",
+                allLean ? "met by every call" : "NOT MET (!)");
     std::printf("values %s across thread counts and the naive loop\n", allEqual ? "identical" : "DIFFER");
     return allEqual ? 0 : 2;
 }

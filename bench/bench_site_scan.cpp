@@ -4,6 +4,9 @@
 // Reports the scan's median seconds and hits per second on all threads and on one (runs taking turns, 5 of
 // each by default), and the time of the merged position index rebuilt from the hits beside a comparison sort
 // of the same occurrences (the index must stay the cheap part). The scan's index must equal the rebuilt one.
+// Beside the times, the processor time of the whole process on all threads against one (goal: at most 1.3x;
+// threads that spin while they wait show there).
+#include "BenchLoad.h"
 #include "RecognitionSite.h"
 #include "SiteHits.h"
 #include "SiteScan.h"
@@ -64,8 +67,8 @@ int main(int argc, char** argv) {
     // Runs take turns on all threads and on one; the first run of each is the program's first scan, on memory
     // fresh from the system, as a user's first map is.
     const int threads = omp_get_max_threads();
-    std::vector<double> allTimes;
-    std::vector<double> oneTimes;
+    std::vector<double> allTimes, allCpu;
+    std::vector<double> oneTimes, oneCpu;
     SiteHitSet set;
     SiteHitSet serial;
     for (int r = 0; r < runs; ++r) {
@@ -73,8 +76,10 @@ int main(int argc, char** argv) {
             omp_set_num_threads(t);
             SiteHitSet scanned;
             const auto start = std::chrono::steady_clock::now();
+            const double cpuStart = ProcessCpuSeconds();
             ScanRestrictionSites(text, 'D', 'C', list, scanned, everyClass);
             (t == threads ? allTimes : oneTimes).push_back(Seconds(start));
+            (t == threads ? allCpu : oneCpu).push_back(ProcessCpuSeconds() - cpuStart);
             (t == threads ? set : serial) = std::move(scanned);
         }
     }
@@ -89,6 +94,10 @@ int main(int argc, char** argv) {
     };
     report("all threads", allTimes, 0.5);
     report("one thread", oneTimes, 2.0);
+    const double cpuRatio = Median(allCpu) / Median(oneCpu);
+    std::printf("processor time: %.3f s on %d threads, %.3f s on one: %.2fx   goal <= 1.3x  %s (load average %s)\n",
+                Median(allCpu), threads, Median(oneCpu), cpuRatio, cpuRatio <= 1.3 ? "met" : "NOT MET",
+                LoadAverage().c_str());
     if (serial.siteOrder != set.siteOrder || serial.hits != set.hits) {
         std::fprintf(stderr, "parallel and serial scans differ\n");
         return 1;

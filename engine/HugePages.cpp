@@ -1,5 +1,7 @@
 #include "HugePages.h"
 
+#include "ParallelTeam.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -7,9 +9,6 @@
 
 #if defined(__linux__)
 #include <sys/mman.h>
-#endif
-#if defined(_OPENMP)
-#include <omp.h>
 #endif
 
 void AdviseHugePages(const void* data, std::size_t bytes) {
@@ -29,16 +28,23 @@ void AdviseHugePages(const void* data, std::size_t bytes) {
 
 namespace {
 
-bool InParallelRegion() {
-#if defined(_OPENMP)
-    return omp_in_parallel() != 0;
-#else
-    return false;
-#endif
-}
-
 std::size_t WholeHugePages(std::size_t bytes) {
     return (bytes + kHugePage - 1) / kHugePage * kHugePage;
+}
+
+// Faults in the k-th 2 MB piece of a buffer of `bytes`.
+void Prefault(unsigned char* begin, std::size_t bytes, std::int64_t k) {
+    unsigned char* piece = begin + static_cast<std::size_t>(k) * kHugePage;
+    const std::size_t size = std::min(kHugePage, bytes - static_cast<std::size_t>(k) * kHugePage);
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    // The piece's own pages only, rounded inwards to whole pages; the edges are faulted by the fill.
+    const auto from = (reinterpret_cast<std::uintptr_t>(piece) + 4095) & ~std::uintptr_t{4095};
+    const auto to = (reinterpret_cast<std::uintptr_t>(piece) + size) & ~std::uintptr_t{4095};
+    if (to > from && madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE) == 0)
+        return;
+#endif
+    // Storage not yet holding values: zero bytes, as fresh memory reads.
+    std::memset(piece, 0, size);
 }
 
 } // namespace
@@ -60,19 +66,9 @@ void PrefaultInParallel(void* data, std::size_t bytes) {
         return;
     auto* begin = static_cast<unsigned char*>(data);
     const auto pieces = static_cast<std::int64_t>((bytes + kHugePage - 1) / kHugePage);
-    // Inside a parallel region (or with one thread) the pieces run on the calling thread.
-#pragma omp parallel for schedule(static) if (!InParallelRegion())
-    for (std::int64_t k = 0; k < pieces; ++k) {
-        unsigned char* piece = begin + static_cast<std::size_t>(k) * kHugePage;
-        const std::size_t size = std::min(kHugePage, bytes - static_cast<std::size_t>(k) * kHugePage);
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-        // The piece's own pages only, rounded inwards to whole pages; the edges are faulted by the fill.
-        const auto from = (reinterpret_cast<std::uintptr_t>(piece) + 4095) & ~std::uintptr_t{4095};
-        const auto to = (reinterpret_cast<std::uintptr_t>(piece) + size) & ~std::uintptr_t{4095};
-        if (to > from && madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE) == 0)
-            continue;
-#endif
-        // Storage not yet holding values: zero bytes, as fresh memory reads.
-        std::memset(piece, 0, size);
-    }
+    // Inside parallel work (or with one thread) the pieces run on the calling thread.
+    ParallelForRanges(pieces, [&](std::int64_t first, std::int64_t last) {
+        for (std::int64_t k = first; k < last; ++k)
+            Prefault(begin, bytes, k);
+    });
 }

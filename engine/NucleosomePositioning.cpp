@@ -1,6 +1,7 @@
 #include "NucleosomePositioning.h"
 
 #include "HugePages.h"
+#include "ParallelTeam.h"
 
 #include <algorithm>
 #include <cmath>
@@ -80,12 +81,16 @@ void RaiseProgress(std::atomic<int>& counter, int value) {
 // Class code of the step at each position as seen from inside a window (i > 0), where "GC" is keyed with the
 // letter before it. Position 0 can only be a window's first step, which the scorer classes itself.
 void ClassifySteps(const unsigned char* text, std::int64_t steps, std::uint8_t* codes) {
-#pragma omp parallel for schedule(static) if (steps > kChunk * 16)
-    for (std::int64_t p = 0; p < steps; ++p) {
-        const std::uint8_t a = kBaseCode[text[p]];
-        const std::uint8_t b = kBaseCode[text[p + 1]];
-        codes[p] = (a == kG && b == kC && p > 0) ? g_gcClassAfter[kBaseCode[text[p - 1]]] : g_pairClass[a][b];
-    }
+    ParallelForRanges(
+        steps,
+        [&](std::int64_t from, std::int64_t to) {
+            for (std::int64_t p = from; p < to; ++p) {
+                const std::uint8_t a = kBaseCode[text[p]];
+                const std::uint8_t b = kBaseCode[text[p + 1]];
+                codes[p] = (a == kG && b == kC && p > 0) ? g_gcClassAfter[kBaseCode[text[p - 1]]] : g_pairClass[a][b];
+            }
+        },
+        steps > kChunk * 16);
 }
 
 void ScoreWindows(const unsigned char* text, const std::uint8_t* codes, std::int64_t windows, float* out,
@@ -93,8 +98,7 @@ void ScoreWindows(const unsigned char* text, const std::uint8_t* codes, std::int
     const std::int64_t chunks = (windows + kChunk - 1) / kChunk;
     std::atomic<std::int64_t> begun{0};
     // A short text is scored faster than a thread team wakes up.
-#pragma omp parallel for schedule(static) if (chunks > 1)
-    for (std::int64_t chunk = 0; chunk < chunks; ++chunk) {
+    ParallelFor(chunks, [&](std::int64_t chunk) {
         const std::int64_t lo = chunk * kChunk;
         const std::int64_t hi = std::min(windows, lo + kChunk);
         const std::int64_t before = begun.fetch_add(hi - lo, std::memory_order_relaxed);
@@ -123,7 +127,7 @@ void ScoreWindows(const unsigned char* text, const std::uint8_t* codes, std::int
                 sum += g_stepScore[i][codes[b + i]];
             out[b] = sum;
         }
-    }
+    });
 }
 
 } // namespace
@@ -135,8 +139,8 @@ int NucleosomeStepClassOf(std::string_view step) {
 }
 
 void NucleosomePositioning::FillPhaseTable() {
-#pragma omp parallel for schedule(static)
-    for (int i = 0; i < kNucleosomeSteps; ++i) {
+    ParallelFor(kNucleosomeSteps, [](std::int64_t step) {
+        const auto i = static_cast<int>(step);
         // Steps from the dyad; the two steps beside the middle letter are both 0.
         const int k = i < 62 ? 61 - i : i - 62;
         // 360 / 10.2 degrees a step, plus half a step to reach the step's middle; float, as the table was built.
@@ -150,7 +154,7 @@ void NucleosomePositioning::FillPhaseTable() {
         if (sector < 0 || sector > 11)
             sector = 0;
         NucleosomePhaseTable[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(sector);
-    }
+    });
 }
 
 NucleosomePositioning::NucleosomePositioning(std::string text, FloatValues* scoreList,

@@ -63,11 +63,11 @@ struct NucleosomePositioning {
     // Recompute NucleosomePhaseTable from the helix geometry (10.2 steps a turn); the first constructor does it.
     static void FillPhaseTable();
 
-    // One score per window start, length - 124 of them, O(124 * length), split over the OpenMP team by static
-    // scheduling; the scores equal those of a serial run. Lower-case letters score as upper case; a step with
-    // another letter has no class and adds nothing. The counter reaches 100 only after the last score, and also
-    // when there is nothing to score (shorter than 125 letters, no score list, no memory): then false, with
-    // the scores empty.
+    // One score per window start, length - 124 of them, O(124 * length), in chunks over the calling thread's
+    // team (ParallelTeam.h); the scores equal those of a serial run. Lower-case letters score as upper case; a
+    // step with another letter has no class and adds nothing. The counter reaches 100 only after the last score,
+    // and also when there is nothing to score (shorter than 125 letters, no score list, no memory): then false,
+    // with the scores empty.
     bool Compute();
 };
 

@@ -1,7 +1,7 @@
 #include "PropertyProfile.h"
 
 #include "HugePages.h"
-
+#include "ParallelTeam.h"
 #include "SequenceAlphabets.h"
 
 #include <algorithm>
@@ -58,8 +58,7 @@ void SumWindows(const unsigned char* text, std::uint64_t window, std::int64_t co
     std::atomic<std::int64_t> begun{0};
     progress.store(0, std::memory_order_relaxed);
     // A short text is summed faster than a thread team wakes up.
-#pragma omp parallel for schedule(static) if (chunks > 1)
-    for (std::int64_t c = 0; c < chunks; ++c) {
+    ParallelFor(chunks, [&](std::int64_t c) {
         const std::int64_t lo = c * kChunk;
         const std::int64_t hi = std::min(count, lo + kChunk);
         const std::int64_t before = begun.fetch_add(hi - lo, std::memory_order_relaxed);
@@ -80,7 +79,7 @@ void SumWindows(const unsigned char* text, std::uint64_t window, std::int64_t co
                 sum += scale[text[b + j]];
             out[b] = sum;
         }
-    }
+    });
 }
 
 } // namespace

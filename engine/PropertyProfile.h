@@ -23,10 +23,10 @@ struct PropertyProfile {
     int InitHydrophilicity();
     int InitAntigenicity();
 
-    // Fill the values with one window sum per window start from `first` to `last`, O(window * count), split
-    // over the OpenMP team by static scheduling; the values equal those of a serial run. Each thread is the
-    // first to write its part of fresh values. False, with the values empty, when the bounds hold no whole
-    // window of the sequence.
+    // Fill the values with one window sum per window start from `first` to `last`, O(window * count), in
+    // chunks over the calling thread's team (ParallelTeam.h); the values equal those of a serial run. Each
+    // chunk's thread is the first to write its part of fresh values. False, with the values empty, when the
+    // bounds hold no whole window of the sequence.
     bool ComputeHydrophobicity(FloatValues& values);
     bool ComputeHydrophilicity(FloatValues& values);
     bool ComputeAntigenicity(FloatValues& values);

@@ -2,15 +2,16 @@
 
 #include "BaseCodes.h"
 #include "HugePages.h"
+#include "ParallelTeam.h"
 #include "SequenceSearch.h"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <climits>
 #include <cstring>
 #include <memory>
-#include <omp.h>
 
 namespace {
 
@@ -195,19 +196,19 @@ std::vector<std::vector<std::int32_t>> SearchEachSite(std::string_view text, cha
                                                       const std::vector<std::string>& sites) {
     std::vector<std::vector<std::int32_t>> found(sites.size());
     const auto count = static_cast<std::int64_t>(sites.size());
-#pragma omp parallel if (sites.size() > 1 && text.size() >= kParallelLength)
-    {
+    const bool parallel = sites.size() > 1 && text.size() >= kParallelLength;
+    std::atomic<std::int64_t> next{0};
+    ParallelTeam(parallel ? static_cast<int>(std::min<std::int64_t>(count, INT_MAX)) : 1, [&](int, int) {
         SequenceSearch search(text, text.size(), kind, topology);
         std::vector<int> starts;
-#pragma omp for schedule(dynamic, 1)
-        for (std::int64_t k = 0; k < count; ++k) {
+        for (std::int64_t k = next++; k < count; k = next++) {
             const std::string& site = sites[static_cast<std::size_t>(k)];
             starts.clear();
             search.FindAllApproximate(site, static_cast<int>(std::min<std::size_t>(site.size(), INT_MAX)), starts, 0);
             starts.pop_back(); // the end mark
             found[static_cast<std::size_t>(k)].assign(starts.begin(), starts.end());
         }
-    }
+    });
     return found;
 }
 
@@ -458,9 +459,13 @@ bool PrepareScan(std::string_view text, char kind, char topology, const std::vec
     scan.parallel = length >= kParallelLength;
     const auto n = static_cast<std::int64_t>(scan.extended);
     std::uint8_t* coded = scan.coded.data();
-#pragma omp parallel for schedule(static) if (scan.parallel)
-    for (std::int64_t i = 0; i < n; ++i)
-        coded[i] = oneHot[static_cast<unsigned char>(text[static_cast<std::size_t>(i) % length])];
+    ParallelForRanges(
+        n,
+        [&](std::int64_t from, std::int64_t to) {
+            for (std::int64_t i = from; i < to; ++i)
+                coded[i] = oneHot[static_cast<unsigned char>(text[static_cast<std::size_t>(i) % length])];
+        },
+        scan.parallel);
     std::fill_n(coded + scan.extended, kPad, std::uint8_t{0});
     return true;
 }
@@ -476,11 +481,11 @@ CollectedHits CollectHits(const PreparedScan& scan, const std::vector<std::uint3
     CollectedHits hits;
     const std::size_t chunks = std::max<std::size_t>(1, (scan.length + kChunkStarts - 1) / kChunkStarts);
     hits.chunks.resize(chunks);
-    hits.entries.resize(static_cast<std::size_t>(scan.parallel ? omp_get_max_threads() : 1));
     const auto chunkCount = static_cast<std::int64_t>(chunks);
-#pragma omp parallel if (scan.parallel)
-    {
-        const int thread = omp_get_thread_num();
+    const int threads = scan.parallel ? static_cast<int>(std::min<std::int64_t>(chunkCount, ParallelThreads())) : 1;
+    hits.entries.resize(static_cast<std::size_t>(threads));
+    std::atomic<std::int64_t> next{0};
+    ParallelTeam(threads, [&](int thread, int) {
         // Filled here and handed over at the end: the threads' vectors side by side would share cache lines.
         HitEntries out;
         // Room for half as many again as a random text gives a thread's share, so that a vector of this size
@@ -488,8 +493,7 @@ CollectedHits CollectHits(const PreparedScan& scan, const std::vector<std::uint3
         const double share = static_cast<double>(scan.length) / static_cast<double>(hits.entries.size());
         out.reserve(static_cast<std::size_t>(std::min(scan.density, 64.0) * share * 1.5) + 2 * kChunkStarts);
         StartRing ring(scan.reach);
-#pragma omp for schedule(dynamic, 1)
-        for (std::int64_t c = 0; c < chunkCount; ++c) {
+        for (std::int64_t c = next++; c < chunkCount; c = next++) {
             ChunkHits& chunk = hits.chunks[static_cast<std::size_t>(c)];
             chunk.thread = thread;
             chunk.begin = out.size();
@@ -500,7 +504,7 @@ CollectedHits CollectHits(const PreparedScan& scan, const std::vector<std::uint3
             chunk.end = out.size();
         }
         hits.entries[static_cast<std::size_t>(thread)] = std::move(out);
-    }
+    });
     return hits;
 }
 
@@ -542,20 +546,25 @@ std::vector<std::vector<std::int32_t>> FindSiteGroups(std::string_view text, cha
     CollectedHits hits = CollectHits(scan, groupOf, groups, false);
     const std::vector<std::size_t> totals = PlaceChunks(hits.chunks, groups);
     const auto groupCount = static_cast<std::int64_t>(groups);
-#pragma omp parallel for schedule(dynamic, 1) if (scan.parallel)
-    for (std::int64_t g = 0; g < groupCount; ++g)
-        ResizeWithHugePages(found[static_cast<std::size_t>(g)], totals[static_cast<std::size_t>(g)]);
+    ParallelFor(
+        groupCount,
+        [&](std::int64_t g) {
+            ResizeWithHugePages(found[static_cast<std::size_t>(g)], totals[static_cast<std::size_t>(g)]);
+        },
+        scan.parallel);
     const auto chunkCount = static_cast<std::int64_t>(hits.chunks.size());
-#pragma omp parallel for schedule(dynamic, 1) if (scan.parallel)
-    for (std::int64_t c = 0; c < chunkCount; ++c) {
-        ChunkHits& chunk = hits.chunks[static_cast<std::size_t>(c)];
-        const HitEntries& entries = hits.entries[static_cast<std::size_t>(chunk.thread)];
-        const auto base = static_cast<std::int32_t>(static_cast<std::size_t>(c) * kChunkStarts) + offset;
-        for (std::size_t i = chunk.begin; i < chunk.end; ++i) {
-            const std::uint32_t g = entries[i] & 0xFFFFu;
-            found[g][chunk.perGroup[g]++] = base + static_cast<std::int32_t>(entries[i] >> 16);
-        }
-    }
+    ParallelFor(
+        chunkCount,
+        [&](std::int64_t c) {
+            ChunkHits& chunk = hits.chunks[static_cast<std::size_t>(c)];
+            const HitEntries& entries = hits.entries[static_cast<std::size_t>(chunk.thread)];
+            const auto base = static_cast<std::int32_t>(static_cast<std::size_t>(c) * kChunkStarts) + offset;
+            for (std::size_t i = chunk.begin; i < chunk.end; ++i) {
+                const std::uint32_t g = entries[i] & 0xFFFFu;
+                found[g][chunk.perGroup[g]++] = base + static_cast<std::int32_t>(entries[i] >> 16);
+            }
+        },
+        scan.parallel);
     return found;
 }
 
@@ -586,24 +595,29 @@ SiteGroupScan ScanSiteGroups(std::string_view text, char kind, char topology, co
         ResizeWithHugePagesInParallel(result.order, total);
     }
     const auto groupCount = static_cast<std::int64_t>(groups);
-#pragma omp parallel for schedule(dynamic, 1) if (scan.parallel)
-    for (std::int64_t g = 0; g < groupCount; ++g)
-        ResizeWithHugePages(result.starts[static_cast<std::size_t>(g)], totals[static_cast<std::size_t>(g)]);
+    ParallelFor(
+        groupCount,
+        [&](std::int64_t g) {
+            ResizeWithHugePages(result.starts[static_cast<std::size_t>(g)], totals[static_cast<std::size_t>(g)]);
+        },
+        scan.parallel);
     const auto chunkCount = static_cast<std::int64_t>(hits.chunks.size());
     const bool indexed = result.indexed;
-#pragma omp parallel for schedule(dynamic, 1) if (scan.parallel)
-    for (std::int64_t c = 0; c < chunkCount; ++c) {
-        ChunkHits& chunk = hits.chunks[static_cast<std::size_t>(c)];
-        const HitEntries& entries = hits.entries[static_cast<std::size_t>(chunk.thread)];
-        const auto base = static_cast<std::int32_t>(static_cast<std::size_t>(c) * kChunkStarts) + offset;
-        std::int32_t* order = indexed ? result.order.data() + firstOfChunk[static_cast<std::size_t>(c)] : nullptr;
-        for (std::size_t i = chunk.begin; i < chunk.end; ++i) {
-            const std::uint32_t g = entries[i] & 0xFFFFu;
-            const std::uint32_t rank = chunk.perGroup[g]++;
-            result.starts[g][rank] = base + static_cast<std::int32_t>(entries[i] >> 16);
-            if (order)
-                *order++ = static_cast<std::int32_t>(firstOfGroup[g] + rank);
-        }
-    }
+    ParallelFor(
+        chunkCount,
+        [&](std::int64_t c) {
+            ChunkHits& chunk = hits.chunks[static_cast<std::size_t>(c)];
+            const HitEntries& entries = hits.entries[static_cast<std::size_t>(chunk.thread)];
+            const auto base = static_cast<std::int32_t>(static_cast<std::size_t>(c) * kChunkStarts) + offset;
+            std::int32_t* order = indexed ? result.order.data() + firstOfChunk[static_cast<std::size_t>(c)] : nullptr;
+            for (std::size_t i = chunk.begin; i < chunk.end; ++i) {
+                const std::uint32_t g = entries[i] & 0xFFFFu;
+                const std::uint32_t rank = chunk.perGroup[g]++;
+                result.starts[g][rank] = base + static_cast<std::int32_t>(entries[i] >> 16);
+                if (order)
+                    *order++ = static_cast<std::int32_t>(firstOfGroup[g] + rank);
+            }
+        },
+        scan.parallel);
     return result;
 }

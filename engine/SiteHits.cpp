@@ -1,12 +1,12 @@
 #include "SiteHits.h"
 
 #include "HugePages.h"
+#include "ParallelTeam.h"
 
 #include <algorithm>
 #include <array>
 #include <climits>
 #include <numeric>
-#include <omp.h>
 #include <utility>
 
 SiteHit::SiteHit(std::string name_, std::string site_, std::string siteText_, std::int32_t flags_,
@@ -105,7 +105,7 @@ bool OrderByPositionInParallel(std::vector<std::int32_t>& order, const std::vect
     if (span / 4 > total)
         return false;
     ResizeWithHugePages(order, total);
-    const int bands = omp_get_max_threads();
+    const int bands = ParallelThreads();
     auto bound = [&](int b) { return lowest + static_cast<std::int64_t>(span) * b / bands; };
     // The occurrences of hit h that lie in band b: positions [from, to) of the band.
     auto range = [&](std::size_t h, std::int64_t from, std::int64_t to) {
@@ -115,18 +115,18 @@ bool OrderByPositionInParallel(std::vector<std::int32_t>& order, const std::vect
             static_cast<std::size_t>(std::lower_bound(p.begin(), p.end(), to) - p.begin()));
     };
     std::vector<std::size_t> bandStart(static_cast<std::size_t>(bands) + 1, 0);
-#pragma omp parallel for schedule(static, 1)
-    for (int b = 0; b < bands; ++b) {
+    ParallelFor(bands, [&](std::int64_t band) {
+        const auto b = static_cast<int>(band);
         std::size_t mine = 0;
         for (std::size_t h = 0; h < hits.size(); ++h) {
             const auto [lo, hi] = range(h, bound(b), bound(b + 1));
             mine += hi - lo;
         }
         bandStart[static_cast<std::size_t>(b) + 1] = mine;
-    }
+    });
     std::partial_sum(bandStart.begin(), bandStart.end(), bandStart.begin());
-#pragma omp parallel for schedule(static, 1)
-    for (int b = 0; b < bands; ++b) {
+    ParallelFor(bands, [&](std::int64_t band) {
+        const auto b = static_cast<int>(band);
         const std::int64_t from = bound(b);
         const std::int64_t to = bound(b + 1);
         std::vector<std::uint32_t> start(static_cast<std::size_t>(to - from) + 1, 0);
@@ -144,7 +144,7 @@ bool OrderByPositionInParallel(std::vector<std::int32_t>& order, const std::vect
             for (std::size_t i = lo; i < hi; ++i)
                 out[start[static_cast<std::size_t>(p[i] - from)]++] = static_cast<std::int32_t>(first[h] + i);
         }
-    }
+    });
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "SiteScan.h"
 
 #include "HugePages.h"
+#include "ParallelTeam.h"
 #include "SiteFinder.h"
 
 #include <algorithm>
@@ -46,9 +47,9 @@ Patterns PatternsOf(const SiteList& list, const std::vector<SiteJob>& jobs) {
 template <class Make> void AppendHits(SiteHitSet& set, std::size_t jobs, std::size_t length, Make make) {
     std::vector<SiteHit> built(jobs);
     const auto count = static_cast<std::int64_t>(jobs);
-#pragma omp parallel for schedule(dynamic, 1) if (jobs > 1 && length >= kParallelScanLength)
-    for (std::int64_t k = 0; k < count; ++k)
-        built[static_cast<std::size_t>(k)] = make(static_cast<std::size_t>(k));
+    ParallelFor(
+        count, [&](std::int64_t k) { built[static_cast<std::size_t>(k)] = make(static_cast<std::size_t>(k)); },
+        jobs > 1 && length >= kParallelScanLength);
     set.hits.reserve(set.hits.size() + jobs);
     for (SiteHit& hit : built)
         set.hits.push_back(std::move(hit));
@@ -74,14 +75,16 @@ void TakeIndex(SiteHitSet& set, std::vector<std::int32_t> order, bool parallel) 
     ResizeWithHugePagesInParallel(set.sitePositions, total);
     ResizeWithHugePagesInParallel(set.siteHits, total);
     const auto count = static_cast<std::int64_t>(hits);
-#pragma omp parallel for schedule(dynamic, 1) if (parallel)
-    for (std::int64_t k = 0; k < count; ++k) {
-        const auto h = static_cast<std::size_t>(k);
-        const std::vector<std::int32_t>& p = set.hits[h].positions;
-        std::copy(p.begin(), p.end(), set.sitePositions.begin() + static_cast<std::ptrdiff_t>(first[h]));
-        std::fill_n(set.siteHits.begin() + static_cast<std::ptrdiff_t>(first[h]), p.size(),
-                    static_cast<std::int32_t>(h));
-    }
+    ParallelFor(
+        count,
+        [&](std::int64_t k) {
+            const auto h = static_cast<std::size_t>(k);
+            const std::vector<std::int32_t>& p = set.hits[h].positions;
+            std::copy(p.begin(), p.end(), set.sitePositions.begin() + static_cast<std::ptrdiff_t>(first[h]));
+            std::fill_n(set.siteHits.begin() + static_cast<std::ptrdiff_t>(first[h]), p.size(),
+                        static_cast<std::int32_t>(h));
+        },
+        parallel);
     set.siteOrder = std::move(order);
 }
 

@@ -1,6 +1,7 @@
 #include "Translation.h"
 
 #include "HugePages.h"
+#include "ParallelTeam.h"
 
 #include "CodonTable.h"
 #include "Complement.h"
@@ -210,26 +211,32 @@ std::vector<std::string> TranslateReadingFrames(std::string_view bases, int fram
         const std::size_t triplets = n - 2;
         const std::int64_t chunks = large ? 64 : 1;
         const auto* b = reinterpret_cast<const unsigned char*>(bases.data());
-#pragma omp parallel for schedule(dynamic, 1) if (large)
-        for (std::int64_t c = 0; c < chunks; ++c) {
-            const std::size_t from = triplets / 3 * static_cast<std::size_t>(c) / static_cast<std::size_t>(chunks) * 3;
-            const std::size_t to =
-                c + 1 == chunks ? triplets
-                                : triplets / 3 * static_cast<std::size_t>(c + 1) / static_cast<std::size_t>(chunks) * 3;
-            if (from < to)
-                TranslateSixFrames(b, n, from, to, *six, out);
-        }
+        ParallelFor(
+            chunks,
+            [&](std::int64_t c) {
+                const std::size_t from =
+                    triplets / 3 * static_cast<std::size_t>(c) / static_cast<std::size_t>(chunks) * 3;
+                const std::size_t to = c + 1 == chunks ? triplets
+                                                       : triplets / 3 * static_cast<std::size_t>(c + 1) /
+                                                             static_cast<std::size_t>(chunks) * 3;
+                if (from < to)
+                    TranslateSixFrames(b, n, from, to, *six, out);
+            },
+            large);
         return frames;
     }
     // Fewer frames: each on its own; on chromosome-sized input they run side by side, each writing its slot.
-#pragma omp parallel for schedule(static) if (large)
-    for (int j = 0; j < frameCount; ++j) {
-        const auto offset = static_cast<std::size_t>(j % 3);
-        if (j < 3)
-            frames[j] = bases.size() >= offset ? TranslateAll(bases.substr(offset), packed, false) : std::string();
-        else
-            frames[j] = TranslateReverse(bases, offset, packed, complements);
-    }
+    ParallelFor(
+        frameCount,
+        [&](std::int64_t frame) {
+            const auto j = static_cast<std::size_t>(frame);
+            const auto offset = j % 3;
+            if (j < 3)
+                frames[j] = bases.size() >= offset ? TranslateAll(bases.substr(offset), packed, false) : std::string();
+            else
+                frames[j] = TranslateReverse(bases, offset, packed, complements);
+        },
+        large);
     return frames;
 }
 

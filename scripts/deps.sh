@@ -5,7 +5,7 @@ TARVELLE_PACKAGES=(
     qt6-base-dev libsqlite3-dev sqlite3
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation2 fonts-noto-mono locales
-    python3 python3-biopython emboss poppler-utils
+    python3 python3-biopython emboss poppler-utils mafft
     libreoffice-writer-nogui emf2svg ccache
     clang libclang-rt-14-dev libfuzzer-14-dev libomp-14-dev
     libreoffice-writer-nogui

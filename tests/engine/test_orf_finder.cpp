@@ -5,7 +5,10 @@
 #include "OrfFinder.h"
 
 #include <gtest/gtest.h>
+#include <omp.h>
 
+#include <algorithm>
+#include <cctype>
 #include <random>
 #include <string>
 #include <vector>
@@ -170,6 +173,58 @@ INSTANTIATE_TEST_SUITE_P(Tables, OrfFinderRandom,
                                            OrfRandomConfig{"DnaWithOtherLetters", 'D', 'C', 80, "ATGCATGAatgcNU"},
                                            OrfRandomConfig{"RnaWithOtherLetters", 'R', 'L', 80, "AUGCAUGAaugcNT"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Frames of a long sequence from a different walk: each start's stop found among the stops of its frame
+// by binary search.
+std::vector<OpenReadingFrame> FramesBySearch(const std::string& seq, bool circular, int minimum) {
+    const auto L = static_cast<int>(seq.size());
+    const auto upper = [&](int p) { return static_cast<char>(std::toupper(static_cast<unsigned char>(seq[p % L]))); };
+    const auto codon = [&](int p) { return std::string{upper(p), upper(p + 1), upper(p + 2)}; };
+    const int last = circular ? L - 1 : L - 3;
+    std::vector<int> stops[3];
+    for (int p = 0; p <= last; ++p)
+        if (codon(p) == "TAA" || codon(p) == "TAG" || codon(p) == "TGA")
+            stops[p % 3].push_back(p);
+    std::vector<OpenReadingFrame> out;
+    for (int p = 0; p <= last; ++p) {
+        if (codon(p) != "ATG")
+            continue;
+        const std::vector<int>& frame = stops[p % 3];
+        const auto next = std::upper_bound(frame.begin(), frame.end(), p);
+        const int stop = next == frame.end() ? L : *next;
+        if (stop - p >= minimum)
+            out.push_back({p, stop});
+    }
+    return out;
+}
+
+// Chromosome-sized texts are cut into stretches that threads scan at once: a start's stop may lie several
+// stretches up, past a long run with no stop in any frame. Every thread count gives the frames of one walk.
+TEST(OrfFinder, LongSequenceGivesTheSameFramesOnEveryThreadCount) {
+    std::mt19937 rng(2024);
+    std::string seq;
+    while (seq.size() < 1500000)
+        seq.push_back("ATGCATGAatgc"[rng() % 12]);
+    while (seq.size() < 3700000)
+        seq += "ATGCCC"; // starts in one frame, no stop in any
+    while (seq.size() < 6000001)
+        seq.push_back("ATGCATGAatgc"[rng() % 12]);
+    const int saved = omp_get_max_threads();
+    for (char topology : {'L', 'C'}) {
+        for (int minimum : {0, 300, 2500000}) {
+            const std::vector<OpenReadingFrame> expected = FramesBySearch(seq, topology == 'C', minimum);
+            for (int threads : {1, 3, 8}) {
+                omp_set_num_threads(threads);
+                std::vector<OpenReadingFrame> frames;
+                FindOpenReadingFrames(StandardCode(), seq, frames, 'D', topology, minimum);
+                EXPECT_TRUE(frames == expected)
+                    << topology << " minimum " << minimum << " on " << threads << " threads: " << frames.size()
+                    << " frames, " << expected.size() << " expected";
+            }
+        }
+    }
+    omp_set_num_threads(saved);
+}
 
 TEST(OrfFinder, UsesTheStopCodonsOfTheGivenCode) {
     // The program's own codon file gives the standard code.

@@ -6,9 +6,11 @@
 #include "SiteScan.h"
 
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <algorithm>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -144,6 +146,52 @@ TEST(RestrictionScan, LongTextScanIsDeterministic) {
     const auto ecoRI = static_cast<std::size_t>(list.IndexOf("EcoRI"));
     ASSERT_EQ(first.hits[ecoRI].name, "EcoRI");
     EXPECT_EQ(first.hits[ecoRI].siteCount, text.size() / unit.size());
+}
+
+// The scan's threads each collect the hits of the chunks they take, and the index is built in one band per
+// thread: whatever the count, the same hits and lists. A protein text takes the search of each site.
+TEST(RestrictionScan, SameHitsAndIndexAtEveryThreadCount) {
+    std::mt19937 random(7);
+    std::string dna(400003, 'A');
+    for (char& letter : dna)
+        letter = "GATCgatcN"[random() % 9];
+    std::string protein(250001, 'A');
+    for (char& letter : protein)
+        letter = "ACDEFGHIKLMNPQRSTVWY"[random() % 20];
+    SiteList list;
+    list.path = std::string(TARVELLE_DATA_DIR) + "/Enzymes/default.txt";
+    list.Load();
+    ASSERT_FALSE(list.sites.empty());
+    SiteList peptides = ListOf({Enzyme("P1", "GAT", 1, 1), Enzyme("P2", "KLM", 1, 1), Enzyme("P3", "CD", 1, 1)});
+    struct Scans {
+        SiteHitSet map, factors, peptides, rebuilt;
+    };
+    const auto scan = [&](int threads) {
+        const int saved = omp_get_max_threads();
+        omp_set_num_threads(threads);
+        Scans s;
+        ScanRestrictionSites(dna, 'D', 'C', list, s.map, kEveryClass);
+        ScanFactorSites(dna, 'D', 'L', list, s.factors);
+        ScanFactorSites(protein, 'P', 'L', peptides, s.peptides);
+        s.rebuilt = s.map;
+        s.rebuilt.IndexSitesByPosition();
+        omp_set_num_threads(saved);
+        return s;
+    };
+    const Scans one = scan(1);
+    for (int threads : {2, 3, 8}) {
+        const Scans many = scan(threads);
+        for (const auto& [a, b] : {std::pair{&one.map, &many.map},
+                                   {&one.factors, &many.factors},
+                                   {&one.peptides, &many.peptides},
+                                   {&one.rebuilt, &many.rebuilt}}) {
+            EXPECT_EQ(a->hits, b->hits) << threads << " threads";
+            EXPECT_EQ(a->siteOrder, b->siteOrder) << threads << " threads";
+            EXPECT_EQ(a->sitePositions, b->sitePositions) << threads << " threads";
+            EXPECT_EQ(a->siteHits, b->siteHits) << threads << " threads";
+            EXPECT_EQ(a->singleCut, b->singleCut) << threads << " threads";
+        }
+    }
 }
 
 // ---- The one-pass scan against one search per site and strand ------------------------------------------

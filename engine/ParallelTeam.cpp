@@ -1,0 +1,261 @@
+#include "ParallelTeam.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#if defined(_OPENMP)
+#include <omp.h>
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
+namespace parallel_detail {
+namespace {
+
+// A helper looks for more work this long before it sleeps, and a joiner for its piece before it waits
+// asleep: long enough to catch the next piece of a divide-and-conquer step, far too short to matter when
+// nothing comes.
+constexpr std::chrono::microseconds kHelperLooks{20};
+constexpr std::chrono::microseconds kJoinerLooks{50};
+constexpr int kMostThreads = 256;
+
+enum PieceState : int { kIdle, kKept, kQueued, kRunning, kDone };
+
+void Relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
+// Spins until ready() or the time is up; true when ready.
+template <class Ready> bool LookFor(std::chrono::microseconds time, Ready ready) {
+    const auto until = std::chrono::steady_clock::now() + time;
+    for (;;) {
+        for (int k = 0; k < 64; ++k) {
+            if (ready())
+                return true;
+            Relax();
+        }
+        if (std::chrono::steady_clock::now() >= until)
+            return ready();
+    }
+}
+
+int SettingThreads() {
+#if defined(_OPENMP)
+    return std::clamp(omp_get_max_threads(), 1, kMostThreads);
+#else
+    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMostThreads);
+#endif
+}
+
+class Team {
+public:
+    Team() = default;
+    ~Team();
+    Team(const Team&) = delete;
+    Team& operator=(const Team&) = delete;
+
+    void Offer(Piece& piece, int width);
+    void Join(Piece& piece);
+
+private:
+    struct Helper {
+        std::condition_variable wake;
+        bool sleeping = false;
+        std::thread thread;
+    };
+    void Work(int index);
+    Piece* TakeFor(int index);
+    void Unlink(Piece& piece);
+
+    std::mutex m_lock;
+    std::condition_variable m_done;
+    int m_joinersAsleep = 0;
+    Piece* m_head = nullptr;
+    Piece* m_tail = nullptr;
+    std::atomic<int> m_queued{0};
+    bool m_stop = false;
+    std::vector<std::unique_ptr<Helper>> m_helpers;
+};
+
+thread_local std::unique_ptr<Team> t_ownTeam;
+thread_local Team* t_team = nullptr; // a helper's team, or the thread's own
+thread_local bool t_inside = false;
+thread_local int t_width = 1;
+
+Team& TeamHere() {
+    if (t_team == nullptr) {
+        t_ownTeam = std::make_unique<Team>();
+        t_team = t_ownTeam.get();
+    }
+    return *t_team;
+}
+
+Team::~Team() {
+    {
+        std::lock_guard lock(m_lock);
+        m_stop = true;
+        for (auto& helper : m_helpers) {
+            helper->sleeping = false;
+            helper->wake.notify_one();
+        }
+    }
+    for (auto& helper : m_helpers)
+        helper->thread.join();
+}
+
+void Team::Unlink(Piece& piece) {
+    (piece.prev ? piece.prev->next : m_head) = piece.next;
+    (piece.next ? piece.next->prev : m_tail) = piece.prev;
+    piece.prev = piece.next = nullptr;
+    m_queued.fetch_sub(1, std::memory_order_relaxed);
+}
+
+// The oldest queued piece this helper may take (the oldest of a divide-and-conquer step is its largest).
+Piece* Team::TakeFor(int index) {
+    for (Piece* piece = m_head; piece; piece = piece->next) {
+        if (index < piece->width - 1) {
+            Unlink(*piece);
+            piece->state.store(kRunning, std::memory_order_relaxed);
+            return piece;
+        }
+    }
+    return nullptr;
+}
+
+void Team::Work(int index) {
+    t_team = this;
+    std::unique_lock lock(m_lock);
+    Helper& self = *m_helpers[static_cast<std::size_t>(index)];
+    for (;;) {
+        Piece* piece = TakeFor(index);
+        if (piece == nullptr) {
+            if (m_stop)
+                return;
+            lock.unlock();
+            LookFor(kHelperLooks, [&] { return m_queued.load(std::memory_order_relaxed) > 0; });
+            lock.lock();
+            piece = TakeFor(index);
+            if (piece == nullptr) {
+                if (m_stop)
+                    return;
+                self.sleeping = true;
+                self.wake.wait(lock, [&] { return !self.sleeping; });
+                continue;
+            }
+        }
+        lock.unlock();
+        {
+            InsideWork inside(piece->width);
+            piece->run(piece->work);
+        }
+        lock.lock();
+        // The joiner may return and free the piece as soon as it sees this.
+        piece->state.store(kDone, std::memory_order_release);
+        if (m_joinersAsleep > 0)
+            m_done.notify_all();
+    }
+}
+
+void Team::Offer(Piece& piece, int width) {
+    const int helpers = std::min(width, kMostThreads) - 1;
+    piece.width = helpers + 1;
+    Helper* wake = nullptr;
+    {
+        std::lock_guard lock(m_lock);
+        while (static_cast<int>(m_helpers.size()) < helpers) {
+            const int index = static_cast<int>(m_helpers.size());
+            m_helpers.push_back(std::make_unique<Helper>());
+            m_helpers.back()->thread = std::thread([this, index] { Work(index); });
+        }
+        piece.prev = m_tail;
+        piece.next = nullptr;
+        (m_tail ? m_tail->next : m_head) = &piece;
+        m_tail = &piece;
+        piece.state.store(kQueued, std::memory_order_relaxed);
+        m_queued.fetch_add(1, std::memory_order_relaxed);
+        for (int h = 0; h < helpers; ++h) {
+            Helper& helper = *m_helpers[static_cast<std::size_t>(h)];
+            if (helper.sleeping) {
+                helper.sleeping = false;
+                wake = &helper;
+                break;
+            }
+        }
+    }
+    if (wake)
+        wake->wake.notify_one();
+}
+
+void Team::Join(Piece& piece) {
+    if (piece.state.load(std::memory_order_acquire) == kQueued) {
+        std::unique_lock lock(m_lock);
+        if (piece.state.load(std::memory_order_relaxed) == kQueued) {
+            Unlink(piece);
+            piece.state.store(kDone, std::memory_order_relaxed);
+            lock.unlock();
+            piece.run(piece.work);
+            return;
+        }
+    }
+    const auto done = [&] { return piece.state.load(std::memory_order_acquire) == kDone; };
+    if (LookFor(kJoinerLooks, done))
+        return;
+    std::unique_lock lock(m_lock);
+    ++m_joinersAsleep;
+    m_done.wait(lock, done);
+    --m_joinersAsleep;
+}
+
+} // namespace
+
+void Offer(Piece& piece, int width) noexcept {
+    if (width <= 1) {
+        piece.width = 1;
+        piece.state.store(kKept, std::memory_order_relaxed);
+        return;
+    }
+    TeamHere().Offer(piece, width);
+}
+
+void Join(Piece& piece) noexcept {
+    switch (piece.state.load(std::memory_order_acquire)) {
+    case kKept:
+        piece.state.store(kDone, std::memory_order_relaxed);
+        piece.run(piece.work);
+        return;
+    case kIdle:
+    case kDone:
+        return;
+    default:
+        t_team->Join(piece);
+    }
+}
+
+int ForkWidth() noexcept {
+    return t_inside ? t_width : SettingThreads();
+}
+
+InsideWork::InsideWork(int width) noexcept : m_savedInside(t_inside), m_savedWidth(t_width) {
+    t_inside = true;
+    t_width = width;
+}
+
+InsideWork::~InsideWork() {
+    t_inside = m_savedInside;
+    t_width = m_savedWidth;
+}
+
+} // namespace parallel_detail
+
+int ParallelThreads() {
+    return parallel_detail::t_inside ? 1 : parallel_detail::SettingThreads();
+}

@@ -1,0 +1,158 @@
+// Parallel loops and forked work on a team of threads that sleep while they wait.
+//
+// A team belongs to the thread that starts the work: that thread and up to ParallelThreads() - 1 helpers of
+// its own, made on first use and kept until the thread ends. A helper with nothing to do blocks on a
+// condition variable after a few microseconds, so an idle team takes no processor time, however busy the
+// machine and whatever the environment says (an OpenMP runtime spins its idle threads for milliseconds, and
+// fixes that policy from the environment before any code of ours runs). Work goes out in pieces; whoever
+// waits for a piece that no helper has begun runs it itself, so a helper the machine runs late holds up
+// nobody. Inside a piece, loops run on their own thread (the pieces already fill the team); forked work may
+// still go to an idle helper.
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+// Threads a parallel call made here may use: this thread's OpenMP thread-count setting (omp_set_num_threads,
+// OMP_NUM_THREADS; the number of processors by default), 1 inside a piece of parallel work.
+int ParallelThreads();
+
+namespace parallel_detail {
+
+// One piece of work and its place in a team's queue; the state is guarded by the team's lock.
+struct Piece {
+    void (*run)(void* work) = nullptr;
+    void* work = nullptr;
+    int width = 1; // helpers 0 .. width - 2 may take it
+    std::atomic<int> state{0};
+    Piece* prev = nullptr;
+    Piece* next = nullptr;
+};
+
+// Offers the piece to the calling thread's team for a helper to take, or keeps it for Join when no helper
+// may (width 1, or a team of one).
+void Offer(Piece& piece, int width) noexcept;
+// Runs the piece here when no helper has begun it, else waits until its helper has finished it.
+void Join(Piece& piece) noexcept;
+// The width forked work may use on this thread: ParallelThreads() outside parallel work, the width of the
+// work that runs inside it.
+int ForkWidth() noexcept;
+
+// Marks the calling thread as inside parallel work of the given width for its lifetime.
+class InsideWork {
+public:
+    explicit InsideWork(int width) noexcept;
+    ~InsideWork();
+    InsideWork(const InsideWork&) = delete;
+    InsideWork& operator=(const InsideWork&) = delete;
+
+private:
+    bool m_savedInside;
+    int m_savedWidth;
+};
+
+template <class F> void RunAs(void* work) {
+    (*static_cast<F*>(work))();
+}
+
+} // namespace parallel_detail
+
+// Work offered to the team while this thread goes on. Join runs it here when no helper has begun it, or waits
+// (asleep) until its helper is done; the work must outlive the Join, which the destructor makes at the latest.
+class ForkedWork {
+public:
+    ForkedWork() = default;
+    ~ForkedWork() { Join(); }
+    ForkedWork(const ForkedWork&) = delete;
+    ForkedWork& operator=(const ForkedWork&) = delete;
+
+    template <class F> void Start(F& work) {
+        Join();
+        m_piece.run = &parallel_detail::RunAs<F>;
+        m_piece.work = &work;
+        m_started = true;
+        parallel_detail::Offer(m_piece, parallel_detail::ForkWidth());
+    }
+    void Join() {
+        if (m_started) {
+            m_started = false;
+            parallel_detail::Join(m_piece);
+        }
+    }
+
+private:
+    parallel_detail::Piece m_piece;
+    bool m_started = false;
+};
+
+// a() and b(), side by side when a helper is free: b is offered to the team, a runs here, then b runs here
+// too unless a helper has begun it.
+template <class A, class B> void ParallelInvoke(A&& a, B&& b) {
+    ForkedWork other;
+    other.Start(b);
+    [&]() noexcept { a(); }();
+    other.Join();
+}
+
+// body(member, members) once for every member 0 .. members - 1 of a team of at most `threads` threads (and
+// at most ParallelThreads()); member 0 runs on the calling thread, the others on helpers where they are free
+// and on the calling thread after its own where not. Returns when every member has returned.
+template <class Body> void ParallelTeam(int threads, Body&& body) {
+    const int members = std::max(1, std::min(threads, ParallelThreads()));
+    if (members == 1) {
+        body(0, 1);
+        return;
+    }
+    struct Member {
+        Body* body;
+        int index, members;
+        void operator()() const { (*body)(index, members); }
+    };
+    std::vector<Member> work(static_cast<std::size_t>(members));
+    std::vector<parallel_detail::Piece> pieces(static_cast<std::size_t>(members));
+    parallel_detail::InsideWork inside(members);
+    for (int m = 1; m < members; ++m) {
+        const auto k = static_cast<std::size_t>(m);
+        work[k] = {&body, m, members};
+        pieces[k].run = &parallel_detail::RunAs<Member>;
+        pieces[k].work = &work[k];
+        parallel_detail::Offer(pieces[k], members);
+    }
+    [&]() noexcept { body(0, members); }();
+    // The last offered are the least likely to have been taken.
+    for (int m = members - 1; m >= 1; --m)
+        parallel_detail::Join(pieces[static_cast<std::size_t>(m)]);
+}
+
+// body(i) for every i in [0, count), handed out one at a time in increasing order to a team of
+// ParallelThreads() threads; a plain loop on this thread when `parallel` is false or there is one thread.
+template <class Body> void ParallelFor(std::int64_t count, Body&& body, bool parallel = true) {
+    if (!parallel || count <= 1 || ParallelThreads() == 1) {
+        for (std::int64_t i = 0; i < count; ++i)
+            body(i);
+        return;
+    }
+    std::atomic<std::int64_t> next{0};
+    ParallelTeam(static_cast<int>(std::min<std::int64_t>(count, 1 << 20)), [&](int, int) {
+        for (std::int64_t i = next.fetch_add(1, std::memory_order_relaxed); i < count;
+             i = next.fetch_add(1, std::memory_order_relaxed))
+            body(i);
+    });
+}
+
+// body(begin, end) over consecutive ranges that cover [0, count), a few per thread, handed out in increasing
+// order: each range is written by one thread, the first to touch its part of fresh memory.
+template <class Body> void ParallelForRanges(std::int64_t count, Body&& body, bool parallel = true) {
+    const int threads = parallel ? ParallelThreads() : 1;
+    if (threads == 1 || count <= 1) {
+        if (count > 0)
+            body(std::int64_t{0}, count);
+        return;
+    }
+    const std::int64_t ranges = std::min<std::int64_t>(count, 4 * static_cast<std::int64_t>(threads));
+    ParallelFor(ranges, [&](std::int64_t r) { body(count * r / ranges, count * (r + 1) / ranges); });
+}
