@@ -22,6 +22,12 @@ inline QString LoadFontFile(const char* path) {
     return families.isEmpty() ? QString() : families.first();
 }
 
+// Liberation Mono, which has the metrics of Courier New, loaded once from its file.
+inline QString LiberationMono() {
+    static const QString family = LoadFontFile(kLiberationMonoFile);
+    return family;
+}
+
 // Whether narrow, wide and digit glyphs are drawn with one advance at the font's own size.
 inline bool DrawsFixedPitch(const QFont& font) {
     const QFontMetricsF metrics(font);

@@ -1,5 +1,6 @@
 // The metafile writer, read back by an independent reader (emf2svg-conv) and walked record by record.
 #include "EmfDC.h"
+#include "FontTestSupport.h"
 #include "PainterDC.h"
 
 #include <gtest/gtest.h>
@@ -309,16 +310,6 @@ TEST(EmfDC, ShortStrokesAndFarPolylinesCostLittleAndLandExactly) {
     EXPECT_EQ(Attr(rects[0], "y"), QString::number(1.5 * (kFar + 100), 'f', 4));
 }
 
-QString LiberationMono() {
-    static const QString family = [] {
-        const int id =
-            QFontDatabase::addApplicationFont("/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf");
-        const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
-        return families.isEmpty() ? QString() : families.first();
-    }();
-    return family;
-}
-
 // Where each character of the text records lands, by the advances the records carry.
 std::map<std::pair<int, int>, QChar> PlacedCharacters(const QByteArray& emf) {
     std::map<std::pair<int, int>, QChar> placed;
@@ -337,7 +328,7 @@ std::map<std::pair<int, int>, QChar> PlacedCharacters(const QByteArray& emf) {
 }
 
 TEST(EmfDC, ListingRunsOfALineJoinAtTheirColumns) {
-    const QString face = LiberationMono();
+    const QString face = fonttest::LiberationMono();
     ASSERT_FALSE(face.isEmpty()) << "Liberation Mono is missing: scripts/deps.sh installs fonts-liberation2";
     QFont mono(face);
     mono.setPixelSize(12);

@@ -1,6 +1,7 @@
 // Printing a sequence window to PDF, read back with pdftotext (poppler-utils): every residue in order, a
 // "Tarvelle" header and an "n of m" footer on every page, on letter, small and tiny pages.
 #include "AppTestSupport.h"
+#include "FontTestSupport.h"
 #include "MainFrame.h"
 #include "TarvelleApp.h"
 #include "TarvelleDoc.h"
@@ -32,19 +33,6 @@ struct PrintedPage {
     int footerCount = 0;
     std::vector<std::string> residueLines; // blanks removed
 };
-
-// Liberation Mono has the metrics of Courier New that the hand-worked counts below use; scripts/deps.sh installs
-// it (fonts-liberation2), and it is loaded from its file so that the machine's font set cannot change the counts.
-constexpr const char* kLiberationMonoFile = "/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf";
-
-QString LiberationMono() {
-    static const QString family = [] {
-        const int id = QFontDatabase::addApplicationFont(QString::fromUtf8(kLiberationMonoFile));
-        const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
-        return families.isEmpty() ? QString() : families.first();
-    }();
-    return family;
-}
 
 std::string RandomDna(std::size_t length, unsigned seed) {
     std::mt19937 random(seed);
@@ -133,9 +121,9 @@ protected:
     // The editor prints in Liberation Mono, whatever the machine's fonts; false, failing the test, when the font
     // file is missing.
     static bool PrintInCourierMetrics() {
-        const QString face = LiberationMono();
+        const QString face = fonttest::LiberationMono();
         if (face.isEmpty()) {
-            ADD_FAILURE() << kLiberationMonoFile << " cannot be loaded: scripts/deps.sh installs fonts-liberation2";
+            ADD_FAILURE() << fonttest::kLiberationMonoFile << " cannot be loaded: scripts/deps.sh installs fonts-liberation2";
             return false;
         }
         theApp.m_strEditorFace = face;

@@ -3,6 +3,8 @@
 // paper, and the pages of a text map hold whole lines.
 #include "AlignTestSupport.h"
 #include "AppTestSupport.h"
+#include "RestrictionScan.h"
+#include "FontTestSupport.h"
 #include "MainFrame.h"
 #include "Printout.h"
 #include "RecognitionSite.h"
@@ -32,24 +34,11 @@ using namespace apptest;
 
 namespace {
 
-// The print face: Liberation Mono (scripts/deps.sh installs fonts-liberation2), loaded from its file so that the
-// words pdftotext finds do not depend on the face the machine's font set puts in for "Courier New".
-constexpr const char* kLiberationMonoFile = "/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf";
-
-QString LiberationMono() {
-    static const QString family = [] {
-        const int id = QFontDatabase::addApplicationFont(QString::fromUtf8(kLiberationMonoFile));
-        const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
-        return families.isEmpty() ? QString() : families.first();
-    }();
-    return family;
-}
-
 void PrintInLiberationMono() {
     ASSERT_FALSE(QStandardPaths::findExecutable("pdftotext").isEmpty())
         << "pdftotext is missing: scripts/deps.sh installs poppler-utils";
-    const QString face = LiberationMono();
-    ASSERT_FALSE(face.isEmpty()) << kLiberationMonoFile
+    const QString face = fonttest::LiberationMono();
+    ASSERT_FALSE(face.isEmpty()) << fonttest::kLiberationMonoFile
                                  << " cannot be loaded: scripts/deps.sh installs fonts-liberation2";
     theApp.m_strPrintFace = face;
 }
@@ -64,21 +53,6 @@ struct Page {
     double width = 0, height = 0;
     std::vector<Word> words;
 };
-
-struct Scan {
-    std::string sequence;
-    std::shared_ptr<const SiteHitSet> hits;
-};
-
-Scan ScanFile(const char* name) {
-    const SequenceFileContent content = ReadSequenceFile(std::string(TARVELLE_DATA_DIR "/sequences/") + name);
-    SiteList list;
-    list.path = TARVELLE_DATA_DIR "/Enzymes/default.txt";
-    list.Load();
-    auto set = std::make_shared<SiteHitSet>();
-    ScanRestrictionSites(content.sequence, 'D', 'C', list, *set, 2 | 4 | 8 | 64 | 128 | 512 | 1024 | 2048);
-    return {content.sequence, set};
-}
 
 QString Unescape(QString s) {
     s.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&apos;", "'");

@@ -1,6 +1,7 @@
 // Result windows opened the way the analysis commands open them (OpenResultDocument, SetResults, title), checked by
 // what a user gets: files saved (read back by emf2svg-conv and LibreOffice), the clipboard, printed pages.
 #include "AppTestSupport.h"
+#include "RestrictionScan.h"
 #include "ContextMenu.h"
 #include "FileDialog.h"
 #include "MainFrame.h"
@@ -40,21 +41,6 @@
 using namespace apptest;
 
 namespace {
-
-struct Scan {
-    std::string sequence;
-    std::shared_ptr<const SiteHitSet> hits;
-};
-
-Scan ScanFile(const char* name) {
-    const SequenceFileContent content = ReadSequenceFile(std::string(TARVELLE_DATA_DIR "/sequences/") + name);
-    SiteList list;
-    list.path = TARVELLE_DATA_DIR "/Enzymes/default.txt";
-    list.Load();
-    auto set = std::make_shared<SiteHitSet>();
-    ScanRestrictionSites(content.sequence, 'D', 'C', list, *set, 2 | 4 | 8 | 64 | 128 | 512 | 1024 | 2048);
-    return {content.sequence, set};
-}
 
 QByteArray ReadAll(const QString& path) {
     QFile f(path);
