@@ -153,8 +153,8 @@ TEST(TextMap, ALineTallerThanAPageHasAPageOfItsOwn) {
         specs.push_back({"E" + std::to_string(10 + h), {3}});
     const SiteHitSet set = MakeHitSet(specs, 20);
     std::vector<std::int32_t> pages;
-    TextMapModel model(std::string(20, 'A'), 1, 20, &set, Format(true, 10, 2, 0, false), 8, 16, 12, 10, pages, 'D',
-                       nullptr);
+    const PrintFormat format = Format(true, 10, 2, 0, false); // the model keeps a reference to it
+    TextMapModel model(std::string(20, 'A'), 1, 20, &set, format, 8, 16, 12, 10, pages, 'D', nullptr);
     MapRows rows;
     model.BuildSiteMap(rows);
     ASSERT_EQ(rows.size(), 32u);
