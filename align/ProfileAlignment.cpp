@@ -23,8 +23,10 @@ constexpr std::array<int, 24> MakeResidueGapValues() {
 }
 constexpr std::array<int, 24> kResidueGapValues = MakeResidueGapValues();
 
-// Halves smaller than this run in the calling thread.
-constexpr std::int64_t kParallelProfileCells = 4096;
+// Pieces smaller than this run in the calling thread: handing a piece to another thread costs tens of
+// microseconds when the helper sleeps and more when the machine is busy, so only steps of long sequences
+// (a step of two 300-residue profiles is about 90,000 cells) gain from it.
+constexpr std::int64_t kParallelProfileCells = 262144;
 
 // Halves of fewer cells score their rows as they take them, not a block ahead in another thread.
 constexpr std::int64_t kAheadCells = 16384;

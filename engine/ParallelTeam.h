@@ -3,11 +3,11 @@
 // A team belongs to the thread that starts the work: that thread and up to ParallelThreads() - 1 helpers of
 // its own, made on first use and kept until the thread ends. A helper with nothing to do blocks on a
 // condition variable after a few microseconds, so an idle team takes no processor time, however busy the
-// machine and whatever the environment says (an OpenMP runtime spins its idle threads for milliseconds, and
-// fixes that policy from the environment before any code of ours runs). Work goes out in pieces; whoever
-// waits for a piece that no helper has begun runs it itself, so a helper the machine runs late holds up
-// nobody. Inside a piece, loops run on their own thread (the pieces already fill the team); forked work may
-// still go to an idle helper.
+// machine and whatever the environment says (an OpenMP runtime spins its idle threads for milliseconds to
+// a fifth of a second after every loop, and GCC's reads that policy from the environment as it loads,
+// before any code of ours can set it). Work goes out in pieces; whoever waits for a piece that no helper has
+// begun runs it itself, so a helper the machine runs late holds up nobody. Inside a piece, loops run on their
+// own thread (the pieces already fill the team); forked work may still go to an idle helper.
 #pragma once
 
 #include <algorithm>

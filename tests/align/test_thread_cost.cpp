@@ -33,11 +33,25 @@ Alignment Align(const std::vector<std::string>& sequences, const std::string& ma
     return {engine.m_output, engine.m_outputIndex};
 }
 
+// Sequences of about 1,450 residues, ten globins end to end: their profile steps are large enough for the
+// pieces and score blocks of each step to go to other threads.
+std::vector<std::string> LongSequences() {
+    const std::vector<std::string> globins = Globins(45);
+    std::vector<std::string> sequences;
+    for (std::size_t s = 0; s < 6; ++s) {
+        std::string joined;
+        for (std::size_t k = 0; k < 10; ++k)
+            joined += globins[(s + 6 * k) % globins.size()];
+        sequences.push_back(joined);
+    }
+    return sequences;
+}
+
 // Both stages in every form: many pairs side by side, and one pair (two sequences) whose halves go side by
-// side; profile steps whose pieces and score blocks are forked.
+// side; long profile steps whose pieces and score blocks are forked.
 TEST(AlignThreads, RowsAreTheSameAtEveryThreadCount) {
-    for (std::size_t count : {2u, 45u}) {
-        const std::vector<std::string> sequences = Globins(count);
+    for (std::size_t count : {2u, 45u, 0u}) {
+        const std::vector<std::string> sequences = count > 0 ? Globins(count) : LongSequences();
         Alignment serial;
         {
             const testtools::ThreadSetting one(1);
@@ -47,8 +61,8 @@ TEST(AlignThreads, RowsAreTheSameAtEveryThreadCount) {
         for (int threads : {2, 3, 8}) {
             const testtools::ThreadSetting setting(threads);
             const Alignment parallel = Align(sequences, "blosum");
-            EXPECT_EQ(parallel.rows, serial.rows) << count << " sequences on " << threads << " threads";
-            EXPECT_EQ(parallel.index, serial.index) << count << " sequences on " << threads << " threads";
+            EXPECT_EQ(parallel.rows, serial.rows) << sequences.size() << " sequences on " << threads << " threads";
+            EXPECT_EQ(parallel.index, serial.index) << sequences.size() << " sequences on " << threads << " threads";
         }
     }
 }
