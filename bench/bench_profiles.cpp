@@ -192,6 +192,7 @@ int main(int argc, char** argv) {
     }
 
     const std::vector<int> threadCounts = {1, 2, 4, 8};
+    std::printf("load average %s at the start\n", LoadAverage().c_str());
     std::printf("%.1f Mb, %d cores; median of %d command calls (fresh output, text taken over) per thread count;\n"
                 "naive: one serial window at a time, timed on %.1f Mb and scaled; goal: speed-up >= 0.8 x N\n\n",
                 megabases, omp_get_num_procs(), runs, static_cast<double>(naiveLength) / 1e6);
@@ -266,5 +267,6 @@ int main(int argc, char** argv) {
     std::printf("processor time at 8 threads / 1 thread: goal <= 1.3x, %s\n",
                 allLean ? "met by every call" : "NOT MET (!)");
     std::printf("values %s across thread counts and the naive loop\n", allEqual ? "identical" : "DIFFER");
+    std::printf("load average %s at the end\n", LoadAverage().c_str());
     return allEqual ? 0 : 2;
 }

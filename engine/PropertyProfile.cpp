@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdint>
 #include <new>
 
 namespace {
@@ -38,8 +39,8 @@ constexpr ScaleTable kHydrophobicityTable = MakeScale(kHydrophobicity);
 constexpr ScaleTable kHydrophilicityTable = MakeScale(kHydrophilicity);
 constexpr ScaleTable kAntigenicityTable = MakeScale(kAntigenicity);
 
-// Window starts per scheduled chunk; the shared counters are touched once per chunk, not once per window, so
-// the threads do not fight over their cache line (at 16 K windows a chunk, a 10 Mb profile has 610 chunks).
+// Window starts per scheduled chunk of an output on small pages; the shared counters are touched once per
+// chunk, not once per window, so the threads do not fight over their cache line.
 constexpr std::int64_t kChunk = 16384;
 // Windows summed side by side: their additions are independent, which keeps the adder busy, while each
 // window still adds its residues one by one in increasing order, exactly as the serial loop does.
@@ -52,15 +53,37 @@ void RaiseProgress(std::atomic<std::int16_t>& counter, std::int16_t value) {
     }
 }
 
+// Window starts a thread takes at once. On huge pages, a chunk is the windows of one 2 MB page of output:
+// the first touch of a huge page zeroes all of it, and threads that touch one page together each zero a page
+// of their own for it, all but one of them in vain (at 8 threads on 16 K chunks that was most of the
+// processor time of a narrow window).
+struct Chunks {
+    std::int64_t first; // windows before the first boundary
+    std::int64_t size;
+    std::int64_t count;
+    std::int64_t Begin(std::int64_t c) const { return c == 0 ? 0 : std::min(count, first + (c - 1) * size); }
+    std::int64_t End(std::int64_t c) const { return Begin(c + 1); }
+    std::int64_t Number() const { return first >= count ? 1 : 1 + (count - first + size - 1) / size; }
+};
+
+Chunks ChunksOf(const float* out, std::int64_t count) {
+    constexpr auto kPageValues = static_cast<std::int64_t>(kHugePage / sizeof(float));
+    if (static_cast<std::size_t>(count) * sizeof(float) < kHugePageBuffer)
+        return {std::min(count, kChunk), kChunk, count};
+    const auto offset = static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(out) % kHugePage / sizeof(float));
+    const std::int64_t first = kPageValues - offset;
+    return {std::min(count, first), kPageValues, count};
+}
+
 void SumWindows(const unsigned char* text, std::uint64_t window, std::int64_t count, const ScaleTable& scale,
                 float* out, std::atomic<std::int16_t>& progress) {
-    const std::int64_t chunks = (count + kChunk - 1) / kChunk;
+    const Chunks chunks = ChunksOf(out, count);
     std::atomic<std::int64_t> begun{0};
     progress.store(0, std::memory_order_relaxed);
     // A short text is summed faster than a thread team wakes up.
-    ParallelFor(chunks, [&](std::int64_t c) {
-        const std::int64_t lo = c * kChunk;
-        const std::int64_t hi = std::min(count, lo + kChunk);
+    ParallelFor(chunks.Number(), [&](std::int64_t c) {
+        const std::int64_t lo = chunks.Begin(c);
+        const std::int64_t hi = chunks.End(c);
         const std::int64_t before = begun.fetch_add(hi - lo, std::memory_order_relaxed);
         RaiseProgress(progress, static_cast<std::int16_t>(before * 100 / count));
         std::int64_t b = lo;

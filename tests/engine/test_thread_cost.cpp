@@ -10,12 +10,15 @@
 #include "ThreadCost.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <iostream>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -90,6 +93,49 @@ void RestrictionMap() {
     }();
     SiteHitSet set;
     ScanRestrictionSites(Dna(), 'D', 'C', list, set, 2 | 4 | 8 | 64 | 128 | 512 | 1024 | 2048);
+}
+
+long PageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+// A long profile fills fresh output on huge pages. The first touch of a huge page zeroes all 2 MB of it, and
+// threads that touch one page at once each fault and zero one for it, all but one in vain: on more threads
+// the fill must fault no more pages than on one. Its values are the serial loop's at every thread count.
+TEST(ProfileOutput, FaultedOncePerPageAndEqualOnEveryThreadCount) {
+    PropertyProfile profile;
+    profile.sequence = RandomText(6000000, 3, "GQSYAKTWVHDCLREMIFNP");
+    profile.window = 5;
+    ASSERT_EQ(profile.InitHydrophobicity(), 6000000 - 5);
+    std::vector<float> serial(profile.sequence.size() - 4);
+    for (std::size_t b = 0; b < serial.size(); ++b) {
+        float sum = 0.0f;
+        for (std::size_t j = 0; j < 5; ++j)
+            sum += HydrophobicityOf(profile.sequence[b + j]);
+        serial[b] = sum;
+    }
+    {
+        const testtools::ThreadSetting setting(8); // the helpers made, their stacks touched
+        FloatValues values;
+        profile.ComputeHydrophobicity(values);
+    }
+    std::vector<long> faults;
+    for (const int threads : {1, 8, 3, 8}) {
+        const testtools::ThreadSetting setting(threads);
+        FloatValues values;
+        const long before = PageFaults();
+        ASSERT_TRUE(profile.ComputeHydrophobicity(values));
+        faults.push_back(PageFaults() - before);
+        ASSERT_EQ(values.size(), serial.size());
+        EXPECT_TRUE(std::equal(values.begin(), values.end(), serial.begin())) << threads << " threads";
+    }
+    std::cout << "page faults of the fill on 1, 8, 3 and 8 threads: " << faults[0] << ", " << faults[1] << ", "
+              << faults[2] << ", " << faults[3] << "\n";
+    // A few more for whatever else the process touches meanwhile.
+    for (std::size_t k = 1; k < faults.size(); ++k)
+        EXPECT_LE(faults[k], faults[0] + 2) << k;
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, ThreadCost,
