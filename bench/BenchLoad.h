@@ -42,7 +42,10 @@ inline std::string LoadAverage() {
 
 // A second job beside the benchmark while it lives: a child process of `threads` threads that never
 // wait (integer arithmetic), so the machine has that many more runnable threads than the benchmark's.
-// The child is killed and reaped when the load goes, so its time never counts as the benchmark's.
+// The child is killed and reaped when the load goes, so its time never counts as the benchmark's. It runs
+// in a session of its own, as another program would: where the kernel shares the processors out by session
+// (autogroup), a child left in the benchmark's session would split the benchmark's own share with it, and
+// on a machine busy with other sessions' work the row would time that split rather than a second job.
 class BackgroundLoad {
 public:
     explicit BackgroundLoad(int threads) {
@@ -51,6 +54,7 @@ public:
         std::fflush(nullptr);
         m_child = fork();
         if (m_child == 0) {
+            setsid();
             std::vector<std::thread> workers;
             for (int t = 1; t < threads; ++t)
                 workers.emplace_back(Burn);
