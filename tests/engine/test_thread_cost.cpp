@@ -106,9 +106,9 @@ long PageFaults() {
 // the fill must fault no more pages than on one. Its values are the serial loop's at every thread count.
 TEST(ProfileOutput, FaultedOncePerPageAndEqualOnEveryThreadCount) {
     PropertyProfile profile;
-    profile.sequence = RandomText(6000000, 3, "GQSYAKTWVHDCLREMIFNP");
+    profile.sequence = RandomText(16000000, 3, "GQSYAKTWVHDCLREMIFNP");
     profile.window = 5;
-    ASSERT_EQ(profile.InitHydrophobicity(), 6000000 - 5);
+    ASSERT_EQ(profile.InitHydrophobicity(), 16000000 - 5);
     std::vector<float> serial(profile.sequence.size() - 4);
     for (std::size_t b = 0; b < serial.size(); ++b) {
         float sum = 0.0f;
@@ -121,21 +121,28 @@ TEST(ProfileOutput, FaultedOncePerPageAndEqualOnEveryThreadCount) {
         FloatValues values;
         profile.ComputeHydrophobicity(values);
     }
+    // The median of three fills on each thread count: a huge page the kernel cannot find at once falls back
+    // to small pages, 512 faults for one, and that must not decide the test.
     std::vector<long> faults;
-    for (const int threads : {1, 8, 3, 8}) {
+    for (const int threads : {1, 8, 3}) {
         const testtools::ThreadSetting setting(threads);
-        FloatValues values;
-        const long before = PageFaults();
-        ASSERT_TRUE(profile.ComputeHydrophobicity(values));
-        faults.push_back(PageFaults() - before);
-        ASSERT_EQ(values.size(), serial.size());
-        EXPECT_TRUE(std::equal(values.begin(), values.end(), serial.begin())) << threads << " threads";
+        std::vector<long> runs;
+        for (int run = 0; run < 3; ++run) {
+            FloatValues values;
+            const long before = PageFaults();
+            ASSERT_TRUE(profile.ComputeHydrophobicity(values));
+            runs.push_back(PageFaults() - before);
+            ASSERT_EQ(values.size(), serial.size());
+            EXPECT_TRUE(std::equal(values.begin(), values.end(), serial.begin())) << threads << " threads";
+        }
+        std::sort(runs.begin(), runs.end());
+        faults.push_back(runs[1]);
     }
-    std::cout << "page faults of the fill on 1, 8, 3 and 8 threads: " << faults[0] << ", " << faults[1] << ", "
-              << faults[2] << ", " << faults[3] << "\n";
-    // A few more for whatever else the process touches meanwhile.
-    for (std::size_t k = 1; k < faults.size(); ++k)
-        EXPECT_LE(faults[k], faults[0] + 2) << k;
+    std::cout << "page faults of the fill on 1, 8 and 3 threads (medians): " << faults[0] << ", " << faults[1]
+              << ", " << faults[2] << "\n";
+    // One more for whatever else the process may touch meanwhile.
+    EXPECT_LE(faults[1], faults[0] + 1);
+    EXPECT_LE(faults[2], faults[0] + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, ThreadCost,
