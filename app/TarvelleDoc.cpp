@@ -39,7 +39,7 @@ QString WithoutExtension(const QString& name) {
 
 // A path whose form the writer cannot produce (Strider) is never overwritten in place.
 bool IsReadOnlyForm(const QString& path) {
-    return SequenceFileFormOfExtension(SequenceFileExtension(PathBytes(path))) == SequenceFileForm::Strider;
+    return IsReadOnlySequenceFileName(PathBytes(path));
 }
 
 // Asks before a save that would lose what the file holds beyond the program's keeping; true to go on with
