@@ -61,8 +61,7 @@ bool CMultDocManager::DoPromptFileName(QString& fileName, int titleId, bool open
     } else if (!GetTemplates().empty()) {
         fw::DocTemplate* first = GetTemplates().front().get();
         // Save As offers the forms the writer produces, which lead the list.
-        const qsizetype count =
-            open ? m_descriptions.size() : static_cast<qsizetype>(WrittenSequenceFileFormCount());
+        const qsizetype count = open ? m_descriptions.size() : static_cast<qsizetype>(WrittenSequenceFileFormCount());
         for (qsizetype i = 0; i < count; ++i)
             AppendFilterEntry(first, request, i == 0 ? &defaultExtension : nullptr);
     }

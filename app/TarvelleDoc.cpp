@@ -307,7 +307,7 @@ SequenceFileForm CTarvelleDoc::FormToWrite(const QString& path) const {
     const SequenceFileForm named = SequenceFileFormOfExtension(SequenceFileExtension(PathBytes(path)));
     if (named != SequenceFileForm::Unknown || !IsOwnFile(path))
         return named;
-    return m_readForm == SequenceFileForm::Strider ? SequenceFileForm::Unknown : m_readForm;
+    return IsWritableSequenceFileForm(m_readForm) ? m_readForm : SequenceFileForm::Unknown;
 }
 
 bool CTarvelleDoc::IsOwnFile(const QString& path) const {

@@ -55,7 +55,10 @@ constexpr std::array<SequenceFileFormRow, 6> kForms{{
      .isCircular = parts::GenBankIsCircular,
      .write = parts::WriteGenBank,
      .findUnkept = parts::FindUnkeptGenBank},
-    {.form = Form::Strider, .extension = "str", .name = "Strider", .filterLabel = "Strider files (*.str)",
+    {.form = Form::Strider,
+     .extension = "str",
+     .name = "Strider",
+     .filterLabel = "Strider files (*.str)",
      .read = ReadStriderForm},
 }};
 
@@ -121,8 +124,8 @@ std::size_t WrittenSequenceFileFormCount() {
 }
 
 SequenceFileForm SequenceFileFormOfExtension(std::string_view extension) {
-    const auto it = std::find_if(kForms.begin(), kForms.end(),
-                                 [extension](const auto& row) { return row.extension == extension; });
+    const auto it =
+        std::find_if(kForms.begin(), kForms.end(), [extension](const auto& row) { return row.extension == extension; });
     return it == kForms.end() ? SequenceFileForm::Unknown : it->form;
 }
 
