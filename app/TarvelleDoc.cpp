@@ -283,8 +283,7 @@ bool CTarvelleDoc::OnOpenDocument(const QString& path) {
         return false;
     }
     if (type == 0) {
-        fw::Application* app = fw::Application::Instance();
-        CSequenceTypeDialog dialog(app ? app->GetMainWnd() : nullptr);
+        CSequenceTypeDialog dialog(GetMainFrame());
         dialog.m_nTypeIndex = 1;
         dialog.exec();
         type = CSequenceTypeDialog::TypeOfIndex(dialog.m_nTypeIndex);
