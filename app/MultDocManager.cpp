@@ -3,6 +3,7 @@
 #include "DocTemplate.h"
 #include "FileDialog.h"
 #include "Resources.h"
+#include "SequenceFile.h"
 #include "TarvelleApp.h"
 
 CMultDocManager::CMultDocManager(const QString& extensions, const QString& descriptions)
@@ -59,7 +60,8 @@ bool CMultDocManager::DoPromptFileName(QString& fileName, int titleId, bool open
         AppendFilterEntry(docTemplate, request, &defaultExtension);
     } else if (!GetTemplates().empty()) {
         fw::DocTemplate* first = GetTemplates().front().get();
-        const qsizetype count = open ? m_descriptions.size() : m_descriptions.size() - 2;
+        // Save As offers the forms the writer produces, which lead the list.
+        const qsizetype count = open ? m_descriptions.size() : static_cast<qsizetype>(WrittenSequenceFileFormCount());
         for (qsizetype i = 0; i < count; ++i)
             AppendFilterEntry(first, request, i == 0 ? &defaultExtension : nullptr);
     }

@@ -16,8 +16,8 @@ public:
     // Both lists are split at ';' (empty tokens skipped); each array ends with one empty end mark.
     CMultDocManager(const QString& extensions, const QString& descriptions);
 
-    // Open: every type and All Files; Save As: the types the writer produces (all but the last, Strider) and
-    // All Files. Both start in the sequence folder with the first filter selected and the default
+    // Open: every type and All Files; Save As: the types the writer produces (those ahead of the read-only
+    // ones) and All Files. Both start in the sequence folder with the first filter selected and the default
     // extension "seq". True when the user chose a file; fileName then holds it.
     bool DoPromptFileName(QString& fileName, int titleId, bool open, fw::DocTemplate* docTemplate) override;
 

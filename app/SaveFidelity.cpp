@@ -23,7 +23,8 @@ bool IsSectionName(const std::string& what) {
 
 QString UnkeptContent(const SaveOverCheck& check) {
     if (!check.writable)
-        return QStringLiteral("its Strider form, which Tarvelle reads but cannot write");
+        return QStringLiteral("its %1 form, which Tarvelle reads but cannot write")
+            .arg(QString::fromLatin1(check.formName.data(), static_cast<qsizetype>(check.formName.size())));
     if (check.lost.empty())
         return {};
     // GenBank sections are named together as one item, the rest ("further records", "the title line", "the

@@ -7,6 +7,7 @@
 #include "MultDocManager.h"
 #include "Paths.h"
 #include "ResourceIds.h"
+#include "SequenceFile.h"
 #include "Shell.h"
 #include "TarvelleDoc.h"
 #include "TarvelleResources.h"
@@ -49,10 +50,8 @@ bool CTarvelleApp::InitInstance() {
     SetRegistryKey(QStringLiteral("Tarvelle"));
     LoadStdProfileSettings(4);
 
-    SetDocManager(std::make_unique<CMultDocManager>(
-        QStringLiteral(".seq;.txt;.fas;.gcg;.gbk;.str"),
-        QStringLiteral("Tarvelle files (*.seq);Text files (*.txt);Fasta files (*.fas);GCG files (*.gcg);"
-                       "GenBank files (*.gbk);Strider files (*.str)")));
+    SetDocManager(std::make_unique<CMultDocManager>(QString::fromStdString(SequenceFileDialogExtensions()),
+                                                    QString::fromStdString(SequenceFileDialogLabels())));
     AddDocTemplate(MakeTemplate<CTarvelleDoc, CTarvelleView>(IDR_TARVELTYPE));
     RegisterWindowTemplates(*this, [] { return new CChildFrame; });
 

@@ -39,7 +39,7 @@ QString WithoutExtension(const QString& name) {
 
 // A path whose form the writer cannot produce (Strider) is never overwritten in place.
 bool IsReadOnlyForm(const QString& path) {
-    return SequenceFileFormOfExtension(SequenceFileExtension(PathBytes(path))) == SequenceFileForm::Strider;
+    return IsReadOnlySequenceFileName(PathBytes(path));
 }
 
 // Asks before a save that would lose what the file holds beyond the program's keeping; true to go on with
@@ -283,8 +283,7 @@ bool CTarvelleDoc::OnOpenDocument(const QString& path) {
         return false;
     }
     if (type == 0) {
-        fw::Application* app = fw::Application::Instance();
-        CSequenceTypeDialog dialog(app ? app->GetMainWnd() : nullptr);
+        CSequenceTypeDialog dialog(GetMainFrame());
         dialog.m_nTypeIndex = 1;
         dialog.exec();
         type = CSequenceTypeDialog::TypeOfIndex(dialog.m_nTypeIndex);
@@ -307,7 +306,7 @@ SequenceFileForm CTarvelleDoc::FormToWrite(const QString& path) const {
     const SequenceFileForm named = SequenceFileFormOfExtension(SequenceFileExtension(PathBytes(path)));
     if (named != SequenceFileForm::Unknown || !IsOwnFile(path))
         return named;
-    return m_readForm == SequenceFileForm::Strider ? SequenceFileForm::Unknown : m_readForm;
+    return IsWritableSequenceFileForm(m_readForm) ? m_readForm : SequenceFileForm::Unknown;
 }
 
 bool CTarvelleDoc::IsOwnFile(const QString& path) const {

@@ -2,6 +2,7 @@
 #include "SequenceFile.h"
 
 #include "AtomicFile.h"
+#include "SequenceFileParts.h"
 #include "SequenceFileScan.h"
 
 #include <algorithm>
@@ -109,11 +110,15 @@ void DropZeroBytes(std::string& text) {
     text.resize(n);
 }
 
-// Where a text form's sequence lies in the file: [begin, end).
-struct Region {
-    std::size_t begin = 0;
-    std::size_t end = 0;
-};
+using Region = SequenceFileRegion;
+
+} // namespace
+
+namespace sequence_file_parts {
+
+std::optional<Region> LocateText(std::string_view all) {
+    return Region{0, all.size()};
+}
 
 // The record after the first '>': its first line is the title when sequence lines follow it (up to the
 // next line beginning with '>'), otherwise that line is the sequence. None when no line end closes the
@@ -175,24 +180,14 @@ bool GenBankIsCircular(std::string_view all, std::size_t limit) {
     return line.find("circular") != std::string::npos;
 }
 
-std::optional<Region> LocateTextForm(SequenceFileForm form, std::string_view all) {
-    switch (form) {
-    case SequenceFileForm::Text:
-        return Region{0, all.size()};
-    case SequenceFileForm::Fasta:
-        return LocateFasta(all);
-    case SequenceFileForm::Gcg:
-        return LocateGcg(all);
-    case SequenceFileForm::GenBank:
-        return LocateGenBank(all);
-    default:
-        return std::nullopt;
-    }
-}
+} // namespace sequence_file_parts
 
-constexpr bool IsTextForm(SequenceFileForm form) {
-    return form == SequenceFileForm::Text || form == SequenceFileForm::Fasta || form == SequenceFileForm::Gcg ||
-           form == SequenceFileForm::GenBank;
+namespace {
+
+// The row of a text form (one whose letters lie in one region of the file); null for any other.
+const SequenceFileFormRow* TextFormRow(SequenceFileForm form) {
+    const SequenceFileFormRow* row = SequenceFileFormRowOf(form);
+    return row != nullptr && row->locate != nullptr ? row : nullptr;
 }
 
 // Appends the bases of one packed byte; the count is 0 for a byte with bit 7 clear.
@@ -221,43 +216,6 @@ std::string SequenceFileExtension(std::string_view path) {
 std::string SequenceFileBaseName(std::string_view path) {
     const std::string_view name = FileNameOf(path);
     return std::string(name.substr(0, name.rfind('.')));
-}
-
-SequenceFileForm SequenceFileFormOfExtension(std::string_view extension) {
-    // The order in which the forms were always tried.
-    if (extension == "txt")
-        return SequenceFileForm::Text;
-    if (extension == "str")
-        return SequenceFileForm::Strider;
-    if (extension == "fas")
-        return SequenceFileForm::Fasta;
-    if (extension == "seq")
-        return SequenceFileForm::Native;
-    if (extension == "gcg")
-        return SequenceFileForm::Gcg;
-    if (extension == "gbk")
-        return SequenceFileForm::GenBank;
-    return SequenceFileForm::Unknown;
-}
-
-std::string_view SequenceFileFormExtension(SequenceFileForm form) {
-    switch (form) {
-    case SequenceFileForm::Native:
-        return "seq";
-    case SequenceFileForm::Text:
-        return "txt";
-    case SequenceFileForm::Fasta:
-        return "fas";
-    case SequenceFileForm::Gcg:
-        return "gcg";
-    case SequenceFileForm::GenBank:
-        return "gbk";
-    case SequenceFileForm::Strider:
-        return "str";
-    case SequenceFileForm::Unknown:
-        break;
-    }
-    return {};
 }
 
 namespace {
@@ -395,23 +353,12 @@ char SequenceFileReader::Read(std::string& sequence, char& topology, std::string
 
 char SequenceFileReader::ReadAs(SequenceFileForm form, std::string& sequence, char& topology, std::string& comment,
                                 std::string_view headerWord) const {
-    switch (form) {
-    case SequenceFileForm::Text:
-        return ReadText(sequence);
-    case SequenceFileForm::Strider:
-        return ReadStrider(sequence);
-    case SequenceFileForm::Fasta:
-        return ReadFasta(sequence);
-    case SequenceFileForm::Native:
-        return ReadNative(sequence, topology, comment, headerWord);
-    case SequenceFileForm::Gcg:
-        return ReadGcg(sequence);
-    case SequenceFileForm::GenBank:
-        return ReadGenBank(sequence, topology);
-    case SequenceFileForm::Unknown:
-        break;
-    }
-    return 0;
+    const SequenceFileFormRow* row = SequenceFileFormRowOf(form);
+    if (row == nullptr)
+        return 0;
+    if (row->locate != nullptr)
+        return ReadTextForm(form, sequence, &topology);
+    return row->read(*this, sequence, topology, comment, headerWord);
 }
 
 char SequenceFileReader::TakeSequence(std::string& sequence, char& topology, std::string& comment,
@@ -439,7 +386,8 @@ char SequenceFileReader::TakeChecked(SequenceFileForm form, std::string& sequenc
         text.clear();
         return NativeRecord(buffer, &buffer, sequence, topology, comment, headerWord);
     }
-    if (!IsTextForm(form)) {
+    const SequenceFileFormRow* row = TextFormRow(form);
+    if (row == nullptr) {
         const char type = ReadAs(form, sequence, topology, comment, headerWord);
         text.clear();
         text.shrink_to_fit();
@@ -449,10 +397,10 @@ char SequenceFileReader::TakeChecked(SequenceFileForm form, std::string& sequenc
     text.clear();
     if (NeedsZeroDrop(buffer))
         DropZeroBytes(buffer);
-    const std::optional<Region> region = LocateTextForm(form, buffer);
+    const std::optional<Region> region = row->locate(buffer);
     if (!region)
         return 0;
-    if (form == SequenceFileForm::GenBank && GenBankIsCircular(buffer, region->begin))
+    if (row->isCircular != nullptr && row->isCircular(buffer, region->begin))
         topology = kTopologyCircular;
     // Cleaned where it lies: the file's own buffer becomes the sequence.
     const CleanedLetters cleaned =
@@ -474,6 +422,9 @@ char SequenceFileReader::TakeChecked(SequenceFileForm form, std::string& sequenc
 }
 
 char SequenceFileReader::ReadTextForm(SequenceFileForm form, std::string& sequence, char* topology) const {
+    const SequenceFileFormRow* row = TextFormRow(form);
+    if (row == nullptr)
+        return 0;
     std::string scratch;
     std::string_view all = text;
     if (NeedsZeroDrop(all)) {
@@ -481,10 +432,10 @@ char SequenceFileReader::ReadTextForm(SequenceFileForm form, std::string& sequen
         DropZeroBytes(scratch);
         all = scratch;
     }
-    const std::optional<Region> region = LocateTextForm(form, all);
+    const std::optional<Region> region = row->locate(all);
     if (!region)
         return 0;
-    if (topology != nullptr && form == SequenceFileForm::GenBank && GenBankIsCircular(all, region->begin))
+    if (topology != nullptr && row->isCircular != nullptr && row->isCircular(all, region->begin))
         *topology = kTopologyCircular;
     std::string out(region->end - region->begin, '\0');
     const CleanedLetters cleaned = CleanLetters(all.data() + region->begin, out.size(), out.data());
@@ -641,10 +592,6 @@ std::string SequenceTooLongMessage(std::uint64_t length) {
            std::to_string(kMaxEditableSequenceLength) + ".";
 }
 
-bool IsWritableSequenceFileForm(SequenceFileForm form) {
-    return form != SequenceFileForm::Strider && form != SequenceFileForm::Unknown;
-}
-
 namespace {
 
 void AddLost(std::vector<std::string>& lost, std::string what) {
@@ -658,9 +605,13 @@ bool HasLetterOrDigit(std::string_view text) {
     });
 }
 
+} // namespace
+
+namespace sequence_file_parts {
+
 // Every section a GenBank record may hold beyond LOCUS and its letters: a word in capitals at the start of
 // a line, before ORIGIN. Anything after the record's "//" is a further record.
-void CheckGenBank(std::string_view all, std::vector<std::string>& lost) {
+void FindUnkeptGenBank(std::string_view all, std::string_view, std::vector<std::string>& lost) {
     const std::optional<Region> region = LocateGenBank(all);
     const std::size_t origin = FindAtLineStart(all, kGenBankStart);
     const std::size_t headEnd = origin == std::string_view::npos ? all.size() : origin;
@@ -679,7 +630,7 @@ void CheckGenBank(std::string_view all, std::vector<std::string>& lost) {
     }
 }
 
-void CheckFasta(std::string_view all, std::string_view path, std::vector<std::string>& lost) {
+void FindUnkeptFasta(std::string_view all, std::string_view path, std::vector<std::string>& lost) {
     const std::optional<Region> region = LocateFasta(all);
     if (!region)
         return;
@@ -702,7 +653,7 @@ void CheckFasta(std::string_view all, std::string_view path, std::vector<std::st
 }
 
 // Text above GCG's header line (a description) is not kept; "!!" lines name the type only.
-void CheckGcg(std::string_view all, std::vector<std::string>& lost) {
+void FindUnkeptGcg(std::string_view all, std::string_view, std::vector<std::string>& lost) {
     const std::size_t mark = all.find(kGcgStart);
     if (mark == std::string_view::npos)
         return;
@@ -718,12 +669,15 @@ void CheckGcg(std::string_view all, std::vector<std::string>& lost) {
     }
 }
 
-} // namespace
+} // namespace sequence_file_parts
 
 SaveOverCheck CheckSaveOver(SequenceFileForm form, std::string_view bytes, std::string_view path) {
     SaveOverCheck check;
-    check.writable = IsWritableSequenceFileForm(form);
-    if (!check.writable || !IsTextForm(form))
+    const SequenceFileFormRow* row = SequenceFileFormRowOf(form);
+    check.writable = row != nullptr && row->IsWritten();
+    if (row != nullptr)
+        check.formName = row->name;
+    if (!check.writable || row->findUnkept == nullptr)
         return check;
     std::string scratch;
     std::string_view all = bytes;
@@ -732,12 +686,7 @@ SaveOverCheck CheckSaveOver(SequenceFileForm form, std::string_view bytes, std::
         DropZeroBytes(scratch);
         all = scratch;
     }
-    if (form == SequenceFileForm::GenBank)
-        CheckGenBank(all, check.lost);
-    else if (form == SequenceFileForm::Fasta)
-        CheckFasta(all, path, check.lost);
-    else if (form == SequenceFileForm::Gcg)
-        CheckGcg(all, check.lost);
+    row->findUnkept(all, path, check.lost);
     return check;
 }
 

@@ -9,6 +9,8 @@
 #include "SequenceAlphabets.h"
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +29,46 @@ enum class SequenceFileForm {
     GenBank, // "gbk"
     Strider, // "str", read only
 };
+
+// The forms in the order the file dialogs list them: the forms this program writes first, the read-only
+// ones last. Each row is everything the program knows of its form; the reader, the writer, the dialogs'
+// filters and the check before a save all take a form's facts from here.
+struct SequenceFileReader;
+struct SequenceFileRecord;
+struct SequenceFileRegion {
+    std::size_t begin = 0; // where a text form's letters lie in its file: [begin, end)
+    std::size_t end = 0;
+};
+struct SequenceFileFormRow {
+    SequenceFileForm form = SequenceFileForm::Unknown;
+    std::string_view extension;   // lower case, no dot: "seq"
+    std::string_view name;        // as messages name the form: "Strider"
+    std::string_view filterLabel; // the file dialogs' entry: "Tarvelle files (*.seq)"
+    // Text forms: where the letters lie, nothing when the form's marker is missing. Null for the record
+    // forms, which have a reader of their own.
+    std::optional<SequenceFileRegion> (*locate)(std::string_view file) = nullptr;
+    char (*read)(const SequenceFileReader& reader, std::string& sequence, char& topology, std::string& comment,
+                 std::string_view headerWord) = nullptr;
+    // What the form keeps beyond the letters: whether the file (up to its letters) names the sequence
+    // circular; null when the form has no topology.
+    bool (*isCircular)(std::string_view file, std::size_t lettersBegin) = nullptr;
+    // Appends the file's bytes; null for a form that is read only.
+    void (*write)(std::string& out, const SequenceFileRecord& record) = nullptr;
+    // Adds what a file of the form holds that the program does not keep ("FEATURES", "the title line");
+    // null when it keeps all of it.
+    void (*findUnkept)(std::string_view file, std::string_view path, std::vector<std::string>& lost) = nullptr;
+
+    bool IsWritten() const { return write != nullptr; }
+};
+std::span<const SequenceFileFormRow> SequenceFileForms();
+// Null for Unknown.
+const SequenceFileFormRow* SequenceFileFormRowOf(SequenceFileForm form);
+
+// The dialogs' lists, ';'-separated: ".seq;.txt;..." and "Tarvelle files (*.seq);Text files (*.txt);...".
+std::string SequenceFileDialogExtensions();
+std::string SequenceFileDialogLabels();
+// How many forms the save dialog offers: the written ones, which come first.
+std::size_t WrittenSequenceFileFormCount();
 
 // The characters after the last '.' of the file name (the part after the last '/'), ASCII letters lowered;
 // empty when the file name has no '.'. A '.' in a folder name ("~/.config/x") never counts.
@@ -168,10 +210,13 @@ SequenceFileContent ReadSequenceFile(const std::string& path, std::string_view h
 
 // Whether this program writes the form back: every form but the Strider family (and Unknown).
 bool IsWritableSequenceFileForm(SequenceFileForm form);
+// A path whose extension names a form this program reads but does not write ("x.str"): never written over.
+bool IsReadOnlySequenceFileName(std::string_view path);
 
 // What saving over a file would lose, for the question asked before overwriting it.
 struct SaveOverCheck {
     bool writable = true;          // false: the form cannot be written back at all
+    std::string_view formName;     // the form's name as messages give it ("Strider")
     std::vector<std::string> lost; // what the file holds that the program does not keep, in file order:
                                    // GenBank section names ("DEFINITION", "FEATURES", ...), "further
                                    // records", "the title line", "the header text"

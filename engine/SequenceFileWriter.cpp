@@ -2,6 +2,7 @@
 #include "SequenceFile.h"
 
 #include "AtomicFile.h"
+#include "SequenceFileParts.h"
 
 #include <algorithm>
 #include <charconv>
@@ -192,11 +193,35 @@ void AppendNative(std::string& out, std::string_view sequence, char type, char t
 
 SequenceFileForm WrittenFormOfExtension(std::string_view extension) {
     const SequenceFileForm form = SequenceFileFormOfExtension(extension);
-    // Strider files are never written; such a name, like any unknown one, gets the plain sequence.
-    return form == SequenceFileForm::Unknown || form == SequenceFileForm::Strider ? SequenceFileForm::Text : form;
+    // A read-only form is never written; such a name, like any unknown one, gets the plain sequence.
+    return IsWritableSequenceFileForm(form) ? form : SequenceFileForm::Text;
 }
 
 } // namespace
+
+namespace sequence_file_parts {
+
+void WriteNative(std::string& out, const SequenceFileRecord& r) {
+    AppendNative(out, r.sequence, r.type, r.topology, r.comment, r.headerWord, r.version);
+}
+
+void WriteText(std::string& out, const SequenceFileRecord& r) {
+    out += r.sequence;
+}
+
+void WriteFasta(std::string& out, const SequenceFileRecord& r) {
+    AppendFasta(out, r.title, r.sequence);
+}
+
+void WriteGcg(std::string& out, const SequenceFileRecord& r) {
+    AppendGcg(out, r.title, r.sequence, r.type);
+}
+
+void WriteGenBank(std::string& out, const SequenceFileRecord& r) {
+    AppendGenBank(out, r.title, r.sequence, r.type, r.topology);
+}
+
+} // namespace sequence_file_parts
 
 std::string FormatSequenceFile(SequenceFileForm form, std::string_view title, std::string_view sequence, char type,
                                char topology, std::string_view comment, std::string_view headerWord,
@@ -204,25 +229,12 @@ std::string FormatSequenceFile(SequenceFileForm form, std::string_view title, st
     std::string out;
     // Room for the line ends and numbers of the line-based forms, so large sequences are built in one go.
     out.reserve(sequence.size() + sequence.size() / 4 + 256 + comment.size() + title.size());
-    switch (form) {
-    case SequenceFileForm::Native:
-        AppendNative(out, sequence, type, topology, comment, headerWord, version);
-        break;
-    case SequenceFileForm::Fasta:
-        AppendFasta(out, title, sequence);
-        break;
-    case SequenceFileForm::Gcg:
-        AppendGcg(out, title, sequence, type);
-        break;
-    case SequenceFileForm::GenBank:
-        AppendGenBank(out, title, sequence, type, topology);
-        break;
-    case SequenceFileForm::Text:
-    case SequenceFileForm::Strider:
-    case SequenceFileForm::Unknown:
-        out += sequence;
-        break;
-    }
+    const SequenceFileRecord record{title, sequence, type, topology, comment, headerWord, version};
+    const SequenceFileFormRow* row = SequenceFileFormRowOf(form);
+    // A form that is never written, or none, gives the plain sequence.
+    if (row == nullptr || !row->IsWritten())
+        row = SequenceFileFormRowOf(SequenceFileForm::Text);
+    row->write(out, record);
     return out;
 }
 
@@ -235,7 +247,7 @@ SequenceFileWriter::SequenceFileWriter(std::string path_, SequenceFileForm form_
 
 bool SequenceFileWriter::Write(std::string_view sequence, char type, char topology, std::string_view comment,
                                std::string_view headerWord, std::string_view version) const {
-    if (form == SequenceFileForm::Strider)
+    if (!IsWritableSequenceFileForm(form))
         return false;
     return WriteFileAtomically(path, FormatSequenceFile(form, SequenceFileBaseName(path), sequence, type, topology,
                                                         comment, headerWord, version));

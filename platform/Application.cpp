@@ -67,6 +67,8 @@ int Application::EndRun() {
         m_pMainWnd->DestroyWindow();
     }
     const int code = ExitInstance();
+    if (m_pDocManager)
+        m_pDocManager->SetMainFrame(nullptr);
     m_pMainWnd.reset();
     m_pDocManager.reset();
     m_pRecentFiles.reset();
@@ -132,6 +134,7 @@ QIcon Application::GetAppIcon() const {
 void Application::LoadStdProfileSettings(int recentFileCount) {
     m_pRecentFiles = std::make_unique<RecentFiles>(recentFileCount);
     m_pRecentFiles->Load(GetSettings());
+    TellDocManager();
 }
 
 void Application::AddToRecentFileList(const QString& path) {
@@ -145,11 +148,19 @@ QStringList Application::GetRecentFileEntries() const {
 
 void Application::SetDocManager(std::unique_ptr<DocManager> manager) {
     m_pDocManager = std::move(manager);
+    TellDocManager();
+}
+
+void Application::TellDocManager() {
+    if (!m_pDocManager)
+        return;
+    m_pDocManager->SetMainFrame(m_pMainWnd.get());
+    m_pDocManager->SetRecentFiles(m_pRecentFiles.get());
 }
 
 DocTemplate* Application::AddDocTemplate(std::unique_ptr<DocTemplate> docTemplate) {
     if (!m_pDocManager)
-        m_pDocManager = std::make_unique<DocManager>();
+        SetDocManager(std::make_unique<DocManager>());
     return m_pDocManager->AddDocTemplate(std::move(docTemplate));
 }
 
@@ -168,6 +179,9 @@ void Application::CloseAllDocuments(bool endSession) {
 
 void Application::SetMainWnd(std::unique_ptr<MainFrame> frame) {
     m_pMainWnd = std::move(frame);
+    if (m_pMainWnd)
+        m_pMainWnd->SetApplication(this);
+    TellDocManager();
 }
 
 void Application::RequestCommandUpdate() {

@@ -65,6 +65,8 @@ public:
     void AddToRecentFileList(const QString& path);
     QStringList GetRecentFileEntries() const;
 
+    // The manager is told the main frame and the recent-file list whenever either is installed, and hands
+    // them on to its templates and documents.
     void SetDocManager(std::unique_ptr<DocManager> manager);
     DocManager* GetDocManager() const { return m_pDocManager.get(); }
     DocTemplate* AddDocTemplate(std::unique_ptr<DocTemplate> docTemplate);
@@ -72,6 +74,7 @@ public:
     bool SaveAllModified();
     void CloseAllDocuments(bool endSession);
 
+    // The frame is told its application.
     void SetMainWnd(std::unique_ptr<MainFrame> frame);
     MainFrame* GetMainWnd() const { return m_pMainWnd.get(); }
     // Asks for an update pass of the commands' enabled and checked states.
@@ -84,6 +87,8 @@ public:
     void OnOpenRecentFile(int index);
 
 private:
+    void TellDocManager();
+
     static Application* s_instance;
     QStringList m_arguments;
     QString m_strRegistryKey;

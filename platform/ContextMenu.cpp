@@ -1,6 +1,5 @@
 #include "ContextMenu.h"
 
-#include "Application.h"
 #include "CommandRouter.h"
 #include "MainFrame.h"
 #include "Resources.h"
@@ -34,9 +33,8 @@ void Fill(QMenu& menu, const std::vector<MenuItem>& items, CommandRouter& router
 
 } // namespace
 
-bool TrackPopupMenu(int menuResourceId, const QPoint& globalPos) {
-    Application* app = Application::Instance();
-    MainFrame* frame = app ? app->GetMainWnd() : nullptr;
+bool TrackPopupMenu(QWidget* from, int menuResourceId, const QPoint& globalPos) {
+    MainFrame* frame = from ? dynamic_cast<MainFrame*>(from->window()) : nullptr;
     const std::vector<MenuItem> menus = LoadMenu(menuResourceId);
     if (!frame || menus.empty() || !menus.front().IsPopup())
         return false;

@@ -6,6 +6,7 @@
 #include "Document.h"
 #include "FileDialog.h"
 #include "MessageBox.h"
+#include "RecentFiles.h"
 #include "Resources.h"
 #include "View.h"
 
@@ -20,8 +21,21 @@ DocManager::~DocManager() {
 }
 
 DocTemplate* DocManager::AddDocTemplate(std::unique_ptr<DocTemplate> docTemplate) {
+    docTemplate->SetDocManager(this);
+    docTemplate->SetMainFrame(m_pMainFrame);
     m_templates.push_back(std::move(docTemplate));
     return m_templates.back().get();
+}
+
+void DocManager::SetMainFrame(MainFrame* frame) {
+    m_pMainFrame = frame;
+    for (const auto& t : m_templates)
+        t->SetMainFrame(frame);
+}
+
+void DocManager::AddToRecentFileList(const QString& path) {
+    if (m_pRecentFiles)
+        m_pRecentFiles->Add(path);
 }
 
 void DocManager::OnFileNew() {

@@ -10,6 +10,8 @@ namespace fw {
 
 class DocTemplate;
 class Document;
+class MainFrame;
+class RecentFiles;
 
 class DocManager {
 public:
@@ -18,6 +20,7 @@ public:
     DocManager(const DocManager&) = delete;
     DocManager& operator=(const DocManager&) = delete;
 
+    // The template learns its manager and the main frame here.
     DocTemplate* AddDocTemplate(std::unique_ptr<DocTemplate> docTemplate);
     const std::vector<std::unique_ptr<DocTemplate>>& GetTemplates() const { return m_templates; }
 
@@ -30,6 +33,14 @@ public:
     // Opens the file with the template that fits it best; a file already open activates its window.
     virtual Document* OpenDocumentFile(const QString& path);
 
+    // Told by the application when it installs them; every template (and so every document) hears of the
+    // main frame. Either may be null: no frame yet, no recent-file list.
+    void SetMainFrame(MainFrame* frame);
+    MainFrame* GetMainFrame() const { return m_pMainFrame; }
+    void SetRecentFiles(RecentFiles* recentFiles) { m_pRecentFiles = recentFiles; }
+    // A file the documents opened or saved goes to the top of the recent-file list.
+    void AddToRecentFileList(const QString& path);
+
     bool SaveAllModified();
     void CloseAllDocuments(bool endSession);
     std::vector<Document*> GetDocuments() const;
@@ -37,6 +48,8 @@ public:
 
 private:
     std::vector<std::unique_ptr<DocTemplate>> m_templates;
+    MainFrame* m_pMainFrame = nullptr;
+    RecentFiles* m_pRecentFiles = nullptr;
 };
 
 } // namespace fw

@@ -1,6 +1,5 @@
 #include "DocTemplate.h"
 
-#include "Application.h"
 #include "ChildFrame.h"
 #include "Document.h"
 #include "MainFrame.h"
@@ -25,6 +24,12 @@ DocTemplate::~DocTemplate() {
     }
 }
 
+void DocTemplate::SetMainFrame(MainFrame* frame) {
+    m_pMainFrame = frame;
+    for (const auto& doc : m_documents)
+        doc->m_pMainFrame = frame;
+}
+
 QString DocTemplate::GetDocString(DocStringIndex index) const {
     const QStringList parts = m_strDocStrings.split('\n');
     return index < parts.size() ? parts[index] : QString();
@@ -37,13 +42,14 @@ Document* DocTemplate::CreateNewDocument() {
     if (!doc)
         return nullptr;
     doc->m_pDocTemplate = this;
+    doc->m_pDocManager = m_pDocManager;
+    doc->m_pMainFrame = m_pMainFrame;
     m_documents.push_back(std::move(doc));
     return m_documents.back().get();
 }
 
 ChildFrame* DocTemplate::CreateNewFrame(Document* document) {
-    Application* app = Application::Instance();
-    MainFrame* main = app ? app->GetMainWnd() : nullptr;
+    MainFrame* main = m_pMainFrame;
     if (!main || !m_classes.frame || !m_classes.view)
         return nullptr;
     ChildFrame* frame = m_classes.frame();

@@ -13,7 +13,9 @@ class QWidget;
 namespace fw {
 
 class ChildFrame;
+class DocManager;
 class Document;
+class MainFrame;
 class View;
 
 class DocTemplate {
@@ -48,6 +50,13 @@ public:
     // How well a path fits this template; an open document of that path comes back in match.
     Confidence MatchDocType(const QString& path, Document*& match) const;
 
+    // The manager tells a template it takes itself and the main frame its windows open in (when the
+    // application installs one); the template hands both to each document it makes.
+    void SetDocManager(DocManager* manager) { m_pDocManager = manager; }
+    DocManager* GetDocManager() const { return m_pDocManager; }
+    void SetMainFrame(MainFrame* frame);
+    MainFrame* GetMainFrame() const { return m_pMainFrame; }
+
     const std::vector<std::unique_ptr<Document>>& GetDocuments() const { return m_documents; }
     // Destroys the document.
     void RemoveDocument(Document* document);
@@ -61,6 +70,8 @@ private:
     int m_nIDResource;
     QString m_strDocStrings;
     Classes m_classes;
+    DocManager* m_pDocManager = nullptr;
+    MainFrame* m_pMainFrame = nullptr;
     std::vector<std::unique_ptr<Document>> m_documents;
     int m_nUntitledCount = 0;
 };

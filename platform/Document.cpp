@@ -1,6 +1,5 @@
 #include "Document.h"
 
-#include "Application.h"
 #include "ChildFrame.h"
 #include "CommandIds.h"
 #include "DocManager.h"
@@ -38,10 +37,8 @@ void Document::SetTitle(const QString& title) {
 void Document::SetPathName(const QString& path, bool addToRecentFiles) {
     m_strPathName = QFileInfo(path).absoluteFilePath();
     SetTitle(QFileInfo(path).fileName());
-    if (addToRecentFiles) {
-        if (Application* app = Application::Instance())
-            app->AddToRecentFileList(m_strPathName);
-    }
+    if (addToRecentFiles && m_pDocManager)
+        m_pDocManager->AddToRecentFileList(m_strPathName);
 }
 
 void Document::SetModifiedFlag(bool modified) {
@@ -107,10 +104,8 @@ bool Document::DoSave(const QString& path, bool replace) {
     QString name = path;
     if (name.isEmpty()) {
         name = m_strPathName.isEmpty() ? m_strTitle : m_strPathName;
-        Application* app = Application::Instance();
-        DocManager* manager = app ? app->GetDocManager() : nullptr;
-        if (!manager ||
-            !manager->DoPromptFileName(name, replace ? AFX_IDS_SAVEFILE : AFX_IDS_SAVEFILECOPY, false, nullptr))
+        if (!m_pDocManager ||
+            !m_pDocManager->DoPromptFileName(name, replace ? AFX_IDS_SAVEFILE : AFX_IDS_SAVEFILECOPY, false, nullptr))
             return false;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -10,7 +10,9 @@
 namespace fw {
 
 class ChildFrame;
+class DocManager;
 class DocTemplate;
+class MainFrame;
 class View;
 
 class Document : public CommandTarget {
@@ -54,6 +56,11 @@ public:
     void UpdateFrameCounts();
 
     DocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
+    // Handed over by the template that makes the document: the manager whose dialogs Save As shows and
+    // whose recent-file list a named document joins, and the main frame the document's windows open in.
+    // Null for a document made without a template.
+    DocManager* GetDocManager() const { return m_pDocManager; }
+    MainFrame* GetMainFrame() const { return m_pMainFrame; }
 
     // The document is destroyed when its last view closes.
     bool m_bAutoDelete = true;
@@ -65,6 +72,8 @@ private:
     bool m_bModified = false;
     std::vector<View*> m_views;
     DocTemplate* m_pDocTemplate = nullptr;
+    DocManager* m_pDocManager = nullptr;
+    MainFrame* m_pMainFrame = nullptr;
 };
 
 } // namespace fw

@@ -41,8 +41,8 @@ MainFrame::MainFrame()
 
     m_pRouter->SetChain([this] {
         std::vector<CommandTarget*> chain = CommandChain();
-        if (Application* app = Application::Instance())
-            chain.push_back(app);
+        if (m_pApp)
+            chain.push_back(m_pApp);
         return chain;
     });
 
@@ -92,8 +92,9 @@ bool MainFrame::LoadFrame(int resourceId) {
 
 int MainFrame::OnCreate() {
     setWindowTitle(LoadString(AFX_IDS_APP_TITLE));
-    if (Application* app = Application::Instance())
-        setWindowIcon(app->GetAppIcon());
+    // The frame's icon is the one of its resource id, as the application's is.
+    if (const ResourceSource* res = GetResourceSource())
+        setWindowIcon(res->Icon(m_nIDResource));
     ShowMenuOf(m_nIDResource);
     std::map<int, QList<QKeySequence>> keys;
     for (const Accelerator& a : LoadAccelerators(m_nIDResource))
@@ -328,8 +329,7 @@ QMenu* MainFrame::BuildMenu(const MenuItem& popup) {
 }
 
 void MainFrame::UpdateRecentFileMenu(QMenu* menu) {
-    Application* app = Application::Instance();
-    const QStringList entries = app ? app->GetRecentFileEntries() : QStringList();
+    const QStringList entries = m_pApp ? m_pApp->GetRecentFileEntries() : QStringList();
     QAction* first = m_pRouter->Action(ID_FILE_MRU_FILE1);
     for (int i = 1; i <= ID_FILE_MRU_FILE4 - ID_FILE_MRU_FILE1; ++i) {
         if (m_pRouter->HasAction(ID_FILE_MRU_FILE1 + i))
@@ -359,13 +359,12 @@ void MainFrame::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    Application* app = Application::Instance();
-    if (app && !app->SaveAllModified()) {
+    if (m_pApp && !m_pApp->SaveAllModified()) {
         event->ignore();
         return;
     }
-    if (app)
-        app->CloseAllDocuments(false);
+    if (m_pApp)
+        m_pApp->CloseAllDocuments(false);
     DestroyWindow();
     event->accept();
 }
@@ -382,12 +381,11 @@ void MainFrame::dropEvent(QDropEvent* event) {
 }
 
 void MainFrame::OnDropFiles(const QList<QUrl>& urls) {
-    Application* app = Application::Instance();
-    if (!app)
+    if (!m_pApp)
         return;
     for (const QUrl& url : urls) {
         if (url.isLocalFile())
-            app->OpenDocumentFile(url.toLocalFile());
+            m_pApp->OpenDocumentFile(url.toLocalFile());
     }
 }
 

@@ -20,6 +20,7 @@ class QVBoxLayout;
 
 namespace fw {
 
+class Application;
 class ChildFrame;
 class Document;
 class StatusBar;
@@ -66,6 +67,11 @@ public:
     Document* GetActiveDocument() const;
     View* GetActiveView() const;
 
+    // The application whose frame this is, told when it installs the frame: the last target of the
+    // command route, the home of the recent-file list and of the documents that closing saves.
+    void SetApplication(Application* app) { m_pApp = app; }
+    Application* GetApplication() const { return m_pApp; }
+
     CommandRouter& Router() { return *m_pRouter; }
     std::vector<CommandTarget*> CommandChain() const;
 
@@ -97,6 +103,7 @@ private:
     void UpdateRecentFileMenu(QMenu* menu);
     void OnActiveChildChanged();
 
+    Application* m_pApp = nullptr;
     int m_nIDResource = 0;
     bool m_bDestroyed = false;
     bool m_bShowMaximized = false;

@@ -1,8 +1,5 @@
 #include "ProgressDialog.h"
 
-#include "Application.h"
-#include "MainFrame.h"
-
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
@@ -15,16 +12,11 @@ namespace fw {
 
 namespace {
 std::vector<ProgressLogEntry>* g_log = nullptr;
-
-QWidget* DefaultOwner() {
-    Application* app = Application::Instance();
-    return app ? app->GetMainWnd() : nullptr;
-}
 } // namespace
 
 ProgressDialog::ProgressDialog(QWidget* owner, const QString& firstText, std::chrono::milliseconds period,
                                PollFunction poll)
-    : QDialog(owner ? owner : DefaultOwner(),
+    : QDialog(owner,
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), // no close button
       m_poll(std::move(poll)) {
     setWindowTitle(QStringLiteral("Please wait.."));

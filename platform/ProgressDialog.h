@@ -33,7 +33,7 @@ class ProgressDialog : public QDialog {
 public:
     using PollFunction = std::function<ProgressState()>;
 
-    // Owned by owner, or by the main window when null.
+    // Owned by owner: the commands pass the main window; null makes a dialog of its own.
     ProgressDialog(QWidget* owner, const QString& firstText, std::chrono::milliseconds period, PollFunction poll);
     ~ProgressDialog() override;
 

@@ -24,6 +24,6 @@ void CAnalysisScrollView::wheelEvent(QWheelEvent* event) {
 }
 
 void CAnalysisScrollView::contextMenuEvent(QContextMenuEvent* event) {
-    fw::TrackPopupMenu(IDR_CONTEXT_MENU, event->globalPos());
+    fw::TrackPopupMenu(this, IDR_CONTEXT_MENU, event->globalPos());
     event->accept();
 }

@@ -12,6 +12,7 @@
 #include "ResourceIds.h"
 #include "TarvelleApp.h"
 #include "TarvelleDoc.h"
+#include "View.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -240,6 +241,30 @@ TEST_F(DocManager, FourTemplatesShareTheChildFrameInTheirOrder) {
     ASSERT_EQ(Main().GetChildFrames().size(), 2u);
     EXPECT_TRUE(Main().GetChildFrames()[1]->isMaximized());
     EXPECT_EQ(Main().MDIGetActive(), Main().GetChildFrames()[1]);
+}
+
+TEST_F(DocManager, TemplatesAndDocumentsAreToldTheirManagerAndMainFrame) {
+    EXPECT_EQ(Main().GetApplication(), &theApp);
+    const auto& templates = Manager().GetTemplates();
+    ASSERT_EQ(templates.size(), 4u);
+    for (const auto& t : templates) {
+        EXPECT_EQ(t->GetDocManager(), &Manager());
+        EXPECT_EQ(t->GetMainFrame(), &Main());
+    }
+    // A window of another template, beside the first sequence window.
+    ASSERT_NE(templates[2]->OpenDocumentFile(QString()), nullptr);
+    ASSERT_EQ(Documents().size(), 2u);
+    for (fw::Document* doc : Documents()) {
+        EXPECT_EQ(doc->GetDocManager(), &Manager());
+        EXPECT_EQ(doc->GetMainFrame(), &Main());
+        ASSERT_EQ(doc->GetViews().size(), 1u);
+        EXPECT_EQ(doc->GetViews().front()->GetParentFrame()->GetMDIFrame(), &Main());
+    }
+    // A template added while the frame stands hears of both at once.
+    fw::DocTemplate* late =
+        Manager().AddDocTemplate(std::make_unique<fw::DocTemplate>(0, QString(), fw::DocTemplate::Classes{}));
+    EXPECT_EQ(late->GetDocManager(), &Manager());
+    EXPECT_EQ(late->GetMainFrame(), &Main());
 }
 
 } // namespace

@@ -55,6 +55,58 @@ INSTANTIATE_TEST_SUITE_P(Paths, ExtensionTest,
                                          ExtensionCase{"TrailingDot", "/a/b.", ""}),
                          CaseName<ExtensionCase>);
 
+// The forms as the dialogs list them, written out by hand: the lists the document manager is made from
+// and what each form's row says of itself.
+struct FormRowCase {
+    const char* name;
+    SequenceFileForm form;
+    std::string extension;
+    std::string label;
+    bool written;
+};
+
+class FormRowTest : public testing::TestWithParam<FormRowCase> {};
+
+TEST_P(FormRowTest, ExtensionLabelAndWritingBelongToTheForm) {
+    const FormRowCase& c = GetParam();
+    EXPECT_EQ(SequenceFileFormOfExtension(c.extension), c.form);
+    EXPECT_EQ(SequenceFileFormExtension(c.form), c.extension);
+    // Any case of the extension on disk names the same form.
+    std::string upper = c.extension;
+    for (char& ch : upper)
+        ch = static_cast<char>(ch - 'a' + 'A');
+    EXPECT_EQ(SequenceFileFormOfExtension(SequenceFileExtension("/d/X." + upper)), c.form);
+    const SequenceFileFormRow* row = SequenceFileFormRowOf(c.form);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->filterLabel, c.label);
+    EXPECT_EQ(IsWritableSequenceFileForm(c.form), c.written);
+    EXPECT_EQ(IsReadOnlySequenceFileName("/d/x." + upper), !c.written);
+    // A written form is written as itself; a read-only one falls back to the plain sequence.
+    EXPECT_EQ(SequenceFileWriter("/d/x." + c.extension).form, c.written ? c.form : SequenceFileForm::Text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FormRowTest,
+    testing::Values(FormRowCase{"Native", SequenceFileForm::Native, "seq", "Tarvelle files (*.seq)", true},
+                    FormRowCase{"Text", SequenceFileForm::Text, "txt", "Text files (*.txt)", true},
+                    FormRowCase{"Fasta", SequenceFileForm::Fasta, "fas", "Fasta files (*.fas)", true},
+                    FormRowCase{"Gcg", SequenceFileForm::Gcg, "gcg", "GCG files (*.gcg)", true},
+                    FormRowCase{"GenBank", SequenceFileForm::GenBank, "gbk", "GenBank files (*.gbk)", true},
+                    FormRowCase{"Strider", SequenceFileForm::Strider, "str", "Strider files (*.str)", false}),
+    CaseName<FormRowCase>);
+
+TEST(FormTable, DialogListsInTheirOrderWithTheWrittenFormsFirst) {
+    EXPECT_EQ(SequenceFileDialogExtensions(), ".seq;.txt;.fas;.gcg;.gbk;.str");
+    EXPECT_EQ(SequenceFileDialogLabels(), "Tarvelle files (*.seq);Text files (*.txt);Fasta files (*.fas);"
+                                          "GCG files (*.gcg);GenBank files (*.gbk);Strider files (*.str)");
+    EXPECT_EQ(WrittenSequenceFileFormCount(), 5u);
+    EXPECT_EQ(SequenceFileFormRowOf(SequenceFileForm::Unknown), nullptr);
+    EXPECT_EQ(SequenceFileFormOfExtension("fasta"), SequenceFileForm::Unknown);
+    EXPECT_EQ(SequenceFileFormOfExtension("SEQ"), SequenceFileForm::Unknown); // extensions come lowered
+    EXPECT_FALSE(IsReadOnlySequenceFileName("/d.str/x"));
+    EXPECT_FALSE(IsReadOnlySequenceFileName("/d/x.fasta"));
+}
+
 TEST(SequenceFileNames, BaseNameDropsFolderAndExtension) {
     EXPECT_EQ(SequenceFileBaseName("/tmp/my.seqs/pBAD30.gb"), "pBAD30");
     EXPECT_EQ(SequenceFileBaseName("/tmp/my.seqs/plasmid"), "plasmid");
