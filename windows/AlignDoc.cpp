@@ -1,6 +1,5 @@
 #include "AlignDoc.h"
 
-#include "AlignView.h"
 #include "AppState.h"
 #include "AtomicFile.h"
 #include "CommandIds.h"
@@ -198,15 +197,9 @@ bool CAlignDoc::OnOpenDocument(const QString&) {
 }
 
 bool CAlignDoc::OnSaveDocument(const QString& path) {
-    CAlignView* view = nullptr;
-    for (fw::View* candidate : GetViews())
-        if ((view = dynamic_cast<CAlignView*>(candidate)))
-            break;
-    if (!view)
-        return false;
     const int dot = path.lastIndexOf('.');
     const bool rtf = dot >= 0 && path.mid(dot + 1).compare(QLatin1String("rtf"), Qt::CaseInsensitive) == 0;
-    const std::string bytes = rtf ? view->GetAlignmentRtf() : view->GetAlignmentText();
+    const std::string bytes = rtf ? m_renderer.GetAlignmentRtf() : m_renderer.GetAlignmentText();
     const bool written = WriteFileAtomically(QFile::encodeName(path).toStdString(), bytes);
     SetModifiedFlag(false);
     if (!written)

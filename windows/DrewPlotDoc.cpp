@@ -1,13 +1,14 @@
 #include "DrewPlotDoc.h"
 
 #include "AtomicFile.h"
-#include "DrewPlotView.h"
 #include "FileDialog.h"
 #include "MessageBox.h"
+#include "View.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QMetaObject>
+#include <QWidget>
 
 #include <algorithm>
 #include <charconv>
@@ -178,15 +179,10 @@ bool CDrewPlotDoc::IsMetafilePath(const QString& path) {
 bool CDrewPlotDoc::OnSaveDocument(const QString& path) {
     std::string bytes;
     if (IsMetafilePath(path)) {
-        CDrewPlotView* view = nullptr;
-        for (fw::View* v : GetViews()) {
-            if ((view = dynamic_cast<CDrewPlotView*>(v)))
-                break;
-        }
-        if (!view)
-            return false;
-        // Written as it is drawn: a long plot's metafile is never whole in memory.
-        const bool ok = view->SaveMetafile(QFile::encodeName(path).toStdString());
+        // A window lays the plot out for its width first; written as it is drawn, a long plot's metafile is
+        // never whole in memory.
+        UpdateAllViews(nullptr, kPlotHintLayOutForSave);
+        const bool ok = m_renderer.SaveMetafile(QFile::encodeName(path).toStdString());
         SetModifiedFlag(false);
         return ok;
     } else {

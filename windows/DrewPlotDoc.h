@@ -5,6 +5,7 @@
 
 #include "Document.h"
 #include "NucleosomePositioning.h"
+#include "PlotRenderer.h"
 #include "WorkerThread.h"
 
 #include <QString>
@@ -64,6 +65,8 @@ public:
     static bool IsMetafilePath(const QString& path);
     // The number of values to draw.
     int PointCount() const;
+    // The window's layout and rendering: the view paints and prints through it, a save writes through it.
+    PlotRenderer& Renderer() { return m_renderer; }
 
     int m_nPointCount = -1;
     FloatValues m_values;
@@ -80,4 +83,5 @@ private:
     void LetGoOfRun();
 
     std::shared_ptr<NucleosomeRun> m_pRun;
+    PlotRenderer m_renderer{*this};
 };
