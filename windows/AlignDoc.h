@@ -73,7 +73,8 @@ public:
     bool OnNewDocument() override;
     bool OnOpenDocument(const QString& path) override;
     bool OnSaveDocument(const QString& path) override;
-    bool DoSave(const QString& path, bool replace = true) override;
+    // RTF or text; an alignment is no sequence file for the recent list.
+    fw::SaveRequest GetSaveRequest(bool replace) const override;
     // File > Save: an existing file is written without asking.
     bool DoFileSave();
 

@@ -1,14 +1,10 @@
 #include "DrewPlotDoc.h"
 
 #include "AtomicFile.h"
-#include "FileDialog.h"
-#include "MessageBox.h"
-#include "View.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QMetaObject>
-#include <QWidget>
 
 #include <algorithm>
 #include <charconv>
@@ -195,24 +191,12 @@ bool CDrewPlotDoc::OnSaveDocument(const QString& path) {
     return ok;
 }
 
-bool CDrewPlotDoc::DoSave(const QString&, bool replace) {
-    fw::FileDialogRequest request;
-    request.open = false;
+fw::SaveRequest CDrewPlotDoc::GetSaveRequest(bool) const {
+    fw::SaveRequest request;
     request.filters = {QStringLiteral("Enhanced Metafile (*.emf)"), QStringLiteral("Text file (*.txt)")};
-    request.selectedFilter = 0;
     request.defaultSuffix = QStringLiteral("emf");
-    request.confirmOverwrite = true;
-    QString name = GetTitle().left(kMaxFileName);
-    QWidget* parent = nullptr;
-    if (!GetViews().empty())
-        parent = GetViews().front()->GetWidget()->window();
-    if (!fw::FileDialog::Run(request, name, parent))
-        return false;
-    if (!OnSaveDocument(name)) {
-        fw::MessageBox::Show(QStringLiteral("Failed to save document."));
-        return false;
-    }
-    if (replace)
-        SetPathName(name, false);
-    return true;
+    request.proposedName = GetTitle().left(kMaxFileName);
+    request.alwaysAsk = true;
+    request.addToRecentFiles = false;
+    return request;
 }

@@ -40,8 +40,9 @@ public:
     void DeleteContents() override;
     // A plot is never modified: the flag stays clear and the title loses any " *".
     void SetModifiedFlag(bool modified = true) override;
-    // Save As: a metafile (.emf) or the values as text; false on cancel or failure.
-    bool DoSave(const QString& path, bool replace = true) override;
+    // Save and Save As both ask: a metafile (.emf) or the values as text; a plot is no sequence file for the
+    // recent list.
+    fw::SaveRequest GetSaveRequest(bool replace) const override;
     bool OnSaveDocument(const QString& path) override;
     bool OnOpenDocument(const QString& path) override;
 

@@ -2,15 +2,11 @@
 
 #include "AppState.h"
 #include "AtomicFile.h"
-#include "FileDialog.h"
 #include "GraphicMap.h"
-#include "MessageBox.h"
-#include "View.h"
 #include "ResultRenderer.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QWidget>
 
 namespace {
 
@@ -106,33 +102,19 @@ bool CResultDoc::OnSaveDocument(const QString& path) {
     return ok;
 }
 
-bool CResultDoc::DoSave(const QString& path, bool replace) {
-    QString name = path;
-    if (name.isEmpty()) {
-        fw::FileDialogRequest request;
-        request.open = false;
-        if (m_wDisplayFlags == kShowGraphicMap) {
-            request.filters = {kEmfFilter};
-            request.defaultSuffix = QStringLiteral("emf");
-        } else if (m_wDisplayFlags & kShowGraphicMap) {
-            request.filters = {kEmfFilter, kRtfFilter, kTextFilter};
-            request.defaultSuffix = QStringLiteral("emf");
-        } else {
-            request.filters = {kRtfFilter, kTextFilter};
-            request.defaultSuffix = QStringLiteral("rtf");
-        }
-        request.selectedFilter = 0;
-        request.confirmOverwrite = true;
-        name = GetTitle().left(kMaxFileName);
-        QWidget* parent = GetViews().empty() ? nullptr : GetViews().front()->GetWidget()->window();
-        if (!fw::FileDialog::Run(request, name, parent))
-            return false;
+fw::SaveRequest CResultDoc::GetSaveRequest(bool) const {
+    fw::SaveRequest request;
+    if (m_wDisplayFlags == kShowGraphicMap) {
+        request.filters = {kEmfFilter};
+        request.defaultSuffix = QStringLiteral("emf");
+    } else if (m_wDisplayFlags & kShowGraphicMap) {
+        request.filters = {kEmfFilter, kRtfFilter, kTextFilter};
+        request.defaultSuffix = QStringLiteral("emf");
+    } else {
+        request.filters = {kRtfFilter, kTextFilter};
+        request.defaultSuffix = QStringLiteral("rtf");
     }
-    if (!OnSaveDocument(name)) {
-        fw::MessageBox::Show(QStringLiteral("Failed to save document."));
-        return false;
-    }
-    if (replace)
-        SetPathName(name, false);
-    return true;
+    request.proposedName = GetTitle().left(kMaxFileName);
+    request.addToRecentFiles = false;
+    return request;
 }

@@ -42,8 +42,9 @@ public:
     void SetModifiedFlag(bool modified = true) override;
     void DeleteContents() override;
     bool OnOpenDocument(const QString& path) override;
-    // With a path (File > Save of a saved window) writes it again; without one asks for a name (Save As).
-    bool DoSave(const QString& path, bool replace = true) override;
+    // The metafile alone for a window showing only the map, the metafile, RTF and text for a map with text,
+    // else RTF and text; a saved window is no sequence file for the recent list.
+    fw::SaveRequest GetSaveRequest(bool replace) const override;
     // Metafile for ".emf" (any case) or a window showing only the map, RTF for ".rtf", else plain text.
     bool OnSaveDocument(const QString& path) override;
 
