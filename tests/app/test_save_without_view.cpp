@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 
 using namespace apptest;
 
@@ -64,6 +65,10 @@ struct ResultCase {
     bool hits;
     std::vector<QString> extensions;
 };
+
+void PrintTo(const ResultCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ResultSaveWithoutView : public SaveWithoutView, public testing::WithParamInterface<ResultCase> {};
 
