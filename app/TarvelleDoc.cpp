@@ -24,7 +24,6 @@ namespace {
 
 // The version text written into native files.
 constexpr std::string_view kVersionText = "Version 3.09";
-constexpr const char* kSaveFailedMessage = "Failed to save document.";
 
 std::string PathBytes(const QString& path) {
     return QFile::encodeName(path).toStdString();
@@ -314,6 +313,8 @@ bool CTarvelleDoc::IsOwnFile(const QString& path) const {
 }
 
 bool CTarvelleDoc::OnSaveDocument(const QString& path) {
+    if (IsReadOnlyForm(path))
+        return false;
     const SequenceFileWriter writer(PathBytes(path), FormToWrite(path));
     if (!writer.Write(m_strSequence, m_chType, m_chTopology, m_strName, kSequenceFileHeaderWord, kVersionText))
         return false;
@@ -331,8 +332,13 @@ QString CTarvelleDoc::ProposedSaveName(bool replace) const {
     return WithoutExtension(title);
 }
 
-bool CTarvelleDoc::DoSave(const QString& path, bool replace) {
-    QString name = path;
+fw::SaveRequest CTarvelleDoc::GetSaveRequest(bool replace) const {
+    fw::SaveRequest request;
+    request.proposedName = ProposedSaveName(replace);
+    return request;
+}
+
+bool CTarvelleDoc::PrepareSave(QString& name, fw::SaveRequest& request, bool) {
     // The own file of a form that cannot be written back whole is never overwritten: ask, then go on as
     // Save As with a name of the native form, which keeps everything the document holds.
     bool proposeNative = m_readForm == SequenceFileForm::Strider;
@@ -342,40 +348,27 @@ bool CTarvelleDoc::DoSave(const QString& path, bool replace) {
         name.clear();
         proposeNative = true;
     }
-    if (name.isEmpty() || IsReadOnlyForm(name)) {
-        name = ProposedSaveName(replace);
-        if (proposeNative && !name.isEmpty())
-            name += QStringLiteral(".seq");
-        fw::Application* app = fw::Application::Instance();
-        fw::DocManager* manager = app ? app->GetDocManager() : nullptr;
-        for (;;) {
-            if (!manager || !manager->DoPromptFileName(name, replace ? fw::AFX_IDS_SAVEFILE : fw::AFX_IDS_SAVEFILECOPY,
-                                                       false, nullptr))
-                return false;
-            // Another file of such a form chosen as the target asks the same.
-            const QString unkept = UnkeptContentOfFile(name);
-            if (unkept.isEmpty())
-                break;
-            if (!ConfirmSaveUnderAnotherName(name, unkept))
-                return false;
-            name = WithoutExtension(name) + QStringLiteral(".seq");
-        }
-    }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = !IsReadOnlyForm(name) && OnSaveDocument(name);
-    QApplication::restoreOverrideCursor();
-    if (!ok) {
-        // The writer replaces a file only once the new one is complete, so nothing of the user's is lost:
-        // no partial file is deleted and the document stays modified.
-        fw::MessageBox::Show(QString::fromLatin1(kSaveFailedMessage));
-        return false;
-    }
-    if (replace) {
-        m_readForm = FormToWrite(name);
-        m_strUnkept.clear();
-        SetPathName(name);
-    }
+    if (IsReadOnlyForm(name))
+        name.clear();
+    if (proposeNative && !request.proposedName.isEmpty())
+        request.proposedName += QStringLiteral(".seq");
     return true;
+}
+
+CTarvelleDoc::ChosenName CTarvelleDoc::CheckChosenName(QString& name) {
+    // Another file of such a form chosen as the target asks the same.
+    const QString unkept = UnkeptContentOfFile(name);
+    if (unkept.isEmpty())
+        return ChosenName::Accept;
+    if (!ConfirmSaveUnderAnotherName(name, unkept))
+        return ChosenName::Cancel;
+    name = WithoutExtension(name) + QStringLiteral(".seq");
+    return ChosenName::AskAgain;
+}
+
+void CTarvelleDoc::OnSavedAs(const QString& name) {
+    m_readForm = FormToWrite(name);
+    m_strUnkept.clear();
 }
 
 bool CTarvelleDoc::SaveModified() {

@@ -123,11 +123,15 @@ public:
     // document's own file under a name that names no form is written in the form it was read in, any other
     // such name as plain text. The old file stays whole on failure. Clears the modified flag on success.
     bool OnSaveDocument(const QString& path) override;
-    // Save (path given) and Save As (empty path: asks for a name). Saving over the own file when it holds
-    // what the program does not keep (or a Strider form) asks, naming what would be lost, and goes on as
-    // Save As with a native name; Save As onto such a file asks the same. A failed write shows a message
-    // and leaves the document, its path and any old file as they were.
-    bool DoSave(const QString& path, bool replace = true) override;
+    // Save (path given) and Save As (empty path: asks for a name), through the document manager's dialog.
+    // Saving over the own file when it holds what the program does not keep (or a Strider form) asks,
+    // naming what would be lost, and goes on as Save As with a native name; Save As onto such a file asks
+    // the same. A failed write leaves the document, its path and any old file as they were.
+    fw::SaveRequest GetSaveRequest(bool replace) const override;
+    bool PrepareSave(QString& name, fw::SaveRequest& request, bool replace) override;
+    ChosenName CheckChosenName(QString& name) override;
+    // The file now holds everything the document does, in the form the name gives.
+    void OnSavedAs(const QString& name) override;
 
     // Asks whether to save a modified document, naming it without the " *"; false when the user cancels.
     bool SaveModified() override;

@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     doc->SetResults(text, 1, static_cast<std::int32_t>(length), kShowSequenceList | kShowTables, 0x5000, set, 'D', 'L',
                     nullptr, 1);
     doc->SetTitle(QStringLiteral("Restriction Map"));
-    CResultView* view = doc->GetResultView();
+    CResultView* view = CResultView::Of(doc);
     view->resize(900, 700);
     view->LayOut();
 

@@ -92,7 +92,7 @@ CResultView* Open(const std::string& text, std::uint16_t flags, char topology, s
     doc->SetResults(text, 1, static_cast<std::int32_t>(text.size()), flags, 0x5000, std::move(set), 'D', topology,
                     nullptr, 1);
     doc->SetTitle(QString::fromLatin1(title));
-    CResultView* view = doc->GetResultView();
+    CResultView* view = CResultView::Of(doc);
     view->resize(900, 700);
     return view;
 }

@@ -4,12 +4,14 @@
 #include "CommandIds.h"
 #include "DocManager.h"
 #include "DocTemplate.h"
+#include "FileDialog.h"
 #include "MessageBox.h"
 #include "Resources.h"
 #include "View.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -100,21 +102,68 @@ bool Document::DoFileSave() {
     return DoSave(m_strPathName);
 }
 
+SaveRequest Document::GetSaveRequest(bool) const {
+    SaveRequest request;
+    request.proposedName = m_strPathName.isEmpty() ? m_strTitle : m_strPathName;
+    return request;
+}
+
+bool Document::PrepareSave(QString&, SaveRequest&, bool) {
+    return true;
+}
+
+Document::ChosenName Document::CheckChosenName(QString&) {
+    return ChosenName::Accept;
+}
+
+void Document::OnSavedAs(const QString&) {}
+
+bool Document::PromptSaveName(const SaveRequest& request, QString& name, bool replace) {
+    if (request.filters.isEmpty()) {
+        return m_pDocManager &&
+               m_pDocManager->DoPromptFileName(name, replace ? AFX_IDS_SAVEFILE : AFX_IDS_SAVEFILECOPY, false, nullptr);
+    }
+    FileDialogRequest dialog;
+    dialog.open = false;
+    dialog.filters = request.filters;
+    dialog.selectedFilter = 0;
+    dialog.defaultSuffix = request.defaultSuffix;
+    dialog.mustExist = request.mustExist;
+    dialog.confirmOverwrite = true;
+    QWidget* parent = m_views.empty() ? nullptr : m_views.front()->GetWidget()->window();
+    return FileDialog::Run(dialog, name, parent);
+}
+
 bool Document::DoSave(const QString& path, bool replace) {
-    QString name = path;
+    SaveRequest request = GetSaveRequest(replace);
+    QString name = request.alwaysAsk ? QString() : path;
+    if (!PrepareSave(name, request, replace))
+        return false;
     if (name.isEmpty()) {
-        name = m_strPathName.isEmpty() ? m_strTitle : m_strPathName;
-        if (!m_pDocManager ||
-            !m_pDocManager->DoPromptFileName(name, replace ? AFX_IDS_SAVEFILE : AFX_IDS_SAVEFILECOPY, false, nullptr))
-            return false;
+        name = request.proposedName;
+        for (;;) {
+            if (!PromptSaveName(request, name, replace))
+                return false;
+            const ChosenName chosen = CheckChosenName(name);
+            if (chosen == ChosenName::Cancel)
+                return false;
+            if (chosen == ChosenName::Accept)
+                break;
+        }
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = OnSaveDocument(name);
     QApplication::restoreOverrideCursor();
-    if (!ok)
+    if (!ok) {
+        // The writers replace a file only once the new one is complete: nothing of the user's is lost, and the
+        // document keeps its path.
+        MessageBox::Show(LoadString(AFX_IDP_FAILED_TO_SAVE_DOC));
         return false;
-    if (replace)
-        SetPathName(name);
+    }
+    if (replace) {
+        OnSavedAs(name);
+        SetPathName(name, request.addToRecentFiles);
+    }
     return true;
 }
 

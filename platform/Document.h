@@ -4,6 +4,7 @@
 #include "CommandTarget.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -14,6 +15,19 @@ class DocManager;
 class DocTemplate;
 class MainFrame;
 class View;
+
+// What Save As asks for and what becomes of the chosen name; each kind of document gives its own.
+struct SaveRequest {
+    // The save dialog's filters ("Description (*.ext)"), the first one chosen; none: the document manager's
+    // dialog of the sequence files.
+    QStringList filters;
+    QString defaultSuffix; // without the dot
+    bool mustExist = false; // the chosen folder must exist
+    QString proposedName;   // the file name the dialog starts with
+    // Save asks for a name even when it is given one (a window that is only ever exported).
+    bool alwaysAsk = false;
+    bool addToRecentFiles = true; // the saved name enters the recent-file list
+};
 
 class Document : public CommandTarget {
 public:
@@ -41,9 +55,23 @@ public:
 
     // Asks whether to save a modified document; false when the user cancels.
     virtual bool SaveModified();
-    // Save (path given) or Save As (empty path: asks for a name); false on cancel or failure.
-    virtual bool DoSave(const QString& path, bool replace = true);
+    // Save (path given) or Save As (empty path: asks for a name) as the document's save request says, then
+    // writes with OnSaveDocument; a failed write is reported. False on cancel or failure.
+    bool DoSave(const QString& path, bool replace = true);
     bool DoFileSave();
+    // The answer to a name chosen in the save dialog.
+    enum class ChosenName { Accept, Cancel, AskAgain };
+
+    // The save request of this kind of document; by default the document manager's dialog, proposing the
+    // document's path, or its title before it has one.
+    virtual SaveRequest GetSaveRequest(bool replace) const;
+    // Before any dialog: may clear the name so that the dialog asks, or change the request; false cancels.
+    virtual bool PrepareSave(QString& name, SaveRequest& request, bool replace);
+    // A name chosen in the dialog is used, cancels, or is asked for again with name as the new proposal.
+    virtual ChosenName CheckChosenName(QString& name);
+    // A save under a new name that replaces the document's path has succeeded; the path is set next.
+    virtual void OnSavedAs(const QString& name);
+
     // Closing a frame: the last frame of a document asks to save it first.
     virtual bool CanCloseFrame(ChildFrame* frame);
 
@@ -67,6 +95,7 @@ public:
 
 private:
     friend class DocTemplate;
+    bool PromptSaveName(const SaveRequest& request, QString& name, bool replace);
     QString m_strTitle;
     QString m_strPathName;
     bool m_bModified = false;

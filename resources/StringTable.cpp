@@ -18,6 +18,7 @@ QString StringTableEntry(int id) {
         {AFX_IDS_ALLFILTER, "All Files (*.*)"},
         {AFX_IDS_SAVEFILECOPY, "Save As"},
         {AFX_IDP_FAILED_TO_CREATE_DOC, "Failed to create empty document."},
+        {AFX_IDP_FAILED_TO_SAVE_DOC, "Failed to save document."},
         {AFX_IDP_ASK_TO_SAVE, "Save changes to %1?"},
         {IDP_OLE_INIT_FAILED, "OLE initialization failed.  Make sure that the OLE libraries are the correct version."},
         {IDR_MAINFRAME, "Tarvelle"},

@@ -1,11 +1,8 @@
 #include "AlignDoc.h"
 
-#include "AlignView.h"
 #include "AppState.h"
 #include "AtomicFile.h"
 #include "CommandIds.h"
-#include "FileDialog.h"
-#include "MessageBox.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -13,10 +10,6 @@
 #include <QMetaObject>
 
 #include <exception>
-
-namespace {
-constexpr const char* kSaveFailedMessage = "Failed to save document.";
-}
 
 std::string ProteinMatrixName(int index) {
     switch (index) {
@@ -198,43 +191,25 @@ bool CAlignDoc::OnOpenDocument(const QString&) {
 }
 
 bool CAlignDoc::OnSaveDocument(const QString& path) {
-    CAlignView* view = nullptr;
-    for (fw::View* candidate : GetViews())
-        if ((view = dynamic_cast<CAlignView*>(candidate)))
-            break;
-    if (!view)
-        return false;
     const int dot = path.lastIndexOf('.');
     const bool rtf = dot >= 0 && path.mid(dot + 1).compare(QLatin1String("rtf"), Qt::CaseInsensitive) == 0;
-    const std::string bytes = rtf ? view->GetAlignmentRtf() : view->GetAlignmentText();
+    const std::string bytes = rtf ? m_renderer.GetAlignmentRtf() : m_renderer.GetAlignmentText();
     const bool written = WriteFileAtomically(QFile::encodeName(path).toStdString(), bytes);
     SetModifiedFlag(false);
-    if (!written)
-        fw::MessageBox::Show(QString::fromLatin1(kSaveFailedMessage));
     return written;
 }
 
-bool CAlignDoc::DoSave(const QString&, bool replace) {
-    fw::FileDialogRequest request;
-    request.open = false;
+fw::SaveRequest CAlignDoc::GetSaveRequest(bool) const {
+    fw::SaveRequest request;
     request.filters = {QStringLiteral("Rich Text Format (RTF) (*.rtf)"), QStringLiteral("Text file (*.txt)")};
-    request.selectedFilter = 0;
     request.defaultSuffix = QStringLiteral("rtf");
     request.mustExist = true;
-    request.confirmOverwrite = true;
-    QString name = GetTitle();
-    if (!fw::FileDialog::Run(request, name))
-        return false;
-    if (!OnSaveDocument(name))
-        return false;
-    if (replace)
-        SetPathName(name, false); // an alignment is no sequence file for the recent list
-    return true;
+    request.proposedName = GetTitle();
+    request.addToRecentFiles = false;
+    return request;
 }
 
 bool CAlignDoc::DoFileSave() {
     const QString& path = GetPathName();
-    if (!path.isEmpty() && QFileInfo::exists(path))
-        return OnSaveDocument(path);
-    return DoSave(path);
+    return DoSave(!path.isEmpty() && QFileInfo::exists(path) ? path : QString());
 }

@@ -1,11 +1,12 @@
 // The document of an alignment window: one alignment engine, run once on a worker thread of the document's
 // own, then the aligned rows with end gaps as blanks, the names of the chosen sequences and a colour mark per
-// row and column. It opens no file, never asks to be saved, and saves its view's RTF or text rendering.
+// row and column. It opens no file, never asks to be saved, and saves its RTF or text rendering.
 #pragma once
 
 #include "AlignEngine.h"
 #include "AlignMarks.h"
 #include "AlignProgress.h"
+#include "AlignRenderer.h"
 #include "Document.h"
 #include "WorkerThread.h"
 
@@ -61,6 +62,9 @@ public:
     // True when the finished run produced no alignment.
     bool RunFailed() const { return m_runFailed; }
 
+    // The window's layout and rendering: the view paints and prints through it, a save writes through it.
+    AlignRenderer& Renderer() { return m_renderer; }
+
     // The output row at index (the conservation line last), or null past the rows.
     const std::string* GetAlignedSequence(int index) const;
 
@@ -69,7 +73,8 @@ public:
     bool OnNewDocument() override;
     bool OnOpenDocument(const QString& path) override;
     bool OnSaveDocument(const QString& path) override;
-    bool DoSave(const QString& path, bool replace = true) override;
+    // RTF or text; an alignment is no sequence file for the recent list.
+    fw::SaveRequest GetSaveRequest(bool replace) const override;
     // File > Save: an existing file is written without asking.
     bool DoFileSave();
 
@@ -94,4 +99,5 @@ private:
     std::shared_ptr<AlignRun> m_run;
     bool m_runFinished = false;
     bool m_runFailed = false;
+    AlignRenderer m_renderer{*this};
 };

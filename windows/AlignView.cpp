@@ -15,7 +15,6 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QFontInfo>
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPalette>
@@ -78,62 +77,29 @@ void CAlignView::OnUpdate(fw::View*, long) {
     viewport()->update();
 }
 
-void CAlignView::CreateLayoutFont() {
-    CAppState& state = AppState();
-    const FontSettings editor = state.m_pEditorFont ? *state.m_pEditorFont : DefaultEditorFont();
-    const int height = static_cast<int>(state.GetScreenScale() * editor.height);
-    m_font = FontInLayoutPixels(fw::CreateFixedFont(state.m_strPrintFace, height, editor.weight), logicalDpiY());
+AlignRenderer* CAlignView::Renderer() const {
+    CAlignDoc* doc = GetDocument();
+    return doc ? &doc->Renderer() : nullptr;
 }
 
-std::vector<QString> CAlignView::RowNames() const {
-    std::vector<QString> names;
-    const CAlignDoc* doc = GetDocument();
-    if (!doc)
-        return names;
-    const std::vector<int>& index = doc->m_engine.m_outputIndex;
-    // One name per sequence row; the conservation line has no input number and looks none up.
-    for (int r = 0; r + 1 < doc->m_rowCount; ++r) {
-        const int entry = r < static_cast<int>(index.size()) ? index[r] : 0;
-        const bool known = entry >= 1 && entry <= static_cast<int>(doc->m_sequenceNames.size());
-        names.push_back(known ? doc->m_sequenceNames[entry - 1] : QString());
-    }
-    return names;
-}
-
-void CAlignView::BuildLayout() {
-    CreateLayoutFont();
-    const int dpiX = std::max(1, logicalDpiX());
-    const int dpiY = std::max(1, logicalDpiY());
-    m_printableWidth = kPaperWidthInches * dpiX;
-    m_printableHeight = kPaperHeightInches * dpiY;
-    CMemoryDC measure(nullptr, 1, 1);
-    measure.SelectFont(m_font);
-    const fw::TextMetrics tm = measure.GetTextMetrics();
-    AlignLayoutMetrics metrics;
-    metrics.charWidth = std::max(1, (tm.maxCharWidth + tm.averageCharWidth) / 2);
-    metrics.lineHeight = std::max(1, tm.height + tm.externalLeading);
-    metrics.charsPerLine = m_printableWidth / metrics.charWidth;
-    metrics.printableHeight = m_printableHeight;
-    const CAlignDoc* doc = GetDocument();
-    static const std::vector<std::string> kNoRows;
-    m_layout.Build(doc ? doc->m_engine.m_output : kNoRows, RowNames(), metrics);
-    m_runsOnGrid = QFontMetrics(m_font).horizontalAdvance(QLatin1Char('M')) == metrics.charWidth &&
-                   QFontMetrics(m_font).horizontalAdvance(QLatin1Char('W')) == metrics.charWidth;
-    m_laidOut = true;
+AlignPaint CAlignView::Paint() const {
+    AlignPaint paint;
+    paint.text = m_textColor;
+    paint.identicalForeground = m_identicalForeground;
+    paint.identicalBackground = m_identicalBackground;
+    paint.conservedForeground = m_conservedForeground;
+    paint.conservedBackground = m_conservedBackground;
+    return paint;
 }
 
 const AlignLayout* CAlignView::Layout() {
-    const CAlignDoc* doc = GetDocument();
-    if (!doc || !doc->IsRunFinished())
-        return nullptr;
-    if (!m_laidOut)
-        BuildLayout();
-    return &m_layout;
+    AlignRenderer* renderer = Renderer();
+    return renderer ? renderer->Layout(this) : nullptr;
 }
 
 void CAlignView::UpdateScrollSizes() {
     const AlignLayout* layout = Layout();
-    const int width = layout ? m_printableWidth : 0;
+    const int width = layout ? Renderer()->PrintableWidth() : 0;
     const long long height = layout ? static_cast<long long>(layout->TotalLines()) * layout->m_lineHeight : 0;
     const int lineHeight = layout ? layout->m_lineHeight : 1;
     const QSize view = viewport()->size();
@@ -154,56 +120,9 @@ void CAlignView::scrollContentsBy(int, int) {
     viewport()->update();
 }
 
-void CAlignView::DrawAlignment(fw::DC& dc, int firstLine, int lastLine, int x0, int y0) const {
-    const CAlignDoc* doc = GetDocument();
-    if (!doc || m_layout.m_rowCount == 0)
-        return;
-    const AlignLayout& layout = m_layout;
-    const int linesPerBlock = layout.m_rowCount + 1;
-    const int cx = layout.m_charWidth;
-    const int cy = layout.m_lineHeight;
-    const std::vector<std::string>& rows = doc->m_engine.m_output;
-    dc.SelectFont(m_font);
-    lastLine = std::min(lastLine, layout.TotalLines() - 1);
-    for (int line = std::max(firstLine, 0); line <= lastLine; ++line) {
-        const int block = line / linesPerBlock;
-        const int row = line % linesPerBlock;
-        if (row == layout.m_rowCount)
-            continue; // the empty line after each block
-        const int y = y0 + (line - firstLine) * cy;
-        const AlignLine al = layout.Line(block, row);
-        dc.SetBkMode(fw::BkMode::Transparent);
-        dc.SetTextColor(m_textColor);
-        if (!al.conservation) {
-            dc.TextOut(x0, y, layout.m_names[row]);
-            dc.TextOut(x0 + layout.m_startColumn * cx, y, QString::number(al.startNumber));
-        }
-        const std::string& text = rows[row];
-        const std::vector<std::int16_t>* marks =
-            row < static_cast<int>(doc->m_marks.size()) ? &doc->m_marks[row] : nullptr;
-        auto markAt = [&](int c) { return marks && c < static_cast<int>(marks->size()) ? int((*marks)[c]) : 0; };
-        // Residues of one mark go out as one run when the font's advance is the cell; else one at a time.
-        for (int k = 0; k < al.columnCount;) {
-            const int mark = markAt(al.firstColumn + k);
-            int end = k + 1;
-            while (m_runsOnGrid && end < al.columnCount && markAt(al.firstColumn + end) == mark)
-                ++end;
-            const int x = x0 + (layout.m_residueColumn + k) * cx;
-            if (mark == kMarkIdentical || mark == kMarkConserved) {
-                dc.FillSolidRect(QRect(x, y, (end - k) * cx, cy),
-                                 mark == kMarkIdentical ? m_identicalBackground : m_conservedBackground);
-                dc.SetTextColor(mark == kMarkIdentical ? m_identicalForeground : m_conservedForeground);
-            } else {
-                dc.SetTextColor(m_textColor);
-            }
-            dc.TextOut(x, y, QString::fromLatin1(text.data() + al.firstColumn + k, end - k));
-            k = end;
-        }
-        if (!al.conservation) {
-            dc.SetTextColor(m_textColor);
-            dc.TextOut(x0 + (layout.m_residueColumn + al.columnCount + 1) * cx, y, QString::number(al.endNumber));
-        }
-    }
+void CAlignView::DrawAlignment(fw::DC& dc, int firstLine, int lastLine, int x0, int y0) {
+    if (const AlignLayout* layout = Layout())
+        Renderer()->DrawAlignment(dc, *layout, Paint(), firstLine, lastLine, x0, y0);
 }
 
 void CAlignView::paintEvent(QPaintEvent* event) {
@@ -229,31 +148,13 @@ void CAlignView::paintEvent(QPaintEvent* event) {
 }
 
 std::string CAlignView::GetAlignmentText() {
-    const AlignLayout* layout = Layout();
-    const CAlignDoc* doc = GetDocument();
-    if (!layout || !doc)
-        return {};
-    return ::GetAlignmentText(*layout, doc->m_engine.m_output);
+    AlignRenderer* renderer = Renderer();
+    return renderer ? renderer->GetAlignmentText() : std::string();
 }
 
 std::string CAlignView::GetAlignmentRtf() {
-    const AlignLayout* layout = Layout();
-    const CAlignDoc* doc = GetDocument();
-    if (!layout || !doc)
-        return {};
-    CAppState& state = AppState();
-    const FontSettings print = state.m_pPrintFont ? *state.m_pPrintFont : DefaultPrintFont();
-    // The stored face, not the local substitute, so each reader maps it to its own fixed-pitch font.
-    const QString face = state.m_strPrintFace.isEmpty()
-                             ? QFontInfo(fw::CreateFixedFont(state.m_strPrintFace, print.height, print.weight)).family()
-                             : state.m_strPrintFace;
-    const AlignOptions& options = state.GetAlignOptions();
-    AlignRtfColors colors;
-    colors.identicalForeground = QColorToStored(StoredColorToQColor(options.identicalForeground, Qt::black));
-    colors.conservedForeground = QColorToStored(StoredColorToQColor(options.conservedForeground, Qt::black));
-    colors.identicalBackground = QColorToStored(StoredColorToQColor(options.identicalBackground, Qt::white));
-    colors.conservedBackground = QColorToStored(StoredColorToQColor(options.conservedBackground, Qt::white));
-    return ::GetAlignmentRtf(*layout, doc->m_engine.m_output, doc->m_marks, colors, face, std::abs(print.height));
+    AlignRenderer* renderer = Renderer();
+    return renderer ? renderer->GetAlignmentRtf() : std::string();
 }
 
 void CAlignView::OnEditCopy() {
@@ -279,7 +180,7 @@ void CAlignView::OnBeginPrinting(fw::DC& dc, fw::PrintInfo& info) {
     m_printLayout = layout ? *layout : AlignLayout();
     // The screen's lines in hundredths of an inch, narrowed to fit a printable width below 8 inches.
     const double unitsWide = info.m_rectDraw.width() * 100.0 / std::max(1, info.m_nDpiX);
-    m_printScale = std::min(1.0, unitsWide / std::max(1, m_printableWidth));
+    m_printScale = std::min(1.0, unitsWide / std::max(1, layout ? Renderer()->PrintableWidth() : 100));
     const double pixelsPerUnitY = m_printScale * info.m_nDpiY / 100.0;
 
     const int saved = dc.SaveDC();

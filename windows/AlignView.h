@@ -7,6 +7,7 @@
 #include "AnalysisScrollView.h"
 
 #include "AlignLayout.h"
+#include "AlignRenderer.h"
 #include "Printout.h"
 #include "View.h"
 
@@ -40,7 +41,7 @@ public:
     void OnPrint(fw::DC& dc, fw::PrintInfo& info) override;
 
     // Draws lines firstLine..lastLine (block x (rows + 1) + row) with line firstLine's top at y0.
-    void DrawAlignment(fw::DC& dc, int firstLine, int lastLine, int x0, int y0) const;
+    void DrawAlignment(fw::DC& dc, int firstLine, int lastLine, int x0, int y0);
     // The layout once the run has finished (built on first use); null while the worker runs.
     const AlignLayout* Layout();
     // The largest band bitmap painted so far (benchmarks check it against the repainted area).
@@ -56,17 +57,10 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
-    void CreateLayoutFont();
-    void BuildLayout();
     void UpdateScrollSizes();
-    std::vector<QString> RowNames() const;
+    AlignRenderer* Renderer() const;
+    AlignPaint Paint() const;
 
-    QFont m_font;
-    AlignLayout m_layout;
-    bool m_laidOut = false;
-    bool m_runsOnGrid = false;
-    int m_printableWidth = 100;
-    int m_printableHeight = 100;
     // Printing: the layout's page breaks for the printer's body height, and where the body goes.
     AlignLayout m_printLayout;
     double m_printScale = 1;

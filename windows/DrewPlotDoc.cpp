@@ -1,9 +1,6 @@
 #include "DrewPlotDoc.h"
 
 #include "AtomicFile.h"
-#include "DrewPlotView.h"
-#include "FileDialog.h"
-#include "MessageBox.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -178,15 +175,10 @@ bool CDrewPlotDoc::IsMetafilePath(const QString& path) {
 bool CDrewPlotDoc::OnSaveDocument(const QString& path) {
     std::string bytes;
     if (IsMetafilePath(path)) {
-        CDrewPlotView* view = nullptr;
-        for (fw::View* v : GetViews()) {
-            if ((view = dynamic_cast<CDrewPlotView*>(v)))
-                break;
-        }
-        if (!view)
-            return false;
-        // Written as it is drawn: a long plot's metafile is never whole in memory.
-        const bool ok = view->SaveMetafile(QFile::encodeName(path).toStdString());
+        // A window lays the plot out for its width first; written as it is drawn, a long plot's metafile is
+        // never whole in memory.
+        UpdateAllViews(nullptr, kPlotHintLayOutForSave);
+        const bool ok = m_renderer.SaveMetafile(QFile::encodeName(path).toStdString());
         SetModifiedFlag(false);
         return ok;
     } else {
@@ -199,24 +191,12 @@ bool CDrewPlotDoc::OnSaveDocument(const QString& path) {
     return ok;
 }
 
-bool CDrewPlotDoc::DoSave(const QString&, bool replace) {
-    fw::FileDialogRequest request;
-    request.open = false;
+fw::SaveRequest CDrewPlotDoc::GetSaveRequest(bool) const {
+    fw::SaveRequest request;
     request.filters = {QStringLiteral("Enhanced Metafile (*.emf)"), QStringLiteral("Text file (*.txt)")};
-    request.selectedFilter = 0;
     request.defaultSuffix = QStringLiteral("emf");
-    request.confirmOverwrite = true;
-    QString name = GetTitle().left(kMaxFileName);
-    QWidget* parent = nullptr;
-    if (!GetViews().empty())
-        parent = GetViews().front()->GetWidget()->window();
-    if (!fw::FileDialog::Run(request, name, parent))
-        return false;
-    if (!OnSaveDocument(name)) {
-        fw::MessageBox::Show(QStringLiteral("Failed to save document."));
-        return false;
-    }
-    if (replace)
-        SetPathName(name, false);
-    return true;
+    request.proposedName = GetTitle().left(kMaxFileName);
+    request.alwaysAsk = true;
+    request.addToRecentFiles = false;
+    return request;
 }

@@ -5,6 +5,7 @@
 
 #include "Document.h"
 #include "NucleosomePositioning.h"
+#include "PlotRenderer.h"
 #include "WorkerThread.h"
 
 #include <QString>
@@ -39,8 +40,9 @@ public:
     void DeleteContents() override;
     // A plot is never modified: the flag stays clear and the title loses any " *".
     void SetModifiedFlag(bool modified = true) override;
-    // Save As: a metafile (.emf) or the values as text; false on cancel or failure.
-    bool DoSave(const QString& path, bool replace = true) override;
+    // Save and Save As both ask: a metafile (.emf) or the values as text; a plot is no sequence file for the
+    // recent list.
+    fw::SaveRequest GetSaveRequest(bool replace) const override;
     bool OnSaveDocument(const QString& path) override;
     bool OnOpenDocument(const QString& path) override;
 
@@ -64,6 +66,8 @@ public:
     static bool IsMetafilePath(const QString& path);
     // The number of values to draw.
     int PointCount() const;
+    // The window's layout and rendering: the view paints and prints through it, a save writes through it.
+    PlotRenderer& Renderer() { return m_renderer; }
 
     int m_nPointCount = -1;
     FloatValues m_values;
@@ -80,4 +84,5 @@ private:
     void LetGoOfRun();
 
     std::shared_ptr<NucleosomeRun> m_pRun;
+    PlotRenderer m_renderer{*this};
 };

@@ -1,12 +1,9 @@
 #include "DrewPlotView.h"
 
-#include "AppState.h"
-#include "AtomicFile.h"
 #include "Clipboard.h"
 #include "CommandIds.h"
 #include "ContextMenu.h"
 #include "DrewPlotDoc.h"
-#include "EmfDC.h"
 #include "MemoryDC.h"
 #include "PageFrame.h"
 #include "PainterDC.h"
@@ -15,7 +12,6 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -25,7 +21,6 @@
 
 namespace {
 
-constexpr double kMetafileScale = 1.5;
 // A copied picture's PNG stays within what one bitmap may hold.
 constexpr long long kMaxPngPixels = 1LL << 26;
 
@@ -43,7 +38,6 @@ CDrewPlotView::CDrewPlotView() {
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAutoFillBackground(false);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    CreateLabelFont();
 
     OnCommand(fw::ID_EDIT_COPY, [this] { OnEditCopy(); });
     OnUpdateCommand(fw::ID_EDIT_CUT, [](fw::CmdUI& ui) { ui.Enable(false); });
@@ -58,72 +52,77 @@ CDrewPlotDoc* CDrewPlotView::GetDocument() const {
     return dynamic_cast<CDrewPlotDoc*>(fw::View::GetDocument());
 }
 
-void CDrewPlotView::CreateLabelFont() {
-    m_labelFont = QApplication::font();
-    m_labelFont.setWeight(QFont::Bold);
-    m_labelFont.setStyleStrategy(QFont::PreferOutline);
-    m_labelFont.setPixelSize(std::max(1, static_cast<int>(12 * AppState().GetScreenScale())));
+PlotRenderer* CDrewPlotView::Renderer() const {
+    CDrewPlotDoc* doc = GetDocument();
+    return doc ? &doc->Renderer() : nullptr;
+}
+
+bool CDrewPlotView::IsLaidOut() const {
+    const PlotRenderer* renderer = Renderer();
+    return renderer && renderer->IsLaidOut();
+}
+
+const PlotLayout& CDrewPlotView::Layout() const {
+    static const PlotLayout kNone;
+    const PlotRenderer* renderer = Renderer();
+    return renderer ? renderer->Layout() : kNone;
+}
+
+const QFont& CDrewPlotView::LabelFont() const {
+    static const QFont kNone;
+    const PlotRenderer* renderer = Renderer();
+    return renderer ? renderer->LabelFont() : kNone;
 }
 
 void CDrewPlotView::OnInitialUpdate() {
-    CreateLabelFont();
     horizontalScrollBar()->setRange(0, 0);
     verticalScrollBar()->setRange(0, 0);
     fw::View::OnInitialUpdate();
 }
 
-void CDrewPlotView::OnUpdate(fw::View*, long) {
+void CDrewPlotView::OnUpdate(fw::View*, long hint) {
+    // A save first lays the plot out for this window's width, as a paint would.
+    if (hint == kPlotHintLayOutForSave) {
+        EnsureLaidOutForExport();
+        return;
+    }
     m_pCache.reset();
     viewport()->update();
 }
 
 bool CDrewPlotView::LayOut(int clientWidth) {
-    if (m_bLaidOut)
-        return true;
-    CDrewPlotDoc* doc = GetDocument();
-    if (!doc || doc->IsWorkerRunning() || doc->PointCount() <= 0)
+    PlotRenderer* renderer = Renderer();
+    if (!renderer || !renderer->LayOut(clientWidth, viewport()))
         return false;
-    const int width = std::max(clientWidth, kPlotMinClientWidth) - 20;
-    m_layout = LayOutPlot(width, doc->m_values.data(), doc->PointCount(), doc->m_nFirstX);
-    m_nTextHeight = std::max(1, QFontMetrics(m_labelFont, viewport()).height());
-    m_bLaidOut = true;
-    m_pCache.reset();
-    UpdateScrollBars();
+    if (!m_bScrollSized) {
+        m_bScrollSized = true;
+        m_pCache.reset();
+        UpdateScrollBars();
+    }
     return true;
 }
 
 void CDrewPlotView::EnsureLaidOutForExport() {
-    if (!m_bLaidOut)
+    if (!IsLaidOut())
         LayOut(viewport()->width());
 }
 
 void CDrewPlotView::UpdateScrollBars() {
-    const int width = m_bLaidOut ? m_layout.width : 0;
-    const int height = m_bLaidOut ? m_layout.pictureHeight : 0;
+    const bool laidOut = IsLaidOut();
+    const int width = laidOut ? Layout().width : 0;
+    const int height = laidOut ? Layout().pictureHeight : 0;
     const QSize page = viewport()->size();
     horizontalScrollBar()->setRange(0, std::max(0, width - page.width()));
     horizontalScrollBar()->setPageStep(std::max(1, page.width()));
     horizontalScrollBar()->setSingleStep(std::max(1, page.width() / 10));
     verticalScrollBar()->setRange(0, std::max(0, height - page.height()));
     verticalScrollBar()->setPageStep(std::max(1, page.height()));
-    verticalScrollBar()->setSingleStep(m_nTextHeight);
-}
-
-PlotStyle CDrewPlotView::Style(const PlotLayout&) const {
-    PlotStyle style;
-    const CDrewPlotDoc* doc = GetDocument();
-    style.values = doc ? doc->m_values.data() : nullptr;
-    style.labelFont = &m_labelFont;
-    style.xTitle = doc ? &doc->m_strXTitle : nullptr;
-    style.yTitle = doc ? &doc->m_strYTitle : nullptr;
-    style.textColor = m_curvePen.color().rgb() & 0xFFFFFF;
-    return style;
+    verticalScrollBar()->setSingleStep(laidOut ? Renderer()->TextHeight() : 16);
 }
 
 void CDrewPlotView::DrawPlot(fw::DC& dc) {
-    if (!m_bLaidOut)
-        return;
-    DrawPlotRows(dc, m_layout, Style(m_layout), 0, m_layout.rows, 0, true);
+    if (const PlotRenderer* renderer = Renderer())
+        renderer->DrawPlot(dc);
 }
 
 void CDrewPlotView::paintEvent(QPaintEvent* event) {
@@ -133,25 +132,29 @@ void CDrewPlotView::paintEvent(QPaintEvent* event) {
         painter.fillRect(event->rect(), Caption());
         return;
     }
-    if (!m_bLaidOut && viewport()->width() >= kPlotMinClientWidth)
+    // The layout may have been made for a save before this view first painted.
+    if ((!IsLaidOut() && viewport()->width() >= kPlotMinClientWidth) || (IsLaidOut() && !m_bScrollSized))
         LayOut(viewport()->width());
-    if (!m_bLaidOut) {
+    if (!IsLaidOut()) {
         painter.fillRect(event->rect(), Caption());
         return;
     }
+    const PlotRenderer& renderer = *Renderer();
+    const PlotLayout& layout = renderer.Layout();
+    const int textHeight = renderer.TextHeight();
     // The band in sight starts at a whole number of text lines.
-    const int top = verticalScrollBar()->value() / m_nTextHeight * m_nTextHeight;
+    const int top = verticalScrollBar()->value() / textHeight * textHeight;
     const int left = horizontalScrollBar()->value();
-    const int bandHeight = std::min(viewport()->height() + m_nTextHeight, std::max(0, m_layout.pictureHeight - top));
+    const int bandHeight = std::min(viewport()->height() + textHeight, std::max(0, layout.pictureHeight - top));
     if (!m_pCache || m_nCacheTop != top || m_pCache->GetBitmap().height() != bandHeight) {
         m_pCache.reset();
         m_nCacheTop = top;
         if (bandHeight > 0) {
-            m_pCache = std::make_unique<CMemoryDC>(nullptr, m_layout.width, bandHeight);
+            m_pCache = std::make_unique<CMemoryDC>(nullptr, layout.width, bandHeight);
             // Rows reaching into the band, with one row's labels spilling over on each side.
-            const int firstRow = std::max(0, top / m_layout.rowHeight - 1);
-            const int endRow = std::min(m_layout.rows, (top + bandHeight) / m_layout.rowHeight + 2);
-            DrawPlotRows(*m_pCache, m_layout, Style(m_layout), firstRow, endRow, top, true);
+            const int firstRow = std::max(0, top / layout.rowHeight - 1);
+            const int endRow = std::min(layout.rows, (top + bandHeight) / layout.rowHeight + 2);
+            DrawPlotRows(*m_pCache, layout, renderer.Style(), firstRow, endRow, top, true);
         }
     }
     painter.fillRect(viewport()->rect(), Caption());
@@ -168,39 +171,27 @@ void CDrewPlotView::scrollContentsBy(int, int) {
     viewport()->update();
 }
 
-void CDrewPlotView::RecordMetafile(fw::EmfDC& emf) {
-    EnsureLaidOutForExport();
-    emf.SetBkMode(fw::BkMode::Transparent);
-    emf.SetScale(kMetafileScale, kMetafileScale);
-    DrawPlot(emf);
-}
-
 QByteArray CDrewPlotView::RenderMetafile() {
-    fw::EmfDC emf(viewport());
-    RecordMetafile(emf);
-    return emf.Close();
+    EnsureLaidOutForExport();
+    PlotRenderer* renderer = Renderer();
+    return renderer ? renderer->RenderMetafile(viewport()) : QByteArray();
 }
 
 bool CDrewPlotView::SaveMetafile(const std::string& path) {
-    AtomicFileWriter file(path);
-    if (!file.IsOpen())
-        return false;
-    fw::EmfDC emf(viewport(), [&file](std::uint64_t at, const char* bytes, std::size_t size) {
-        return file.WriteAt(at, std::string_view(bytes, size));
-    });
-    RecordMetafile(emf);
-    emf.Close();
-    return emf.Written() && file.Commit();
+    EnsureLaidOutForExport();
+    PlotRenderer* renderer = Renderer();
+    return renderer && renderer->SaveMetafile(path, viewport());
 }
 
 void CDrewPlotView::OnEditCopy() {
     const QByteArray emf = RenderMetafile();
     QImage picture;
-    if (m_bLaidOut) {
+    if (IsLaidOut()) {
+        const PlotLayout& layout = Layout();
         const int height =
-            static_cast<int>(std::min<long long>(m_layout.pictureHeight, kMaxPngPixels / std::max(1, m_layout.width)));
-        CMemoryDC bitmap(nullptr, m_layout.width, height);
-        DrawPlotRows(bitmap, m_layout, Style(m_layout), 0, m_layout.rows, 0, true);
+            static_cast<int>(std::min<long long>(layout.pictureHeight, kMaxPngPixels / std::max(1, layout.width)));
+        CMemoryDC bitmap(nullptr, layout.width, height);
+        DrawPlotRows(bitmap, layout, Renderer()->Style(), 0, layout.rows, 0, true);
         picture = bitmap.GetBitmap();
     }
     fw::Clipboard::SetMetafile(emf, picture);
@@ -235,7 +226,7 @@ void CDrewPlotView::OnPrint(fw::DC& dc, fw::PrintInfo& info) {
     if (page < m_pageBreaks.size()) {
         const int first = m_pageBreaks[page - 1];
         const int end = m_pageBreaks[page];
-        DrawPlotRows(dc, m_printLayout, Style(m_printLayout), first, end, first * m_printLayout.rowHeight, false);
+        DrawPlotRows(dc, m_printLayout, Renderer()->Style(), first, end, first * m_printLayout.rowHeight, false);
     }
     PrintFooter(dc, info);
 }
@@ -245,5 +236,5 @@ void CDrewPlotView::PrintHeader(fw::DC& dc, fw::PrintInfo&) {
 }
 
 void CDrewPlotView::PrintFooter(fw::DC& dc, fw::PrintInfo& info) {
-    PrintPageFooter(dc, info, m_nPrintPages, m_labelFont);
+    PrintPageFooter(dc, info, m_nPrintPages, LabelFont());
 }

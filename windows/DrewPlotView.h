@@ -6,6 +6,7 @@
 #include "AnalysisScrollView.h"
 
 #include "PlotLayout.h"
+#include "PlotRenderer.h"
 #include "Printout.h"
 #include "View.h"
 
@@ -19,9 +20,6 @@
 
 class CDrewPlotDoc;
 class CMemoryDC;
-namespace fw {
-class EmfDC;
-}
 
 // The background around the picture and of a window whose plot is still being computed.
 inline constexpr unsigned kPlotInactiveCaption = 0xD7E4F2; // RGB(215, 228, 242)
@@ -39,9 +37,9 @@ public:
     // Lays the plot out once, for a client width (taken as at least one point per row); false without values
     // or while the worker runs.
     bool LayOut(int clientWidth);
-    bool IsLaidOut() const { return m_bLaidOut; }
-    const PlotLayout& Layout() const { return m_layout; }
-    const QFont& LabelFont() const { return m_labelFont; }
+    bool IsLaidOut() const;
+    const PlotLayout& Layout() const;
+    const QFont& LabelFont() const;
 
     // The whole plot drawn by DrawPlot into a device.
     void DrawPlot(fw::DC& dc);
@@ -68,17 +66,13 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
-    void RecordMetafile(fw::EmfDC& emf);
-    void CreateLabelFont();
+    // The document's renderer, which this view paints and prints through; null without a document.
+    PlotRenderer* Renderer() const;
     void UpdateScrollBars();
     void EnsureLaidOutForExport();
-    PlotStyle Style(const PlotLayout& layout) const;
 
-    QFont m_labelFont;
-    PlotLayout m_layout;
     PlotLayout m_printLayout;
-    bool m_bLaidOut = false;
-    int m_nTextHeight = 16;
+    bool m_bScrollSized = false;
     std::vector<int> m_pageBreaks{0};
     int m_nPrintPages = 1;
     // The band of the picture in sight, and where it starts.

@@ -4,6 +4,8 @@
 #include "Printout.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +23,20 @@ QFont FontInLayoutPixels(QFont font, int dpiY) {
     if (font.pixelSize() <= 0)
         font.setPixelSize(std::max(1, static_cast<int>(std::lround(font.pointSizeF() * dpiY / 72.0))));
     return font;
+}
+
+QPaintDevice* ScreenMetricsDevice() {
+    static QImage device = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        // A window reports the resolution of its screen rounded to whole dots per inch.
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const double dpiX = screen ? std::round(screen->logicalDotsPerInchX()) : 96.0;
+        const double dpiY = screen ? std::round(screen->logicalDotsPerInchY()) : 96.0;
+        image.setDotsPerMeterX(static_cast<int>(std::lround(dpiX / 0.0254)));
+        image.setDotsPerMeterY(static_cast<int>(std::lround(dpiY / 0.0254)));
+        return image;
+    }();
+    return &device;
 }
 
 QFont PageFrameFont() {

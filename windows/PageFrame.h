@@ -4,6 +4,8 @@
 
 #include <QFont>
 
+class QPaintDevice;
+
 namespace fw {
 class DC;
 struct PrintInfo;
@@ -16,6 +18,9 @@ inline constexpr int kPageFooterFromBottom = 44;
 // anew by every device, on top of the scale a printed page or a metafile sets; in layout pixels it keeps its
 // size relative to the rest of the picture on every device.
 QFont FontInLayoutPixels(QFont font, int dpiY);
+
+// A device with the screen's resolution, on which a window-free layout measures its fonts as its window would.
+QPaintDevice* ScreenMetricsDevice();
 
 // The interface font at the header's height, the default footer font.
 QFont PageFrameFont();

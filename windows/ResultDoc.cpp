@@ -2,10 +2,8 @@
 
 #include "AppState.h"
 #include "AtomicFile.h"
-#include "FileDialog.h"
 #include "GraphicMap.h"
-#include "MessageBox.h"
-#include "ResultView.h"
+#include "ResultRenderer.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -23,6 +21,8 @@ QString Extension(const QString& path) {
 }
 
 } // namespace
+
+CResultDoc::CResultDoc() : m_pRenderer(std::make_unique<ResultRenderer>(*this)) {}
 
 CResultDoc::~CResultDoc() = default;
 
@@ -82,62 +82,39 @@ bool CResultDoc::OnOpenDocument(const QString&) {
     return false;
 }
 
-CResultView* CResultDoc::GetResultView() const {
-    for (fw::View* v : GetViews())
-        if (auto* view = dynamic_cast<CResultView*>(v))
-            return view;
-    return nullptr;
-}
-
 bool CResultDoc::OnSaveDocument(const QString& path) {
-    CResultView* view = GetResultView();
-    if (!view)
-        return false;
+    ResultRenderer& renderer = Renderer();
     const QString extension = Extension(path);
     const std::string file = QFile::encodeName(path).toStdString();
     bool ok = false;
     // A window showing only the map has no text: it writes its metafile whatever the name.
     if (extension.compare(QLatin1String("emf"), Qt::CaseInsensitive) == 0 || m_wDisplayFlags == kShowGraphicMap) {
         // Written as it is drawn: a long listing's metafile is never whole in memory.
-        ok = view->SaveMetafile(file, kResultSaveInchesPerUnit);
+        ok = renderer.SaveMetafile(file, kResultSaveInchesPerUnit);
     } else {
         // Written as they are made: a genome's listing runs to hundreds of megabytes.
         const bool rtf = extension.compare(QLatin1String("rtf"), Qt::CaseInsensitive) == 0;
-        ok = WriteFileAtomicallyInPieces(file, [view, rtf](const FilePieceWriter& write) {
-            return rtf ? view->WriteRtf(write) : view->WriteText(write);
+        ok = WriteFileAtomicallyInPieces(file, [&renderer, rtf](const FilePieceWriter& write) {
+            return rtf ? renderer.WriteRtf(write) : renderer.WriteText(write);
         });
     }
     SetModifiedFlag(false);
     return ok;
 }
 
-bool CResultDoc::DoSave(const QString& path, bool replace) {
-    QString name = path;
-    if (name.isEmpty()) {
-        fw::FileDialogRequest request;
-        request.open = false;
-        if (m_wDisplayFlags == kShowGraphicMap) {
-            request.filters = {kEmfFilter};
-            request.defaultSuffix = QStringLiteral("emf");
-        } else if (m_wDisplayFlags & kShowGraphicMap) {
-            request.filters = {kEmfFilter, kRtfFilter, kTextFilter};
-            request.defaultSuffix = QStringLiteral("emf");
-        } else {
-            request.filters = {kRtfFilter, kTextFilter};
-            request.defaultSuffix = QStringLiteral("rtf");
-        }
-        request.selectedFilter = 0;
-        request.confirmOverwrite = true;
-        name = GetTitle().left(kMaxFileName);
-        QWidget* parent = GetViews().empty() ? nullptr : GetViews().front()->GetWidget()->window();
-        if (!fw::FileDialog::Run(request, name, parent))
-            return false;
+fw::SaveRequest CResultDoc::GetSaveRequest(bool) const {
+    fw::SaveRequest request;
+    if (m_wDisplayFlags == kShowGraphicMap) {
+        request.filters = {kEmfFilter};
+        request.defaultSuffix = QStringLiteral("emf");
+    } else if (m_wDisplayFlags & kShowGraphicMap) {
+        request.filters = {kEmfFilter, kRtfFilter, kTextFilter};
+        request.defaultSuffix = QStringLiteral("emf");
+    } else {
+        request.filters = {kRtfFilter, kTextFilter};
+        request.defaultSuffix = QStringLiteral("rtf");
     }
-    if (!OnSaveDocument(name)) {
-        fw::MessageBox::Show(QStringLiteral("Failed to save document."));
-        return false;
-    }
-    if (replace)
-        SetPathName(name, false);
-    return true;
+    request.proposedName = GetTitle().left(kMaxFileName);
+    request.addToRecentFiles = false;
+    return request;
 }

@@ -22,11 +22,11 @@ inline constexpr std::uint16_t kShowAllFormats = 0x10;
 inline constexpr std::uint16_t kShowTranslation = 0x20;
 inline constexpr std::uint16_t kShowText = kShowSequenceList | kShowTables | kShowTranslation;
 
-class CResultView;
+class ResultRenderer;
 
 class CResultDoc : public fw::Document {
 public:
-    CResultDoc() = default;
+    CResultDoc();
     ~CResultDoc() override;
 
     // Copies the text (and the codon table: the window keeps its own), orders the hits by site count and
@@ -42,12 +42,14 @@ public:
     void SetModifiedFlag(bool modified = true) override;
     void DeleteContents() override;
     bool OnOpenDocument(const QString& path) override;
-    // With a path (File > Save of a saved window) writes it again; without one asks for a name (Save As).
-    bool DoSave(const QString& path, bool replace = true) override;
+    // The metafile alone for a window showing only the map, the metafile, RTF and text for a map with text,
+    // else RTF and text; a saved window is no sequence file for the recent list.
+    fw::SaveRequest GetSaveRequest(bool replace) const override;
     // Metafile for ".emf" (any case) or a window showing only the map, RTF for ".rtf", else plain text.
     bool OnSaveDocument(const QString& path) override;
 
-    CResultView* GetResultView() const;
+    // The window's layout and rendering: the view paints and prints through it, a save writes through it.
+    ResultRenderer& Renderer() { return *m_pRenderer; }
 
     char m_chTopology = 0;
     char m_chType = 0;
@@ -65,4 +67,7 @@ public:
     PrintFormat m_printFormat;
     // Set by SetResults: a window painted before it is filled lays nothing out yet.
     bool m_bFilled = false;
+
+private:
+    std::unique_ptr<ResultRenderer> m_pRenderer;
 };

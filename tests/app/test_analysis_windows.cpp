@@ -233,7 +233,7 @@ TEST_F(AnalysisWindows, TranslationWindowFramesAgreeWithBiopython) {
         ASSERT_TRUE(RunFromSequence(frames == 3 ? ID_ANALYZE_TRANSLATE_3PHASE : ID_ANALYZE_TRANSLATE_6PHASE));
         auto* result = dynamic_cast<CResultDoc*>(theApp.GetMainWnd()->GetActiveDocument());
         ASSERT_NE(result, nullptr);
-        CResultView* window = result->GetResultView();
+        CResultView* window = CResultView::Of(result);
         ASSERT_NE(window, nullptr);
         window->viewport()->repaint();
         const MapRows rows = window->Rows().ToRows();

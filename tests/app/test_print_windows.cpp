@@ -227,7 +227,7 @@ protected:
         doc->SetResults(scan.sequence, 1, static_cast<std::int32_t>(scan.sequence.size()), flags, options, scan.hits,
                         'D', topology, nullptr, 1);
         doc->SetTitle(title);
-        CResultView* view = doc->GetResultView();
+        CResultView* view = CResultView::Of(doc);
         EXPECT_NE(view, nullptr);
         if (view) {
             view->resize(800, 600);

@@ -68,12 +68,12 @@ protected:
         if (!doc)
             return nullptr;
         // A paint before the window is filled lays nothing out.
-        doc->GetResultView()->grab();
-        EXPECT_FALSE(doc->GetResultView()->IsLaidOut());
+        CResultView::Of(doc)->grab();
+        EXPECT_FALSE(CResultView::Of(doc)->IsLaidOut());
         doc->SetResults(scan.sequence, 1, static_cast<std::int32_t>(scan.sequence.size()), flags, options, scan.hits,
                         'D', topology, nullptr, 1);
         doc->SetTitle(title);
-        CResultView* view = doc->GetResultView();
+        CResultView* view = CResultView::Of(doc);
         EXPECT_NE(view, nullptr);
         if (view) {
             view->resize(800, 600);
@@ -183,7 +183,7 @@ TEST_F(ResultWindows, FirstSingleCutterAndEmptySets) {
     EXPECT_EQ(doc({{}, {5}, {6}, {1, 2, 3}})->FirstSingleCutter(), 1);
     // No hit: no layout, the background only, a valid empty metafile.
     CResultDoc* empty = doc({});
-    CResultView* view = empty->GetResultView();
+    CResultView* view = CResultView::Of(empty);
     view->grab();
     EXPECT_FALSE(view->IsLaidOut());
     EXPECT_EQ(view->RenderMetafile(kResultSaveInchesPerUnit).mid(40, 4), QByteArray(" EMF"));
@@ -294,7 +294,7 @@ TEST_F(ResultWindows, RestrictionWindowRtfThroughLibreOffice) {
 TEST_F(ResultWindows, HitSetOutlivesTheScanner) {
     Scan scan = ScanFile("pBAD30.gb");
     std::weak_ptr<const SiteHitSet> weak = scan.hits;
-    CResultView* view = theApp.OpenResultDocument()->GetResultView();
+    CResultView* view = CResultView::Of(theApp.OpenResultDocument());
     view->GetDocument()->SetResults(scan.sequence, 1, static_cast<std::int32_t>(scan.sequence.size()), 2 | 8, 0x5000,
                                     scan.hits, 'D', 'C', nullptr, 1);
     scan.hits = ScanFile("NC_005816_pPCP1.gb").hits; // the editor's second scan replaces its reference
@@ -376,7 +376,7 @@ TEST_F(ResultWindows, RowsOfALargeWindowCostAFewBytesARun) {
     doc->SetResults(scan.sequence, 1, static_cast<std::int32_t>(scan.sequence.size()), 2 | 8, 0x5000, scan.hits, 'D',
                     'L', nullptr, 1);
     doc->SetTitle("Restriction Map - random");
-    CResultView* view = doc->GetResultView();
+    CResultView* view = CResultView::Of(doc);
     const std::size_t before = ResidentBytes();
     ASSERT_TRUE(view->LayOut());
     const std::size_t after = ResidentBytes();

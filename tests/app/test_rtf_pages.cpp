@@ -101,7 +101,7 @@ protected:
         result->SetResults(content.sequence, 1, static_cast<std::int32_t>(content.sequence.size()), 2 | 8, 0x5000, hits,
                            'D', 'C', nullptr, 1);
         result->SetTitle(QStringLiteral("Restriction Map - pBAD30"));
-        CResultView* map = result->GetResultView();
+        CResultView* map = CResultView::Of(result);
         map->resize(800, 600);
         map->grab();
         const QString mapPath = shared.folder->filePath(QStringLiteral("map.rtf"));

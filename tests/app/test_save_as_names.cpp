@@ -132,8 +132,8 @@ protected:
         doc->SetResults(content.sequence, 1, static_cast<std::int32_t>(content.sequence.size()), flags, 0x5000, hits,
                         'D', 'C', nullptr, 1);
         doc->SetTitle("Graphic Map - pBAD30");
-        doc->GetResultView()->resize(800, 600);
-        doc->GetResultView()->grab();
+        CResultView::Of(doc)->resize(800, 600);
+        CResultView::Of(doc)->grab();
         return doc;
     }
 
@@ -160,7 +160,7 @@ TEST_F(SaveAsName, AResultTextWindowKeepsOfferedNamesAndNamesOthersByTheChosenFo
     Answer("c.emf", 1);
     ASSERT_TRUE(text->DoSave(QString()));
     EXPECT_EQ(Files(), "a.txt / b.doc.rtf / c.emf.txt");
-    const std::string plain = text->GetResultView()->WriteText();
+    const std::string plain = CResultView::Of(text)->WriteText();
     EXPECT_TRUE(Holds("a.txt", plain));
     EXPECT_TRUE(IsRtf(ReadAll(folder.filePath("b.doc.rtf"))));
     EXPECT_TRUE(Holds("c.emf.txt", plain));

@@ -1,0 +1,86 @@
+#include "PlotRenderer.h"
+
+#include "AppState.h"
+#include "AtomicFile.h"
+#include "DrewPlotDoc.h"
+#include "EmfDC.h"
+#include "PageFrame.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QPalette>
+
+#include <algorithm>
+
+namespace {
+
+constexpr double kMetafileScale = 1.5;
+constexpr int kPageWidthInches = 8;
+
+} // namespace
+
+PlotRenderer::PlotRenderer(const CDrewPlotDoc& doc) : m_doc(doc) {
+    m_labelFont = QApplication::font();
+    m_labelFont.setWeight(QFont::Bold);
+    m_labelFont.setStyleStrategy(QFont::PreferOutline);
+    m_labelFont.setPixelSize(std::max(1, static_cast<int>(12 * AppState().GetScreenScale())));
+    m_ink = QApplication::palette().color(QPalette::WindowText).rgb() & 0xFFFFFF;
+}
+
+bool PlotRenderer::LayOut(int clientWidth, const QPaintDevice* device) {
+    if (m_bLaidOut)
+        return true;
+    if (m_doc.IsWorkerRunning() || m_doc.PointCount() <= 0)
+        return false;
+    const int width = std::max(clientWidth, kPlotMinClientWidth) - 20;
+    m_layout = LayOutPlot(width, m_doc.m_values.data(), m_doc.PointCount(), m_doc.m_nFirstX);
+    m_nTextHeight = std::max(1, QFontMetrics(m_labelFont, device ? device : ScreenMetricsDevice()).height());
+    m_bLaidOut = true;
+    return true;
+}
+
+void PlotRenderer::LayOutForExport() {
+    if (!m_bLaidOut)
+        LayOut(kPageWidthInches * ScreenMetricsDevice()->logicalDpiX());
+}
+
+PlotStyle PlotRenderer::Style() const {
+    PlotStyle style;
+    style.values = m_doc.m_values.data();
+    style.labelFont = &m_labelFont;
+    style.xTitle = &m_doc.m_strXTitle;
+    style.yTitle = &m_doc.m_strYTitle;
+    style.textColor = m_ink;
+    return style;
+}
+
+void PlotRenderer::DrawPlot(fw::DC& dc) const {
+    if (!m_bLaidOut)
+        return;
+    DrawPlotRows(dc, m_layout, Style(), 0, m_layout.rows, 0, true);
+}
+
+QByteArray PlotRenderer::RenderMetafile(QPaintDevice* reference) {
+    LayOutForExport();
+    fw::EmfDC emf(reference ? reference : ScreenMetricsDevice());
+    emf.SetBkMode(fw::BkMode::Transparent);
+    emf.SetScale(kMetafileScale, kMetafileScale);
+    DrawPlot(emf);
+    return emf.Close();
+}
+
+bool PlotRenderer::SaveMetafile(const std::string& path, QPaintDevice* reference) {
+    LayOutForExport();
+    AtomicFileWriter file(path);
+    if (!file.IsOpen())
+        return false;
+    fw::EmfDC emf(reference ? reference : ScreenMetricsDevice(),
+                  [&file](std::uint64_t at, const char* bytes, std::size_t size) {
+                      return file.WriteAt(at, std::string_view(bytes, size));
+                  });
+    emf.SetBkMode(fw::BkMode::Transparent);
+    emf.SetScale(kMetafileScale, kMetafileScale);
+    DrawPlot(emf);
+    emf.Close();
+    return emf.Written() && file.Commit();
+}
