@@ -10,6 +10,7 @@
 #include "DocTemplate.h"
 #include "MainFrame.h"
 #include "MessageBox.h"
+#include "ProgramRun.h"
 #include "ProgressDialog.h"
 #include "ResourceIds.h"
 #include "TarvelleApp.h"
@@ -49,30 +50,21 @@ inline QString Globins() {
     return QStringLiteral("/work/shared/data/alignment/globins4.fasta");
 }
 
-class AlignWindow : public testing::Test {
+class AlignWindow : public apptest::ProgramRun {
 protected:
     void SetUp() override {
-        apptest::ClearSettings();
-        ASSERT_TRUE(apptest::StartApp());
+        apptest::ProgramRun::SetUp();
+        if (HasFatalFailure())
+            return;
         // The start-up window is closed: only the test's documents count.
         for (fw::Document* d : theApp.GetDocManager()->GetDocuments())
             d->OnCloseDocument();
-        m_messages.clear();
-        fw::MessageBox::SetResponder([this](const fw::MessageBoxRequest& r) {
-            m_messages << r.text;
-            return int(fw::IDOK);
-        });
         fw::ProgressDialog::SetLog(&m_log);
     }
     void TearDown() override {
         fw::ProgressDialog::SetLog(nullptr);
         CAlignDialog::SetResponder({});
-        fw::MessageBox::SetResponder([](const fw::MessageBoxRequest&) { return int(fw::IDOK); });
-        if (theApp.GetMainWnd() && theApp.GetDocManager()) {
-            for (fw::Document* d : theApp.GetDocManager()->GetDocuments())
-                d->SetModifiedFlag(false);
-            apptest::EndApp();
-        }
+        apptest::ProgramRun::TearDown();
     }
 
     // A new sequence document of the type, titled as given.
@@ -109,7 +101,6 @@ protected:
         return doc && !doc->GetViews().empty() ? dynamic_cast<CAlignView*>(doc->GetViews().front()) : nullptr;
     }
 
-    QStringList m_messages;
     QStringList m_listTexts;
     std::vector<fw::ProgressLogEntry> m_log;
 };
