@@ -127,7 +127,6 @@ protected:
     }
 
     QTemporaryDir folder;
-    QStringList m_messages;
 };
 
 std::vector<float> Wave(int count) {
