@@ -8,6 +8,7 @@
 #include "AppTestSupport.h"
 #include "DocManager.h"
 #include "DocTemplate.h"
+#include "FastaRecords.h"
 #include "MainFrame.h"
 #include "MessageBox.h"
 #include "ProgramRun.h"
@@ -26,28 +27,12 @@
 
 namespace aligntest {
 
-struct FastaRecord {
-    std::string name;
-    std::string sequence;
-};
+using testtools::FastaRecord;
+using testtools::ReadFasta;
 
-inline std::vector<FastaRecord> ReadFasta(const QString& path) {
-    std::vector<FastaRecord> records;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return records;
-    for (const QByteArray& raw : f.readAll().split('\n')) {
-        const QByteArray line = raw.trimmed();
-        if (line.startsWith('>'))
-            records.push_back({line.mid(1).toStdString(), {}});
-        else if (!records.empty())
-            records.back().sequence += line.toStdString();
-    }
-    return records;
-}
-
-inline QString Globins() {
-    return QStringLiteral("/work/shared/data/alignment/globins4.fasta");
+// Four globins, the alignment fixture of the aligner tests too.
+inline std::string Globins() {
+    return TARVELLE_TEST_DATA "/alignment/globins4.fasta";
 }
 
 class AlignWindow : public apptest::ProgramRun {
