@@ -13,6 +13,7 @@
 #include "BenchProgram.h"
 #include "DocTemplate.h"
 #include "MainFrame.h"
+#include "RandomText.h"
 #include "TarvelleApp.h"
 
 #include <QApplication>
@@ -38,9 +39,7 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 std::vector<std::string> MakeRows(int rows, int columns) {
     std::mt19937 random(20251215);
     const char amino[] = "ACDEFGHIKLMNPQRSTVWY";
-    std::string root(columns, 'A');
-    for (char& c : root)
-        c = amino[random() % 20];
+    const std::string root = testtools::RandomText(random, columns, amino);
     std::vector<std::string> out;
     for (int r = 0; r < rows; ++r) {
         std::string row = root;

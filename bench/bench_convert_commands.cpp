@@ -8,6 +8,7 @@
 #include "BenchProgram.h"
 #include "CommandRouter.h"
 #include "MainFrame.h"
+#include "RandomText.h"
 #include "ResourceIds.h"
 #include "TarvelleApp.h"
 #include "TarvelleDoc.h"
@@ -21,7 +22,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 #include <string>
 
 namespace {
@@ -51,10 +51,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no sequence window\n");
         return 1;
     }
-    std::mt19937 random(20240611);
-    std::string text(length, 'A');
-    for (char& c : text)
-        c = "GATC"[random() % 4];
+    const std::string text = testtools::RandomDna(length, 20240611);
     doc->SetSequence(text);
     app.processEvents();
     view->viewport()->repaint();

@@ -5,6 +5,7 @@
 // open the file, the time of the first paint, and the mean and worst paint of a page step (a user notices
 // about 100 ms; the first paint must stay well under a second).
 #include "MainFrame.h"
+#include "RandomText.h"
 #include "TarvelleApp.h"
 #include "TarvelleDoc.h"
 #include "TarvelleView.h"
@@ -20,7 +21,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -54,11 +54,11 @@ int main(int argc, char** argv) {
     // A FASTA file of random bases with a fixed seed, 70 letters a line.
     const QString path = config.filePath("chromosome.fas");
     {
-        std::mt19937 random(20240611);
+        const std::string bases = testtools::RandomDna(length, 20240611);
         std::string text = ">bench\n";
         text.reserve(length + length / 70 + 16);
         for (std::size_t i = 0; i < length; ++i) {
-            text.push_back("GATC"[random() % 4]);
+            text.push_back(bases[i]);
             if (i % 70 == 69)
                 text.push_back('\n');
         }

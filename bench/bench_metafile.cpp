@@ -4,6 +4,7 @@
 // Usage: bench_metafile [length] [path to keep the metafile at]
 // Goals at 1 Mb: the metafile in under 5 s and at most 3 times the RTF's size.
 #include "BenchProgram.h"
+#include "RandomText.h"
 #include "RecognitionSite.h"
 #include "ResultDoc.h"
 #include "ResultView.h"
@@ -16,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
 
 namespace {
@@ -29,14 +29,6 @@ double CpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
-}
-
-std::string RandomDna(std::size_t length) {
-    std::mt19937 random(20261215);
-    std::string s(length, 'A');
-    for (char& c : s)
-        c = "GATC"[random() & 3];
-    return s;
 }
 
 } // namespace
@@ -52,7 +44,7 @@ int main(int argc, char** argv) {
                     .string();
     list.Load();
 
-    const std::string text = RandomDna(length);
+    const std::string text = testtools::RandomDna(length, 20261215);
     auto set = std::make_shared<SiteHitSet>();
     ScanRestrictionSites(text, 'D', 'L', list, *set, 2 | 4 | 8 | 64 | 128 | 512 | 1024 | 2048);
     CResultDoc* doc = theApp.OpenResultDocument();

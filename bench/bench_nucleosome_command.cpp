@@ -9,6 +9,7 @@
 #include "MainFrame.h"
 #include "NucleosomePositioning.h"
 #include "ProgressDialog.h"
+#include "RandomText.h"
 #include "ResourceIds.h"
 #include "TarvelleApp.h"
 #include "TarvelleDoc.h"
@@ -26,7 +27,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 #include <vector>
 
 namespace {
@@ -49,10 +49,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no sequence window\n");
         return 1;
     }
-    std::mt19937 random(20240611);
-    std::string dna(length, 'A');
-    for (char& c : dna)
-        c = "GATC"[random() % 4];
+    const std::string dna = testtools::RandomDna(length, 20240611);
     view->GetDocument()->SetSequence(dna);
     app.processEvents();
 

@@ -14,6 +14,7 @@
 #include "BenchLoad.h"
 #include "NucleosomePositioning.h"
 #include "PropertyProfile.h"
+#include "RandomText.h"
 
 #include <omp.h>
 
@@ -23,23 +24,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
-
-std::string RandomText(std::size_t length, unsigned seed, const char* pool) {
-    std::mt19937 rng(seed);
-    std::uniform_int_distribution<std::size_t> pick(0, std::strlen(pool) - 1);
-    std::string s(length, ' ');
-    for (char& c : s)
-        c = pool[pick(rng)];
-    return s;
-}
 
 double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
@@ -140,8 +130,8 @@ int main(int argc, char** argv) {
                      static_cast<unsigned long long>(kNucleosomeWindow));
         return 1;
     }
-    const std::string dna = RandomText(length, 1, "GATC");
-    const std::string protein = RandomText(length, 2, "GQSYAKTWVHDCLREMIFNP");
+    const std::string dna = testtools::RandomTextUniform(length, 1, "GATC");
+    const std::string protein = testtools::RandomTextUniform(length, 2, "GQSYAKTWVHDCLREMIFNP");
     const std::size_t naiveLength = std::min(length, kNaiveLength);
     const std::string dnaPrefix = dna.substr(0, naiveLength);
     const std::string proteinPrefix = protein.substr(0, naiveLength);

@@ -12,6 +12,7 @@
 // which is printed beside them; memory figures do not.
 #include "BenchProgram.h"
 #include "MainFrame.h"
+#include "RandomText.h"
 #include "RecognitionSite.h"
 #include "ResultDoc.h"
 #include "ResultView.h"
@@ -34,7 +35,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
 namespace {
@@ -43,14 +43,6 @@ constexpr double kMB = 1024.0 * 1024.0;
 
 double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-std::string RandomDna(std::size_t length) {
-    std::mt19937 random(20261215);
-    std::string s(length, 'A');
-    for (char& c : s)
-        c = "GATC"[random() & 3];
-    return s;
 }
 
 // Resident bytes now.
@@ -121,7 +113,7 @@ void RunList(std::size_t length, bool metafile, const SiteList& list, const QTem
     const double layoutGoal = mb <= 1 ? 1.0 : mb;
     const double growthGoal = mb <= 1 ? 300.0 : 300.0 * mb;
     const double savesGoal = 1.5 * std::max(1.0, mb);
-    const std::string text = RandomDna(length);
+    const std::string text = testtools::RandomDna(length, 20261215);
     auto set = std::make_shared<SiteHitSet>();
     auto start = std::chrono::steady_clock::now();
     ScanRestrictionSites(text, 'D', 'L', list, *set, 2 | 4 | 8 | 64 | 128 | 512 | 1024 | 2048);
@@ -176,7 +168,7 @@ void RunList(std::size_t length, bool metafile, const SiteList& list, const QTem
 }
 
 void RunMap(std::size_t length, const SiteList& list) {
-    const std::string text = RandomDna(length);
+    const std::string text = testtools::RandomDna(length, 20261215);
     auto set = std::make_shared<SiteHitSet>();
     ScanRestrictionSites(text, 'D', 'C', list, *set, 2 | 4 | 8 | 64 | 128 | 512 | 1024 | 2048);
     std::printf("Graphic Map, %zu bp (%zu sites), load %.1f:\n", length, set->sitePositions.size(), Load());

@@ -19,6 +19,7 @@
 #include "Translation.h"
 
 #include "BenchLoad.h"
+#include "RandomText.h"
 
 #include <omp.h>
 
@@ -29,7 +30,6 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include <random>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -174,10 +174,7 @@ std::size_t RunJob(const std::string& job, std::string& text, ResultFile& out) {
 }
 
 int WriteFasta(const char* path, std::size_t length) {
-    std::mt19937 random(20261216);
-    std::string text(length, 'A');
-    for (char& c : text)
-        c = "GATC"[random() & 3];
+    std::string text = testtools::RandomDna(length, 20261216);
     // The long pattern planted a few times, so its search has hits to report.
     for (std::size_t at = 1000; at + kPattern20.size() < text.size(); at += text.size() / 7)
         text.replace(at, kPattern20.size(), kPattern20);

@@ -9,6 +9,7 @@
 #include "CodonTable.h"
 #include "Complement.h"
 #include "OrfFinder.h"
+#include "RandomText.h"
 #include "SequenceSearch.h"
 
 #include <chrono>
@@ -17,7 +18,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -31,14 +31,6 @@ std::string DefaultCodonFile() {
     // Benchmarks land in build/bench, the data files in build/bin.
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe");
     return (exe.parent_path().parent_path() / "bin" / "Codon" / "default.txt").string();
-}
-
-std::string RandomDna(std::size_t length) {
-    std::mt19937 random(20261216);
-    std::string text(length, 'A');
-    for (char& c : text)
-        c = "GATC"[random() & 3];
-    return text;
 }
 
 // A 20-letter pattern planted a few times, so the long search has hits to report.
@@ -99,7 +91,7 @@ int main(int argc, char** argv) {
         else
             length = std::strtoull(argv[i], nullptr, 10);
     }
-    std::string text = RandomDna(length);
+    std::string text = testtools::RandomDna(length, 20261216);
     for (std::size_t at = 1000; at + 20 < text.size(); at += text.size() / 7)
         text.replace(at, 20, kPattern20);
 

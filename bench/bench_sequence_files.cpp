@@ -7,6 +7,7 @@
 //                                     document opens it, and prints the time and the peak memory
 //
 // The peer needs Debian's Biopython: apt-get install python3-biopython (run as /usr/bin/python3).
+#include "RandomText.h"
 #include "SequenceFile.h"
 
 #include <algorithm>
@@ -15,7 +16,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <malloc.h>
-#include <random>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -30,17 +30,6 @@ using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-std::string RandomDna(std::size_t length) {
-    std::mt19937_64 random(20240613);
-    std::string dna(length, 'A');
-    for (std::size_t i = 0; i < length; i += 32) {
-        std::uint64_t bits = random();
-        for (std::size_t j = i; j < std::min(length, i + 32); ++j, bits >>= 2)
-            dna[j] = "ACGT"[bits & 3];
-    }
-    return dna;
 }
 
 struct Timing {
@@ -112,7 +101,7 @@ int MeasurePeak(std::size_t megabytes) {
     fs::create_directories(dir);
     const std::string path = (dir / "big.fa").string();
     {
-        const std::string dna = RandomDna(megabytes * 1000000 / 61 * 60);
+        const std::string dna = testtools::RandomDnaPacked(megabytes * 1000000 / 61 * 60, 20240613);
         if (!WriteSequenceFile(path, SequenceFileForm::Fasta, dna, 'D', 'L')) {
             std::fprintf(stderr, "cannot write %s\n", path.c_str());
             return 1;
@@ -165,7 +154,7 @@ int main(int argc, char** argv) {
     ::mallopt(M_TRIM_THRESHOLD, 1 << 30);
     const fs::path dir = fs::temp_directory_path() / ("tarvelle-bench-files-" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    const std::string full = RandomDna(megabases * 1000000);
+    const std::string full = testtools::RandomDnaPacked(megabases * 1000000, 20240613);
 
     std::printf("Sequence files: random DNA, fixed seed; MB/s of file size, best of 5 runs\n");
     std::printf("(this machine fills fresh memory at %.0f MB/s: a first open of a large file also pays that)\n\n",

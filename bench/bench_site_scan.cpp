@@ -7,6 +7,7 @@
 // Beside the times, the processor time of the whole process on all threads against one (goal: at most 1.3x;
 // threads that spin while they wait show there).
 #include "BenchLoad.h"
+#include "RandomText.h"
 #include "RecognitionSite.h"
 #include "SiteHits.h"
 #include "SiteScan.h"
@@ -17,7 +18,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <omp.h>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -56,10 +56,7 @@ int main(int argc, char** argv) {
     const std::size_t length = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 10'000'000;
     const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
 
-    std::mt19937 random(20261215);
-    std::string text(length, 'A');
-    for (char& c : text)
-        c = "GATC"[random() & 3];
+    const std::string text = testtools::RandomDna(length, 20261215);
     const int everyClass = 2 | 4 | 8 | 64 | 128 | 512 | 1024 | 2048;
     std::printf("%zu enzymes from %s, %zu bp circular, %d threads\n", list.sites.size(), list.path.c_str(), length,
                 omp_get_max_threads());

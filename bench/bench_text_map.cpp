@@ -3,6 +3,7 @@
 //
 // Usage: bench_text_map [enzyme file] [length]
 #include "MapRowText.h"
+#include "RandomText.h"
 #include "RecognitionSite.h"
 #include "ResultTables.h"
 #include "SettingsRecords.h"
@@ -14,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
 
 namespace {
@@ -39,10 +39,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::size_t full = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1'000'000;
-    std::mt19937 random(20261215);
-    std::string all(full, 'A');
-    for (char& c : all)
-        c = "GATC"[random() & 3];
+    const std::string all = testtools::RandomDna(full, 20261215);
     const PrintFormat format = DefaultPrintFormat();
     const int everyClass = 2 | 4 | 8 | 64 | 128 | 512 | 1024 | 2048;
     for (std::size_t length : {full / 4, full / 2, full}) {

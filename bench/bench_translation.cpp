@@ -6,6 +6,7 @@
 // Peers: apt-get install emboss python3-biopython.
 #include "CodonTable.h"
 #include "Complement.h"
+#include "RandomText.h"
 #include "Translation.h"
 
 #include <omp.h>
@@ -16,7 +17,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -90,10 +90,7 @@ bool HasCommand(const char* name) {
 
 int main(int argc, char** argv) {
     const std::size_t length = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 50'000'000;
-    std::mt19937 random(20260503);
-    std::string text(length, 'A');
-    for (char& c : text)
-        c = "GATC"[random() & 3];
+    const std::string text = testtools::RandomDna(length, 20260503);
     const double mb = static_cast<double>(length) / 1e6;
     std::printf("%zu bp random DNA (seed 20260503)\n", length);
 

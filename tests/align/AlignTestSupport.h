@@ -3,16 +3,15 @@
 #pragma once
 
 #include "AlignEngine.h"
+#include "FastaRecords.h"
 
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-struct FastaRecord {
-    std::string name;
-    std::string sequence;
-};
+using testtools::FastaRecord;
+using testtools::ReadFasta;
 
 // The engine as the Align command fills it: a blank before each text, the document's default families.
 void FillEngine(CAlignEngine& engine, const std::vector<std::string>& sequences, std::string proteinMatrix = "gonnet",
@@ -21,7 +20,6 @@ void FillEngine(CAlignEngine& engine, const std::vector<std::string>& sequences,
 // Matrix tables, intake and the pairwise stage, as Run would do them, leaving m_distances in place.
 int RunPairwiseStage(CAlignEngine& engine);
 
-std::vector<FastaRecord> ReadFasta(const std::string& path);
 std::string TestDataPath(const std::string& name);
 
 // The output of /usr/bin/python3 run on the script and arguments; a failed run fails the calling test, with

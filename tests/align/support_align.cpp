@@ -33,24 +33,6 @@ std::string TestDataPath(const std::string& name) {
     return std::string(TARVELLE_TEST_DATA) + "/alignment/" + name;
 }
 
-std::vector<FastaRecord> ReadFasta(const std::string& path) {
-    std::ifstream in(path);
-    std::vector<FastaRecord> records;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (!line.empty() && line[0] == '>') {
-            records.push_back({line.substr(1), ""});
-        } else if (!records.empty()) {
-            for (char c : line)
-                if (c != ' ')
-                    records.back().sequence += c;
-        }
-    }
-    return records;
-}
-
 std::string RunPython(const std::string& script, const std::vector<std::string>& args) {
     std::string command = "/usr/bin/python3 '" + script + "'";
     for (const std::string& a : args)

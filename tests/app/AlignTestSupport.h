@@ -8,8 +8,10 @@
 #include "AppTestSupport.h"
 #include "DocManager.h"
 #include "DocTemplate.h"
+#include "FastaRecords.h"
 #include "MainFrame.h"
 #include "MessageBox.h"
+#include "ProgramRun.h"
 #include "ProgressDialog.h"
 #include "ResourceIds.h"
 #include "TarvelleApp.h"
@@ -25,54 +27,29 @@
 
 namespace aligntest {
 
-struct FastaRecord {
-    std::string name;
-    std::string sequence;
-};
+using testtools::FastaRecord;
+using testtools::ReadFasta;
 
-inline std::vector<FastaRecord> ReadFasta(const QString& path) {
-    std::vector<FastaRecord> records;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return records;
-    for (const QByteArray& raw : f.readAll().split('\n')) {
-        const QByteArray line = raw.trimmed();
-        if (line.startsWith('>'))
-            records.push_back({line.mid(1).toStdString(), {}});
-        else if (!records.empty())
-            records.back().sequence += line.toStdString();
-    }
-    return records;
+// Four globins, the alignment fixture of the aligner tests too.
+inline std::string Globins() {
+    return TARVELLE_TEST_DATA "/alignment/globins4.fasta";
 }
 
-inline QString Globins() {
-    return QStringLiteral("/work/shared/data/alignment/globins4.fasta");
-}
-
-class AlignWindow : public testing::Test {
+class AlignWindow : public apptest::ProgramRun {
 protected:
     void SetUp() override {
-        apptest::ClearSettings();
-        ASSERT_TRUE(apptest::StartApp());
+        apptest::ProgramRun::SetUp();
+        if (HasFatalFailure())
+            return;
         // The start-up window is closed: only the test's documents count.
         for (fw::Document* d : theApp.GetDocManager()->GetDocuments())
             d->OnCloseDocument();
-        m_messages.clear();
-        fw::MessageBox::SetResponder([this](const fw::MessageBoxRequest& r) {
-            m_messages << r.text;
-            return int(fw::IDOK);
-        });
         fw::ProgressDialog::SetLog(&m_log);
     }
     void TearDown() override {
         fw::ProgressDialog::SetLog(nullptr);
         CAlignDialog::SetResponder({});
-        fw::MessageBox::SetResponder([](const fw::MessageBoxRequest&) { return int(fw::IDOK); });
-        if (theApp.GetMainWnd() && theApp.GetDocManager()) {
-            for (fw::Document* d : theApp.GetDocManager()->GetDocuments())
-                d->SetModifiedFlag(false);
-            apptest::EndApp();
-        }
+        apptest::ProgramRun::TearDown();
     }
 
     // A new sequence document of the type, titled as given.
@@ -109,7 +86,6 @@ protected:
         return doc && !doc->GetViews().empty() ? dynamic_cast<CAlignView*>(doc->GetViews().front()) : nullptr;
     }
 
-    QStringList m_messages;
     QStringList m_listTexts;
     std::vector<fw::ProgressLogEntry> m_log;
 };

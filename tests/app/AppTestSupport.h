@@ -31,4 +31,8 @@ std::vector<QUrl>& OpenedUrls();
 // Test data folder for the app tests.
 QString DataPath(const QString& name);
 
+// The end of an earlier run in this process asked the event loops to quit; a loop started and ended here
+// clears that, so the modal dialogs of the next run run their own loops.
+void ClearPendingQuit();
+
 } // namespace apptest

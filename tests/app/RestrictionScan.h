@@ -1,5 +1,5 @@
-// A sample sequence scanned with the default enzyme file as Restriction Mapping scans it, for the tests that
-// open, print or save its result window.
+// A sequence scanned with the default enzyme file as Restriction Mapping scans it, for the tests that open,
+// print or save its result window.
 #pragma once
 
 #include "RecognitionSite.h"
@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace apptest {
 
@@ -17,14 +18,18 @@ struct Scan {
     std::shared_ptr<const SiteHitSet> hits;
 };
 
-inline Scan ScanFile(const char* name) {
-    const SequenceFileContent content = ReadSequenceFile(std::string(TARVELLE_DATA_DIR "/sequences/") + name);
+inline Scan ScanText(std::string sequence, char topology) {
     SiteList list;
     list.path = TARVELLE_DATA_DIR "/Enzymes/default.txt";
     list.Load();
     auto set = std::make_shared<SiteHitSet>();
-    ScanRestrictionSites(content.sequence, 'D', 'C', list, *set, 2 | 4 | 8 | 64 | 128 | 512 | 1024 | 2048);
-    return {content.sequence, set};
+    ScanRestrictionSites(sequence, 'D', topology, list, *set, 2 | 4 | 8 | 64 | 128 | 512 | 1024 | 2048);
+    return {std::move(sequence), set};
+}
+
+// A circular sample of data/sequences.
+inline Scan ScanFile(const char* name) {
+    return ScanText(ReadSequenceFile(std::string(TARVELLE_DATA_DIR "/sequences/") + name).sequence, 'C');
 }
 
 } // namespace apptest

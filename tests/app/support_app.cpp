@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,11 @@ std::vector<QUrl>& OpenedUrls() {
 
 QString DataPath(const QString& name) {
     return QStringLiteral(TARVELLE_TEST_DATA "/app/") + name;
+}
+
+void ClearPendingQuit() {
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
 }
 
 } // namespace apptest

@@ -1,6 +1,7 @@
 // What other programs get from an alignment window: LibreOffice reads the RTF export with each residue's mark
 // colour, and printed A4 pages read back with pdftotext; the screen shows the mark colours where the marks are.
 #include "AlignTestSupport.h"
+#include "RandomText.h"
 #include "windows/OfficeSupport.h"
 #include "engine/ToolSupport.h"
 
@@ -93,9 +94,7 @@ TEST_F(AlignExport, PrintedA4PagesHoldEveryRowInOrderWithHeaderAndFooter) {
     // Twelve related DNA sequences of 500 bases: many blocks of 13 lines, so several pages.
     std::mt19937 random(7);
     const char bases[] = "ACGT";
-    std::string root;
-    for (int k = 0; k < 500; ++k)
-        root += bases[random() % 4];
+    const std::string root = testtools::RandomText(random, 500, bases);
     std::vector<std::string> sequences;
     for (int i = 0; i < 12; ++i) {
         std::string s = root;

@@ -11,8 +11,10 @@
 #include "MainFrame.h"
 #include "MessageBox.h"
 #include "NucleosomePositioning.h"
+#include "ProgramRun.h"
 #include "ProgressDialog.h"
 #include "PropertyProfile.h"
+#include "RandomText.h"
 #include "ResourceIds.h"
 #include "Resources.h"
 #include "ResultDoc.h"
@@ -38,47 +40,22 @@
 
 #include <algorithm>
 #include <cctype>
-#include <random>
 
 using namespace apptest;
 
 namespace {
 
-std::string RandomDna(std::size_t length, unsigned seed) {
-    std::mt19937 random(seed);
-    std::string s(length, 'A');
-    for (char& c : s)
-        c = "GATC"[random() % 4];
-    return s;
-}
+using testtools::RandomDna;
 
-// The end of an earlier run in this process asked the event loops to quit; a loop started and ended here
-// clears that, so the modal progress dialog of this run runs its own loop.
-void ClearPendingQuit() {
-    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
-}
-
-class AnalysisWindows : public testing::Test {
+class AnalysisWindows : public SequenceWindowRun {
 protected:
     void SetUp() override {
-        ClearSettings();
         ClearPendingQuit();
-        ASSERT_TRUE(StartApp());
-        QApplication::processEvents();
-        view = dynamic_cast<CTarvelleView*>(theApp.GetMainWnd()->GetActiveView());
-        ASSERT_NE(view, nullptr);
-        doc = view->GetDocument();
-        messages.clear();
-        fw::MessageBox::SetResponder([this](const fw::MessageBoxRequest& r) {
-            messages << r.text;
-            return int(fw::IDOK);
-        });
+        SequenceWindowRun::SetUp();
     }
     void TearDown() override {
         fw::ProgressDialog::SetLog(nullptr);
-        if (theApp.GetMainWnd())
-            EndApp();
+        SequenceWindowRun::TearDown();
     }
     fw::CommandRouter& Router() { return theApp.GetMainWnd()->Router(); }
     void Load(const std::string& text, char type, const QString& title) {
@@ -107,10 +84,6 @@ protected:
         QApplication::processEvents();
         return Router().Execute(id);
     }
-
-    CTarvelleView* view = nullptr;
-    CTarvelleDoc* doc = nullptr;
-    QStringList messages;
 };
 
 TEST_F(AnalysisWindows, TranslationWindowsTitledAndFilled) {
@@ -191,7 +164,7 @@ TEST_F(AnalysisWindows, SelectionShorterThanTheWindowGivesAMessage) {
     Select(5, 11); // six residues
     const int before = PlotCount();
     RunFromSequence(ID_ANALYZE_ANTIGENICITY);
-    EXPECT_EQ(messages, QStringList{"The selection is shorter than the profile window (7 residues)."});
+    EXPECT_EQ(m_messages, QStringList{"The selection is shorter than the profile window (7 residues)."});
     EXPECT_EQ(PlotCount(), before);
     // Exactly as long as the window: one point.
     Select(5, 12);
@@ -360,7 +333,7 @@ TEST_F(AnalysisWindows, NucleosomeScoresAtTheirDyads) {
     Select(10, 134); // 124 letters
     const int before = PlotCount();
     RunFromSequence(ID_ANALYZE_NUCLEOSOME_POSITIONS);
-    EXPECT_EQ(messages, QStringList{"Length of sequence or\nselection must be larger\nthan 124bp."});
+    EXPECT_EQ(m_messages, QStringList{"Length of sequence or\nselection must be larger\nthan 124bp."});
     EXPECT_EQ(PlotCount(), before);
 }
 
@@ -420,7 +393,7 @@ TEST_F(AnalysisWindows, ClosingThePlotDuringARunEndsTheDialogAtOnce) {
     QApplication::processEvents();
     EXPECT_FALSE(held.TimedOut()) << "the close waited for the run";
     EXPECT_EQ(PlotCount(), before);
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(m_messages.isEmpty());
 }
 
 TEST_F(AnalysisWindows, TranscriptionFactorLinkNeedsADocumentWindow) {

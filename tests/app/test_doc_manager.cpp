@@ -1,6 +1,5 @@
 // The document manager: the Open and Save As dialogs' filters, File > New, the recent-file list, files
 // already open, and names that belong to the plot and result templates.
-#include "AppTestSupport.h"
 #include "ChildFrame.h"
 #include "ChildFrm.h"
 #include "CommandRouter.h"
@@ -9,6 +8,7 @@
 #include "MainFrm.h"
 #include "MessageBox.h"
 #include "MultDocManager.h"
+#include "ProgramRun.h"
 #include "ResourceIds.h"
 #include "TarvelleApp.h"
 #include "TarvelleDoc.h"
@@ -30,16 +30,12 @@ const QStringList kOpenFilters = {"Tarvelle files (*.seq)", "Text files (*.txt)"
 const QStringList kSaveFilters = {"Tarvelle files (*.seq)", "Text files (*.txt)",    "Fasta files (*.fas)",
                                   "GCG files (*.gcg)",      "GenBank files (*.gbk)", "All Files (*)"};
 
-class DocManager : public testing::Test {
+class DocManager : public ProgramRun {
 protected:
     void SetUp() override {
-        ClearSettings();
-        ASSERT_TRUE(StartApp());
-        m_messages.clear();
-        fw::MessageBox::SetResponder([this](const fw::MessageBoxRequest& r) {
-            m_messages << r.text;
-            return int(fw::IDOK);
-        });
+        ProgramRun::SetUp();
+        if (HasFatalFailure())
+            return;
         m_requests.clear();
         m_answer.clear();
         fw::FileDialog::SetResponder([this](const fw::FileDialogRequest& r, QString& name) {
@@ -51,17 +47,6 @@ protected:
             return true;
         });
     }
-    void TearDown() override {
-        fw::FileDialog::SetResponder([](const fw::FileDialogRequest&, QString&) { return false; });
-        fw::MessageBox::SetResponder([](const fw::MessageBoxRequest&) { return int(fw::IDOK); });
-        if (theApp.GetMainWnd() && theApp.GetDocManager()) {
-            for (fw::Document* d : theApp.GetDocManager()->GetDocuments())
-                d->SetModifiedFlag(false);
-            EndApp();
-        }
-    }
-    static fw::MainFrame& Main() { return *theApp.GetMainWnd(); }
-    static std::vector<fw::Document*> Documents() { return theApp.GetDocManager()->GetDocuments(); }
     static CMultDocManager& Manager() { return *dynamic_cast<CMultDocManager*>(theApp.GetDocManager()); }
     static QString Write(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
         const QString path = dir.path() + "/" + name;
@@ -71,7 +56,6 @@ protected:
         return path;
     }
 
-    QStringList m_messages;
     std::vector<fw::FileDialogRequest> m_requests;
     QStringList m_proposed;
     QString m_answer;

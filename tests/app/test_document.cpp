@@ -1,12 +1,12 @@
 // The sequence document: opening every file form, saving the five written forms, the type question, the
 // " *" title rule, saves that fail, the document's commands and its enabling rules.
-#include "AppTestSupport.h"
 #include "ChildFrame.h"
 #include "CommandRouter.h"
 #include "DocManager.h"
 #include "FileDialog.h"
 #include "MainFrm.h"
 #include "MessageBox.h"
+#include "ProgramRun.h"
 #include "ResourceIds.h"
 #include "SeqTypeDlg.h"
 #include "TabBar.h"
@@ -48,28 +48,8 @@ void WriteBytes(const QString& path, const QByteArray& bytes) {
     ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
-class Document : public testing::Test {
+class Document : public ProgramRun {
 protected:
-    void SetUp() override {
-        ClearSettings();
-        ASSERT_TRUE(StartApp());
-        m_messages.clear();
-        fw::MessageBox::SetResponder([this](const fw::MessageBoxRequest& r) {
-            m_messages << r.text;
-            return int(fw::IDOK);
-        });
-    }
-    void TearDown() override {
-        fw::FileDialog::SetResponder([](const fw::FileDialogRequest&, QString&) { return false; });
-        fw::MessageBox::SetResponder([](const fw::MessageBoxRequest&) { return int(fw::IDOK); });
-        // Nothing may ask to save at the end of the run.
-        if (theApp.GetMainWnd() && theApp.GetDocManager()) {
-            for (fw::Document* d : theApp.GetDocManager()->GetDocuments())
-                d->SetModifiedFlag(false);
-            EndApp();
-        }
-    }
-    static fw::MainFrame& Main() { return *theApp.GetMainWnd(); }
     static CTarvelleDoc* Open(const QString& path) {
         return dynamic_cast<CTarvelleDoc*>(theApp.OpenDocumentFile(path));
     }
@@ -84,7 +64,6 @@ protected:
         });
     }
     static QString FrameTitle(CTarvelleDoc* doc) { return doc->GetViews().front()->GetParentFrame()->windowTitle(); }
-    QStringList m_messages;
 };
 
 // ---- Opening each form --------------------------------------------------------------------------------

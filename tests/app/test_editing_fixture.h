@@ -2,10 +2,10 @@
 // window with keys and commands, and read back what the user would see.
 #pragma once
 
-#include "AppTestSupport.h"
 #include "CommandRouter.h"
 #include "MainFrm.h"
 #include "MessageBox.h"
+#include "ProgramRun.h"
 #include "TarvelleApp.h"
 #include "TarvelleDoc.h"
 #include "TarvelleView.h"
@@ -20,27 +20,24 @@
 
 namespace edittest {
 
-class EditorTest : public testing::Test {
+// The message texts go to Messages(), which the static helpers of the tests read.
+class EditorTest : public apptest::ProgramRun {
 protected:
     void SetUp() override {
-        apptest::ClearSettings();
-        ASSERT_TRUE(apptest::StartApp());
+        apptest::ProgramRun::SetUp();
+        if (HasFatalFailure())
+            return;
         Messages().clear();
         fw::MessageBox::SetResponder([](const fw::MessageBoxRequest& request) {
             Messages().push_back(request.text);
             return int(fw::IDOK);
         });
     }
-    void TearDown() override {
-        if (theApp.GetMainWnd())
-            apptest::EndApp();
-    }
 
     static std::vector<QString>& Messages() {
         static std::vector<QString> messages;
         return messages;
     }
-    static fw::MainFrame& Main() { return *theApp.GetMainWnd(); }
     static fw::CommandRouter& Router() { return Main().Router(); }
     static CTarvelleView* View() { return dynamic_cast<CTarvelleView*>(Main().GetActiveView()); }
     static CTarvelleDoc* Doc() { return dynamic_cast<CTarvelleDoc*>(Main().GetActiveDocument()); }

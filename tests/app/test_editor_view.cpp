@@ -4,6 +4,8 @@
 #include "MainFrame.h"
 #include "MainFrm.h"
 #include "PainterDC.h"
+#include "ProgramRun.h"
+#include "RandomText.h"
 #include "SequenceLayout.h"
 #include "StatusBar.h"
 #include "TarvelleApp.h"
@@ -18,8 +20,6 @@
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
-
-#include <random>
 
 using namespace apptest;
 
@@ -177,30 +177,11 @@ TEST(EditorLayout, PrintedLinesArePaintedByTheWindowsRenderer) {
 
 // ---- The real window.
 
-std::string RandomDna(std::size_t length, unsigned seed) {
-    std::mt19937 random(seed);
-    std::string s(length, 'A');
-    for (char& c : s)
-        c = "GATC"[random() % 4];
-    return s;
-}
+using testtools::RandomDna;
 
-class EditorView : public testing::Test {
+class EditorView : public SequenceWindowRun {
 protected:
-    void SetUp() override {
-        ClearSettings();
-        ASSERT_TRUE(StartApp());
-        theApp.GetMainWnd()->resize(1000, 700);
-        QApplication::processEvents();
-        view = dynamic_cast<CTarvelleView*>(theApp.GetMainWnd()->GetActiveView());
-        ASSERT_NE(view, nullptr);
-        doc = view->GetDocument();
-        ASSERT_NE(doc, nullptr);
-    }
-    void TearDown() override {
-        if (theApp.GetMainWnd())
-            EndApp();
-    }
+    EditorView() : SequenceWindowRun(QSize(1000, 700)) {}
     void SetSequence(const std::string& s) {
         doc->SetSequence(s);
         QApplication::processEvents();
@@ -227,9 +208,6 @@ protected:
     static QColor Base() { return QApplication::palette().color(QPalette::Base); }
     static QColor Highlight() { return QApplication::palette().color(QPalette::Active, QPalette::Highlight); }
     static QColor ButtonFace() { return QApplication::palette().color(QPalette::Button); }
-
-    CTarvelleView* view = nullptr;
-    CTarvelleDoc* doc = nullptr;
 };
 
 TEST_F(EditorView, EmptySequenceShowsOneNumberedLineAndTheCaretAtItsStart) {

@@ -2,6 +2,7 @@
 #include "EmfDC.h"
 #include "FontTestSupport.h"
 #include "PainterDC.h"
+#include "SvgElements.h"
 
 #include <gtest/gtest.h>
 
@@ -120,18 +121,8 @@ TEST(EmfDC, HeaderObeysTheFormat) {
     EXPECT_GE(qFromLittleEndian<std::uint16_t>(emf.constData() + 56), 3);
 }
 
-QStringList Elements(const QString& svg, const QString& tag) {
-    QStringList found;
-    const QRegularExpression re("<" + tag + "\\b[^>]*>");
-    for (auto it = re.globalMatch(svg); it.hasNext();)
-        found << it.next().captured(0);
-    return found;
-}
-
-QString Attr(const QString& element, const QString& name) {
-    const QRegularExpression re("\\b" + name + "=\"([^\"]*)\"");
-    return re.match(element).captured(1);
-}
+using apptest::Attr;
+using apptest::Elements;
 
 TEST(EmfDC, ReaderSeesEveryPrimitiveScaled) {
     const Converted c = ToSvg(EveryPrimitive());

@@ -14,6 +14,9 @@
 #include "MainFrame.h"
 #include "MessageBox.h"
 #include "NucleosomePositioning.h"
+#include "ProgramRun.h"
+#include "RandomText.h"
+#include "SvgElements.h"
 #include "TarvelleApp.h"
 
 #include "CommandRouter.h"
@@ -47,20 +50,13 @@
 #include <chrono>
 #include <clocale>
 #include <cmath>
-#include <random>
 #include <thread>
 
 using namespace apptest;
 
 namespace {
 
-std::string RandomDna(std::size_t length, unsigned seed) {
-    std::mt19937 random(seed);
-    std::string s(length, 'A');
-    for (char& c : s)
-        c = "GATC"[random() % 4];
-    return s;
-}
+using testtools::RandomDna;
 
 QString RunTool(const QString& program, const QStringList& args, int* status = nullptr) {
     QProcess p;
@@ -71,36 +67,15 @@ QString RunTool(const QString& program, const QStringList& args, int* status = n
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-QStringList Elements(const QString& svg, const QString& tag) {
-    QStringList found;
-    const QRegularExpression re("<" + tag + "\\b[^>]*>");
-    for (auto it = re.globalMatch(svg); it.hasNext();)
-        found << it.next().captured(0);
-    return found;
-}
-
-QString Attr(const QString& element, const QString& name) {
-    const QRegularExpression re("\\b" + name + "=\"([^\"]*)\"");
-    return re.match(element).captured(1);
-}
-
-class PlotWindow : public testing::Test {
+class PlotWindow : public ProgramRun {
 protected:
     void SetUp() override {
-        ClearSettings();
-        ASSERT_TRUE(StartApp());
+        ProgramRun::SetUp();
         ASSERT_TRUE(folder.isValid());
-        m_messages.clear();
-        fw::MessageBox::SetResponder([this](const fw::MessageBoxRequest& r) {
-            m_messages << r.text;
-            return int(fw::IDOK);
-        });
     }
     void TearDown() override {
         fw::SetPopupChooser({});
-        fw::FileDialog::SetResponder([](const fw::FileDialogRequest&, QString&) { return false; });
-        if (theApp.GetMainWnd())
-            EndApp();
+        ProgramRun::TearDown();
     }
 
     // A plot window whose client is that wide when it first paints its values.
@@ -152,7 +127,6 @@ protected:
     }
 
     QTemporaryDir folder;
-    QStringList m_messages;
 };
 
 std::vector<float> Wave(int count) {

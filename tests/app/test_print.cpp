@@ -3,6 +3,8 @@
 #include "AppTestSupport.h"
 #include "FontTestSupport.h"
 #include "MainFrame.h"
+#include "ProgramRun.h"
+#include "RandomText.h"
 #include "TarvelleApp.h"
 #include "TarvelleDoc.h"
 #include "TarvelleView.h"
@@ -21,8 +23,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
-
 using namespace apptest;
 
 namespace {
@@ -34,29 +34,16 @@ struct PrintedPage {
     std::vector<std::string> residueLines; // blanks removed
 };
 
-std::string RandomDna(std::size_t length, unsigned seed) {
-    std::mt19937 random(seed);
-    std::string s(length, 'A');
-    for (char& c : s)
-        c = "GATC"[random() % 4];
-    return s;
-}
+using testtools::RandomDna;
 
-class Printing : public testing::Test {
+class Printing : public SequenceWindowRun {
 protected:
     void SetUp() override {
         TARVELLE_NEED_PROGRAM("pdftotext", "poppler-utils");
-        ClearSettings();
-        ASSERT_TRUE(StartApp());
-        QApplication::processEvents();
-        view = dynamic_cast<CTarvelleView*>(theApp.GetMainWnd()->GetActiveView());
-        ASSERT_NE(view, nullptr);
-        doc = view->GetDocument();
+        SequenceWindowRun::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(folder.isValid());
-    }
-    void TearDown() override {
-        if (theApp.GetMainWnd())
-            EndApp();
     }
 
     // Prints on a PDF page of that size in inches (no margins) and reads the pages back.
@@ -132,8 +119,6 @@ protected:
     }
 
     QTemporaryDir folder;
-    CTarvelleView* view = nullptr;
-    CTarvelleDoc* doc = nullptr;
 };
 
 TEST_F(Printing, LongSequenceOnLetterPagesKeepsEveryResidueAndEveryFooter) {

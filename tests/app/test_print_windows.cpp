@@ -7,6 +7,7 @@
 #include "FontTestSupport.h"
 #include "MainFrame.h"
 #include "Printout.h"
+#include "ProgramRun.h"
 #include "RecognitionSite.h"
 #include "ResultDoc.h"
 #include "ResultView.h"
@@ -204,18 +205,15 @@ const Word* Find(const Page& page, const QString& text) {
     return nullptr;
 }
 
-class ResultPrint : public testing::Test {
+class ResultPrint : public ProgramRun {
 protected:
     void SetUp() override {
-        ClearSettings();
-        ASSERT_TRUE(StartApp());
+        ProgramRun::SetUp();
+        if (HasFatalFailure())
+            return;
         PrintInLiberationMono();
         QApplication::processEvents();
         ASSERT_TRUE(folder.isValid());
-    }
-    void TearDown() override {
-        if (theApp.GetMainWnd())
-            EndApp();
     }
 
     // The road the commands take: open, fill, title; then the first paint.

@@ -7,31 +7,18 @@
 #include "AppState.h"
 #include "ChildFrame.h"
 #include "DrewPlotDoc.h"
+#include "RandomText.h"
 #include "ResultDoc.h"
 
 #include <QTimer>
 
-#include <random>
 #include <set>
 
 using namespace optionstest;
 
 namespace {
 
-// An earlier run's end in this process asked the event loops to quit; one loop run here clears that, so the
-// modal progress dialog of Nucleosome Positions runs its own loop.
-void ClearPendingQuit() {
-    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
-}
-
-std::string RandomText(const std::string& letters, std::size_t length, unsigned seed) {
-    std::mt19937 random(seed);
-    std::string s(length, 'A');
-    for (char& c : s)
-        c = letters[random() % letters.size()];
-    return s;
-}
+using testtools::RandomText;
 
 enum class Sheet { None, Enzymes, Factors };
 
@@ -60,7 +47,7 @@ void PrintTo(const Titling& t, std::ostream* os) {
 class ResultTitles : public OptionsTest, public testing::WithParamInterface<std::tuple<TitledCommand, Titling>> {
 protected:
     void SetUp() override {
-        ClearPendingQuit();
+        apptest::ClearPendingQuit();
         OptionsTest::SetUp();
         theApp.m_strEnzymeFile = QStringLiteral(TARVELLE_DATA_DIR "/Enzymes/default.txt");
         theApp.m_strTransFacFile = QStringLiteral(TARVELLE_DATA_DIR "/transfac.db");
@@ -82,8 +69,8 @@ protected:
 TEST_P(ResultTitles, NameTheSequenceWithoutExtensionOrMark) {
     const auto& [c, t] = GetParam();
     // A stretch with factor and enzyme sites, long enough for the nucleosome windows.
-    const std::string text = c.type == 'P' ? RandomText("ACDEFGHIKLMNPQRSTVWY", 80, 3)
-                                           : "GGTATAAAAGCCACGTGAACCAATCCGAATTC" + RandomText("GATC", 300, 4);
+    const std::string text = c.type == 'P' ? RandomText(80, 3, "ACDEFGHIKLMNPQRSTVWY")
+                                           : "GGTATAAAAGCCACGTGAACCAATCCGAATTC" + RandomText(300, 4, "GATC");
     Load(text, c.type);
     Doc()->SetTitle(QString::fromLatin1(t.title));
     Doc()->SetModifiedFlag(true);

@@ -6,6 +6,8 @@
 #include "FileDialog.h"
 #include "MainFrame.h"
 #include "MessageBox.h"
+#include "ProgramRun.h"
+#include "RandomText.h"
 #include "RecognitionSite.h"
 #include "ResultDoc.h"
 #include "ResultView.h"
@@ -36,7 +38,6 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <random>
 
 using namespace apptest;
 
@@ -47,18 +48,14 @@ QByteArray ReadAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-class ResultWindows : public testing::Test {
+class ResultWindows : public ProgramRun {
 protected:
     void SetUp() override {
-        ClearSettings();
-        ASSERT_TRUE(StartApp());
+        ProgramRun::SetUp();
+        if (HasFatalFailure())
+            return;
         QApplication::processEvents();
         ASSERT_TRUE(folder.isValid());
-    }
-    void TearDown() override {
-        fw::FileDialog::SetResponder([](const fw::FileDialogRequest&, QString&) { return false; });
-        if (theApp.GetMainWnd())
-            EndApp();
     }
 
     // The road the commands take: open, fill, title; then the first paint.
@@ -348,16 +345,7 @@ TEST_F(ResultWindows, PrintedPages) {
 
 // A random sequence of that many letters scanned with the default enzymes, as a genome-sized window is.
 Scan ScanRandom(std::size_t length, char topology) {
-    std::mt19937 random(20261216);
-    std::string sequence(length, 'A');
-    for (char& c : sequence)
-        c = "GATC"[random() & 3];
-    SiteList list;
-    list.path = TARVELLE_DATA_DIR "/Enzymes/default.txt";
-    list.Load();
-    auto set = std::make_shared<SiteHitSet>();
-    ScanRestrictionSites(sequence, 'D', topology, list, *set, 2 | 4 | 8 | 64 | 128 | 512 | 1024 | 2048);
-    return {sequence, set};
+    return ScanText(testtools::RandomDna(length, 20261216), topology);
 }
 
 std::size_t ResidentBytes() {

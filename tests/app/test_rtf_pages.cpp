@@ -3,6 +3,7 @@
 // text export unbroken and in order on pages of a real paper size.
 #include "AlignTestSupport.h"
 #include "RecognitionSite.h"
+#include "RestrictionScan.h"
 #include "ResultDoc.h"
 #include "ResultView.h"
 #include "SequenceFile.h"
@@ -90,12 +91,8 @@ protected:
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         shared.folder = std::make_unique<QTemporaryDir>();
 
-        const SequenceFileContent content = ReadSequenceFile(TARVELLE_DATA_DIR "/sequences/pBAD30.gb");
-        SiteList list;
-        list.path = TARVELLE_DATA_DIR "/Enzymes/default.txt";
-        list.Load();
-        auto hits = std::make_shared<SiteHitSet>();
-        ScanRestrictionSites(content.sequence, 'D', 'C', list, *hits, 2 | 4 | 8 | 64 | 128 | 512 | 1024 | 2048);
+        const apptest::Scan content = apptest::ScanFile("pBAD30.gb");
+        const std::shared_ptr<const SiteHitSet>& hits = content.hits;
         CResultDoc* result = theApp.OpenResultDocument();
         ASSERT_NE(result, nullptr);
         result->SetResults(content.sequence, 1, static_cast<std::int32_t>(content.sequence.size()), 2 | 8, 0x5000, hits,

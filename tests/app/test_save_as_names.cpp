@@ -7,6 +7,7 @@
 #include "DrewPlotDoc.h"
 #include "FileDialog.h"
 #include "RecognitionSite.h"
+#include "RestrictionScan.h"
 #include "ResultDoc.h"
 #include "ResultView.h"
 #include "SequenceFile.h"
@@ -83,17 +84,10 @@ bool IsRtf(const QByteArray& bytes) {
     return bytes.startsWith("{\\rtf1");
 }
 
-// An earlier run's end in this process asked the event loops to quit; one loop run here clears that, so the
-// modal dialogs of this run run their own loops.
-void ClearPendingQuit() {
-    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
-}
-
 class SaveAsName : public AlignWindow {
 protected:
     void SetUp() override {
-        ClearPendingQuit();
+        apptest::ClearPendingQuit();
         AlignWindow::SetUp();
         ASSERT_TRUE(folder.isValid());
     }
@@ -120,12 +114,8 @@ protected:
 
     // A result window of the restriction scan of pBAD30 with these display flags, laid out.
     static CResultDoc* OpenResult(std::uint16_t flags) {
-        const SequenceFileContent content = ReadSequenceFile(TARVELLE_DATA_DIR "/sequences/pBAD30.gb");
-        SiteList list;
-        list.path = TARVELLE_DATA_DIR "/Enzymes/default.txt";
-        list.Load();
-        auto hits = std::make_shared<SiteHitSet>();
-        ScanRestrictionSites(content.sequence, 'D', 'C', list, *hits, 2 | 4 | 8 | 64 | 128 | 512 | 1024 | 2048);
+        const apptest::Scan content = apptest::ScanFile("pBAD30.gb");
+        const std::shared_ptr<const SiteHitSet>& hits = content.hits;
         CResultDoc* doc = theApp.OpenResultDocument();
         if (!doc)
             return nullptr;

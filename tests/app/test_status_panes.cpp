@@ -5,6 +5,7 @@
 #include "ChildFrame.h"
 #include "CommandRouter.h"
 #include "DrewPlotDoc.h"
+#include "RandomText.h"
 #include "ResultDoc.h"
 #include "StatusBar.h"
 #include "StatusPanes.h"
@@ -15,33 +16,16 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
-#include <cstring>
-#include <random>
-
 using namespace aligntest;
 
 namespace {
 
-std::string RandomText(const char* letters, std::size_t length, unsigned seed) {
-    const std::size_t count = std::strlen(letters);
-    std::mt19937 random(seed);
-    std::string s(length, 'A');
-    for (char& c : s)
-        c = letters[random() % count];
-    return s;
-}
-
-// An earlier run's end in this process asked the event loops to quit; one loop run here clears that, so the
-// modal progress dialogs of this run run their own loops.
-void ClearPendingQuit() {
-    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
-}
+using testtools::RandomText;
 
 class StatusPanes : public AlignWindow {
 protected:
     void SetUp() override {
-        ClearPendingQuit();
+        apptest::ClearPendingQuit();
         AlignWindow::SetUp();
     }
     static fw::MainFrame& Main() { return *theApp.GetMainWnd(); }
@@ -111,7 +95,7 @@ class PanesAfterACommand : public StatusPanes, public testing::WithParamInterfac
 TEST_P(PanesAfterACommand, TheWindowItOpensShowsThemBlank) {
     const OpeningCommand& c = GetParam();
     CTarvelleDoc* doc =
-        NewSequence("Sequence 1", RandomText(c.type == 'P' ? "ACDEFGHIKLMNPQRSTVWY" : "GATC", c.length, 5), c.type);
+        NewSequence("Sequence 1", RandomText(c.length, 5, c.type == 'P' ? "ACDEFGHIKLMNPQRSTVWY" : "GATC"), c.type);
     ASSERT_NE(Editor(doc), nullptr);
     ASSERT_EQ(Pane(kPaneTopology), "Linear");
     ASSERT_EQ(Pane(kPanePosition), "Ln: 1  Pos: 1");
@@ -133,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, PanesAfterACommand,
                          });
 
 TEST_F(StatusPanes, ATabClickBlanksThemAndTheSequenceTabBringsThemBack) {
-    CTarvelleDoc* doc = NewSequence("Sequence 1", RandomText("GATC", 200, 7), 'D');
+    CTarvelleDoc* doc = NewSequence("Sequence 1", RandomText(200, 7, "GATC"), 'D');
     CTarvelleView* editor = Editor(doc);
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(Main().Router().Execute(ID_ANALYZE_LIST));
@@ -181,7 +165,7 @@ TEST_F(StatusPanes, TheAlignmentWindowShowsThemBlankAtTheEndOfItsRun) {
 }
 
 TEST_F(StatusPanes, ASequenceChangedBehindAPlotWritesNothingThere) {
-    CTarvelleDoc* doc = NewSequence("Sequence 1", RandomText("ACDEFGHIKLMNPQRSTVWY", 60, 9), 'P');
+    CTarvelleDoc* doc = NewSequence("Sequence 1", RandomText(60, 9, "ACDEFGHIKLMNPQRSTVWY"), 'P');
     ASSERT_NE(Editor(doc), nullptr);
     ASSERT_TRUE(Main().Router().Execute(ID_ANALYZE_HYDROPHILICITY));
     Settle();

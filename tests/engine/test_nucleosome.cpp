@@ -4,6 +4,7 @@
 // recomputed from the helix geometry and the published frequency table typed in again: the loop reads none of
 // the scorer's tables.
 #include "NucleosomePositioning.h"
+#include "RandomText.h"
 #include "ToolSupport.h"
 
 #include <omp.h>
@@ -15,7 +16,6 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <map>
-#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -119,14 +119,7 @@ ScoreRun Score(const std::string& text, int start = 0) {
     return run;
 }
 
-std::string RandomDna(std::size_t length, unsigned seed, const char* pool = "GATC") {
-    std::mt19937 rng(seed);
-    std::uniform_int_distribution<std::size_t> pick(0, std::strlen(pool) - 1);
-    std::string s(length, 'A');
-    for (char& c : s)
-        c = pool[pick(rng)];
-    return s;
-}
+using testtools::RandomTextUniform;
 
 TEST(NucleosomeTables, PhaseTableFollowsTheHelixGeometry) {
     std::atomic<int> progress{0};
@@ -176,7 +169,7 @@ class NucleosomeScoreCountTest : public ::testing::TestWithParam<CountCase> {};
 
 TEST_P(NucleosomeScoreCountTest, OneScorePerWindowAndProgressEndsAtHundred) {
     const CountCase& c = GetParam();
-    const ScoreRun run = Score(RandomDna(c.length, 5));
+    const ScoreRun run = Score(RandomTextUniform(c.length, 5, "GATC"));
     EXPECT_EQ(run.ok, c.scores > 0);
     EXPECT_EQ(run.scores.size(), c.scores);
     EXPECT_EQ(NucleosomeScoreCount(c.length), c.scores);
@@ -196,7 +189,7 @@ TEST(NucleosomeScores, PlotPositionsAreTheDyads) {
     EXPECT_EQ(NucleosomeFirstDyad(10), 73);
     FloatValues scores;
     std::atomic<int> progress{0};
-    const NucleosomePositioning job(RandomDna(125, 1), &scores, &progress, 10);
+    const NucleosomePositioning job(RandomTextUniform(125, 1, "GATC"), &scores, &progress, 10);
     EXPECT_EQ(job.start, 10);
     EXPECT_EQ(job.length, 125u);
 }
@@ -229,13 +222,13 @@ TEST(NucleosomeScores, GcStepsAreKeyedWithTheLetterBefore) {
 }
 
 TEST(NucleosomeScores, LowerCaseScoresAsUpperCaseAndOtherLettersAddNothing) {
-    const std::string upper = RandomDna(600, 11);
+    const std::string upper = RandomTextUniform(600, 11, "GATC");
     std::string lower = upper;
     for (char& c : lower)
         c = static_cast<char>(c - 'A' + 'a');
     EXPECT_EQ(Score(lower).scores, Score(upper).scores);
     // N, other bytes and a zero byte give unclassed steps, which the reference skips; so does "xGC".
-    const std::string odd = RandomDna(2000, 12, "GATCgatcN\x01\xff-");
+    const std::string odd = RandomTextUniform(2000, 12, "GATCgatcN\x01\xff-");
     const ScoreRun run = Score(odd);
     EXPECT_EQ(run.scores, ReferenceScores(odd));
     // A window of nothing but unknown letters scores 0.
@@ -244,7 +237,7 @@ TEST(NucleosomeScores, LowerCaseScoresAsUpperCaseAndOtherLettersAddNothing) {
 
 TEST(NucleosomeScores, EqualTheSerialLoopWhateverTheThreadCount) {
     // Several chunks per thread, and a length that is no multiple of the chunk or lane width.
-    const std::string text = RandomDna(250003, 2024, "GATCGATCgc");
+    const std::string text = RandomTextUniform(250003, 2024, "GATCGATCgc");
     const std::vector<float> reference = ReferenceScores(text);
     const int defaultThreads = omp_get_max_threads();
     omp_set_num_threads(1);
@@ -261,7 +254,7 @@ TEST(NucleosomeScores, EqualTheSerialLoopWhateverTheThreadCount) {
 }
 
 TEST(NucleosomeScores, AWindowDoesNotDependOnItsNeighbours) {
-    const std::string text = RandomDna(1000, 99);
+    const std::string text = RandomTextUniform(1000, 99, "GATC");
     const std::vector<float> whole = Score(text).scores;
     for (std::size_t b : {0u, 1u, 437u, 875u}) {
         const ScoreRun alone = Score(text.substr(b, 125));
@@ -271,7 +264,7 @@ TEST(NucleosomeScores, AWindowDoesNotDependOnItsNeighbours) {
 }
 
 TEST(NucleosomeScores, ProgressRisesAndReachesHundredAtTheEnd) {
-    const std::string text = RandomDna(400000, 8);
+    const std::string text = RandomTextUniform(400000, 8, "GATC");
     FloatValues scores;
     std::atomic<int> progress{0};
     NucleosomePositioning job(text, &scores, &progress, 0);
@@ -302,7 +295,7 @@ TEST(NucleosomeScores, ProgressRisesAndReachesHundredAtTheEnd) {
 
 TEST(NucleosomeScores, ProgressHoldsBeyondTwentyOneMegabases) {
     // Past 21,474,836 windows a window index times 100 no longer fits 32 bits.
-    const std::string unit = RandomDna(1000, 21);
+    const std::string unit = RandomTextUniform(1000, 21, "GATC");
     std::string text;
     text.reserve(21600000);
     while (text.size() < 21600000)
@@ -332,11 +325,11 @@ TEST(NucleosomeScores, ProgressHoldsBeyondTwentyOneMegabases) {
 
 TEST(NucleosomeScores, MissingOutputsAreSurvived) {
     std::atomic<int> progress{0};
-    NucleosomePositioning noScores(RandomDna(200, 3), nullptr, &progress, 0);
+    NucleosomePositioning noScores(RandomTextUniform(200, 3, "GATC"), nullptr, &progress, 0);
     EXPECT_FALSE(noScores.Compute());
     EXPECT_EQ(progress.load(), 100);
     FloatValues scores{1.0f};
-    NucleosomePositioning noCounter(RandomDna(200, 3), &scores, nullptr, 0);
+    NucleosomePositioning noCounter(RandomTextUniform(200, 3, "GATC"), &scores, nullptr, 0);
     EXPECT_TRUE(noCounter.Compute());
     EXPECT_EQ(scores.size(), 76u);
     // A scorer whose length was shortened below a window gives nothing.
@@ -373,7 +366,7 @@ TEST(NucleosomeReference, ThePythonReferenceGivesTheKeptConstantsAndTheScores) {
         EXPECT_NEAR(cases[key], value, 5e-7) << key;
 
     // Random windows of both cases, with letters that have no class.
-    const std::string text = RandomDna(700, 31, "GATCgatcGCN");
+    const std::string text = RandomTextUniform(700, 31, "GATCgatcGCN");
     const std::vector<float> ours = Score(text).scores;
     std::istringstream scores(testtools::RunTool(python + "scores " + text));
     std::vector<double> reference;

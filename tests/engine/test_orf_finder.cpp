@@ -3,6 +3,7 @@
 // the NCBI table 1 string (bases in T, C, A, G order), independent of the program's codon table.
 #include "CodonTable.h"
 #include "OrfFinder.h"
+#include "RandomText.h"
 
 #include <gtest/gtest.h>
 #include <omp.h>
@@ -133,10 +134,7 @@ TEST_P(OrfFinderRandom, AgreesWithTheReference) {
     std::string altCode = StandardCode();
     altCode[0] = altCode[5] = altCode[63] = '*';
     for (int round = 0; round < 400; ++round) {
-        std::string seq;
-        const int length = static_cast<int>(rng() % (c.maxLength + 1));
-        for (int i = 0; i < length; ++i)
-            seq.push_back(letters[rng() % letters.size()]);
+        const std::string seq = testtools::RandomText(rng, rng() % (c.maxLength + 1), letters);
         const std::string& code = round % 2 ? altCode : StandardCode();
         ASSERT_EQ(Frames(seq, c.type, c.topology, code), ReferenceFrames(seq, c.type, c.topology == 'C', code)) << seq;
     }
@@ -148,10 +146,7 @@ TEST_P(OrfFinderRandom, MinimumLengthLeavesOutTheShorterFrames) {
     std::mt19937 rng(7 + c.type + c.topology);
     const std::string letters = c.letters ? c.letters : c.type == 'D' ? "ATGCATGAatgc" : "AUGCAUGAaugc";
     for (int round = 0; round < 400; ++round) {
-        std::string seq;
-        const int length = static_cast<int>(rng() % (c.maxLength + 1));
-        for (int i = 0; i < length; ++i)
-            seq.push_back(letters[rng() % letters.size()]);
+        const std::string seq = testtools::RandomText(rng, rng() % (c.maxLength + 1), letters);
         const int minimum = static_cast<int>(rng() % 31) - 1; // -1 and 0 leave out nothing
         std::vector<OpenReadingFrame> expected;
         for (const OpenReadingFrame& f : ReferenceFrames(seq, c.type, c.topology == 'C', StandardCode()))
@@ -202,13 +197,10 @@ std::vector<OpenReadingFrame> FramesBySearch(const std::string& seq, bool circul
 // stretches up, past a long run with no stop in any frame. Every thread count gives the frames of one walk.
 TEST(OrfFinder, LongSequenceGivesTheSameFramesOnEveryThreadCount) {
     std::mt19937 rng(2024);
-    std::string seq;
-    while (seq.size() < 1500000)
-        seq.push_back("ATGCATGAatgc"[rng() % 12]);
+    std::string seq = testtools::RandomText(rng, 1500000, "ATGCATGAatgc");
     while (seq.size() < 3700000)
         seq += "ATGCCC"; // starts in one frame, no stop in any
-    while (seq.size() < 6000001)
-        seq.push_back("ATGCATGAatgc"[rng() % 12]);
+    seq += testtools::RandomText(rng, 6000001 - seq.size(), "ATGCATGAatgc");
     const int saved = omp_get_max_threads();
     for (char topology : {'L', 'C'}) {
         for (int minimum : {0, 300, 2500000}) {

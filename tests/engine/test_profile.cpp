@@ -2,6 +2,7 @@
 // Biopython's Kyte-Doolittle profile, or come from a literal serial loop written here over the scale table in
 // its published order.
 #include "PropertyProfile.h"
+#include "RandomText.h"
 #include "ToolSupport.h"
 
 #include <omp.h>
@@ -10,7 +11,6 @@
 #include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -76,12 +76,7 @@ std::vector<float> ReferenceProfile(Scale scale, const std::string& s, std::size
 std::string RandomProtein(std::size_t length, unsigned seed) {
     // Mostly residues of either case, with some letters and bytes that are in no scale.
     static const char kPool[] = "GQSYAKTWVHDCLREMIFNPgqsyaktwvhdclremifnpXBZ*-\x80\xff";
-    std::mt19937 rng(seed);
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof kPool - 2);
-    std::string s(length, 'A');
-    for (char& c : s)
-        c = kPool[pick(rng)];
-    return s;
+    return testtools::RandomTextUniform(length, seed, kPool);
 }
 
 TEST(PropertyProfile, WorkedExamples) {

@@ -3,6 +3,7 @@
 // the child's results, byte for byte, with its own under the default thread count.
 #include "NucleosomePositioning.h"
 #include "PropertyProfile.h"
+#include "RandomText.h"
 
 #include <omp.h>
 #include <unistd.h>
@@ -14,7 +15,6 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -22,26 +22,19 @@ namespace {
 
 constexpr const char* kOutputVariable = "TARVELLE_THREAD_RESULTS";
 
-std::string RandomText(std::size_t length, unsigned seed, const char* pool) {
-    std::mt19937 rng(seed);
-    std::uniform_int_distribution<std::size_t> pick(0, std::strlen(pool) - 1);
-    std::string s(length, ' ');
-    for (char& c : s)
-        c = pool[pick(rng)];
-    return s;
-}
+using testtools::RandomTextUniform;
 
 // Nucleosome scores, then the three profiles, end to end.
 std::vector<float> AllResults() {
     std::vector<float> all;
     FloatValues scores;
     std::atomic<int> progress{0};
-    NucleosomePositioning job(RandomText(300001, 1, "GATCgatcN"), &scores, &progress, 0);
+    NucleosomePositioning job(RandomTextUniform(300001, 1, "GATCgatcN"), &scores, &progress, 0);
     EXPECT_TRUE(job.Compute());
     all.insert(all.end(), scores.begin(), scores.end());
 
     PropertyProfile profile;
-    profile.sequence = RandomText(200003, 2, "GQSYAKTWVHDCLREMIFNPgqsyaktwvhdclremifnpXBZ");
+    profile.sequence = RandomTextUniform(200003, 2, "GQSYAKTWVHDCLREMIFNPgqsyaktwvhdclremifnpXBZ");
     profile.window = 11;
     FloatValues values;
     profile.InitHydrophobicity();

@@ -2,6 +2,7 @@
 // guards, and hits checked against EMBOSS fuzznuc (expected hits also kept as constants, taken from
 // fuzznuc 6.6 and re-checked by hand).
 #include "Complement.h"
+#include "RandomText.h"
 #include "SequenceSearch.h"
 #include "ToolSupport.h"
 
@@ -252,12 +253,7 @@ struct RandomConfig {
 
 class SequenceSearchRandom : public ::testing::TestWithParam<RandomConfig> {};
 
-std::string RandomText(std::mt19937& rng, std::string_view letters, int length) {
-    std::string s;
-    for (int i = 0; i < length; ++i)
-        s.push_back(letters[rng() % letters.size()]);
-    return s;
-}
+using testtools::RandomText;
 
 TEST_P(SequenceSearchRandom, AgreesWithTheReference) {
     const RandomConfig& c = GetParam();
@@ -277,8 +273,8 @@ TEST_P(SequenceSearchRandom, AgreesWithTheReference) {
     for (int round = 0; round < 400; ++round) {
         const int length = static_cast<int>(rng() % (c.maxLength + 1));
         const std::string seq =
-            RandomText(rng, c.kind == 'P' ? seqLetters : seqLetters.substr(0, 4 + rng() % 2 * 12), length);
-        std::string pat = RandomText(rng, patLetters, 1 + static_cast<int>(rng() % c.maxPattern));
+            RandomText(rng, length, c.kind == 'P' ? seqLetters : seqLetters.substr(0, 4 + rng() % 2 * 12));
+        std::string pat = RandomText(rng, 1 + rng() % c.maxPattern, patLetters);
         // Plant the pattern now and then so that long texts have hits too.
         std::string text = seq;
         if (!text.empty() && rng() % 2) {

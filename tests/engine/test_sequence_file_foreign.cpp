@@ -3,6 +3,7 @@
 // editor can hold. Expected sequences read off the bytes by hand, checked against Biopython and EMBOSS
 // where they read the same files.
 #include "AtomicFile.h"
+#include "RandomText.h"
 #include "SequenceFile.h"
 #include "ToolSupport.h"
 
@@ -155,10 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ToolFolder, GenBankOriginCasesAndMacLineEndsAgreeWithBiopythonAndSeqret) {
     NEED_BIOPYTHON();
     NEED_SEQRET();
-    std::string thousand;
-    std::mt19937 random(18);
-    for (int i = 0; i < 1000; ++i)
-        thousand += "ACGT"[random() % 4];
+    const std::string thousand = testtools::RandomText(1000, 18, "ACGT");
     std::string mac = ">mac\r";
     for (std::size_t at = 0; at < thousand.size(); at += 60)
         mac += thousand.substr(at, 60) + "\r";

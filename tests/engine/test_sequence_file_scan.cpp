@@ -1,6 +1,7 @@
 // The whole-file loops of the reader (vector cleaning, one-pass content detection, the plain-DNA shortcut)
 // against plain byte-by-byte forms of the same rules, on random files.
 #include "AtomicFile.h"
+#include "RandomText.h"
 #include "SequenceFile.h"
 #include "SequenceFileScan.h"
 
@@ -13,12 +14,7 @@ namespace {
 
 using namespace std::string_literals;
 
-std::string RandomBytes(std::mt19937& random, std::size_t length, std::string_view alphabet) {
-    std::string text(length, ' ');
-    for (char& c : text)
-        c = alphabet[random() % alphabet.size()];
-    return text;
-}
+using testtools::RandomText;
 
 TEST(CleanLetters, VectorFormEqualsBytewiseInPlaceAndIntoAnotherBuffer) {
     // Mostly bases, as files are, with every byte class mixed in: line ends, blanks, zero bytes, lower
@@ -34,7 +30,7 @@ TEST(CleanLetters, VectorFormEqualsBytewiseInPlaceAndIntoAnotherBuffer) {
     for (int round = 0; round < 4000; ++round) {
         const std::string& alphabet = alphabets[random() % alphabets.size()];
         const std::size_t length = random() % (round < 3000 ? 80 : 5000);
-        const std::string text = RandomBytes(random, length, alphabet);
+        const std::string text = RandomText(random, length, alphabet);
         const std::size_t lead = random() % 20; // the destination starts this far before the source
         std::string expected(text.size(), '\0');
         const CleanedLetters reference = CleanLettersBytewise(text.data(), text.size(), expected.data());
@@ -66,8 +62,8 @@ TEST(CleanLetters, PlainBasesAreUpperOrLowerGatcAlone) {
 TEST(FindFirstOfBytes, EqualsFindFirstOf) {
     std::mt19937 random(7);
     for (int round = 0; round < 2000; ++round) {
-        const std::string text = RandomBytes(random, random() % 200, "ACGTvoO\0\n"s);
-        const std::string set = RandomBytes(random, 1 + random() % 4, "vOo\0A\n"s);
+        const std::string text = RandomText(random, random() % 200, "ACGTvoO\0\n"s);
+        const std::string set = RandomText(random, 1 + random() % 4, "vOo\0A\n"s);
         const std::size_t from = random() % (text.size() + 2);
         std::size_t expected = std::string_view::npos;
         for (std::size_t i = from; i < text.size() && expected == std::string_view::npos; ++i)
@@ -150,7 +146,7 @@ TEST(ReadSequenceFile, PlainDnaShortcutGivesTheCountedTypeAndFilter) {
     std::mt19937 random(5);
     const SequenceAlphabets alphabets;
     for (int round = 0; round < 300; ++round) {
-        std::string letters = RandomBytes(random, random() % 3000, round % 2 ? "ACGTacgt" : "ACGT\n");
+        std::string letters = RandomText(random, random() % 3000, round % 2 ? "ACGTacgt" : "ACGT\n");
         if (round % 3 == 0 && !letters.empty())
             letters[random() % letters.size()] = "NUXE5-*"[random() % 7];
         const char* names[] = {"r.fa", "r.fas", "r.txt", "r"};

@@ -2,6 +2,7 @@
 // unchanged. Expected values are worked out by hand from the file rules unless a comment says otherwise.
 #include "AtomicFile.h"
 #include "Watchdog.h"
+#include "RandomText.h"
 #include "RecognitionSite.h"
 
 #include <filesystem>
@@ -387,9 +388,7 @@ TEST(SiteLineWrite, EveryEntryReadFromRandomLinesIsWrittenFaithfully) {
     const std::string letters = "GATCNRgatc/,,,;#\t -+0123x\r";
     int read = 0;
     for (int i = 0; i < 200000; ++i) {
-        std::string line(random() % 24, ' ');
-        for (char& c : line)
-            c = letters[random() % letters.size()];
+        std::string line = testtools::RandomText(random, random() % 24, letters);
         if (random() % 2)
             line += ',';
         RecognitionSite entry;

@@ -1,6 +1,7 @@
 // The one-pass site finder against one SequenceSearch per site, on seeded random texts and sites: texts with
 // lower case and letters no site stands for, IUPAC sites of every width, linear and circular, short texts
 // and texts long enough to be cut into chunks across threads.
+#include "RandomText.h"
 #include "SequenceSearch.h"
 #include "SiteFinder.h"
 
@@ -20,12 +21,7 @@ std::vector<std::int32_t> OneSearch(const std::string& text, char kind, char top
     return {starts.begin(), starts.end()};
 }
 
-std::string RandomText(std::mt19937& random, std::size_t length, std::string_view letters) {
-    std::string text(length, 'A');
-    for (char& c : text)
-        c = letters[random() % letters.size()];
-    return text;
-}
+using testtools::RandomText;
 
 struct FinderCase {
     const char* name;

@@ -1,5 +1,6 @@
 // Site scans of small texts worked out by hand: both strands, across the origin, the filter mask, factor
 // sites. The maps of a real plasmid are checked against Biopython in test_site_reference.cpp.
+#include "RandomText.h"
 #include "RecognitionSite.h"
 #include "SequenceSearch.h"
 #include "SiteHits.h"
@@ -152,12 +153,8 @@ TEST(RestrictionScan, LongTextScanIsDeterministic) {
 // thread: whatever the count, the same hits and lists. A protein text takes the search of each site.
 TEST(RestrictionScan, SameHitsAndIndexAtEveryThreadCount) {
     std::mt19937 random(7);
-    std::string dna(400003, 'A');
-    for (char& letter : dna)
-        letter = "GATCgatcN"[random() % 9];
-    std::string protein(250001, 'A');
-    for (char& letter : protein)
-        letter = "ACDEFGHIKLMNPQRSTVWY"[random() % 20];
+    const std::string dna = testtools::RandomText(random, 400003, "GATCgatcN");
+    const std::string protein = testtools::RandomText(random, 250001, "ACDEFGHIKLMNPQRSTVWY");
     SiteList list;
     list.path = std::string(TARVELLE_DATA_DIR) + "/Enzymes/default.txt";
     list.Load();
@@ -220,10 +217,7 @@ class ScanAgainstSearch : public ::testing::TestWithParam<ScanCase> {};
 // enzymes, isoschizomers (many hits at one start), long and degenerate sites.
 TEST_P(ScanAgainstSearch, HitsAndIndexAsSiteBySite) {
     const ScanCase& c = GetParam();
-    std::mt19937 random(20261216);
-    std::string text(c.length, 'A');
-    for (char& letter : text)
-        letter = c.letters[random() % c.letters.size()];
+    const std::string text = testtools::RandomText(c.length, 20261216, c.letters);
     SiteList list;
     list.path = std::string(TARVELLE_DATA_DIR) + "/Enzymes/default.txt";
     list.Load();

@@ -4,6 +4,7 @@
 // that, but nothing a library does after start-up can.)
 #include "NucleosomePositioning.h"
 #include "PropertyProfile.h"
+#include "RandomText.h"
 #include "RecognitionSite.h"
 #include "SiteHits.h"
 #include "SiteScan.h"
@@ -16,19 +17,12 @@
 #include <atomic>
 #include <functional>
 #include <iostream>
-#include <random>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::string RandomText(std::size_t length, unsigned seed, std::string_view letters) {
-    std::mt19937 random(seed);
-    std::string text(length, ' ');
-    for (char& c : text)
-        c = letters[random() % letters.size()];
-    return text;
-}
+using testtools::RandomText;
 
 struct CostCase {
     const char* name;

@@ -3,6 +3,7 @@
 // translations from EMBOSS 6.6 backtranambig; both are kept as constants and re-run live when installed.
 #include "CodonTable.h"
 #include "Complement.h"
+#include "RandomText.h"
 #include "Translation.h"
 
 #include "ToolSupport.h"
@@ -110,9 +111,7 @@ TEST(TranslateReadingFrames, SixFramesInOnePassEqualFramesOneByOne) {
     const std::string letters("GATCgatcUuNRYX-\0", 16);
     for (char type : {'D', 'R', 'G'}) {
         for (std::size_t length : {3u, 4u, 5u, 6u, 7u, 8u, 100u, 1001u, (1u << 20) + 5u}) {
-            std::string bases(length, 'A');
-            for (char& c : bases)
-                c = letters[random() % letters.size()];
+            const std::string bases = testtools::RandomText(random, length, letters);
             const auto six = TranslateReadingFrames(bases, 6, kStandardCode, type);
             const auto forward = TranslateReadingFrames(bases, 3, kStandardCode, type);
             const auto reverse = TranslateReadingFrames(ReverseComplement(bases, type), 3, kStandardCode, type);

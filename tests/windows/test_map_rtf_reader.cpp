@@ -4,14 +4,13 @@
 #include "MapTestSupport.h"
 #include "OfficeSupport.h"
 #include "engine/ToolSupport.h"
+#include "RandomText.h"
 #include "ResultTables.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-#include <random>
 
 using namespace maptest;
 
@@ -29,10 +28,7 @@ QByteArray ReadBytes(const QString& path) {
 }
 
 MapRows SiteMapWithAwkwardNames() {
-    std::mt19937 random(7);
-    std::string text(300, 'A');
-    for (char& c : text)
-        c = "GATC"[random() % 4];
+    const std::string text = testtools::RandomDna(300, 7);
     const SiteHitSet set = MakeHitSet(
         {{"Eco{R}I", {12}}, {"Back\\slash", {15, 140}}, {"Caf\xe9I", {200}}, {"Bam}HI", {16, 17, 260}}, {"None{", {}}},
         300);

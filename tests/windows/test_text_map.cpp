@@ -2,6 +2,7 @@
 #include "MapTestSupport.h"
 
 #include "CodonTable.h"
+#include "RandomText.h"
 #include "TextMapModel.h"
 
 #include <gtest/gtest.h>
@@ -209,9 +210,7 @@ TEST_P(CrowdedSites, NamesPositionsMarksNumbersAndLetters) {
     const CrowdedCase& c = GetParam();
     std::mt19937 random(1234 + c.start);
     const std::int32_t length = 900;
-    std::string text(length, 'A');
-    for (char& ch : text)
-        ch = "GATC"[random() % 4];
+    const std::string text = testtools::RandomText(random, length, "GATC");
     std::vector<HitSpec> specs;
     for (int h = 0; h < 40; ++h) {
         std::vector<std::int32_t> positions;
