@@ -145,20 +145,21 @@ template <class T> void MapBuffer<T>::clear() {
 }
 
 template class MapBuffer<char>;
-template class MapBuffer<std::uint32_t>;
-template class MapBuffer<std::uint64_t>;
 template class MapBuffer<MapRowStore::Run>;
+template class MapBuffer<MapRowStore::RowStart>;
 
-void MapRowStore::StartRow() {
+void MapRowStore::StartFarRow() {
     if (m_runs.size() > UINT32_MAX)
         throw std::length_error("MapRowStore: too many runs");
-    m_rowRuns.push_back(static_cast<std::uint32_t>(m_runs.size()));
-    m_rowChars.push_back(m_chars.size());
+    const std::size_t offset = m_chars.size();
+    while ((offset >> 32) > m_charEpochs.size())
+        m_charEpochs.push_back(m_rows.size());
+    m_rows.push_back({static_cast<std::uint32_t>(m_runs.size()), static_cast<std::uint32_t>(offset)});
 }
 
-void MapRowStore::AddRun(std::string_view text, std::int32_t column, std::uint8_t style) {
+void MapRowStore::AddFarRun(std::string_view text, std::int32_t column, std::uint8_t style) {
     while (text.size() > kMaxRunText) {
-        AddRun(text.substr(0, kMaxRunText), column, style);
+        AddFarRun(text.substr(0, kMaxRunText), column, style);
         text.remove_prefix(kMaxRunText);
         column += static_cast<std::int32_t>(kMaxRunText);
     }
@@ -194,13 +195,13 @@ void MapRowStore::push_back(const MapRow& row) {
 void MapRowStore::clear() {
     m_chars.clear();
     m_runs.clear();
-    m_rowRuns.clear();
-    m_rowChars.clear();
+    m_rows.clear();
+    m_charEpochs.clear();
     m_farColumns.clear();
 }
 
 std::size_t MapRowStore::HeapBytes() const {
-    return m_chars.HeapBytes() + m_runs.HeapBytes() + m_rowRuns.HeapBytes() + m_rowChars.HeapBytes() +
+    return m_chars.HeapBytes() + m_runs.HeapBytes() + m_rows.HeapBytes() +
            m_farColumns.capacity() * sizeof(m_farColumns[0]);
 }
 
@@ -259,8 +260,8 @@ std::int32_t MapRowStore::WidestRow() const {
         return 0;
     std::int32_t widest = INT32_MIN;
     for (std::size_t i = 0; i < size(); ++i) {
-        const std::size_t first = m_rowRuns[i];
-        const std::size_t end = i + 1 < size() ? m_rowRuns[i + 1] : m_runs.size();
+        const std::size_t first = m_rows[i].run;
+        const std::size_t end = i + 1 < size() ? m_rows[i + 1].run : m_runs.size();
         const bool empty = end == first || (end == first + 1 && LengthOf(first) == 0);
         widest = std::max(widest, empty ? -1 : ColumnOf(end - 1) + static_cast<std::int32_t>(LengthOf(end - 1)));
     }

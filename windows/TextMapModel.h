@@ -3,7 +3,9 @@
 // one, three or six frames. Window-free: it counts in characters and rows from the numbers it is given.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -146,15 +148,29 @@ public:
 
     MapRowStore() = default;
 
-    std::size_t size() const { return m_rowRuns.size(); }
-    bool empty() const { return m_rowRuns.size() == 0; }
+    std::size_t size() const { return m_rows.size(); }
+    bool empty() const { return m_rows.size() == 0; }
     Row operator[](std::size_t i) const {
-        return {this, m_rowRuns[i], i + 1 < m_rowRuns.size() ? m_rowRuns[i + 1] : m_runs.size(), m_rowChars[i]};
+        return {this, m_rows[i].run, i + 1 < m_rows.size() ? m_rows[i + 1].run : m_runs.size(), FirstChar(i)};
     }
     Row back() const { return (*this)[size() - 1]; }
 
-    void StartRow();
-    void AddRun(std::string_view text, std::int32_t column, std::uint8_t style);
+    void StartRow() {
+        if (m_runs.size() > UINT32_MAX || (m_chars.size() >> 32) > m_charEpochs.size())
+            StartFarRow();
+        else
+            m_rows.push_back({static_cast<std::uint32_t>(m_runs.size()), static_cast<std::uint32_t>(m_chars.size())});
+    }
+    void AddRun(std::string_view text, std::int32_t column, std::uint8_t style) {
+        if (text.size() > kMaxRunText || column <= INT16_MIN || column > INT16_MAX) {
+            AddFarRun(text, column, style);
+            return;
+        }
+        if (!text.empty())
+            std::memcpy(m_chars.Append(text.size()), text.data(), text.size());
+        m_runs.push_back({static_cast<std::int16_t>(column),
+                          static_cast<std::uint16_t>(text.size() | (style == 1 ? kStyleBit : 0))});
+    }
     void push_back(const MapRow& row);
     void clear();
     // As WidestRow does for MapRows.
@@ -166,6 +182,19 @@ public:
     MapRows ToRows() const;
 
 private:
+    struct RowStart {
+        std::uint32_t run;  // the row's first run
+        std::uint32_t text; // its first character, less the 4 GB steps in m_charEpochs
+    };
+    void StartFarRow();
+    void AddFarRun(std::string_view text, std::int32_t column, std::uint8_t style);
+    std::size_t FirstChar(std::size_t row) const {
+        std::size_t high = 0;
+        if (!m_charEpochs.empty())
+            high = static_cast<std::size_t>(std::upper_bound(m_charEpochs.begin(), m_charEpochs.end(), row) -
+                                            m_charEpochs.begin());
+        return (high << 32) | m_rows[row].text;
+    }
     std::int32_t ColumnOf(std::size_t run) const;
     std::size_t LengthOf(std::size_t run) const { return m_runs[run].lengthStyle & ~kStyleBit; }
     MapRunView RunAt(std::size_t i, std::size_t offset) const {
@@ -177,8 +206,9 @@ private:
 
     MapBuffer<char> m_chars;
     MapBuffer<Run> m_runs;
-    MapBuffer<std::uint32_t> m_rowRuns;  // first run of each row
-    MapBuffer<std::uint64_t> m_rowChars; // first character of each row
+    MapBuffer<RowStart> m_rows;
+    // The first row whose first character lies at or past each multiple of 4 GB (none below 4 GB of text).
+    std::vector<std::size_t> m_charEpochs;
     // Runs whose column does not fit a record, by run index (no window's row comes near it).
     std::vector<std::pair<std::size_t, std::int32_t>> m_farColumns;
 };
