@@ -167,6 +167,7 @@ void RunList(std::size_t length, bool metafile, const SiteList& list, const QStr
     const QString rtfPath = folder + QStringLiteral("/list.rtf");
     start = std::chrono::steady_clock::now();
     cpu = ThreadCpu();
+    const ThreadUsage beforeSaves = Usage();
     const bool textSaved = doc->OnSaveDocument(textPath);
     const double textSave = Seconds(start);
     start = std::chrono::steady_clock::now();
@@ -174,10 +175,12 @@ void RunList(std::size_t length, bool metafile, const SiteList& list, const QStr
     const double rtfSave = Seconds(start);
     const double saves = textSave + rtfSave;
     const double savesCpu = ThreadCpu() - cpu;
+    const ThreadUsage afterSaves = Usage();
     const double growth = (PeakBytes() - before) / kMB;
-    std::printf("  text + RTF saves  %8.3f s    goal < %.1f s  %s   (CPU %.3f s; text %.3f s, %.1f MB; RTF %.3f s, "
-                "%.1f MB%s; load %.1f)\n",
-                saves, savesGoal, Verdict(saves < savesGoal), savesCpu, textSave, QFileInfo(textPath).size() / kMB,
+    std::printf("  text + RTF saves  %8.3f s    goal < %.1f s  %s   (CPU %.3f s: user %.3f s, system %.3f s; text %.3f s, "
+                "%.1f MB; RTF %.3f s, %.1f MB%s; load %.1f)\n",
+                saves, savesGoal, Verdict(saves < savesGoal), savesCpu, afterSaves.user - beforeSaves.user,
+                afterSaves.system - beforeSaves.system, textSave, QFileInfo(textPath).size() / kMB,
                 rtfSave, QFileInfo(rtfPath).size() / kMB, textSaved && rtfSaved ? "" : "; A SAVE FAILED", Load());
     std::printf("  memory growth     %8.1f MB   goal < %.0f MB  %s   (layout and saves; %.1f MB per Mb)\n", growth,
                 growthGoal, Verdict(growth < growthGoal), growth / std::max(mb, 1e-6));
