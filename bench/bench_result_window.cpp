@@ -1,10 +1,11 @@
 // A restriction window (sequence list and tables) of a random sequence with the default enzymes, opened as the
 // analysis commands open it, and a circular map of a 10 Mb one.
 //
-// Usage: bench_result_window [--10mb] [--length N] [--metafile | --no-metafile] [--no-map]
+// Usage: bench_result_window [--10mb] [--length N] [--metafile | --no-metafile] [--no-map] [--keep DIR]
 //   --10mb       the list window of 10 Mb instead of 1 Mb (the metafile is then left out unless asked for)
 //   --length N   the list window of N letters
 //   --no-map     leaves out the graphic-map window
+//   --keep DIR   keeps the text and RTF saves in DIR (list.txt, list.rtf), to compare one build's with another's
 // Reports, each beside its goal: the layout time, the memory the process grows by over the layout and the text and
 // RTF saves (resident size before the layout against the peak after the saves), the process's peak, and the time
 // of the two saves (written to files by the document, as File > Save As writes them) with their sizes. Then the
@@ -67,6 +68,20 @@ double ThreadCpu() {
     return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
+// User and system seconds and minor faults of the calling thread.
+struct ThreadUsage {
+    double user = 0;
+    double system = 0;
+    long faults = 0;
+};
+
+ThreadUsage Usage() {
+    rusage usage{};
+    ::getrusage(RUSAGE_THREAD, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec); };
+    return {seconds(usage.ru_utime), seconds(usage.ru_stime), usage.ru_minflt};
+}
+
 double Load() {
     double load[1] = {0};
     return ::getloadavg(load, 1) == 1 ? load[0] : -1;
@@ -107,7 +122,7 @@ void PageSteps(CResultView* view) {
                 1000 * total / steps, 1000 * worst);
 }
 
-void RunList(std::size_t length, bool metafile, const SiteList& list, const QTemporaryDir& folder) {
+void RunList(std::size_t length, bool metafile, const SiteList& list, const QString& folder, bool keep) {
     // The goals are given at 1 Mb and 10 Mb; between and beyond they scale with the length.
     const double mb = static_cast<double>(length) / 1e6;
     const double layoutGoal = mb <= 1 ? 1.0 : mb;
@@ -126,20 +141,25 @@ void RunList(std::size_t length, bool metafile, const SiteList& list, const QTem
     const double before = ResidentBytes();
     start = std::chrono::steady_clock::now();
     double cpu = ThreadCpu();
+    const ThreadUsage usage = Usage();
     view->LayOut();
     const double layout = Seconds(start);
     const double layoutCpu = ThreadCpu() - cpu;
+    const ThreadUsage used = Usage();
     const double afterLayout = ResidentBytes();
-    std::printf("  layout            %8.3f s    goal < %.0f s    %s   (CPU %.3f s; %zu rows; load %.1f)\n", layout,
-                layoutGoal, Verdict(layout < layoutGoal), layoutCpu, view->Rows().size(), Load());
+    std::printf("  layout            %8.3f s    goal < %.0f s    %s   (CPU %.3f s: user %.3f s, system %.3f s, %ld minor "
+                "faults; %zu rows; load %.1f)\n",
+                layout, layoutGoal, Verdict(layout < layoutGoal), layoutCpu, used.user - usage.user,
+                used.system - usage.system, used.faults - usage.faults, view->Rows().size(), Load());
     std::printf("  rows held         %8.1f MB   (%zu runs, %zu characters; resident growth %.1f MB)\n",
                 view->Rows().HeapBytes() / kMB, view->Rows().RunCount(), view->Rows().CharCount(),
                 (afterLayout - before) / kMB);
     CResultDoc* doc = view->GetDocument();
-    const QString textPath = folder.filePath("list.txt");
-    const QString rtfPath = folder.filePath("list.rtf");
+    const QString textPath = folder + QStringLiteral("/list.txt");
+    const QString rtfPath = folder + QStringLiteral("/list.rtf");
     start = std::chrono::steady_clock::now();
     cpu = ThreadCpu();
+    const ThreadUsage beforeSaves = Usage();
     const bool textSaved = doc->OnSaveDocument(textPath);
     const double textSave = Seconds(start);
     start = std::chrono::steady_clock::now();
@@ -147,16 +167,20 @@ void RunList(std::size_t length, bool metafile, const SiteList& list, const QTem
     const double rtfSave = Seconds(start);
     const double saves = textSave + rtfSave;
     const double savesCpu = ThreadCpu() - cpu;
+    const ThreadUsage afterSaves = Usage();
     const double growth = (PeakBytes() - before) / kMB;
-    std::printf("  text + RTF saves  %8.3f s    goal < %.1f s  %s   (CPU %.3f s; text %.3f s, %.1f MB; RTF %.3f s, "
-                "%.1f MB%s; load %.1f)\n",
-                saves, savesGoal, Verdict(saves < savesGoal), savesCpu, textSave, QFileInfo(textPath).size() / kMB,
+    std::printf("  text + RTF saves  %8.3f s    goal < %.1f s  %s   (CPU %.3f s: user %.3f s, system %.3f s; text %.3f s, "
+                "%.1f MB; RTF %.3f s, %.1f MB%s; load %.1f)\n",
+                saves, savesGoal, Verdict(saves < savesGoal), savesCpu, afterSaves.user - beforeSaves.user,
+                afterSaves.system - beforeSaves.system, textSave, QFileInfo(textPath).size() / kMB,
                 rtfSave, QFileInfo(rtfPath).size() / kMB, textSaved && rtfSaved ? "" : "; A SAVE FAILED", Load());
     std::printf("  memory growth     %8.1f MB   goal < %.0f MB  %s   (layout and saves; %.1f MB per Mb)\n", growth,
                 growthGoal, Verdict(growth < growthGoal), growth / std::max(mb, 1e-6));
     std::printf("  process peak      %8.1f MB\n", PeakBytes() / kMB);
-    QFile::remove(textPath);
-    QFile::remove(rtfPath);
+    if (!keep) {
+        QFile::remove(textPath);
+        QFile::remove(rtfPath);
+    }
     PageSteps(view);
     if (metafile) {
         start = std::chrono::steady_clock::now();
@@ -190,6 +214,7 @@ int main(int argc, char** argv) {
     std::size_t listLength = 1'000'000;
     int metafile = -1;
     bool map = true;
+    QString keep;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--10mb") == 0) {
             listLength = 10'000'000;
@@ -201,9 +226,11 @@ int main(int argc, char** argv) {
             metafile = 0;
         } else if (std::strcmp(argv[i], "--no-map") == 0) {
             map = false;
+        } else if (std::strcmp(argv[i], "--keep") == 0 && i + 1 < argc) {
+            keep = QString::fromLocal8Bit(argv[++i]);
         } else {
             std::fprintf(stderr, "usage: bench_result_window [--10mb] [--length N] [--metafile | --no-metafile] "
-                                 "[--no-map]\n");
+                                 "[--no-map] [--keep DIR]\n");
             return 2;
         }
     }
@@ -216,7 +243,8 @@ int main(int argc, char** argv) {
                     .string();
     list.Load();
     QTemporaryDir folder;
-    RunList(listLength, metafile < 0 ? listLength <= 1'000'000 : metafile == 1, list, folder);
+    RunList(listLength, metafile < 0 ? listLength <= 1'000'000 : metafile == 1, list,
+            keep.isEmpty() ? folder.path() : keep, !keep.isEmpty());
     if (map)
         RunMap(10'000'000, list);
     theApp.EndRun();

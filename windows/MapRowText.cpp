@@ -8,11 +8,14 @@ namespace {
 // small enough that a genome's listing never sits in memory whole.
 constexpr std::size_t kPiece = 1u << 20;
 
-template <class Row> std::int64_t BlanksBefore(const Row& row, std::size_t i) {
-    if (i == 0)
-        return row[0].column;
-    const auto& previous = row[i - 1];
-    return static_cast<std::int64_t>(row[i].column) - previous.column - static_cast<std::int64_t>(previous.text.size());
+// Calls each(run, blanks) for the runs of the row in order, blanks being the columns from the previous run's end
+// (from the row's start for the first) to the run; the row is walked once, as the flat rows read best.
+template <class Row, typename Each> void ForEachRun(const Row& row, Each each) {
+    std::int64_t end = 0;
+    for (const auto& run : row) {
+        each(run, static_cast<std::int64_t>(run.column) - end);
+        end = static_cast<std::int64_t>(run.column) + static_cast<std::int64_t>(run.text.size());
+    }
 }
 
 void AppendBlanks(std::string& out, std::int64_t count) {
@@ -23,8 +26,9 @@ void AppendBlanks(std::string& out, std::int64_t count) {
 // Characters of the row as the text rendering writes it.
 template <class Row> std::int64_t RowWidth(const Row& row) {
     std::int64_t width = 0;
-    for (std::size_t i = 0; i < row.size(); ++i)
-        width += std::max<std::int64_t>(BlanksBefore(row, i), 0) + static_cast<std::int64_t>(row[i].text.size());
+    ForEachRun(row, [&width](const auto& run, std::int64_t blanks) {
+        width += std::max<std::int64_t>(blanks, 0) + static_cast<std::int64_t>(run.text.size());
+    });
     return width;
 }
 
@@ -51,11 +55,10 @@ template <class Rows> bool StreamText(const Rows& rows, const TextSink& sink) {
     std::string buffer;
     buffer.reserve(kPiece + 4096);
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        const auto& row = rows[r];
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            AppendBlanks(buffer, BlanksBefore(row, i));
-            buffer += row[i].text;
-        }
+        ForEachRun(rows[r], [&buffer](const auto& run, std::int64_t blanks) {
+            AppendBlanks(buffer, blanks);
+            buffer += run.text;
+        });
         buffer += "\r\n";
         if (!Flush(buffer, sink, false))
             return false;
@@ -78,10 +81,8 @@ template <class Rows> bool StreamRtf(const Rows& rows, RtfBuilder& rtf, const Te
     std::string& out = rtf.text;
     out.reserve(kPiece + 4096);
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        const auto& row = rows[r];
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            const auto& run = row[i];
-            AppendBlanks(out, BlanksBefore(row, i));
+        ForEachRun(rows[r], [&](const auto& run, std::int64_t blanks) {
+            AppendBlanks(out, blanks);
             if (run.style == 1)
                 out += "\\ul ";
             if (PlainRtf(run.text))
@@ -89,7 +90,7 @@ template <class Rows> bool StreamRtf(const Rows& rows, RtfBuilder& rtf, const Te
             else
                 rtf.AppendText(run.text);
             out += plain;
-        }
+        });
         out += "\\par ";
         if (!Flush(out, sink, false))
             return false;
@@ -130,10 +131,9 @@ std::size_t EscapedSize(std::string_view text) {
 template <class Rows> std::size_t RtfBodySize(const Rows& rows, std::size_t plainSize) {
     std::size_t size = 1;
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        const auto& row = rows[r];
-        for (std::size_t i = 0; i < row.size(); ++i)
-            size += static_cast<std::size_t>(std::max<std::int64_t>(BlanksBefore(row, i), 0)) +
-                    EscapedSize(row[i].text) + 4 + plainSize;
+        ForEachRun(rows[r], [&](const auto& run, std::int64_t blanks) {
+            size += static_cast<std::size_t>(std::max<std::int64_t>(blanks, 0)) + EscapedSize(run.text) + 4 + plainSize;
+        });
         size += 5;
     }
     return size;

@@ -3,12 +3,28 @@
 #include "SiteHits.h"
 
 #include <algorithm>
+#include <charconv>
+#include <string_view>
 
 namespace {
 
 std::int32_t Length(const std::string& s) {
     return static_cast<std::int32_t>(s.size());
 }
+
+// A number in decimal, held on the stack.
+class Digits {
+public:
+    explicit Digits(std::int64_t value) : m_end(std::to_chars(m_text, m_text + sizeof m_text, value).ptr) {}
+    Digits(const Digits&) = delete;
+    Digits& operator=(const Digits&) = delete;
+    std::string_view View() const { return {m_text, static_cast<std::size_t>(m_end - m_text)}; }
+    std::int32_t Length() const { return static_cast<std::int32_t>(m_end - m_text); }
+
+private:
+    char m_text[24];
+    char* m_end;
+};
 
 std::int32_t EntriesPerLine(std::int32_t entryWidth, const ResultTableMetrics& metrics) {
     const std::int64_t unit = static_cast<std::int64_t>(std::max(entryWidth, 1)) * std::max(metrics.charWidth, 1);
@@ -147,13 +163,16 @@ void CleavageTable(const SiteHitSet& hitSet, const std::vector<int>& hitOrder, c
             const std::int32_t k = e % perRow;
             if (k == 0)
                 StartRow(rows);
-            const std::string position = e < sites ? hit.PositionText(e) : hit.SequenceLengthText();
-            const std::string fragment = hit.FragmentText(e);
+            // As PositionText, SequenceLengthText and FragmentText write them, without a string each.
+            const Digits position(e < sites ? hit.positions[static_cast<std::size_t>(e)] : hit.sequenceLength);
+            const Digits fragment(static_cast<std::size_t>(e) < hit.fragments.size()
+                                      ? hit.fragments[static_cast<std::size_t>(e)]
+                                      : 0);
             const std::int32_t end = (k + 1) * w;
-            const std::int32_t f = Length(fragment);
-            AddRun(rows, position, k * w + d - Length(position) + 1);
+            const std::int32_t f = fragment.Length();
+            AddRun(rows, position.View(), k * w + d - position.Length() + 1);
             AddRun(rows, "(", end - f - 4);
-            AddRun(rows, fragment, end - f - 3);
+            AddRun(rows, fragment.View(), end - f - 3);
             AddRun(rows, ")", end - 3);
         }
     }

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <iterator>
 #include <new>
+#include <stdexcept>
 
 #include <sys/mman.h>
 
@@ -49,25 +50,6 @@ void PlaceRun(MapRows& rows, MapRun run) {
     rows.push_back(std::move(row));
 }
 
-// One mark per distinct column; the columns are sorted on their own so the runs are made once, at their size.
-MapRow MarkRow(const MapRows& rows) {
-    std::size_t count = 0;
-    for (const MapRow& row : rows)
-        count += row.size();
-    std::vector<std::int32_t> columns;
-    columns.reserve(count);
-    for (const MapRow& row : rows)
-        for (const MapRun& run : row)
-            columns.push_back(run.column);
-    std::sort(columns.begin(), columns.end());
-    columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
-    MapRow marks;
-    marks.reserve(columns.size());
-    for (std::int32_t column : columns)
-        marks.push_back(MapRun{"|", column, 0});
-    return marks;
-}
-
 // Both kinds of rows take a row the same way.
 void StartRow(MapRows& rows) {
     rows.emplace_back();
@@ -81,6 +63,29 @@ void AddRun(MapRows& rows, std::string_view text, std::int32_t column, std::uint
 void AddRun(MapRowStore& rows, std::string_view text, std::int32_t column, std::uint8_t style) {
     rows.AddRun(text, column, style);
 }
+// One row of a line's names or positions.
+template <class Rows> void AppendPlaces(Rows& rows, const std::vector<MapPlace>& places) {
+    StartRow(rows);
+    char digits[24];
+    for (const MapPlace& place : places) {
+        if (place.name) {
+            AddRun(rows, *place.name, place.column, place.style);
+        } else {
+            const auto end = std::to_chars(digits, digits + sizeof digits, place.position).ptr;
+            AddRun(rows, std::string_view(digits, static_cast<std::size_t>(end - digits)), place.column, place.style);
+        }
+    }
+}
+
+// A row of marks at the columns; none without a column.
+template <class Rows> void AppendMarks(Rows& rows, const std::vector<std::int32_t>& columns) {
+    if (columns.empty())
+        return;
+    StartRow(rows);
+    for (const std::int32_t column : columns)
+        AddRun(rows, "|", column, 0);
+}
+
 void AppendRow(MapRows& rows, MapRow&& row) {
     rows.push_back(std::move(row));
 }
@@ -90,51 +95,95 @@ void AppendRow(MapRowStore& rows, const MapRow& row) {
 
 } // namespace
 
-// Mapped directly, on a 2 MB boundary, so that a chunk is exactly one huge page and its untouched pages cost
-// nothing.
-template <class T> void MapChunks<T>::Grow() {
-    void* raw = ::mmap(nullptr, 2 * kChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+namespace {
+
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+// bytes of fresh pages on a 2 MB boundary, so that every 2 MB of the buffer can be one huge page.
+void* MapAligned(std::size_t bytes) {
+    void* raw = ::mmap(nullptr, bytes + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED)
         throw std::bad_alloc();
     const auto begin = reinterpret_cast<std::uintptr_t>(raw);
-    const std::uintptr_t aligned = (begin + kChunkBytes - 1) & ~(std::uintptr_t{kChunkBytes} - 1);
+    const std::uintptr_t aligned = (begin + kHugePage - 1) & ~(std::uintptr_t{kHugePage} - 1);
     if (aligned > begin)
         ::munmap(raw, aligned - begin);
-    if (begin + 2 * kChunkBytes > aligned + kChunkBytes)
-        ::munmap(reinterpret_cast<void*>(aligned + kChunkBytes), begin + 2 * kChunkBytes - aligned - kChunkBytes);
-    void* chunk = reinterpret_cast<void*>(aligned);
-    if (!m_chunks.empty())
-        ::madvise(chunk, kChunkBytes, MADV_HUGEPAGE);
-    m_chunks.push_back(static_cast<T*>(chunk));
+    if (begin + bytes + kHugePage > aligned + bytes)
+        ::munmap(reinterpret_cast<void*>(aligned + bytes), begin + bytes + kHugePage - aligned - bytes);
+    return reinterpret_cast<void*>(aligned);
 }
 
-template <class T> void MapChunks<T>::clear() {
-    for (T* chunk : m_chunks)
-        ::munmap(chunk, kChunkBytes);
-    m_chunks.clear();
+} // namespace
+
+// Doubles, in whole huge pages; the pages held move to the new place as they are, without a copy.
+template <class T> void MapBuffer<T>::Grow(std::size_t needed) {
+    std::size_t bytes = std::max(kHugePage, 2 * m_bytes);
+    while (bytes < needed * sizeof(T))
+        bytes *= 2;
+    void* place = MapAligned(bytes);
+    if (m_data) {
+        void* moved = ::mremap(m_data, m_bytes, bytes, MREMAP_MAYMOVE | MREMAP_FIXED, place);
+        if (moved == MAP_FAILED) {
+            ::munmap(place, bytes);
+            throw std::bad_alloc();
+        }
+    }
+    if (bytes > kHugePage)
+        ::madvise(place, bytes, MADV_HUGEPAGE);
+    m_data = static_cast<T*>(place);
+    m_bytes = bytes;
+    m_capacity = bytes / sizeof(T);
+}
+
+template <class T> void MapBuffer<T>::clear() {
+    if (m_data)
+        ::munmap(m_data, m_bytes);
+    m_data = nullptr;
     m_size = 0;
+    m_capacity = 0;
+    m_bytes = 0;
 }
 
-template class MapChunks<char>;
-template class MapChunks<std::uint32_t>;
-template class MapChunks<MapRowStore::Run>;
+template class MapBuffer<char>;
+template class MapBuffer<MapRowStore::Run>;
+template class MapBuffer<MapRowStore::RowStart>;
 
-void MapRowStore::AddRun(std::string_view text, std::int32_t column, std::uint8_t style) {
+void MapRowStore::StartFarRow() {
+    if (m_runs.size() > UINT32_MAX)
+        throw std::length_error("MapRowStore: too many runs");
+    const std::size_t offset = m_chars.size();
+    while ((offset >> 32) > m_charEpochs.size())
+        m_charEpochs.push_back(m_rows.size());
+    m_rows.push_back({static_cast<std::uint32_t>(m_runs.size()), static_cast<std::uint32_t>(offset)});
+}
+
+void MapRowStore::AddFarRun(std::string_view text, std::int32_t column, std::uint8_t style) {
     while (text.size() > kMaxRunText) {
-        AddRun(text.substr(0, kMaxRunText), column, style);
+        AddFarRun(text.substr(0, kMaxRunText), column, style);
         text.remove_prefix(kMaxRunText);
         column += static_cast<std::int32_t>(kMaxRunText);
     }
-    const std::size_t offset = m_chars.Claim(text.size());
     if (!text.empty())
-        std::memcpy(m_chars.At(offset), text.data(), text.size());
+        std::memcpy(m_chars.Append(text.size()), text.data(), text.size());
     Run run;
-    run.offsetLow = static_cast<std::uint32_t>(offset);
-    run.offsetHigh = static_cast<std::uint8_t>(offset >> 32);
-    run.style = style;
-    run.length = static_cast<std::uint16_t>(text.size());
-    run.column = column;
+    run.lengthStyle = static_cast<std::uint16_t>(text.size() | (style == 1 ? kStyleBit : 0));
+    if (column > INT16_MIN && column <= INT16_MAX) {
+        run.column = static_cast<std::int16_t>(column);
+    } else {
+        run.column = kFarColumn;
+        m_farColumns.emplace_back(m_runs.size(), column);
+    }
     m_runs.push_back(run);
+}
+
+std::int32_t MapRowStore::ColumnOf(std::size_t run) const {
+    if (m_runs[run].column != kFarColumn)
+        return m_runs[run].column;
+    const auto far = std::lower_bound(m_farColumns.begin(), m_farColumns.end(), run,
+                                      [](const std::pair<std::size_t, std::int32_t>& a, std::size_t b) {
+                                          return a.first < b;
+                                      });
+    return far != m_farColumns.end() && far->first == run ? far->second : kFarColumn;
 }
 
 void MapRowStore::push_back(const MapRow& row) {
@@ -146,11 +195,21 @@ void MapRowStore::push_back(const MapRow& row) {
 void MapRowStore::clear() {
     m_chars.clear();
     m_runs.clear();
-    m_rowStarts.clear();
+    m_rows.clear();
+    m_charEpochs.clear();
+    m_farColumns.clear();
 }
 
 std::size_t MapRowStore::HeapBytes() const {
-    return m_chars.HeapBytes() + m_runs.HeapBytes() + m_rowStarts.HeapBytes();
+    return m_chars.HeapBytes() + m_runs.HeapBytes() + m_rows.HeapBytes() +
+           m_farColumns.capacity() * sizeof(m_farColumns[0]);
+}
+
+MapRunView MapRowStore::Row::operator[](std::size_t i) const {
+    std::size_t offset = m_offset;
+    for (std::size_t k = m_first; k < m_first + i; ++k)
+        offset += m_store->LengthOf(k);
+    return m_store->RunAt(m_first + i, offset);
 }
 
 MapRows MapRowStore::ToRows() const {
@@ -172,10 +231,11 @@ MapRow MapRowStore::Row::ToRow() const {
 bool MapRowStore::Row::operator==(const MapRow& row) const {
     if (row.size() != size())
         return false;
-    for (std::size_t i = 0; i < row.size(); ++i) {
-        const MapRunView run = (*this)[i];
-        if (run.text != row[i].text || run.column != row[i].column || run.style != row[i].style)
+    auto expected = row.begin();
+    for (const MapRunView run : *this) {
+        if (run.text != expected->text || run.column != expected->column || run.style != expected->style)
             return false;
+        ++expected;
     }
     return true;
 }
@@ -200,10 +260,10 @@ std::int32_t MapRowStore::WidestRow() const {
         return 0;
     std::int32_t widest = INT32_MIN;
     for (std::size_t i = 0; i < size(); ++i) {
-        const Row row = (*this)[i];
-        const bool empty = row.empty() || (row.size() == 1 && row[0].text.empty());
-        const MapRunView last = empty ? MapRunView{} : row.back();
-        widest = std::max(widest, empty ? -1 : last.column + static_cast<std::int32_t>(last.text.size()));
+        const std::size_t first = m_rows[i].run;
+        const std::size_t end = i + 1 < size() ? m_rows[i + 1].run : m_runs.size();
+        const bool empty = end == first || (end == first + 1 && LengthOf(first) == 0);
+        widest = std::max(widest, empty ? -1 : ColumnOf(end - 1) + static_cast<std::int32_t>(LengthOf(end - 1)));
     }
     return widest;
 }
@@ -243,19 +303,47 @@ std::int32_t MapBlock::ColumnOf(std::int64_t position, std::int64_t lineStart) c
     return static_cast<std::int32_t>(offset + gap * static_cast<std::int64_t>(before));
 }
 
+void MapLanes::clear() {
+    for (std::size_t i = 0; i < m_used; ++i)
+        m_rows[i].clear();
+    m_used = 0;
+}
+
+void MapLanes::Place(const MapPlace& place, std::int32_t width) {
+    std::size_t i = 0;
+    while (i < m_used && place.column < m_ends[i] + 1)
+        ++i;
+    if (i == m_used) {
+        if (m_used == m_rows.size()) {
+            m_rows.emplace_back().reserve(8);
+            m_ends.push_back(0);
+        }
+        ++m_used;
+    }
+    m_rows[i].push_back(place);
+    m_ends[i] = place.column + width;
+}
+
+void MapBlock::clear() {
+    nameRows.clear();
+    positionRows.clear();
+    markColumns.clear();
+}
+
 void MapBlock::PlaceName(const std::string& name, std::int64_t position, std::int64_t lineStart, bool unique) {
     const std::int32_t column = ColumnOf(position, lineStart);
     const std::uint8_t style = unique ? 1 : 0;
-    PlaceRun(nameRows, MapRun{name, column, style});
-    PlaceRun(positionRows, MapRun{std::to_string(position), column, style});
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, position).ptr;
+    nameRows.Place(MapPlace{&name, 0, column, style}, static_cast<std::int32_t>(name.size()));
+    positionRows.Place(MapPlace{nullptr, position, column, style}, static_cast<std::int32_t>(end - digits));
+    markColumns.push_back(column);
 }
 
-MapRow MapBlock::NameMarkRow() const {
-    return MarkRow(nameRows);
-}
-
-MapRow MapBlock::SiteMarkRow() const {
-    return MarkRow(positionRows);
+void MapBlock::FinishMarks() {
+    if (!std::is_sorted(markColumns.begin(), markColumns.end()))
+        std::sort(markColumns.begin(), markColumns.end());
+    markColumns.erase(std::unique(markColumns.begin(), markColumns.end()), markColumns.end());
 }
 
 void MapBlock::NumberRow(MapRows& rows, std::int64_t lineStart, std::int64_t lastPosition) const {
@@ -356,13 +444,9 @@ void TextMapModel::PrepareLines() {
     residuesPerLine = ResiduesPerLine();
     lineCount = static_cast<std::int32_t>((static_cast<std::int64_t>(length) + residuesPerLine - 1) / residuesPerLine);
     ComputeBlockStarts();
+    block = std::make_unique<MapBlock>(layout, residuesPerLine);
 }
 
-void TextMapModel::NewBlock() {
-    block = std::make_unique<MapBlock>(layout, residuesPerLine);
-    block->nameRows.reserve(16);
-    block->positionRows.reserve(16);
-}
 
 void TextMapModel::AddSequenceLine(MapRows& rows, std::string_view text, std::int64_t firstPosition,
                                    bool numberRight) const {
@@ -460,7 +544,7 @@ template <class Rows> void TextMapModel::BuildSites(Rows& rows) {
     for (std::int32_t i = 0; i < lineCount; ++i) {
         const std::size_t rowsBefore = rows.size();
         const std::int64_t lineStart = static_cast<std::int64_t>(r) * i + start;
-        NewBlock();
+        block->clear();
         if (haveSites) {
             const std::int64_t lineEnd = static_cast<std::int64_t>(i + 1) * r;
             for (; next < hitSet->siteOrder.size(); ++next) {
@@ -476,13 +560,11 @@ template <class Rows> void TextMapModel::BuildSites(Rows& rows) {
                 block->PlaceName(hitSet->SiteName(occurrence), position + static_cast<std::int64_t>(start) - 1,
                                  lineStart, unique);
             }
+            block->FinishMarks();
         }
-        MapRow nameMarks = block->NameMarkRow();
-        MapRow siteMarks = block->SiteMarkRow();
-        for (auto row = block->nameRows.rbegin(); row != block->nameRows.rend(); ++row)
-            AppendRow(rows, std::move(*row));
-        if (!nameMarks.empty())
-            AppendRow(rows, std::move(nameMarks));
+        for (std::size_t k = block->nameRows.size(); k-- > 0;)
+            AppendPlaces(rows, block->nameRows[k]);
+        AppendMarks(rows, block->markColumns);
         if (numbering == 0)
             AppendNumberRows(rows, lineStart, true);
         const std::string_view letters =
@@ -492,10 +574,9 @@ template <class Rows> void TextMapModel::BuildSites(Rows& rows) {
             AppendComplementRow(rows, letters, lineStart, type);
         if (numbering == 1)
             AppendNumberRows(rows, lineStart, false);
-        if (!siteMarks.empty())
-            AppendRow(rows, std::move(siteMarks));
-        for (MapRow& row : block->positionRows)
-            AppendRow(rows, std::move(row));
+        AppendMarks(rows, block->markColumns);
+        for (std::size_t k = 0; k < block->positionRows.size(); ++k)
+            AppendPlaces(rows, block->positionRows[k]);
         StartRow(rows);
         AddRun(rows, {}, 0, 0);
         CountPage(h, static_cast<std::int32_t>(rows.size() - rowsBefore));
@@ -541,7 +622,6 @@ template <class Rows> void TextMapModel::BuildTranslation(Rows& rows, int frames
             for (int frame : {2, 1, 0})
                 addFrame(rows, frame, i, lineStart);
         }
-        NewBlock();
         if (numbering == 0)
             AppendNumberRows(rows, lineStart, true);
         const std::string_view letters =

@@ -3,11 +3,14 @@
 // one, three or six frames. Window-free: it counts in characters and rows from the numbers it is given.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct SiteHitSet;
@@ -32,70 +35,66 @@ struct MapRunView {
     std::uint8_t style = 0;
 };
 
-// Elements in chunks of 2 MB that never move: growing costs no copy and leaves at most one chunk unused, and a
-// chunk's pages are touched only as it fills, so a small window stays small. Chunks after the first ask the
-// kernel for huge pages (a hint only).
-template <class T> class MapChunks {
+// Elements in one run of pages that grows by remapping: growing copies nothing and the pages written already
+// are not faulted again, and the pages beyond the size are touched only as it fills, so a small window stays
+// small. Past its first 2 MB the block asks the kernel for huge pages (a hint only).
+template <class T> class MapBuffer {
 public:
-    static constexpr std::size_t kChunkBytes = std::size_t{2} << 20;
-    static constexpr std::size_t kPerChunk = kChunkBytes / sizeof(T);
-
-    MapChunks() = default;
-    MapChunks(const MapChunks&) = delete;
-    MapChunks& operator=(const MapChunks&) = delete;
-    ~MapChunks() { clear(); }
+    MapBuffer() = default;
+    MapBuffer(const MapBuffer&) = delete;
+    MapBuffer& operator=(const MapBuffer&) = delete;
+    ~MapBuffer() { clear(); }
 
     std::size_t size() const { return m_size; }
-    const T& operator[](std::size_t i) const { return m_chunks[i / kPerChunk][i % kPerChunk]; }
-    T& operator[](std::size_t i) { return m_chunks[i / kPerChunk][i % kPerChunk]; }
+    const T& operator[](std::size_t i) const { return m_data[i]; }
+    T& operator[](std::size_t i) { return m_data[i]; }
     void push_back(const T& value) {
-        if (m_size == m_chunks.size() * kPerChunk)
-            Grow();
-        (*this)[m_size++] = value;
+        if (m_size == m_capacity)
+            Grow(m_size + 1);
+        m_data[m_size++] = value;
     }
-    // Room for n contiguous elements (n at most kPerChunk), starting a new chunk when the last one cannot hold
-    // them; returns the index of the first. Their values are left to the caller.
-    std::size_t Claim(std::size_t n) {
-        if (m_size + n > m_chunks.size() * kPerChunk) {
-            m_size = m_chunks.size() * kPerChunk;
-            Grow();
-        }
-        const std::size_t first = m_size;
+    // Room for n more elements at the end; their values are left to the caller.
+    T* Append(std::size_t n) {
+        if (m_size + n > m_capacity)
+            Grow(m_size + n);
+        T* first = m_data + m_size;
         m_size += n;
         return first;
     }
-    T* At(std::size_t i) { return &(*this)[i]; }
-    const T* At(std::size_t i) const { return &(*this)[i]; }
+    const T* data() const { return m_data; }
     void clear();
-    std::size_t HeapBytes() const { return m_chunks.size() * kChunkBytes; }
+    // Bytes in use; the pages reserved beyond them are not resident.
+    std::size_t HeapBytes() const { return m_size * sizeof(T); }
 
 private:
-    void Grow();
+    void Grow(std::size_t needed);
 
-    std::vector<T*> m_chunks;
+    T* m_data = nullptr;
     std::size_t m_size = 0;
+    std::size_t m_capacity = 0;
+    std::size_t m_bytes = 0;
 };
 
-// Rows held flat: the characters of every run in shared chunks, a 12-byte record per run and the first run of
-// each row. The layout of a genome runs to millions of rows, which as a vector and a string each cost several
-// heap blocks apiece. Rows are appended only: StartRow opens a row, AddRun appends to the last one.
+// Rows held flat: the characters of every row one after another in one buffer, a 4-byte record per run (its
+// column and length; a run's characters follow the previous run's) and per row its first run and first
+// character. The layout of a genome runs to millions of rows and ten times as many runs, which as a vector and
+// a string each cost several heap blocks apiece, and every byte held is a byte the kernel must hand out fresh.
+// Rows are appended only: StartRow opens a row, AddRun appends to the last one.
 class MapRowStore {
     struct Run {
-        std::uint32_t offsetLow; // into m_chars, 40 bits in all
-        std::uint8_t offsetHigh;
-        std::uint8_t style;
-        std::uint16_t length;
-        std::int32_t column;
+        std::int16_t column; // kFarColumn: the column is in m_farColumns
+        std::uint16_t lengthStyle; // length in the low 15 bits, style 1 in the top bit
     };
-    static_assert(sizeof(Run) == 12);
-    friend class MapChunks<Run>;
+    static_assert(sizeof(Run) == 4);
+    static constexpr std::int16_t kFarColumn = INT16_MIN;
+    static constexpr std::uint16_t kStyleBit = 0x8000;
 
 public:
     // A text longer than this goes in as several runs side by side, which read and draw the same (no row of a
     // window comes near it).
-    static constexpr std::size_t kMaxRunText = 0xFFFF;
+    static constexpr std::size_t kMaxRunText = 0x7FFF;
 
-    // One row: a range of run records.
+    // One row: a range of run records and the offset of its first character.
     class Row {
     public:
         class Iterator {
@@ -106,15 +105,17 @@ public:
             using pointer = void;
             using reference = MapRunView;
             Iterator() = default;
-            Iterator(const MapRowStore* store, std::size_t index) : m_store(store), m_index(index) {}
-            MapRunView operator*() const { return m_store->RunAt(m_index); }
+            Iterator(const MapRowStore* store, std::size_t index, std::size_t offset)
+                : m_store(store), m_index(index), m_offset(offset) {}
+            MapRunView operator*() const { return m_store->RunAt(m_index, m_offset); }
             Iterator& operator++() {
+                m_offset += m_store->m_runs[m_index].lengthStyle & ~kStyleBit;
                 ++m_index;
                 return *this;
             }
             Iterator operator++(int) {
                 Iterator before = *this;
-                ++m_index;
+                ++*this;
                 return before;
             }
             bool operator==(const Iterator& other) const { return m_index == other.m_index; }
@@ -122,17 +123,19 @@ public:
         private:
             const MapRowStore* m_store = nullptr;
             std::size_t m_index = 0;
+            std::size_t m_offset = 0;
         };
 
-        Row(const MapRowStore* store, std::size_t first, std::size_t end)
-            : m_store(store), m_first(first), m_end(end) {}
+        Row(const MapRowStore* store, std::size_t first, std::size_t end, std::size_t offset)
+            : m_store(store), m_first(first), m_end(end), m_offset(offset) {}
         std::size_t size() const { return m_end - m_first; }
         bool empty() const { return m_end == m_first; }
-        MapRunView operator[](std::size_t i) const { return m_store->RunAt(m_first + i); }
+        // Walks the row from its start: iterate to read every run.
+        MapRunView operator[](std::size_t i) const;
         MapRunView front() const { return (*this)[0]; }
         MapRunView back() const { return (*this)[size() - 1]; }
-        Iterator begin() const { return {m_store, m_first}; }
-        Iterator end() const { return {m_store, m_end}; }
+        Iterator begin() const { return {m_store, m_first, m_offset}; }
+        Iterator end() const { return {m_store, m_end, 0}; }
         MapRow ToRow() const;
         bool operator==(const MapRow& row) const;
 
@@ -140,39 +143,74 @@ public:
         const MapRowStore* m_store;
         std::size_t m_first;
         std::size_t m_end;
+        std::size_t m_offset;
     };
 
     MapRowStore() = default;
 
-    std::size_t size() const { return m_rowStarts.size(); }
-    bool empty() const { return m_rowStarts.size() == 0; }
+    std::size_t size() const { return m_rows.size(); }
+    bool empty() const { return m_rows.size() == 0; }
     Row operator[](std::size_t i) const {
-        return {this, m_rowStarts[i], i + 1 < m_rowStarts.size() ? m_rowStarts[i + 1] : m_runs.size()};
+        return {this, m_rows[i].run, i + 1 < m_rows.size() ? m_rows[i + 1].run : m_runs.size(), FirstChar(i)};
     }
     Row back() const { return (*this)[size() - 1]; }
 
-    void StartRow() { m_rowStarts.push_back(static_cast<std::uint32_t>(m_runs.size())); }
-    void AddRun(std::string_view text, std::int32_t column, std::uint8_t style);
+    void StartRow() {
+        if (m_runs.size() > UINT32_MAX || (m_chars.size() >> 32) > m_charEpochs.size())
+            StartFarRow();
+        else
+            m_rows.push_back({static_cast<std::uint32_t>(m_runs.size()), static_cast<std::uint32_t>(m_chars.size())});
+    }
+    void AddRun(std::string_view text, std::int32_t column, std::uint8_t style) {
+        if (text.size() > kMaxRunText || column <= INT16_MIN || column > INT16_MAX) {
+            AddFarRun(text, column, style);
+            return;
+        }
+        if (!text.empty())
+            std::memcpy(m_chars.Append(text.size()), text.data(), text.size());
+        m_runs.push_back({static_cast<std::int16_t>(column),
+                          static_cast<std::uint16_t>(text.size() | (style == 1 ? kStyleBit : 0))});
+    }
     void push_back(const MapRow& row);
     void clear();
     // As WidestRow does for MapRows.
     std::int32_t WidestRow() const;
     std::size_t RunCount() const { return m_runs.size(); }
     std::size_t CharCount() const { return m_chars.size(); }
-    // Bytes of the chunks held (the pages of a chunk not yet filled are not resident).
+    // Bytes in use.
     std::size_t HeapBytes() const;
     MapRows ToRows() const;
 
 private:
-    MapRunView RunAt(std::size_t i) const {
-        const Run& run = m_runs[i];
-        const std::size_t offset = (static_cast<std::size_t>(run.offsetHigh) << 32) | run.offsetLow;
-        return {std::string_view(m_chars.At(offset), run.length), run.column, run.style};
+    struct RowStart {
+        std::uint32_t run;  // the row's first run
+        std::uint32_t text; // its first character, less the 4 GB steps in m_charEpochs
+    };
+    void StartFarRow();
+    void AddFarRun(std::string_view text, std::int32_t column, std::uint8_t style);
+    std::size_t FirstChar(std::size_t row) const {
+        std::size_t high = 0;
+        if (!m_charEpochs.empty())
+            high = static_cast<std::size_t>(std::upper_bound(m_charEpochs.begin(), m_charEpochs.end(), row) -
+                                            m_charEpochs.begin());
+        return (high << 32) | m_rows[row].text;
+    }
+    std::int32_t ColumnOf(std::size_t run) const;
+    std::size_t LengthOf(std::size_t run) const { return m_runs[run].lengthStyle & ~kStyleBit; }
+    MapRunView RunAt(std::size_t i, std::size_t offset) const {
+        const Run run = m_runs[i];
+        return {std::string_view(m_chars.data() + offset, run.lengthStyle & ~kStyleBit),
+                run.column == kFarColumn ? ColumnOf(i) : run.column,
+                static_cast<std::uint8_t>((run.lengthStyle & kStyleBit) ? 1 : 0)};
     }
 
-    MapChunks<char> m_chars;
-    MapChunks<Run> m_runs;
-    MapChunks<std::uint32_t> m_rowStarts; // first run of each row
+    MapBuffer<char> m_chars;
+    MapBuffer<Run> m_runs;
+    MapBuffer<RowStart> m_rows;
+    // The first row whose first character lies at or past each multiple of 4 GB (none below 4 GB of text).
+    std::vector<std::size_t> m_charEpochs;
+    // Runs whose column does not fit a record, by run index (no window's row comes near it).
+    std::vector<std::pair<std::size_t, std::int32_t>> m_farColumns;
 };
 
 // A separator: one empty run at column 0.
@@ -193,11 +231,37 @@ struct BlockLayout {
     std::vector<std::int32_t> blockEnds; // offsets within a line of the last letter of each block
 };
 
+// A site's name or its position, placed on a line; the name is the hit's own, the position is written out when
+// the row is.
+struct MapPlace {
+    const std::string* name = nullptr; // null for a position
+    std::int64_t position = 0;
+    std::int32_t column = 0;
+    std::uint8_t style = 0;
+};
+
+// Rows of places stacked as a line's names are: each goes into the first row with a blank between it and that
+// row's last place, or into a new row after the others. The rows are kept from line to line, so the lines of a
+// genome allocate nothing once the first crowded one has.
+class MapLanes {
+public:
+    void clear();
+    void Place(const MapPlace& place, std::int32_t width);
+    std::size_t size() const { return m_used; }
+    const std::vector<MapPlace>& operator[](std::size_t i) const { return m_rows[i]; }
+
+private:
+    std::vector<std::vector<MapPlace>> m_rows;
+    std::vector<std::int32_t> m_ends; // end column of each row's last place
+    std::size_t m_used = 0;
+};
+
 // The working rows of the line being built.
 struct MapBlock {
     std::int32_t residuesPerLine = 0;
-    MapRows nameRows;     // row 0 nearest the sequence
-    MapRows positionRows; // row 0 nearest the sequence
+    MapLanes nameRows;                     // row 0 nearest the sequence
+    MapLanes positionRows;                 // row 0 nearest the sequence
+    std::vector<std::int32_t> markColumns; // a mark over and under each distinct column of a site
     std::int32_t gap = 0;
     std::vector<std::int32_t> blockEnds;
 
@@ -206,9 +270,12 @@ struct MapBlock {
 
     // Column of a source position on the line starting at lineStart. O(log blocks).
     std::int32_t ColumnOf(std::int64_t position, std::int64_t lineStart) const;
+    // Empties the rows for the next line.
+    void clear();
+    // name is kept by reference: it must outlive the rows.
     void PlaceName(const std::string& name, std::int64_t position, std::int64_t lineStart, bool unique);
-    MapRow NameMarkRow() const;
-    MapRow SiteMarkRow() const;
+    // Sorts markColumns and keeps each column once; names come in column order, which costs no sort.
+    void FinishMarks();
     // The block-end numbers of one line, right-aligned over their letters, in as many rows as they need.
     void NumberRow(MapRows& rows, std::int64_t lineStart, std::int64_t lastPosition) const;
 };
@@ -268,7 +335,6 @@ private:
     template <class Rows>
     void AppendComplementRow(Rows& rows, std::string_view letters, std::int64_t lineStart, char asType) const;
     void PrepareLines();
-    void NewBlock();
     void CountPage(std::int32_t& h, std::int32_t rowsOfLine);
     void FinishPages(std::int32_t h);
 };
