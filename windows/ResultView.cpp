@@ -13,6 +13,7 @@
 #include "ResourceIds.h"
 #include "ResultDoc.h"
 #include "ResultTables.h"
+#include "SettingsTable.h"
 #include "StatusPanes.h"
 
 #include <QApplication>
@@ -33,13 +34,11 @@ constexpr double kReferenceDpi = 96.0; // the metafile's device pixels
 constexpr long long kMaxPngPixels = 1LL << 26;
 
 FontSettings PrintFontSettings() {
-    const CAppState& state = AppState();
-    return state.m_pPrintFont ? *state.m_pPrintFont : DefaultPrintFont();
+    return AppState().m_printFont;
 }
 
 QString PrintFace() {
-    const QString face = AppState().m_strPrintFace;
-    return face.isEmpty() ? QStringLiteral("Courier New") : face;
+    return settings::kPrintFace.GetOrDefault(AppState());
 }
 
 QString Latin1(std::string_view s) {
