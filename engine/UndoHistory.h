@@ -28,7 +28,7 @@ using DocVarPtr = std::shared_ptr<const DocVar>;
 struct UndoHistory {
     std::vector<DocVarPtr> undo; // oldest first, newest last
     std::vector<DocVarPtr> redo; // oldest first, newest last; no depth limit
-    std::uint64_t limit; // the undo levels setting of the window that keeps the history
+    std::uint64_t limit;         // the undo levels setting of the window that keeps the history
 
     explicit UndoHistory(std::uint64_t depth) : limit(depth) {}
 

@@ -1,8 +1,8 @@
 // What the whole program shares for one run: every user setting under the members the application
 // object keeps it in, the stored records, the analysis windows' templates and title counters, the
-// screen scale and the status bar. Every setting holds its first-run value from construction on (the
-// paths from the program's start), so a reader never supplies a default of its own. The application object is one of these; the windows reach it through
-// AppState() and never through the application subsystem.
+// screen scale and the status bar. The application object is one of these; the windows reach it through
+// AppState() and never through the application subsystem. Every setting holds its first-run value from
+// construction on (the paths from the program's start), so no reader supplies a default of its own.
 #pragma once
 
 #include "SettingsRecords.h"

@@ -170,8 +170,8 @@ template class RecordSetting<TransFacFormat>;
 namespace settings {
 constinit const TextSetting kSequenceDir("Path", "SequenceDir", "m_strSequenceDir", &CAppState::m_strSequenceDir,
                                          DefaultSequenceFolder, false);
-constinit const TextSetting kCodonFile("Path", "Codon", "m_strCodonFile", &CAppState::m_strCodonFile,
-                                       DefaultCodonFile, false);
+constinit const TextSetting kCodonFile("Path", "Codon", "m_strCodonFile", &CAppState::m_strCodonFile, DefaultCodonFile,
+                                       false);
 constinit const TextSetting kEnzymeFile("Path", "Enzyme", "m_strEnzymeFile", &CAppState::m_strEnzymeFile,
                                         DefaultEnzymeFile, false);
 constinit const TextSetting kTransFacFile("Path", "Transfac", "m_strTransFacFile", &CAppState::m_strTransFacFile,
@@ -215,10 +215,26 @@ namespace {
 
 using namespace settings;
 constexpr auto kTable = std::to_array<const SettingRow*>({
-    &kSequenceDir,         &kCodonFile,       &kEnzymeFile,           &kTransFacFile,         &kGroupsPerLine,
-    &kPrintFormat,         &kPrintFace,       &kPrintFont,            &kEditorFace,           &kEditorFont,
-    &kTransFacFormat,      &kTransFacDisplay, &kHydrophobicityWindow, &kHydrophilicityWindow, &kAntigenicityWindow,
-    &kHydrophilicResidues, &kAlignOptions,    &kEnzymeOptions,        &kUndoLevels,           &kConversionOutput,
+    &kSequenceDir,
+    &kCodonFile,
+    &kEnzymeFile,
+    &kTransFacFile,
+    &kGroupsPerLine,
+    &kPrintFormat,
+    &kPrintFace,
+    &kPrintFont,
+    &kEditorFace,
+    &kEditorFont,
+    &kTransFacFormat,
+    &kTransFacDisplay,
+    &kHydrophobicityWindow,
+    &kHydrophilicityWindow,
+    &kAntigenicityWindow,
+    &kHydrophilicResidues,
+    &kAlignOptions,
+    &kEnzymeOptions,
+    &kUndoLevels,
+    &kConversionOutput,
 });
 
 } // namespace
