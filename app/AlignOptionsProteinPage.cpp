@@ -16,7 +16,7 @@ CAlignOptionsProteinPropertyPage::CAlignOptionsProteinPropertyPage() : CAlignOpt
     m_bResidueSpecificPenalty = options.residueSpecificPenalty == 1;
     m_bHydrophilicPenalty = options.hydrophilicPenalty == 1;
     m_bEndGapSeparation = options.endGapSeparation == 1;
-    m_strHydrophilicResidues = SettingText("m_strHydrophilicResidues");
+    m_strHydrophilicResidues = SettingText(settings::kHydrophilicResidues);
     m_strGapSeparationDistance = FormatInt(options.gapSeparationDistance);
 
     m_matrix = MakeList(IDC_ALIGN_PROTEIN_MATRIX, {"Blosum", "PAM", "Gonnet", "Identity"});
@@ -67,6 +67,6 @@ void CAlignOptionsProteinPropertyPage::OnOK() {
     options.hydrophilicPenalty = m_bHydrophilicPenalty ? 1 : 0;
     options.endGapSeparation = m_bEndGapSeparation ? 1 : 0;
     // Through 8-bit text, as stored: a character without a Latin-1 form becomes '?'.
-    SetSettingText("m_strHydrophilicResidues", QString::fromLatin1(m_strHydrophilicResidues.toLatin1()));
+    SetSettingText(settings::kHydrophilicResidues, QString::fromLatin1(m_strHydrophilicResidues.toLatin1()));
     options.gapSeparationDistance = ReadDecimalInt(m_strGapSeparationDistance);
 }

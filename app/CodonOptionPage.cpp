@@ -29,7 +29,7 @@ QStringList ListPlainFiles(const QString& folder) {
 }
 
 CCodonOptionPropertyPage::CCodonOptionPropertyPage() : COptionsPage("Codon Tables") {
-    const QString path = SettingText("m_strCodonFile");
+    const QString path = SettingText(settings::kCodonFile);
     m_strCodonFolder = fw::LastSeparator(path) < 0 ? QString() : fw::FolderOfPath(path);
     m_strCodonFileName = fw::FileNameOfPath(path);
 
@@ -91,5 +91,5 @@ void CCodonOptionPropertyPage::OnBrowse() {
 void CCodonOptionPropertyPage::OnOK() {
     const QString path = m_strCodonFolder + QLatin1Char('/') + m_strCodonFileName;
     if (QFileInfo(path).isFile())
-        SetSettingText("m_strCodonFile", path);
+        SetSettingText(settings::kCodonFile, path);
 }

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 CConversionOutputPropertyPage::CConversionOutputPropertyPage()
-    : COptionsPage("Output"), m_nConversionOutput(int(SettingNumber("m_nConversionOutput"))) {
+    : COptionsPage("Output"), m_nConversionOutput(int(SettingNumber(settings::kConversionOutput))) {
     m_choice = MakeRadioGroup({{IDC_OUTPUT_REPLACE, QStringLiteral("Replaces the current sequence")},
                                {IDC_OUTPUT_NEW_WINDOW, QStringLiteral("Is shown in a new window")}});
     auto* layout = new QVBoxLayout(this);
@@ -29,5 +29,5 @@ bool CConversionOutputPropertyPage::DoDataExchange(bool save) {
 }
 
 void CConversionOutputPropertyPage::OnOK() {
-    SetSettingNumber("m_nConversionOutput", m_nConversionOutput);
+    SetSettingNumber(settings::kConversionOutput, m_nConversionOutput);
 }

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 CEditorDirectoryOptionsPropertyPage::CEditorDirectoryOptionsPropertyPage()
-    : COptionsPage("Directories"), m_strSequenceDir(SettingText("m_strSequenceDir")) {
+    : COptionsPage("Directories"), m_strSequenceDir(SettingText(settings::kSequenceDir)) {
     m_edit = MakeEdit(IDC_SEQUENCE_DIR);
     QAbstractButton* browse = MakeButton(IDC_SEQUENCE_DIR_BROWSE, QStringLiteral("Browse"));
     connect(browse, &QAbstractButton::clicked, this, [this] { OnBrowse(); });
@@ -41,5 +41,5 @@ void CEditorDirectoryOptionsPropertyPage::OnBrowse() {
 }
 
 void CEditorDirectoryOptionsPropertyPage::OnOK() {
-    SetSettingText("m_strSequenceDir", m_strSequenceDir);
+    SetSettingText(settings::kSequenceDir, m_strSequenceDir);
 }

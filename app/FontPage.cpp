@@ -52,12 +52,9 @@ const QStringList& CFontPage::Sizes() {
 }
 
 CFontPage::CFontPage(int printer) : COptionsPage("Font"), m_nPrinter(printer), m_nDotsPerInch(ScreenDotsPerInch()) {
-    auto& stored = printer ? AppState().m_pPrintFont : AppState().m_pEditorFont;
-    if (!stored)
-        stored = std::make_unique<FontSettings>(printer ? DefaultPrintFont() : DefaultEditorFont());
-    const FontSettings& font = *stored;
+    const FontSettings& font = printer ? AppState().m_printFont : AppState().m_editorFont;
     // The platform gives back the description a font was made with: the sample starts as stored.
-    m_sampleFont.face = SettingText(printer ? "m_strPrintFace" : "m_strEditorFace");
+    m_sampleFont.face = SettingText(printer ? settings::kPrintFace : settings::kEditorFace);
     m_sampleFont.height = font.height;
     m_sampleFont.weight = font.weight;
     m_nStrikeOut = m_sampleFont.strikeOut;
@@ -176,10 +173,10 @@ void CFontPage::ShowSample() {
 void CFontPage::OnOK() {
     // The face is stored whole, as typed or chosen; italic, underline and strike-out are not stored.
     if (m_nPrinter) {
-        SetSettingText("m_strPrintFace", m_sampleFont.face);
-        *AppState().m_pPrintFont = FontSettings{m_sampleFont.weight, m_sampleFont.height};
+        SetSettingText(settings::kPrintFace, m_sampleFont.face);
+        AppState().m_printFont = FontSettings{m_sampleFont.weight, m_sampleFont.height};
     } else {
-        SetSettingText("m_strEditorFace", m_sampleFont.face);
-        *AppState().m_pEditorFont = FontSettings{m_sampleFont.weight, m_sampleFont.height};
+        SetSettingText(settings::kEditorFace, m_sampleFont.face);
+        AppState().m_editorFont = FontSettings{m_sampleFont.weight, m_sampleFont.height};
     }
 }

@@ -7,10 +7,6 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-namespace {
-constexpr const char* kMember = "m_nGroupsPerLine";
-} // namespace
-
 CEditorLinelengthOptionsPropertyPage::CEditorLinelengthOptionsPropertyPage() : COptionsPage("Linelength") {
     m_edit = MakeEdit(IDC_GROUPS_PER_LINE, true);
     auto* layout = new QVBoxLayout(this);
@@ -23,22 +19,22 @@ CEditorLinelengthOptionsPropertyPage::CEditorLinelengthOptionsPropertyPage() : C
 
 bool CEditorLinelengthOptionsPropertyPage::DoDataExchange(bool save) {
     if (!save) {
-        m_edit->setText(FormatInt(SettingNumber(kMember)));
+        m_edit->setText(FormatInt(SettingNumber(settings::kGroupsPerLine)));
         return true;
     }
     std::uint64_t value = 0;
     QString refusal;
     if (!ReadDecimalUInt64(m_edit->text(), value) || value == 0)
         refusal = QStringLiteral("Enter a positive integer.");
-    else if (value > std::uint64_t(SettingUpper(kMember)))
+    else if (value > std::uint64_t(settings::kGroupsPerLine.Upper()))
         // The settings loader allows no more at the next start.
-        refusal = QStringLiteral("Enter a positive integer no greater than %1.").arg(SettingUpper(kMember));
+        refusal = QStringLiteral("Enter a positive integer no greater than %1.").arg(settings::kGroupsPerLine.Upper());
     if (!refusal.isEmpty()) {
         fw::MessageBox::Show(refusal, fw::MessageButtons::Ok, fw::MessageIcon::None, this);
         m_edit->setFocus();
         m_edit->selectAll();
         return false;
     }
-    SetSettingNumber(kMember, (long long)value);
+    SetSettingNumber(settings::kGroupsPerLine, (long long)value);
     return true;
 }

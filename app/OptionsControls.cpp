@@ -115,32 +115,20 @@ QString FormatFixed(double value, int decimals) {
     return QString::fromLatin1(buffer, int(result.ptr - buffer));
 }
 
-namespace {
-const SettingRow& Row(const char* member) {
-    const SettingRow* row = FindSettingByMember(member);
-    Q_ASSERT_X(row, "settings table", member);
-    return *row;
-}
-} // namespace
-
-QString SettingText(const char* member) {
-    return Row(member).Text(AppState());
+QString SettingText(const TextSetting& row) {
+    return row.Get(AppState());
 }
 
-void SetSettingText(const char* member, const QString& text) {
-    Row(member).SetText(AppState(), text);
+void SetSettingText(const TextSetting& row, const QString& text) {
+    row.Set(AppState(), text);
 }
 
-long long SettingNumber(const char* member) {
-    return Row(member).Number(AppState());
+long long SettingNumber(const NumberSetting& row) {
+    return row.Get(AppState());
 }
 
-bool SetSettingNumber(const char* member, long long value) {
-    return Row(member).SetNumber(AppState(), value);
-}
-
-long long SettingUpper(const char* member) {
-    return Row(member).Upper();
+bool SetSettingNumber(const NumberSetting& row, long long value) {
+    return row.Set(AppState(), value);
 }
 
 int FindPrefix(const QStringList& items, const QString& text) {

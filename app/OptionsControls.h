@@ -4,6 +4,7 @@
 #pragma once
 
 #include "PropertySheet.h"
+#include "SettingsTable.h"
 
 #include <QString>
 #include <QStringList>
@@ -33,14 +34,12 @@ QString FormatInt(std::int64_t value);
 // "%.<decimals>f"
 QString FormatFixed(double value, int decimals);
 
-// The plain settings (texts and numbers) by the member that holds them, through the settings table, so the
-// pages keep no list of their own. A number outside the row's bounds is not stored (false).
-QString SettingText(const char* member);
-void SetSettingText(const char* member, const QString& text);
-long long SettingNumber(const char* member);
-bool SetSettingNumber(const char* member, long long value);
-// The largest number the row takes.
-long long SettingUpper(const char* member);
+// The plain settings (texts and numbers) of this run through their rows of the settings table, so the pages
+// keep no list of their own. A number outside the row's bounds is not stored (false).
+QString SettingText(const TextSetting& row);
+void SetSettingText(const TextSetting& row, const QString& text);
+long long SettingNumber(const NumberSetting& row);
+bool SetSettingNumber(const NumberSetting& row, long long value);
 
 // The first item beginning with text, ignoring case; -1 when none does.
 int FindPrefix(const QStringList& items, const QString& text);

@@ -13,17 +13,17 @@ const QStringList kWindowSizes = {"11", "13", "15", "3", "5", "7", "9"};
 
 // A list left with no choice keeps the stored window: 0 would enable the profile commands for every
 // protein and wrap their first x value.
-void StoreWindow(const QString& text, const char* member) {
+void StoreWindow(const QString& text, const NumberSetting& row) {
     if (!text.isEmpty())
-        SetSettingNumber(member, ReadDecimalInt(text));
+        SetSettingNumber(row, ReadDecimalInt(text));
 }
 
 } // namespace
 
 CProfilesPropertyPage::CProfilesPropertyPage() : COptionsPage("Profiles") {
-    m_strHydrophobicity = FormatInt(SettingNumber("m_nHydrophobicityWindow"));
-    m_strHydrophilicity = FormatInt(SettingNumber("m_nHydrophilicityWindow"));
-    m_strAntigenicity = FormatInt(SettingNumber("m_nAntigenicityWindow"));
+    m_strHydrophobicity = FormatInt(SettingNumber(settings::kHydrophobicityWindow));
+    m_strHydrophilicity = FormatInt(SettingNumber(settings::kHydrophilicityWindow));
+    m_strAntigenicity = FormatInt(SettingNumber(settings::kAntigenicityWindow));
     m_hydrophobicity = MakeList(IDC_PROFILE_HYDROPHOBICITY, kWindowSizes);
     m_hydrophilicity = MakeList(IDC_PROFILE_HYDROPHILICITY, kWindowSizes);
     m_antigenicity = MakeList(IDC_PROFILE_ANTIGENICITY, kWindowSizes);
@@ -51,7 +51,7 @@ bool CProfilesPropertyPage::DoDataExchange(bool save) {
 }
 
 void CProfilesPropertyPage::OnOK() {
-    StoreWindow(m_strHydrophobicity, "m_nHydrophobicityWindow");
-    StoreWindow(m_strHydrophilicity, "m_nHydrophilicityWindow");
-    StoreWindow(m_strAntigenicity, "m_nAntigenicityWindow");
+    StoreWindow(m_strHydrophobicity, settings::kHydrophobicityWindow);
+    StoreWindow(m_strHydrophilicity, settings::kHydrophilicityWindow);
+    StoreWindow(m_strAntigenicity, settings::kAntigenicityWindow);
 }

@@ -45,7 +45,7 @@ const QString kWriteFailed = QStringLiteral("Enzyme file could not be updated.  
 
 CSelectEnzymesPropertyPage::CSelectEnzymesPropertyPage(CRestrictEnzymesPropertySheet* sheet)
     : COptionsPage(QStringLiteral("Select enzymes")), m_pSheet(sheet) {
-    SplitPath(SettingText("m_strEnzymeFile"), m_strEnzymeFolder, m_strEnzymeFileName);
+    SplitPath(SettingText(settings::kEnzymeFile), m_strEnzymeFolder, m_strEnzymeFileName);
     m_ctlFiles = new QComboBox;
     m_ctlEnzymes = new QTreeWidget;
     m_ctlEnzymes->setColumnCount(4);
@@ -385,5 +385,5 @@ void CSelectEnzymesPropertyPage::OnOK() {
         m_ids.clear();
     }
     if (QFileInfo(CurrentPath()).isFile())
-        SetSettingText("m_strEnzymeFile", CurrentPath());
+        SetSettingText(settings::kEnzymeFile, CurrentPath());
 }

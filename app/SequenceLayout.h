@@ -43,7 +43,6 @@ public:
     static constexpr std::uint64_t kGroupLength = 10;
     static constexpr std::uint64_t kGroupGap = 1;
     static constexpr std::uint64_t kResidueGap = 0;
-    static constexpr unsigned kDefaultGroups = 8;
 
     // Lays out a sequence of this length with this many groups per line (0 is taken as 1) and character
     // cell; without line numbers the residues start at x = 0 and there is no margin. O(groups).
@@ -110,7 +109,7 @@ private:
                         std::uint64_t lo, std::uint64_t hi, const SequenceColors& colors) const;
 
     std::uint64_t m_length = 0;
-    unsigned m_groups = kDefaultGroups;
+    unsigned m_groups = 1; // until the first layout takes the setting
     std::uint64_t m_lines = 1;
     int m_numberWidth = 1;
     int m_cxChar = 1;

@@ -47,7 +47,7 @@ CTarvelleView::CTarvelleView() {
     m_crHighlight = palette.color(QPalette::Active, QPalette::Highlight);
     m_crHighlightText = palette.color(QPalette::Active, QPalette::HighlightedText);
 
-    m_pUndo = std::make_unique<UndoHistory>(theApp.m_nUndoLevels ? theApp.m_nUndoLevels : kDefaultUndoLevels);
+    m_pUndo = std::make_unique<UndoHistory>(theApp.m_nUndoLevels);
     m_caret.SetRepaint([this](const QRect& rect) { viewport()->update(rect); });
     CreateEditorFont();
 
@@ -102,8 +102,8 @@ void CTarvelleView::OnActivateView(bool active) {
 // ---- Layout -------------------------------------------------------------------------------------------------
 
 void CTarvelleView::CreateEditorFont() {
-    const FontSettings font = theApp.m_pEditorFont ? *theApp.m_pEditorFont : DefaultEditorFont();
-    const QString face = theApp.m_strEditorFace.isEmpty() ? DefaultFontFace() : theApp.m_strEditorFace;
+    const FontSettings& font = theApp.m_editorFont;
+    const QString face = settings::kEditorFace.GetOrDefault(theApp);
     m_font = FontOnWholePixels(fw::CreateFixedFont(face, font.height, font.weight), viewport());
 }
 
@@ -113,8 +113,7 @@ void CTarvelleView::MeasureCharCell() {
     const int cy = std::max(1, metrics.height());
     const CTarvelleDoc* doc = GetDocument();
     const std::uint64_t length = doc ? doc->m_strSequence.size() : 0;
-    const unsigned groups = theApp.m_nGroupsPerLine ? theApp.m_nGroupsPerLine : SequenceLayout::kDefaultGroups;
-    m_layout.Recalc(length, groups, cx, cy);
+    m_layout.Recalc(length, theApp.m_nGroupsPerLine, cx, cy);
 }
 
 void CTarvelleView::SetMarginRect() {
@@ -310,9 +309,7 @@ void CTarvelleView::wheelEvent(QWheelEvent* event) {
     const int turn = event->angleDelta().y();
     if (turn == 0)
         return;
-    if (!theApp.m_pEditorFont)
-        theApp.m_pEditorFont = std::make_unique<FontSettings>(DefaultEditorFont());
-    FontSettings& font = *theApp.m_pEditorFont;
+    FontSettings& font = theApp.m_editorFont;
     // A stored negative height (character height) is changed by its size like a cell height.
     const int size = std::abs(font.height) ? std::abs(font.height) : DefaultEditorFont().height;
     const int changed = std::clamp(size + (turn > 0 ? 1 : -1), kSmallestEditorFont, kLargestEditorFont);

@@ -50,7 +50,7 @@ bool CTarvelleView::Print(QPrinter& printer) {
 }
 
 void CTarvelleView::OnBeginPrinting(fw::DC& dc, fw::PrintInfo& info) {
-    const QString face = theApp.m_strEditorFace.isEmpty() ? DefaultFontFace() : theApp.m_strEditorFace;
+    const QString face = settings::kEditorFace.GetOrDefault(theApp);
     m_printFont = fw::CreateFixedFont(face, -(kPrintFontPoints * info.m_nDpiY / 72), 400);
     if (auto* painter = dynamic_cast<fw::PainterDC*>(&dc); painter && painter->Painter().device())
         m_printFont = FontOnWholePixels(m_printFont, painter->Painter().device());

@@ -48,7 +48,7 @@ ScanText TextToScan(const CTarvelleView& view, const CTarvelleDoc& doc) {
 
 // Display flags of the result windows: 0x1E for all formats, else the chosen ones added.
 std::uint16_t DisplayFlags() {
-    const TransFacFormat format = AppState().m_pTransFacFormat ? *AppState().m_pTransFacFormat : TransFacFormat{};
+    const TransFacFormat& format = AppState().m_transFacFormat;
     if (format.allFormats)
         return 0x1E;
     return static_cast<std::uint16_t>((format.sequenceList ? 2 : 0) | (format.graphicMap ? 4 : 0) |

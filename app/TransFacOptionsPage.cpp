@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 CTransFacOptionsPropertyPage::CTransFacOptionsPropertyPage()
-    : COptionsPage("Options"), m_nDisplay(int(SettingNumber("m_nTransFacDisplay"))) {
+    : COptionsPage("Options"), m_nDisplay(int(SettingNumber(settings::kTransFacDisplay))) {
     m_choice = MakeRadioGroup({{IDC_FACTOR_SHOW_UNIQUE, QStringLiteral("Show only unique factors")},
                                {IDC_FACTOR_SHOW_BOTH, QStringLiteral("Show both unique and selected factors")},
                                {IDC_FACTOR_SHOW_SELECTED, QStringLiteral("Show only selected factors")}});
@@ -29,5 +29,5 @@ bool CTransFacOptionsPropertyPage::DoDataExchange(bool save) {
 }
 
 void CTransFacOptionsPropertyPage::OnOK() {
-    SetSettingNumber("m_nTransFacDisplay", m_nDisplay);
+    SetSettingNumber(settings::kTransFacDisplay, m_nDisplay);
 }

@@ -6,7 +6,7 @@
 
 CTransFacPropertySheet::CTransFacPropertySheet(SiteList* sites, QWidget* parent)
     : fw::PropertySheet(QStringLiteral("Transcription Factors"), parent) {
-    const QString path = SettingText("m_strTransFacFile");
+    const QString path = SettingText(settings::kTransFacFile);
     try {
         m_db.Open(path);
         m_db.SetBusyTimeout(60000);

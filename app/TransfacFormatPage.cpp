@@ -8,9 +8,7 @@
 #include <QVBoxLayout>
 
 CTransfacFormatPropertyPage::CTransfacFormatPropertyPage() : COptionsPage("Display format") {
-    if (!AppState().m_pTransFacFormat)
-        AppState().m_pTransFacFormat = std::make_unique<TransFacFormat>(DefaultTransFacFormat());
-    const TransFacFormat& format = *AppState().m_pTransFacFormat;
+    const TransFacFormat& format = AppState().m_transFacFormat;
     m_bFormat = {format.allFormats, format.sequenceList, format.graphicMap, format.table};
 
     // Wired by meaning: the page shows graphic map before sequence list.
@@ -72,7 +70,7 @@ void CTransfacFormatPropertyPage::OnFormat(int index) {
 }
 
 void CTransfacFormatPropertyPage::OnOK() {
-    TransFacFormat& format = *AppState().m_pTransFacFormat;
+    TransFacFormat& format = AppState().m_transFacFormat;
     format.allFormats = m_bFormat[0] ? 1 : 0;
     format.sequenceList = m_bFormat[1] ? 1 : 0;
     format.graphicMap = m_bFormat[2] ? 1 : 0;

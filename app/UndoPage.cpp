@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 CUndoPropertyPage::CUndoPropertyPage()
-    : COptionsPage("Undo"), m_strUndoLevels(FormatInt(SettingNumber("m_nUndoLevels"))) {
+    : COptionsPage("Undo"), m_strUndoLevels(FormatInt(SettingNumber(settings::kUndoLevels))) {
     m_list = MakeList(IDC_UNDO_LEVELS, {"1", "5", "10", "15", "25", "50", "100"});
     auto* layout = new QVBoxLayout(this);
     auto* group = new QGroupBox(QStringLiteral("Number of undo levels"));
@@ -27,5 +27,5 @@ bool CUndoPropertyPage::DoDataExchange(bool save) {
 }
 
 void CUndoPropertyPage::OnOK() {
-    SetSettingNumber("m_nUndoLevels", ReadDecimalInt(m_strUndoLevels));
+    SetSettingNumber(settings::kUndoLevels, ReadDecimalInt(m_strUndoLevels));
 }

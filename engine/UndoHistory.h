@@ -25,15 +25,11 @@ struct DocVar {
 // Records are shared: undo and redo move the same record between the stacks.
 using DocVarPtr = std::shared_ptr<const DocVar>;
 
-// The undo levels of a new editor window when the setting is absent.
-inline constexpr std::uint64_t kDefaultUndoLevels = 10;
-
 struct UndoHistory {
     std::vector<DocVarPtr> undo; // oldest first, newest last
     std::vector<DocVarPtr> redo; // oldest first, newest last; no depth limit
-    std::uint64_t limit = kDefaultUndoLevels;
+    std::uint64_t limit;         // the undo levels setting of the window that keeps the history
 
-    UndoHistory() = default;
     explicit UndoHistory(std::uint64_t depth) : limit(depth) {}
 
     // Appends a new record to the undo stack, first dropping the oldest one when the stack is full

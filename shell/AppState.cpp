@@ -1,6 +1,7 @@
 #include "AppState.h"
 
 #include "Paths.h"
+#include "SettingsTable.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -18,6 +19,8 @@ CAppState* g_state = nullptr;
 CAppState::CAppState() {
     assert(!g_state);
     g_state = this;
+    // The paths are made from the program's folder, known once it runs: the main frame installs or loads them.
+    InstallStartDefaults(*this);
 }
 
 CAppState::~CAppState() {
@@ -40,21 +43,21 @@ double CAppState::GetScreenScale() {
 }
 
 AlignOptions& CAppState::GetAlignOptions(bool reset) {
-    if (reset || !m_pAlignOptions)
-        m_pAlignOptions = std::make_unique<AlignOptions>();
-    return *m_pAlignOptions;
+    if (reset)
+        m_alignOptions = AlignOptions{};
+    return m_alignOptions;
 }
 
 EnzymeOptions& CAppState::GetEnzymeOptions(bool reset) {
-    if (reset || !m_pEnzymeOptions)
-        m_pEnzymeOptions = std::make_unique<EnzymeOptions>();
-    return *m_pEnzymeOptions;
+    if (reset)
+        m_enzymeOptions = EnzymeOptions{};
+    return m_enzymeOptions;
 }
 
 PrintFormat& CAppState::GetPrintFormat(bool reset) {
-    if (reset || !m_pPrintFormat)
-        m_pPrintFormat = std::make_unique<PrintFormat>();
-    return *m_pPrintFormat;
+    if (reset)
+        m_printFormat = PrintFormat{};
+    return m_printFormat;
 }
 
 QString GetProgramFolder() {

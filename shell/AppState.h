@@ -1,14 +1,13 @@
 // What the whole program shares for one run: every user setting under the members the application
 // object keeps it in, the stored records, the analysis windows' templates and title counters, the
 // screen scale and the status bar. The application object is one of these; the windows reach it through
-// AppState() and never through the application subsystem.
+// AppState() and never through the application subsystem. Every setting holds its first-run value from
+// construction on (the paths from the program's start), so no reader supplies a default of its own.
 #pragma once
 
 #include "SettingsRecords.h"
 
 #include <QString>
-
-#include <memory>
 
 namespace fw {
 class DocTemplate;
@@ -28,7 +27,7 @@ public:
     // Horizontal pixels per logical inch over 96, at least 1; computed once per run.
     double GetScreenScale();
 
-    // The records; with reset they are first replaced by new zero-filled ones.
+    // The records; with reset they are first zero-filled.
     AlignOptions& GetAlignOptions(bool reset = false);
     EnzymeOptions& GetEnzymeOptions(bool reset = false);
     PrintFormat& GetPrintFormat(bool reset = false);
@@ -55,12 +54,12 @@ public:
     int m_nTransFacCount = -1;
     int m_nTranslationCount = -1;
     double m_dScreenScale = 0;
-    std::unique_ptr<AlignOptions> m_pAlignOptions;
-    std::unique_ptr<EnzymeOptions> m_pEnzymeOptions;
-    std::unique_ptr<FontSettings> m_pEditorFont;
-    std::unique_ptr<FontSettings> m_pPrintFont;
-    std::unique_ptr<PrintFormat> m_pPrintFormat;
-    std::unique_ptr<TransFacFormat> m_pTransFacFormat;
+    AlignOptions m_alignOptions;
+    EnzymeOptions m_enzymeOptions;
+    FontSettings m_editorFont;
+    FontSettings m_printFont;
+    PrintFormat m_printFormat;
+    TransFacFormat m_transFacFormat;
     fw::DocTemplate* m_pAlignTemplate = nullptr;
     fw::DocTemplate* m_pPlotTemplate = nullptr;
     fw::DocTemplate* m_pResultTemplate = nullptr;

@@ -6,119 +6,12 @@
 
 #include <array>
 #include <climits>
-#include <memory>
 
 namespace {
 
 QLatin1String Latin1(std::string_view text) {
     return QLatin1String(text.data(), static_cast<qsizetype>(text.size()));
 }
-
-class TextRow final : public SettingRow {
-public:
-    TextRow(const char* section, const char* key, const char* name, QString CAppState::*member,
-            QString (*makeDefault)())
-        : SettingRow(section, key, SettingKind::Text, name), m_member(member), m_default(makeDefault) {}
-
-    QString DefaultText() const override { return m_default(); }
-    QString Text(const CAppState& state) const override { return state.*m_member; }
-    bool SetText(CAppState& state, const QString& text) const override {
-        state.*m_member = text;
-        return true;
-    }
-    void InstallDefault(CAppState& state) const override { state.*m_member = m_default(); }
-    void Load(const fw::Settings& settings, CAppState& state) const override {
-        state.*m_member = settings.GetProfileString(Section(), Key(), m_default());
-    }
-    void Save(fw::Settings& settings, const CAppState& state) const override {
-        settings.WriteProfileString(Section(), Key(), state.*m_member);
-    }
-
-private:
-    QString CAppState::*m_member;
-    QString (*m_default)();
-};
-
-template <class T> class NumberRow final : public SettingRow {
-public:
-    NumberRow(const char* section, const char* key, const char* name, T CAppState::*member, T def, long long lower,
-              long long upper)
-        : SettingRow(section, key, SettingKind::Number, name), m_member(member), m_default(def), m_lower(lower),
-          m_upper(upper) {}
-
-    QString DefaultText() const override { return QString::number(m_default); }
-    long long DefaultNumber() const override { return m_default; }
-    long long Lower() const override { return m_lower; }
-    long long Upper() const override { return m_upper; }
-    QString Text(const CAppState& state) const override { return QString::number(state.*m_member); }
-    bool SetText(CAppState& state, const QString& text) const override {
-        bool ok = false;
-        const long long v = text.trimmed().toLongLong(&ok);
-        return ok && SetNumber(state, v);
-    }
-    long long Number(const CAppState& state) const override { return state.*m_member; }
-    bool SetNumber(CAppState& state, long long v) const override {
-        if (v < m_lower || v > m_upper)
-            return false;
-        state.*m_member = static_cast<T>(v);
-        return true;
-    }
-    void InstallDefault(CAppState& state) const override { state.*m_member = m_default; }
-    void Load(const fw::Settings& settings, CAppState& state) const override {
-        const long long v = settings.GetProfileInt(Section(), Key(), m_default);
-        state.*m_member = v < m_lower ? static_cast<T>(m_lower) : v > m_upper ? m_default : static_cast<T>(v);
-    }
-    void Save(fw::Settings& settings, const CAppState& state) const override {
-        settings.WriteProfileInt(Section(), Key(), state.*m_member);
-    }
-
-private:
-    T CAppState::*m_member;
-    T m_default;
-    long long m_lower;
-    long long m_upper;
-};
-
-template <class Record> class RecordRow final : public SettingRow {
-public:
-    using Member = std::unique_ptr<Record> CAppState::*;
-    RecordRow(const char* section, const char* key, const char* name, Member member, Record (*makeDefault)())
-        : SettingRow(section, key, SettingKind::Record, name), m_member(member), m_default(makeDefault) {}
-
-    QByteArray DefaultBytes() const override { return m_default().Encode(); }
-    QString Text(const CAppState&) const override { return {}; }
-    bool SetText(CAppState&, const QString&) const override { return false; }
-    // A record not made yet is stored zero-filled, as a new one is.
-    QByteArray Bytes(const CAppState& state) const override {
-        const auto& record = state.*m_member;
-        return (record ? *record : Record{}).Encode();
-    }
-    bool SetBytes(CAppState& state, const QByteArray& bytes) const override {
-        Record record;
-        if (!record.Decode(bytes))
-            return false;
-        state.*m_member = std::make_unique<Record>(record);
-        return true;
-    }
-    void InstallDefault(CAppState& state) const override { state.*m_member = std::make_unique<Record>(m_default()); }
-    void Load(const fw::Settings& settings, CAppState& state) const override {
-        const Record def = m_default();
-        QByteArray bytes;
-        Record record;
-        if (settings.GetProfileBinary(Section(), Key(), bytes) && record.Decode(bytes))
-            KeepOfferedValues(record, def);
-        else
-            record = def;
-        state.*m_member = std::make_unique<Record>(record);
-    }
-    void Save(fw::Settings& settings, const CAppState& state) const override {
-        settings.WriteProfileBinary(Section(), Key(), Bytes(state));
-    }
-
-private:
-    Member m_member;
-    Record (*m_default)();
-};
 
 QString DefaultCodonFile() {
     return GetProgramFolder() + "Codon/default.txt";
@@ -129,6 +22,9 @@ QString DefaultEnzymeFile() {
 QString DefaultTransFacFile() {
     return GetProgramFolder() + "transfac.db";
 }
+QString DefaultFontFace() {
+    return QStringLiteral("Courier New");
+}
 QString DefaultHydrophilicResidues() {
     return QStringLiteral("GPSNDQEKR");
 }
@@ -137,47 +33,209 @@ QString DefaultHydrophilicResidues() {
 constexpr long long kMaxProfileWindow = 15;
 constexpr long long kMaxUndoLevels = 100;
 
-const TextRow kSequenceDir("Path", "SequenceDir", "m_strSequenceDir", &CAppState::m_strSequenceDir,
-                           DefaultSequenceFolder);
-const TextRow kCodon("Path", "Codon", "m_strCodonFile", &CAppState::m_strCodonFile, DefaultCodonFile);
-const TextRow kEnzyme("Path", "Enzyme", "m_strEnzymeFile", &CAppState::m_strEnzymeFile, DefaultEnzymeFile);
-const TextRow kTransFac("Path", "Transfac", "m_strTransFacFile", &CAppState::m_strTransFacFile, DefaultTransFacFile);
-const NumberRow<unsigned> kGroups("Options", "NumberOfGroups", "m_nGroupsPerLine", &CAppState::m_nGroupsPerLine, 8u, 1,
-                                  kMaxGroupsPerLine);
-const RecordRow<PrintFormat> kPrintFormat("Format", "Print", "m_pPrintFormat", &CAppState::m_pPrintFormat,
-                                          DefaultPrintFormat);
-const TextRow kPrintFace("Font", "PrintFace", "m_strPrintFace", &CAppState::m_strPrintFace, DefaultFontFace);
-const RecordRow<FontSettings> kPrintFont("Font", "Print", "m_pPrintFont", &CAppState::m_pPrintFont, DefaultPrintFont);
-const TextRow kEditorFace("Font", "EditorFace", "m_strEditorFace", &CAppState::m_strEditorFace, DefaultFontFace);
-const RecordRow<FontSettings> kEditorFont("Font", "Editor", "m_pEditorFont", &CAppState::m_pEditorFont,
-                                          DefaultEditorFont);
-const RecordRow<TransFacFormat> kTransFacFormat("Format", "TransFac", "m_pTransFacFormat",
-                                                &CAppState::m_pTransFacFormat, DefaultTransFacFormat);
-const NumberRow<int> kTransFacDisplay("Options", "TransFac", "m_nTransFacDisplay", &CAppState::m_nTransFacDisplay, 0,
-                                      INT_MIN, 2);
-const NumberRow<unsigned> kHydrophobicity("Options", "Hydrophobicity", "m_nHydrophobicityWindow",
-                                          &CAppState::m_nHydrophobicityWindow, 5u, 1, kMaxProfileWindow);
-const NumberRow<unsigned> kHydrophilicity("Options", "Hydrophilicity", "m_nHydrophilicityWindow",
-                                          &CAppState::m_nHydrophilicityWindow, 5u, 1, kMaxProfileWindow);
-const NumberRow<unsigned> kAntigenicity("Options", "Antigenicity", "m_nAntigenicityWindow",
-                                        &CAppState::m_nAntigenicityWindow, 5u, 1, kMaxProfileWindow);
-const TextRow kHydrophilicResidues("Options", "HydrophilicResidues", "m_strHydrophilicResidues",
-                                   &CAppState::m_strHydrophilicResidues, DefaultHydrophilicResidues);
-const RecordRow<AlignOptions> kAlign("Options", "Align", "m_pAlignOptions", &CAppState::m_pAlignOptions,
-                                     DefaultAlignOptions);
-const RecordRow<EnzymeOptions> kEnzymeOptions("Options", "Enzyme", "m_pEnzymeOptions", &CAppState::m_pEnzymeOptions,
-                                              DefaultEnzymeOptions);
-const NumberRow<unsigned> kUndoLevels("Options", "UndoLevels", "m_nUndoLevels", &CAppState::m_nUndoLevels, 10u, 0,
-                                      kMaxUndoLevels);
-const NumberRow<int> kConversionOutput("Window", "ConversionOutput", "m_nConversionOutput",
-                                       &CAppState::m_nConversionOutput, 1, INT_MIN, 1);
+} // namespace
 
-const std::array<const SettingRow*, 20> kTable = {
-    &kSequenceDir,         &kCodon,           &kEnzyme,         &kTransFac,       &kGroups,
-    &kPrintFormat,         &kPrintFace,       &kPrintFont,      &kEditorFace,     &kEditorFont,
-    &kTransFacFormat,      &kTransFacDisplay, &kHydrophobicity, &kHydrophilicity, &kAntigenicity,
-    &kHydrophilicResidues, &kAlign,           &kEnzymeOptions,  &kUndoLevels,     &kConversionOutput,
-};
+// ---- Rows ---------------------------------------------------------------------------------------------------
+
+const QString& TextSetting::Get(const CAppState& state) const {
+    return state.*m_field;
+}
+
+void TextSetting::Set(CAppState& state, const QString& text) const {
+    state.*m_field = text;
+}
+
+QString TextSetting::GetOrDefault(const CAppState& state) const {
+    const QString& value = Get(state);
+    return value.isEmpty() ? m_default() : value;
+}
+
+QString TextSetting::DefaultText() const {
+    return m_default();
+}
+
+QString TextSetting::Text(const CAppState& state) const {
+    return Get(state);
+}
+
+bool TextSetting::SetText(CAppState& state, const QString& text) const {
+    Set(state, text);
+    return true;
+}
+
+void TextSetting::InstallDefault(CAppState& state) const {
+    state.*m_field = m_default();
+}
+
+void TextSetting::Load(const fw::Settings& settings, CAppState& state) const {
+    state.*m_field = settings.GetProfileString(Section(), Key(), m_default());
+}
+
+void TextSetting::Save(fw::Settings& settings, const CAppState& state) const {
+    settings.WriteProfileString(Section(), Key(), state.*m_field);
+}
+
+QString NumberSetting::DefaultText() const {
+    return QString::number(m_default);
+}
+
+QString NumberSetting::Text(const CAppState& state) const {
+    return QString::number(Number(state));
+}
+
+bool NumberSetting::SetText(CAppState& state, const QString& text) const {
+    bool ok = false;
+    const long long v = text.trimmed().toLongLong(&ok);
+    return ok && SetNumber(state, v);
+}
+
+long long NumberSetting::Number(const CAppState& state) const {
+    return m_unsigned ? static_cast<long long>(state.*m_unsigned) : static_cast<long long>(state.*m_signed);
+}
+
+bool NumberSetting::SetNumber(CAppState& state, long long v) const {
+    if (v < m_lower || v > m_upper)
+        return false;
+    Store(state, v);
+    return true;
+}
+
+void NumberSetting::InstallDefault(CAppState& state) const {
+    Store(state, m_default);
+}
+
+void NumberSetting::Load(const fw::Settings& settings, CAppState& state) const {
+    const long long v = settings.GetProfileInt(Section(), Key(), m_default);
+    Store(state, v < m_lower ? m_lower : v > m_upper ? m_default : v);
+}
+
+void NumberSetting::Save(fw::Settings& settings, const CAppState& state) const {
+    if (m_unsigned)
+        settings.WriteProfileInt(Section(), Key(), state.*m_unsigned);
+    else
+        settings.WriteProfileInt(Section(), Key(), state.*m_signed);
+}
+
+void NumberSetting::Store(CAppState& state, long long v) const {
+    if (m_unsigned)
+        state.*m_unsigned = static_cast<unsigned>(v);
+    else
+        state.*m_signed = static_cast<int>(v);
+}
+
+template <class Record> QByteArray RecordSetting<Record>::DefaultBytes() const {
+    return m_default().Encode();
+}
+
+template <class Record> QByteArray RecordSetting<Record>::Bytes(const CAppState& state) const {
+    return (state.*m_field).Encode();
+}
+
+template <class Record> bool RecordSetting<Record>::SetBytes(CAppState& state, const QByteArray& bytes) const {
+    Record record;
+    if (!record.Decode(bytes))
+        return false;
+    state.*m_field = record;
+    return true;
+}
+
+template <class Record> void RecordSetting<Record>::InstallDefault(CAppState& state) const {
+    state.*m_field = m_default();
+}
+
+template <class Record> void RecordSetting<Record>::Load(const fw::Settings& settings, CAppState& state) const {
+    const Record def = m_default();
+    QByteArray bytes;
+    Record record;
+    if (settings.GetProfileBinary(Section(), Key(), bytes) && record.Decode(bytes))
+        KeepOfferedValues(record, def);
+    else
+        record = def;
+    state.*m_field = record;
+}
+
+template <class Record> void RecordSetting<Record>::Save(fw::Settings& settings, const CAppState& state) const {
+    settings.WriteProfileBinary(Section(), Key(), Bytes(state));
+}
+
+template class RecordSetting<AlignOptions>;
+template class RecordSetting<EnzymeOptions>;
+template class RecordSetting<FontSettings>;
+template class RecordSetting<PrintFormat>;
+template class RecordSetting<TransFacFormat>;
+
+// ---- The table ----------------------------------------------------------------------------------------------
+
+// Constant-initialised, so the application object, made before main, can install their defaults.
+namespace settings {
+constinit const TextSetting kSequenceDir("Path", "SequenceDir", "m_strSequenceDir", &CAppState::m_strSequenceDir,
+                                         DefaultSequenceFolder, false);
+constinit const TextSetting kCodonFile("Path", "Codon", "m_strCodonFile", &CAppState::m_strCodonFile, DefaultCodonFile,
+                                       false);
+constinit const TextSetting kEnzymeFile("Path", "Enzyme", "m_strEnzymeFile", &CAppState::m_strEnzymeFile,
+                                        DefaultEnzymeFile, false);
+constinit const TextSetting kTransFacFile("Path", "Transfac", "m_strTransFacFile", &CAppState::m_strTransFacFile,
+                                          DefaultTransFacFile, false);
+constinit const NumberSetting kGroupsPerLine("Options", "NumberOfGroups", "m_nGroupsPerLine",
+                                             &CAppState::m_nGroupsPerLine, 8, 1, kMaxGroupsPerLine);
+constinit const RecordSetting<PrintFormat> kPrintFormat("Format", "Print", "m_printFormat", &CAppState::m_printFormat,
+                                                        DefaultPrintFormat);
+constinit const TextSetting kPrintFace("Font", "PrintFace", "m_strPrintFace", &CAppState::m_strPrintFace,
+                                       DefaultFontFace, true);
+constinit const RecordSetting<FontSettings> kPrintFont("Font", "Print", "m_printFont", &CAppState::m_printFont,
+                                                       DefaultPrintFont);
+constinit const TextSetting kEditorFace("Font", "EditorFace", "m_strEditorFace", &CAppState::m_strEditorFace,
+                                        DefaultFontFace, true);
+constinit const RecordSetting<FontSettings> kEditorFont("Font", "Editor", "m_editorFont", &CAppState::m_editorFont,
+                                                        DefaultEditorFont);
+constinit const RecordSetting<TransFacFormat> kTransFacFormat("Format", "TransFac", "m_transFacFormat",
+                                                              &CAppState::m_transFacFormat, DefaultTransFacFormat);
+constinit const NumberSetting kTransFacDisplay("Options", "TransFac", "m_nTransFacDisplay",
+                                               &CAppState::m_nTransFacDisplay, 0, INT_MIN, 2);
+constinit const NumberSetting kHydrophobicityWindow("Options", "Hydrophobicity", "m_nHydrophobicityWindow",
+                                                    &CAppState::m_nHydrophobicityWindow, 5, 1, kMaxProfileWindow);
+constinit const NumberSetting kHydrophilicityWindow("Options", "Hydrophilicity", "m_nHydrophilicityWindow",
+                                                    &CAppState::m_nHydrophilicityWindow, 5, 1, kMaxProfileWindow);
+constinit const NumberSetting kAntigenicityWindow("Options", "Antigenicity", "m_nAntigenicityWindow",
+                                                  &CAppState::m_nAntigenicityWindow, 5, 1, kMaxProfileWindow);
+constinit const TextSetting kHydrophilicResidues("Options", "HydrophilicResidues", "m_strHydrophilicResidues",
+                                                 &CAppState::m_strHydrophilicResidues, DefaultHydrophilicResidues,
+                                                 true);
+constinit const RecordSetting<AlignOptions> kAlignOptions("Options", "Align", "m_alignOptions",
+                                                          &CAppState::m_alignOptions, DefaultAlignOptions);
+constinit const RecordSetting<EnzymeOptions> kEnzymeOptions("Options", "Enzyme", "m_enzymeOptions",
+                                                            &CAppState::m_enzymeOptions, DefaultEnzymeOptions);
+constinit const NumberSetting kUndoLevels("Options", "UndoLevels", "m_nUndoLevels", &CAppState::m_nUndoLevels, 10, 0,
+                                          kMaxUndoLevels);
+constinit const NumberSetting kConversionOutput("Window", "ConversionOutput", "m_nConversionOutput",
+                                                &CAppState::m_nConversionOutput, 1, INT_MIN, 1);
+} // namespace settings
+
+namespace {
+
+using namespace settings;
+constexpr auto kTable = std::to_array<const SettingRow*>({
+    &kSequenceDir,
+    &kCodonFile,
+    &kEnzymeFile,
+    &kTransFacFile,
+    &kGroupsPerLine,
+    &kPrintFormat,
+    &kPrintFace,
+    &kPrintFont,
+    &kEditorFace,
+    &kEditorFont,
+    &kTransFacFormat,
+    &kTransFacDisplay,
+    &kHydrophobicityWindow,
+    &kHydrophilicityWindow,
+    &kAntigenicityWindow,
+    &kHydrophilicResidues,
+    &kAlignOptions,
+    &kEnzymeOptions,
+    &kUndoLevels,
+    &kConversionOutput,
+});
 
 } // namespace
 
@@ -202,12 +260,19 @@ const SettingRow* FindSettingByMember(std::string_view member) {
 }
 
 bool IsFirstRun(const fw::Settings& settings) {
-    return settings.GetProfileString(kCodon.Section(), kCodon.Key()).isEmpty();
+    return settings.GetProfileString(kCodonFile.Section(), kCodonFile.Key()).isEmpty();
 }
 
 void InstallDefaultSettings(CAppState& state) {
     for (const SettingRow* row : kTable)
         row->InstallDefault(state);
+}
+
+void InstallStartDefaults(CAppState& state) {
+    for (const SettingRow* row : kTable) {
+        if (row->DefaultKnownAtStart())
+            row->InstallDefault(state);
+    }
 }
 
 void LoadSettings(const fw::Settings& settings, CAppState& state) {
@@ -218,10 +283,6 @@ void LoadSettings(const fw::Settings& settings, CAppState& state) {
 void SaveSettings(fw::Settings& settings, const CAppState& state) {
     for (const SettingRow* row : kTable)
         row->Save(settings, state);
-}
-
-QString DefaultFontFace() {
-    return QStringLiteral("Courier New");
 }
 
 QString DefaultSequenceFolder() {

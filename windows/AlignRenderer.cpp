@@ -37,7 +37,7 @@ void AlignRenderer::BuildLayout(const QPaintDevice* device) {
     if (!device)
         device = ScreenMetricsDevice();
     CAppState& state = AppState();
-    const FontSettings editor = state.m_pEditorFont ? *state.m_pEditorFont : DefaultEditorFont();
+    const FontSettings& editor = state.m_editorFont;
     const int height = static_cast<int>(state.GetScreenScale() * editor.height);
     m_font = FontInLayoutPixels(fw::CreateFixedFont(state.m_strPrintFace, height, editor.weight),
                                 device->logicalDpiY());
@@ -130,7 +130,7 @@ std::string AlignRenderer::GetAlignmentRtf() {
     if (!layout)
         return {};
     CAppState& state = AppState();
-    const FontSettings print = state.m_pPrintFont ? *state.m_pPrintFont : DefaultPrintFont();
+    const FontSettings& print = state.m_printFont;
     // The stored face, not the local substitute, so each reader maps it to its own fixed-pitch font.
     const QString face = state.m_strPrintFace.isEmpty()
                              ? QFontInfo(fw::CreateFixedFont(state.m_strPrintFace, print.height, print.weight)).family()

@@ -9,6 +9,7 @@
 #include "PageFrame.h"
 #include "ResultDoc.h"
 #include "ResultTables.h"
+#include "SettingsTable.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -23,13 +24,11 @@ namespace {
 constexpr double kReferenceDpi = 96.0; // the metafile's device pixels
 
 FontSettings PrintFontSettings() {
-    const CAppState& state = AppState();
-    return state.m_pPrintFont ? *state.m_pPrintFont : DefaultPrintFont();
+    return AppState().m_printFont;
 }
 
 QString PrintFace() {
-    const QString face = AppState().m_strPrintFace;
-    return face.isEmpty() ? QStringLiteral("Courier New") : face;
+    return settings::kPrintFace.GetOrDefault(AppState());
 }
 
 QString Latin1(std::string_view s) {

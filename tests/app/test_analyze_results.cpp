@@ -19,7 +19,7 @@ protected:
         OptionsTest::SetUp();
         theApp.m_strEnzymeFile = QStringLiteral(TARVELLE_DATA_DIR "/Enzymes/default.txt");
         theApp.m_strTransFacFile = QStringLiteral(TARVELLE_DATA_DIR "/transfac.db");
-        *theApp.m_pTransFacFormat = TransFacFormat{1, 0, 0, 0};
+        theApp.m_transFacFormat = TransFacFormat{1, 0, 0, 0};
         theApp.GetEnzymeOptions().allEnzymes = 1;
         theApp.GetEnzymeOptions().selectedOnly = 0;
     }
@@ -126,7 +126,7 @@ TEST_F(AnalyzeResults, RestrictionMappingOfPbad30OpensTwoWindowsOfOneScan) {
 
 // ATTCAAAAGA read as a circle holds GAATTC across its end (at 9); a selection of those letters does not.
 TEST_F(AnalyzeResults, ASelectionIsScannedAsLinear) {
-    *theApp.m_pTransFacFormat = TransFacFormat{0, 0, 0, 1};
+    theApp.m_transFacFormat = TransFacFormat{0, 0, 0, 1};
     Load("CCATTCAAAAGACC", 'D', 'C');
     Select(2, 12);
     fw::ChildFrame* editor = Main().MDIGetActive();

@@ -201,6 +201,22 @@ TEST_F(Editing, UndoKeepsTheConfiguredDepthAndANewEditEmptiesRedo) {
     EXPECT_EQ(View()->m_pUndo->undo.size(), 5u);
 }
 
+// The Undo page stores 0 when no item is chosen, and the loader keeps a stored 0: a window made then keeps
+// the depth as stored, where a limit of 0 holds one step, not the first-run depth of 10.
+TEST_F(Editing, ANewWindowTakesAStoredUndoDepthOfZeroAsIs) {
+    theApp.m_nUndoLevels = 0;
+    ASSERT_TRUE(Router().Execute(fw::ID_FILE_NEW));
+    Load("ACGTACGTAC");
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(View(), Qt::Key_Delete);
+    EXPECT_EQ(Text(), "TACGTAC");
+    EXPECT_EQ(View()->m_pUndo->limit, 0u);
+    ASSERT_EQ(View()->m_pUndo->undo.size(), 1u);
+    EXPECT_TRUE(Router().Execute(fw::ID_EDIT_UNDO));
+    EXPECT_EQ(Text(), "GTACGTAC");
+    EXPECT_FALSE(Enabled(fw::ID_EDIT_UNDO));
+}
+
 // Cut residues 93 to 98, undo, paste them before residue 1, redo: nothing the user did not choose is deleted.
 TEST_F(Editing, RedoAfterANewEditNeverActsOnOtherLetters) {
     std::string text;

@@ -422,11 +422,11 @@ TEST_F(EditorView, CtrlWheelChangesTheFontBetweenTwelveAndTwenty) {
     };
     for (int i = 0; i < 12; ++i)
         turn(120);
-    EXPECT_EQ(theApp.m_pEditorFont->height, 20);
+    EXPECT_EQ(theApp.m_editorFont.height, 20);
     EXPECT_GT(view->GetLayout().CharHeight(), before);
     for (int i = 0; i < 12; ++i)
         turn(-120);
-    EXPECT_EQ(theApp.m_pEditorFont->height, 12);
+    EXPECT_EQ(theApp.m_editorFont.height, 12);
     EXPECT_LT(view->GetLayout().CharHeight(), before);
     // Without Ctrl the wheel scrolls the long text and leaves the font alone.
     SetSequence(RandomDna(100000, 10));
@@ -435,7 +435,7 @@ TEST_F(EditorView, CtrlWheelChangesTheFontBetweenTwelveAndTwenty) {
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(view->viewport(), &wheel);
     EXPECT_GT(view->FirstVisibleLine(), 0u);
-    EXPECT_EQ(theApp.m_pEditorFont->height, 12);
+    EXPECT_EQ(theApp.m_editorFont.height, 12);
 }
 
 TEST_F(EditorView, RightKeyMovesTheCaretAndThePositionPaneFollows) {

@@ -61,8 +61,8 @@ TEST_F(EditorOptions, DefaultsComeBackUnchangedButForTheFontHeights) {
         EXPECT_EQ(ListText(sheet, IDC_UNDO_LEVELS), "10");
         VisitAllAndOK(sheet);
     });
-    EXPECT_EQ(theApp.m_pEditorFont->height, 15);
-    EXPECT_EQ(theApp.m_pEditorFont->weight, 400);
+    EXPECT_EQ(theApp.m_editorFont.height, 15);
+    EXPECT_EQ(theApp.m_editorFont.weight, 400);
     EXPECT_EQ(theApp.m_strEditorFace, "Courier New");
     EXPECT_EQ(theApp.m_nGroupsPerLine, groups);
     EXPECT_EQ(theApp.m_nUndoLevels, undo);
@@ -83,8 +83,8 @@ TEST_F(EditorOptions, DefaultsComeBackUnchangedButForTheFontHeights) {
         VisitAllAndOK(sheet);
     });
     EXPECT_EQ(theApp.GetPrintFormat().Encode(), format.Encode());
-    EXPECT_EQ(theApp.m_pPrintFont->height, 16);
-    EXPECT_EQ(theApp.m_pPrintFont->weight, 400);
+    EXPECT_EQ(theApp.m_printFont.height, 16);
+    EXPECT_EQ(theApp.m_printFont.weight, 400);
 }
 
 TEST_F(EditorOptions, FontStyleAndSizeStoreWeightAndHeightOnly) {
@@ -97,8 +97,8 @@ TEST_F(EditorOptions, FontStyleAndSizeStoreWeightAndHeightOnly) {
         EditList(sheet, IDC_FONT_FACE)->SetText("A Face Name Longer Than Sixteen");
         sheet.PressOK();
     });
-    EXPECT_EQ(theApp.m_pPrintFont->weight, 700);
-    EXPECT_EQ(theApp.m_pPrintFont->height, 32);
+    EXPECT_EQ(theApp.m_printFont.weight, 700);
+    EXPECT_EQ(theApp.m_printFont.height, 32);
     EXPECT_EQ(theApp.m_strPrintFace, "A Face Name Longer Than Sixteen");
     // A size beyond any stored height is limited to what the settings loader accepts.
     Editor([](fw::PropertySheet& sheet) {
@@ -106,7 +106,7 @@ TEST_F(EditorOptions, FontStyleAndSizeStoreWeightAndHeightOnly) {
         QTest::keyClicks(EditList(sheet, IDC_FONT_SIZE)->Edit(), "100000");
         sheet.PressOK();
     });
-    EXPECT_EQ(theApp.m_pEditorFont->height, FontSettings::kMaxHeight);
+    EXPECT_EQ(theApp.m_editorFont.height, FontSettings::kMaxHeight);
 }
 
 TEST_F(EditorOptions, FaceListsHoldFixedPitchFamiliesForTheEditorAndEachFamilyOnce) {

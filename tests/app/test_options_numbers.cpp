@@ -8,6 +8,22 @@ using namespace optionstest;
 
 namespace {
 
+// A page binds a control to a row the compiler knows: neither a member's name nor a row of another kind
+// binds, so a misspelt or mistaken binding does not build (a name checked only at run time reached a null
+// row in release builds).
+template <class Row>
+concept BindsNumber = requires(const Row& row) {
+    SettingNumber(row);
+};
+template <class Row>
+concept BindsText = requires(const Row& row) {
+    SettingText(row);
+};
+static_assert(BindsNumber<decltype(settings::kGroupsPerLine)> && BindsText<decltype(settings::kEditorFace)>);
+static_assert(!BindsNumber<const char*> && !BindsText<const char*>);
+static_assert(!BindsNumber<decltype(settings::kCodonFile)> && !BindsText<decltype(settings::kUndoLevels)>);
+static_assert(!BindsNumber<decltype(settings::kEditorFont)> && !BindsText<decltype(settings::kAlignOptions)>);
+
 struct NumberCase {
     const char* name;
     const char* text;

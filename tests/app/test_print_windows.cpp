@@ -288,7 +288,7 @@ struct PrintFontCase {
 class ResultPrintFont : public ResultPrint, public testing::WithParamInterface<PrintFontCase> {};
 
 TEST_P(ResultPrintFont, TextMapPagesHoldWholeLinesAndTheTablesFollow) {
-    theApp.m_pPrintFont = std::make_unique<FontSettings>(FontSettings{400, GetParam().height});
+    theApp.m_printFont = FontSettings{400, GetParam().height};
     const Scan scan = ScanFile("pBAD30.gb");
     CResultView* view = Open(scan, kShowSequenceList | kShowTables, 0x5000, 'C', "Restriction Map - pBAD30");
     ASSERT_NE(view, nullptr);
@@ -349,7 +349,7 @@ TEST_F(AlignWindow, PrintedAlignmentAtTheFontsDefaultSizeStaysInProportion) {
     PrintInLiberationMono();
     if (HasFatalFailure())
         return;
-    theApp.m_pEditorFont = std::make_unique<FontSettings>(FontSettings{400, 0});
+    theApp.m_editorFont = FontSettings{400, 0};
     const std::vector<FastaRecord> globins = ReadFasta(Globins());
     ASSERT_GE(globins.size(), 3u);
     for (int i = 0; i < 3; ++i)

@@ -51,7 +51,7 @@ protected:
         OptionsTest::SetUp();
         theApp.m_strEnzymeFile = QStringLiteral(TARVELLE_DATA_DIR "/Enzymes/default.txt");
         theApp.m_strTransFacFile = QStringLiteral(TARVELLE_DATA_DIR "/transfac.db");
-        *theApp.m_pTransFacFormat = TransFacFormat{1, 0, 0, 0};
+        theApp.m_transFacFormat = TransFacFormat{1, 0, 0, 0};
         theApp.GetEnzymeOptions().allEnzymes = 1;
         theApp.GetEnzymeOptions().selectedOnly = 0;
         // Each case is the first window of its kind in a run of the program.

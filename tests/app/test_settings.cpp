@@ -183,7 +183,7 @@ TEST_F(SettingsRun, EveryRowOfTheTableReadsBackWhatWasWrittenByteForByte) {
     // What the program reads through the rows is what its users see under the members' names.
     EXPECT_EQ(theApp.m_strEnzymeFile, QString::fromUtf8("/data/enzymes \xc3\xa9/enz.txt"));
     EXPECT_EQ(theApp.GetPrintFormat(), (PrintFormat{1, 0, 1, 0, 0, 0, 1, 25, 5}));
-    EXPECT_EQ(*theApp.m_pEditorFont, (FontSettings{700, 20}));
+    EXPECT_EQ(theApp.m_editorFont, (FontSettings{700, 20}));
     EXPECT_FLOAT_EQ(theApp.GetAlignOptions().gapExtension, 0.25f);
     EXPECT_EQ(theApp.GetAlignOptions().conservedBackground, Rgb(1, 2, 3));
     EXPECT_EQ(GetEnzymeFilterMask(), 0x2000 | 0x10000 | 0xECE);
@@ -220,7 +220,7 @@ TEST(SettingsTableRows, EachKeyAndMemberOnceAndBindable) {
     EXPECT_EQ(theApp.m_nUndoLevels, 25u);
     theApp.m_nUndoLevels = saved;
     EXPECT_EQ(FindSetting("Font", "PrintFace")->DefaultText(), "Courier New");
-    EXPECT_EQ(FindSettingByMember("m_pEditorFont")->DefaultBytes(), DefaultEditorFontBytes());
+    EXPECT_EQ(settings::kEditorFont.DefaultBytes(), DefaultEditorFontBytes());
 }
 
 TEST_F(SettingsRun, StoredSequenceFolderIsKeptAsItIs) {
@@ -302,11 +302,11 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptRow{"TransFacDisplayThree", "Options/TransFac", 3, [] { return theApp.m_nTransFacDisplay == 0; }},
         // Weight 400, height 1000 pixels.
         CorruptRow{"EditorFont1000Pixels", "Font/Editor", Bytes({0x90, 0x01, 0, 0, 0xE8, 0x03, 0, 0}),
-                   [] { return *theApp.m_pEditorFont == DefaultEditorFont(); }},
+                   [] { return theApp.m_editorFont == DefaultEditorFont(); }},
         // Bold, height -64 (48 points at 96 dots per inch): kept.
         CorruptRow{"PrintFont48Points", "Font/Print", Bytes({0xBC, 0x02, 0, 0, 0xC0, 0xFF, 0xFF, 0xFF}),
                    [] {
-                       return *theApp.m_pPrintFont == FontSettings{700, -64};
+                       return theApp.m_printFont == FontSettings{700, -64};
                    }},
         // Blocks of 10 with a gap of 65535: the gap's default, the rest kept.
         CorruptRow{"PrintBlockGapAllOnes", "Format/Print",
@@ -344,12 +344,12 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptRow{"EnzymeLong", "Options/Enzyme", QByteArray(25, '\0'),
                    [] { return GetEnzymeFilterMask() == 0x5ECE; }},
         CorruptRow{"EditorFontShort", "Font/Editor", QByteArray(4, '\x10'),
-                   [] { return *theApp.m_pEditorFont == DefaultEditorFont(); }},
+                   [] { return theApp.m_editorFont == DefaultEditorFont(); }},
         // Weight 400, height INT_MIN: negating it for a pixel size would overflow.
         CorruptRow{"EditorFontHeightMin", "Font/Editor", Bytes({0x90, 0x01, 0, 0, 0, 0, 0, 0x80}),
-                   [] { return *theApp.m_pEditorFont == DefaultEditorFont(); }},
+                   [] { return theApp.m_editorFont == DefaultEditorFont(); }},
         CorruptRow{"PrintFontHeightHuge", "Font/Print", Bytes({0x90, 0x01, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F}),
-                   [] { return *theApp.m_pPrintFont == DefaultPrintFont(); }},
+                   [] { return theApp.m_printFont == DefaultPrintFont(); }},
         CorruptRow{"AlignGapExtensionNaN", "Options/Align",
                    [] {
                        QByteArray b = DefaultAlignOptions().Encode();
@@ -361,9 +361,9 @@ INSTANTIATE_TEST_SUITE_P(
                    }(),
                    [] { return theApp.GetAlignOptions() == DefaultAlignOptions(); }},
         CorruptRow{"PrintFontLong", "Font/Print", QByteArray(9, '\x10'),
-                   [] { return *theApp.m_pPrintFont == DefaultPrintFont(); }},
+                   [] { return theApp.m_printFont == DefaultPrintFont(); }},
         CorruptRow{"TransFacShort", "Format/TransFac", QByteArray(3, '\0'),
-                   [] { return *theApp.m_pTransFacFormat == DefaultTransFacFormat(); }},
+                   [] { return theApp.m_transFacFormat == DefaultTransFacFormat(); }},
         CorruptRow{"PrintBlockSizeZero", "Format/Print", Bytes({0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0,
                                                                 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0}),
                    [] { return theApp.GetPrintFormat().blockSize == 10 && theApp.GetPrintFormat().blockGap == 3; }}),

@@ -468,7 +468,7 @@ std::string Boxes(fw::PropertySheet& sheet, bool enabled) {
 }
 
 TEST_F(SiteSheets, DisplayFormatRulesAndBytes) {
-    *theApp.m_pTransFacFormat = TransFacFormat{0, 0, 0, 0};
+    theApp.m_transFacFormat = TransFacFormat{0, 0, 0, 0};
     theApp.m_nTransFacDisplay = 0;
     RunEnzymes([](fw::PropertySheet& sheet) {
         sheet.SetActivePage(1);
@@ -483,14 +483,14 @@ TEST_F(SiteSheets, DisplayFormatRulesAndBytes) {
         EXPECT_EQ(Boxes(sheet, true), "EEdE"); // the last format cannot be unchecked
         sheet.PressOK();
     });
-    EXPECT_EQ(theApp.m_pTransFacFormat->Encode(), QByteArray::fromHex("00000100"));
+    EXPECT_EQ(theApp.m_transFacFormat.Encode(), QByteArray::fromHex("00000100"));
     // Cancel writes nothing; the factor sheet's Options store their index.
     RunEnzymes([](fw::PropertySheet& sheet) {
         sheet.SetActivePage(1);
         Click(sheet, IDC_FORMAT_ALL);
         sheet.PressCancel();
     });
-    EXPECT_EQ(theApp.m_pTransFacFormat->Encode(), QByteArray::fromHex("00000100"));
+    EXPECT_EQ(theApp.m_transFacFormat.Encode(), QByteArray::fromHex("00000100"));
     SiteList sites;
     CTransFacPropertySheet sheet(&sites);
     fw::PropertySheet::SetResponder([](fw::PropertySheet& open) {
@@ -501,7 +501,7 @@ TEST_F(SiteSheets, DisplayFormatRulesAndBytes) {
     sheet.DoModal();
     fw::PropertySheet::SetResponder({});
     EXPECT_EQ(theApp.m_nTransFacDisplay, 2);
-    EXPECT_EQ(theApp.m_pTransFacFormat->Encode(), QByteArray::fromHex("00000100")); // page never shown
+    EXPECT_EQ(theApp.m_transFacFormat.Encode(), QByteArray::fromHex("00000100")); // page never shown
 }
 
 // ---- The commands --------------------------------------------------------------------------------------------

@@ -65,7 +65,7 @@ TEST(UndoHistoryCommands, RedoAfterANewEditDeletesNothing) {
     for (int i = 0; i < 120; ++i)
         original += "ACGT"[i % 4];
     std::string text = original;
-    UndoHistory h;
+    UndoHistory h(10);
     const std::string cut = text.substr(92, 6);
     text.erase(92, 6);
     h.Record(kDocVarDeleted, cut, 92, 92, 6);
@@ -114,7 +114,7 @@ TEST(UndoHistoryCommands, UndoThenRedoRestoresTextAndStacksWithTheSameRecord) {
 }
 
 TEST(UndoHistoryCommands, EmptyStacksDoNothingAndClearEmptiesBoth) {
-    UndoHistory h;
+    UndoHistory h(10);
     std::string text = "ACGT";
     EXPECT_EQ(h.Undo(text), nullptr);
     EXPECT_EQ(h.Redo(text), nullptr);
