@@ -42,6 +42,9 @@ public:
 
     // The user's alignment options (read now) into the engine.
     void ApplyAlignOptions();
+    // The chosen sequences of one type, their names and the run's shared progress into the engine.
+    void SetInput(std::vector<std::string> texts, std::vector<QString> names, char type,
+                  std::shared_ptr<AlignProgress> progress);
     // Starts the worker on the filled engine (input, type and progress set); the thresholds are read now.
     // The engine moves into the run until its result is taken over.
     void StartWorker();

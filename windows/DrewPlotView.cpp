@@ -84,7 +84,7 @@ bool CDrewPlotView::LayOut(int clientWidth) {
     if (!doc || doc->IsWorkerRunning() || doc->PointCount() <= 0)
         return false;
     const int width = std::max(clientWidth, kPlotMinClientWidth) - 20;
-    m_layout = LayOutPlot(width, doc->m_values.data(), doc->PointCount(), doc->m_nFirstX);
+    m_layout = LayOutPlot(width, doc->GetValues().data(), doc->PointCount(), doc->GetFirstX());
     m_nTextHeight = std::max(1, QFontMetrics(m_labelFont, viewport()).height());
     m_bLaidOut = true;
     m_pCache.reset();
@@ -112,10 +112,10 @@ void CDrewPlotView::UpdateScrollBars() {
 PlotStyle CDrewPlotView::Style(const PlotLayout&) const {
     PlotStyle style;
     const CDrewPlotDoc* doc = GetDocument();
-    style.values = doc ? doc->m_values.data() : nullptr;
+    style.values = doc ? doc->GetValues().data() : nullptr;
     style.labelFont = &m_labelFont;
-    style.xTitle = doc ? &doc->m_strXTitle : nullptr;
-    style.yTitle = doc ? &doc->m_strYTitle : nullptr;
+    style.xTitle = doc ? &doc->GetXTitle() : nullptr;
+    style.yTitle = doc ? &doc->GetYTitle() : nullptr;
     style.textColor = m_curvePen.color().rgb() & 0xFFFFFF;
     return style;
 }
@@ -220,8 +220,8 @@ void CDrewPlotView::OnBeginPrinting(fw::DC& dc, fw::PrintInfo& info) {
     const int pageHeight = info.m_rectDraw.height() * 100 / std::max(1, info.m_nDpiY);
     CDrewPlotDoc* doc = GetDocument();
     const bool values = doc && !doc->IsWorkerRunning() && doc->PointCount() > 0;
-    m_printLayout =
-        values ? LayOutPlot(pageWidth - 20, doc->m_values.data(), doc->PointCount(), doc->m_nFirstX) : PlotLayout{};
+    m_printLayout = values ? LayOutPlot(pageWidth - 20, doc->GetValues().data(), doc->PointCount(), doc->GetFirstX())
+                           : PlotLayout{};
     const int rowsPerPage = m_printLayout.rowHeight > 0 ? std::max(1, pageHeight / m_printLayout.rowHeight) : 1;
     m_pageBreaks = PlotPageBreaks(m_printLayout.rows, rowsPerPage);
     m_nPrintPages = std::max(1, static_cast<int>(m_pageBreaks.size()) - 1);

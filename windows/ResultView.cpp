@@ -84,12 +84,12 @@ void CResultView::OnUpdate(fw::View*, long) {
 
 bool CResultView::ShowsMap() const {
     const CResultDoc* doc = GetDocument();
-    return doc && (doc->m_wDisplayFlags & kShowGraphicMap);
+    return doc && (doc->GetDisplayFlags() & kShowGraphicMap);
 }
 
 bool CResultView::ShowsText() const {
     const CResultDoc* doc = GetDocument();
-    return doc && (doc->m_wDisplayFlags & kShowText);
+    return doc && (doc->GetDisplayFlags() & kShowText);
 }
 
 void CResultView::CreatePrintFont() {
@@ -125,9 +125,9 @@ bool CResultView::LayOut() {
     if (m_bNoLayout)
         return false;
     CResultDoc* doc = GetDocument();
-    if (!doc || !doc->m_bFilled)
+    if (!doc || !doc->IsFilled())
         return false;
-    if (doc->m_pHitSet && doc->m_pHitSet->hits.empty()) {
+    if (doc->GetHitSet() && doc->GetHitSet()->hits.empty()) {
         m_bNoLayout = true;
         return false;
     }
@@ -151,11 +151,11 @@ bool CResultView::LayOut() {
         height = static_cast<int>(
             std::min<long long>(INT_MAX / 2, static_cast<long long>(m_rows.size()) * m_nLineHeight + 2 * t));
     };
-    const std::uint16_t flags = doc->m_wDisplayFlags;
+    const std::uint16_t flags = doc->GetDisplayFlags();
     if (flags & kShowTranslation) {
         if (TextMapModel* model =
                 doc->BuildMapModels(m_nCharWidth, m_nLineHeight, m_nCharsPerLine, m_nLinesPerPage, m_pageBreaks))
-            model->BuildTranslationMap(m_rows, doc->m_nFrames);
+            model->BuildTranslationMap(m_rows, doc->GetFrames());
         textSize(2);
     } else {
         if (flags & kShowSequenceList) {
@@ -166,16 +166,16 @@ bool CResultView::LayOut() {
                 textSize(1);
         }
         if (flags & kShowTables) {
-            AppendResultTables(doc->m_pHitSet.get(), doc->m_hitOrder, doc->m_chTopology,
+            AppendResultTables(doc->GetHitSet().get(), doc->GetHitOrder(), doc->GetTopology(),
                                {m_nPrintableWidth, m_nCharWidth, m_nLinesPerPage}, m_rows, m_pageBreaks);
             textSize(1);
         }
         if (flags & kShowGraphicMap) {
             const int areaWidth = m_nDpiX * m_nPaperWidth;
             const int areaHeight = m_nDpiY * m_nPaperHeight;
-            m_map = LayOutGraphicMap(doc->m_chTopology, doc->m_nLength, areaWidth, areaHeight,
-                                     {m_nCharWidth, m_nLineHeight, m_nMarginX},
-                                     CollectMapLabels(doc->m_pHitSet.get(), doc->m_hitOrder, doc->m_nMapOptions));
+            m_map = LayOutGraphicMap(
+                doc->GetTopology(), doc->GetLength(), areaWidth, areaHeight, {m_nCharWidth, m_nLineHeight, m_nMarginX},
+                CollectMapLabels(doc->GetHitSet().get(), doc->GetHitOrder(), doc->GetMapOptions()));
             LayOutMapTitle();
             const int textBottom =
                 (flags & kShowText) ? RowsTop() + static_cast<int>(m_rows.size()) * m_nLineHeight + t : 0;
@@ -194,7 +194,7 @@ void CResultView::LayOutMapTitle() {
     const QByteArray title = doc ? doc->GetTitle().toLatin1() : QByteArray();
     const std::string cut = MapTitleText(title.toStdString(), m_map.circular, m_map.inner.right(), m_nCharWidth);
     m_strMapTitle = Latin1(cut);
-    m_strMapLength = QStringLiteral("%1bp").arg(doc ? doc->m_nLength : 0);
+    m_strMapLength = QStringLiteral("%1bp").arg(doc ? doc->GetLength() : 0);
     const QFontMetrics bold(m_interfaceBold, viewport());
     const int lh = bold.height() + bold.leading();
     const QPoint c = m_map.center;

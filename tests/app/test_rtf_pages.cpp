@@ -96,10 +96,15 @@ protected:
         list.Load();
         auto hits = std::make_shared<SiteHitSet>();
         ScanRestrictionSites(content.sequence, 'D', 'C', list, *hits, 2 | 4 | 8 | 64 | 128 | 512 | 1024 | 2048);
-        CResultDoc* result = theApp.OpenResultDocument();
+        CResultDoc* result = dynamic_cast<CResultDoc*>(theApp.m_pResultTemplate->OpenDocumentFile(QString()));
         ASSERT_NE(result, nullptr);
-        result->SetResults(content.sequence, 1, static_cast<std::int32_t>(content.sequence.size()), 2 | 8, 0x5000, hits,
-                           'D', 'C', nullptr, 1);
+        result->SetResults({.text = content.sequence,
+                            .start = 1,
+                            .displayFlags = 2 | 8,
+                            .mapOptions = 0x5000,
+                            .hits = hits,
+                            .type = 'D',
+                            .topology = 'C'});
         result->SetTitle(QStringLiteral("Restriction Map - pBAD30"));
         CResultView* map = result->GetResultView();
         map->resize(800, 600);
