@@ -90,12 +90,12 @@ std::vector<QString> CAlignView::RowNames() const {
     const CAlignDoc* doc = GetDocument();
     if (!doc)
         return names;
-    const std::vector<int>& index = doc->m_engine.m_outputIndex;
+    const std::vector<int>& index = doc->GetEngine().m_outputIndex;
     // One name per sequence row; the conservation line has no input number and looks none up.
-    for (int r = 0; r + 1 < doc->m_rowCount; ++r) {
+    for (int r = 0; r + 1 < doc->GetRowCount(); ++r) {
         const int entry = r < static_cast<int>(index.size()) ? index[r] : 0;
-        const bool known = entry >= 1 && entry <= static_cast<int>(doc->m_sequenceNames.size());
-        names.push_back(known ? doc->m_sequenceNames[entry - 1] : QString());
+        const bool known = entry >= 1 && entry <= static_cast<int>(doc->GetSequenceNames().size());
+        names.push_back(known ? doc->GetSequenceNames()[entry - 1] : QString());
     }
     return names;
 }
@@ -116,7 +116,7 @@ void CAlignView::BuildLayout() {
     metrics.printableHeight = m_printableHeight;
     const CAlignDoc* doc = GetDocument();
     static const std::vector<std::string> kNoRows;
-    m_layout.Build(doc ? doc->m_engine.m_output : kNoRows, RowNames(), metrics);
+    m_layout.Build(doc ? doc->GetEngine().m_output : kNoRows, RowNames(), metrics);
     m_runsOnGrid = QFontMetrics(m_font).horizontalAdvance(QLatin1Char('M')) == metrics.charWidth &&
                    QFontMetrics(m_font).horizontalAdvance(QLatin1Char('W')) == metrics.charWidth;
     m_laidOut = true;
@@ -162,7 +162,7 @@ void CAlignView::DrawAlignment(fw::DC& dc, int firstLine, int lastLine, int x0, 
     const int linesPerBlock = layout.m_rowCount + 1;
     const int cx = layout.m_charWidth;
     const int cy = layout.m_lineHeight;
-    const std::vector<std::string>& rows = doc->m_engine.m_output;
+    const std::vector<std::string>& rows = doc->GetEngine().m_output;
     dc.SelectFont(m_font);
     lastLine = std::min(lastLine, layout.TotalLines() - 1);
     for (int line = std::max(firstLine, 0); line <= lastLine; ++line) {
@@ -180,7 +180,7 @@ void CAlignView::DrawAlignment(fw::DC& dc, int firstLine, int lastLine, int x0, 
         }
         const std::string& text = rows[row];
         const std::vector<std::int16_t>* marks =
-            row < static_cast<int>(doc->m_marks.size()) ? &doc->m_marks[row] : nullptr;
+            row < static_cast<int>(doc->GetMarks().size()) ? &doc->GetMarks()[row] : nullptr;
         auto markAt = [&](int c) { return marks && c < static_cast<int>(marks->size()) ? int((*marks)[c]) : 0; };
         // Residues of one mark go out as one run when the font's advance is the cell; else one at a time.
         for (int k = 0; k < al.columnCount;) {
@@ -233,7 +233,7 @@ std::string CAlignView::GetAlignmentText() {
     const CAlignDoc* doc = GetDocument();
     if (!layout || !doc)
         return {};
-    return ::GetAlignmentText(*layout, doc->m_engine.m_output);
+    return ::GetAlignmentText(*layout, doc->GetEngine().m_output);
 }
 
 std::string CAlignView::GetAlignmentRtf() {
@@ -253,7 +253,7 @@ std::string CAlignView::GetAlignmentRtf() {
     colors.conservedForeground = QColorToStored(StoredColorToQColor(options.conservedForeground, Qt::black));
     colors.identicalBackground = QColorToStored(StoredColorToQColor(options.identicalBackground, Qt::white));
     colors.conservedBackground = QColorToStored(StoredColorToQColor(options.conservedBackground, Qt::white));
-    return ::GetAlignmentRtf(*layout, doc->m_engine.m_output, doc->m_marks, colors, face, std::abs(print.height));
+    return ::GetAlignmentRtf(*layout, doc->GetEngine().m_output, doc->GetMarks(), colors, face, std::abs(print.height));
 }
 
 void CAlignView::OnEditCopy() {
