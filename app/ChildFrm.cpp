@@ -18,6 +18,7 @@
 #include "ResultDisplayOptionsSheet.h"
 #include "TarvelleDoc.h"
 #include "View.h"
+#include "WindowTemplates.h"
 
 #include <QMoveEvent>
 #include <QPointer>
@@ -132,22 +133,16 @@ void CChildFrame::OnAnalyzeAlign() {
     if (texts.empty())
         return;
 
-    CAppState& state = AppState();
-    fw::DocTemplate* alignTemplate = state.m_pAlignTemplate;
-    auto* doc = alignTemplate ? dynamic_cast<CAlignDoc*>(alignTemplate->OpenDocumentFile(QString())) : nullptr;
-    if (!doc)
-        return;
-    doc->SetTitle(NextCountedTitle(state.m_nAlignCount, QStringLiteral("Alignment")));
-
     auto progress = std::make_shared<AlignProgress>();
     progress->statusText.Set("Calculating..");
-    doc->ApplyAlignOptions();
-    doc->m_type = type;
-    doc->m_progress = progress;
-    doc->m_engine.m_inputCount = static_cast<int>(texts.size());
-    doc->m_engine.m_input = std::move(texts);
-    doc->m_engine.m_isNucleotide = type == 'D' || type == 'G' || type == 'R';
-    doc->m_sequenceNames = std::move(names);
+    CAlignDoc* doc =
+        OpenAlignWindow({.title = {.kind = QStringLiteral("Alignment"), .counter = &AppState().m_nAlignCount},
+                         .texts = std::move(texts),
+                         .names = std::move(names),
+                         .type = type,
+                         .progress = progress});
+    if (!doc)
+        return;
     // The window may be closed while the dialog runs: its document lets go of the run, which ends out of
     // sight, and the dialog ends with the window. After the dialog only a window that still exists is touched.
     QPointer<QWidget> window = doc->GetViews().empty() ? nullptr : doc->GetViews().front()->GetWidget();

@@ -2,7 +2,6 @@
 // its web link; the document's update rules enable the profiles.
 #include "AppState.h"
 #include "ChildFrm.h"
-#include "DocTemplate.h"
 #include "DrewPlotDoc.h"
 #include "MessageBox.h"
 #include "PropertyProfile.h"
@@ -12,6 +11,7 @@
 #include "TarvelleApp.h"
 #include "TarvelleDoc.h"
 #include "TarvelleView.h"
+#include "WindowTemplates.h"
 
 #include <QApplication>
 
@@ -59,21 +59,19 @@ void CChildFrame::TranslateSequence(int frames) {
     CTarvelleDoc* doc = view ? view->GetDocument() : nullptr;
     if (!doc)
         return;
-    CAppState& state = AppState();
-    fw::DocTemplate* resultTemplate = state.m_pResultTemplate;
-    auto* result = resultTemplate ? dynamic_cast<CResultDoc*>(resultTemplate->OpenDocumentFile(QString())) : nullptr;
-    if (!result)
-        return;
-    const QString bare = QStringLiteral("Translation - ") + BaseTitle(doc->GetTitle());
-    const QString title = NextCountedTitle(state.m_nTranslationCount, bare);
-    const bool selection = view->m_nSelStart != view->m_nSelEnd;
-    const std::string text = selection ? view->GetSelectedText() : doc->GetSequence();
-    const auto start = static_cast<std::int32_t>(selection ? view->SelectionLow() + 1 : 1);
-    // The window copies the codon table: it may outlive the sequence window.
-    result->SetResults(text, start, static_cast<std::int32_t>(text.size()), 0x20, 0x4000, nullptr, 'D', 'L',
-                       &doc->GetCodonTable(), frames);
-    result->UpdateAllViews(nullptr);
-    result->SetTitle(title);
+    const SequenceSelection selection = view->GetSelection();
+    const std::string text = selection.Any() ? selection.Text(doc->GetSequence()) : doc->GetSequence();
+    OpenResultWindow({.title = {.kind = QStringLiteral("Translation - "),
+                                .sequenceTitle = doc->GetTitle(),
+                                .counter = &AppState().m_nTranslationCount},
+                      .content = {.text = text,
+                                  .start = static_cast<std::int32_t>(selection.Any() ? selection.Low() + 1 : 1),
+                                  .displayFlags = kShowTranslation,
+                                  .mapOptions = kMapNoSites,
+                                  .type = 'D',
+                                  .topology = 'L',
+                                  .codonTable = &doc->GetCodonTable(),
+                                  .frames = frames}});
 }
 
 void CChildFrame::ProfileCommand(Profile profile) {
@@ -82,14 +80,11 @@ void CChildFrame::ProfileCommand(Profile profile) {
     if (!doc)
         return;
     const ProfileKind& kind = KindOf(profile);
-    CAppState& state = AppState();
-    const unsigned window = state.*kind.window;
-    const QString bare = QString::fromLatin1(kind.titleFormat) + BaseTitle(doc->GetTitle());
-    const bool selection = view->m_nSelStart != view->m_nSelEnd;
-    const std::int64_t start = selection ? static_cast<std::int64_t>(view->SelectionLow()) : 0;
+    const unsigned window = AppState().*kind.window;
+    const SequenceSelection selection = view->GetSelection();
+    const std::int64_t start = selection.Any() ? static_cast<std::int64_t>(selection.Low()) : 0;
     const std::int64_t firstX = ProfileFirstX(start, window);
-    std::string text = selection ? view->GetSelectedText() : doc->GetSequence();
-    const QString title = selection ? QStringLiteral("%1 [%2]").arg(bare).arg(firstX) : bare;
+    std::string text = selection.Any() ? selection.Text(doc->GetSequence()) : doc->GetSequence();
     if (text.size() < window) {
         fw::MessageBox::Show(
             QStringLiteral("The selection is shorter than the profile window (%1 residues).").arg(window));
@@ -97,19 +92,18 @@ void CChildFrame::ProfileCommand(Profile profile) {
     }
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    fw::DocTemplate* plotTemplate = state.m_pPlotTemplate;
-    auto* plot = plotTemplate ? dynamic_cast<CDrewPlotDoc*>(plotTemplate->OpenDocumentFile(QString())) : nullptr;
-    if (plot) {
-        plot->m_strXTitle = QStringLiteral("Residue Number");
-        plot->m_strYTitle = QString::fromLatin1(kind.yTitle);
-        plot->SetTitle(title);
-        plot->m_nFirstX = firstX;
-        PropertyProfile computation;
-        computation.sequence = std::move(text);
-        computation.window = window;
-        (computation.*kind.init)();
-        (computation.*kind.compute)(plot->m_values);
-        plot->UpdateAllViews(nullptr);
-    }
+    OpenPlotWindow({.title = {.kind = QString::fromLatin1(kind.titleFormat),
+                              .sequenceTitle = doc->GetTitle(),
+                              .mark = selection.Any() ? std::optional<std::int64_t>(firstX) : std::nullopt},
+                    .xTitle = QStringLiteral("Residue Number"),
+                    .yTitle = QString::fromLatin1(kind.yTitle),
+                    .firstX = firstX,
+                    .fill = [&](FloatValues& values) {
+                        PropertyProfile computation;
+                        computation.sequence = std::move(text);
+                        computation.window = window;
+                        (computation.*kind.init)();
+                        (computation.*kind.compute)(values);
+                    }});
     QApplication::restoreOverrideCursor();
 }

@@ -79,10 +79,6 @@ int CTarvelleApp::ExitInstance() {
     return code;
 }
 
-CResultDoc* CTarvelleApp::OpenResultDocument() {
-    return OpenResultWindow();
-}
-
 void CTarvelleApp::NewTypedDocument(char type) {
     fw::Document* before = GetActiveSequenceDocument();
     OnFileNew();

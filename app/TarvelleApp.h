@@ -2,8 +2,8 @@
 // settings, templates, counters, screen scale and status bar the whole program shares.
 #pragma once
 
-#include "Application.h"
 #include "AppState.h"
+#include "Application.h"
 
 #include <QString>
 
@@ -12,7 +12,6 @@
 namespace fw {
 class Document;
 } // namespace fw
-class CResultDoc;
 
 class CTarvelleApp : public fw::Application, public CAppState {
 public:
@@ -21,9 +20,6 @@ public:
 
     bool InitInstance() override;
     int ExitInstance() override;
-
-    // A new, visible, empty result window; null if the template made none.
-    CResultDoc* OpenResultDocument();
 
     // Commands of the application.
     void OnFileNewDna() { NewTypedDocument('D'); }

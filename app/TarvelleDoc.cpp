@@ -50,37 +50,65 @@ bool ConfirmSaveUnderAnotherName(const QString& path, const QString& unkept) {
                                 fw::MessageButtons::OkCancel, fw::MessageIcon::Warning) == fw::IDOK;
 }
 
+// The document's enabling rules, one row per command it rules (Convert, Find, Analyze).
+struct CommandRule {
+    int id;
+    bool (*enabled)(const CTarvelleDoc& doc);
+};
+
+bool IsDna(const CTarvelleDoc& doc) {
+    return doc.GetType() == 'D';
+}
+
+bool IsRna(const CTarvelleDoc& doc) {
+    return doc.GetType() == 'R';
+}
+
+bool IsNonEmptyDna(const CTarvelleDoc& doc) {
+    return doc.GetLength() > 0 && doc.GetType() == 'D';
+}
+
+// Strict: a protein exactly as long as its window cannot be profiled.
+template <unsigned CAppState::*window> bool IsProteinLongerThanWindow(const CTarvelleDoc& doc) {
+    return doc.GetType() == 'P' && doc.GetLength() > theApp.*window;
+}
+
+constexpr CommandRule kCommandRules[] = {
+    {ID_CONVERT_DNA_TO_RNA, IsDna},
+    {ID_CONVERT_DNA_TO_PROTEIN, IsDna},
+    {ID_CONVERT_RNA_TO_DNA, IsRna},
+    {ID_CONVERT_RNA_TO_PROTEIN, IsRna},
+    {ID_CONVERT_CIRCULARIZE, [](const CTarvelleDoc& doc) { return IsDna(doc) && doc.GetTopology() != 'C'; }},
+    {ID_CONVERT_LINEARIZE, [](const CTarvelleDoc& doc) { return IsDna(doc) && doc.GetTopology() != 'L'; }},
+    {ID_CONVERT_REVERSE_TRANSLATE, [](const CTarvelleDoc& doc) { return doc.GetType() == 'P'; }},
+    // Amino acids have no complement.
+    {ID_CONVERT_REVERSE_COMPLEMENT, [](const CTarvelleDoc& doc) { return doc.GetType() != 'P'; }},
+    {ID_ANALYZE_FIND_PATTERN, [](const CTarvelleDoc& doc) { return doc.GetLength() > 0 && doc.GetType() != 'G'; }},
+    {ID_ANALYZE_TRANSLATE_1PHASE, IsNonEmptyDna},
+    {ID_ANALYZE_TRANSLATE_3PHASE, IsNonEmptyDna},
+    {ID_ANALYZE_TRANSLATE_6PHASE, IsNonEmptyDna},
+    {ID_ANALYZE_RESTRICTION_MAPPING, IsNonEmptyDna},
+    {ID_ANALYZE_TRANSCRIPTION_FACTORS, IsNonEmptyDna},
+    {ID_ANALYZE_FIND_ORFS, [](const CTarvelleDoc& doc) { return doc.GetLength() > 0 && (IsDna(doc) || IsRna(doc)); }},
+    {ID_ANALYZE_PHYSICOCHEMICAL,
+     [](const CTarvelleDoc& doc) { return doc.GetLength() > 0 && (IsDna(doc) || IsRna(doc) || doc.GetType() == 'P'); }},
+    {ID_ANALYZE_HYDROPHOBICITY, IsProteinLongerThanWindow<&CAppState::m_nHydrophobicityWindow>},
+    {ID_ANALYZE_HYDROPHILICITY, IsProteinLongerThanWindow<&CAppState::m_nHydrophilicityWindow>},
+    {ID_ANALYZE_ANTIGENICITY, IsProteinLongerThanWindow<&CAppState::m_nAntigenicityWindow>},
+    {ID_ANALYZE_LIST, [](const CTarvelleDoc& doc) { return doc.GetLength() > 0; }},
+    {ID_ANALYZE_NUCLEOSOME_POSITIONS, [](const CTarvelleDoc& doc) { return IsDna(doc) && doc.GetLength() > 125; }},
+};
+
 } // namespace
-
-QString WithoutModifiedMark(const QString& title) {
-    return title.endsWith(QStringLiteral(" *")) ? title.chopped(2) : title;
-}
-
-QString BaseTitle(const QString& title) {
-    const QString name = WithoutModifiedMark(title);
-    const qsizetype dot = name.lastIndexOf('.');
-    return dot < 0 ? name : name.left(dot);
-}
 
 CTarvelleDoc::CTarvelleDoc() : m_pCodonTable(std::make_unique<CodonTable>(PathBytes(theApp.m_strCodonFile))) {
     OnCommand(ID_EDIT_UPPERCASE, [this] { OnEditUppercase(); });
     OnCommand(ID_EDIT_LOWERCASE, [this] { OnEditLowercase(); });
-    OnCommand(
-        ID_CONVERT_CIRCULARIZE, [this] { OnConvertCircularize(); },
-        [this](fw::CmdUI& ui) { ui.Enable(IsCommandEnabled(ID_CONVERT_CIRCULARIZE)); });
-    OnCommand(
-        ID_CONVERT_LINEARIZE, [this] { OnConvertLinearize(); },
-        [this](fw::CmdUI& ui) { ui.Enable(IsCommandEnabled(ID_CONVERT_LINEARIZE)); });
-    // Rules only: the handlers sit in the view and the child frame.
-    for (int id :
-         {int(ID_CONVERT_DNA_TO_RNA), int(ID_CONVERT_DNA_TO_PROTEIN), int(ID_CONVERT_RNA_TO_DNA),
-          int(ID_CONVERT_RNA_TO_PROTEIN), int(ID_CONVERT_REVERSE_TRANSLATE), int(ID_ANALYZE_FIND_PATTERN),
-          int(ID_ANALYZE_TRANSLATE_1PHASE), int(ID_ANALYZE_TRANSLATE_3PHASE), int(ID_ANALYZE_TRANSLATE_6PHASE),
-          int(ID_ANALYZE_RESTRICTION_MAPPING), int(ID_ANALYZE_TRANSCRIPTION_FACTORS), int(ID_ANALYZE_FIND_ORFS),
-          int(ID_ANALYZE_PHYSICOCHEMICAL), int(ID_ANALYZE_HYDROPHOBICITY), int(ID_ANALYZE_HYDROPHILICITY),
-          int(ID_ANALYZE_ANTIGENICITY), int(ID_ANALYZE_LIST), int(ID_ANALYZE_NUCLEOSOME_POSITIONS),
-          int(ID_CONVERT_REVERSE_COMPLEMENT)})
-        OnUpdateCommand(id, [this, id](fw::CmdUI& ui) { ui.Enable(IsCommandEnabled(id)); });
+    OnCommand(ID_CONVERT_CIRCULARIZE, [this] { OnConvertCircularize(); });
+    OnCommand(ID_CONVERT_LINEARIZE, [this] { OnConvertLinearize(); });
+    // The other handlers sit in the view's command groups and the child frame; the rules are all here.
+    for (const CommandRule& rule : kCommandRules)
+        OnUpdateCommand(rule.id, [this, id = rule.id](fw::CmdUI& ui) { ui.Enable(IsCommandEnabled(id)); });
 }
 
 CTarvelleDoc::~CTarvelleDoc() = default;
@@ -199,50 +227,11 @@ SequenceEditResult CTarvelleDoc::SetTopology(char topology, fw::View* sender) {
 }
 
 bool CTarvelleDoc::IsCommandEnabled(int id) const {
-    const std::size_t length = m_strSequence.size();
-    const char type = m_chType;
-    switch (id) {
-    case ID_CONVERT_DNA_TO_RNA:
-    case ID_CONVERT_DNA_TO_PROTEIN:
-        return type == 'D';
-    case ID_CONVERT_RNA_TO_DNA:
-    case ID_CONVERT_RNA_TO_PROTEIN:
-        return type == 'R';
-    case ID_CONVERT_CIRCULARIZE:
-        return type == 'D' && m_chTopology != 'C';
-    case ID_CONVERT_LINEARIZE:
-        return type == 'D' && m_chTopology != 'L';
-    case ID_CONVERT_REVERSE_TRANSLATE:
-        return type == 'P';
-    // Amino acids have no complement.
-    case ID_CONVERT_REVERSE_COMPLEMENT:
-        return type != 'P';
-    case ID_ANALYZE_FIND_PATTERN:
-        return length > 0 && type != 'G';
-    case ID_ANALYZE_TRANSLATE_1PHASE:
-    case ID_ANALYZE_TRANSLATE_3PHASE:
-    case ID_ANALYZE_TRANSLATE_6PHASE:
-    case ID_ANALYZE_RESTRICTION_MAPPING:
-    case ID_ANALYZE_TRANSCRIPTION_FACTORS:
-        return length > 0 && type == 'D';
-    case ID_ANALYZE_FIND_ORFS:
-        return length > 0 && (type == 'D' || type == 'R');
-    case ID_ANALYZE_PHYSICOCHEMICAL:
-        return length > 0 && (type == 'D' || type == 'R' || type == 'P');
-    // Strict: a protein exactly as long as its window cannot be profiled.
-    case ID_ANALYZE_HYDROPHOBICITY:
-        return type == 'P' && length > theApp.m_nHydrophobicityWindow;
-    case ID_ANALYZE_HYDROPHILICITY:
-        return type == 'P' && length > theApp.m_nHydrophilicityWindow;
-    case ID_ANALYZE_ANTIGENICITY:
-        return type == 'P' && length > theApp.m_nAntigenicityWindow;
-    case ID_ANALYZE_LIST:
-        return length > 0;
-    case ID_ANALYZE_NUCLEOSOME_POSITIONS:
-        return type == 'D' && length > 125;
-    default:
-        return false;
+    for (const CommandRule& rule : kCommandRules) {
+        if (rule.id == id)
+            return rule.enabled(*this);
     }
+    return false;
 }
 
 void CTarvelleDoc::SetTitle(const QString& title) {

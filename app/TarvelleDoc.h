@@ -14,6 +14,7 @@
 #include "Document.h"
 #include "SequenceAlphabets.h"
 #include "SequenceFile.h"
+#include "WindowTitle.h"
 
 #include <QString>
 
@@ -58,12 +59,6 @@ struct SequenceEditResult {
     std::size_t inserted = 0; // how many letters were put in
     char previous = 0;        // the type or topology letter before a SetType or SetTopology
 };
-
-// The title without the modified mark, the " *" at its end; a " *" inside a name stays.
-QString WithoutModifiedMark(const QString& title);
-// The name the windows made from a sequence give it: its title without the modified mark (a result is never
-// modified) and without its extension, cut at the last '.'; a title without '.' stays whole.
-QString BaseTitle(const QString& title);
 
 class CTarvelleDoc : public fw::Document {
 public:

@@ -53,9 +53,10 @@ CTarvelleView::CTarvelleView() {
 
     OnCommand(fw::ID_FILE_PRINT, [this] { OnFilePrint(); });
     RegisterInputCommands();
-    RegisterConvertCommands();
-    RegisterAnalyzeCommands();
-    RegisterSiteCommands();
+    RegisterConvertCommands(*this);
+    RegisterAnalyzeCommands(*this);
+    RegisterSiteCommands(*this, m_scan);
+    RegisterNucleosomeCommand(*this);
 }
 
 CTarvelleView::~CTarvelleView() {

@@ -3,14 +3,16 @@
 // its PaintLines paints them, for the window (the band of lines in sight) and for each printed page alike.
 //
 // Files: TarvelleView.cpp (construction, layout, caret geometry, scrolling, drawing, status panes),
-// TarvelleViewPrint.cpp (printing), TarvelleViewInput.cpp (keys, mouse, focus, selection, clipboard, undo and
-// the find messages: the block marked below).
+// TarvelleViewPrint.cpp (printing), TarvelleViewInput.cpp (keys, mouse, focus, selection, clipboard, undo, the
+// find messages and the edits the commands ask for: the block marked below). The Convert and Analyze commands
+// are not the view's: SequenceCommands.h says where they are; the view hands them its selection.
 #pragma once
 
 #include "Caret.h"
 #include "Printout.h"
 #include "RecognitionSite.h"
 #include "SequenceAlphabets.h"
+#include "SequenceCommands.h"
 #include "SequenceLayout.h"
 #include "SiteHits.h"
 #include "UndoHistory.h"
@@ -27,6 +29,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,7 +38,6 @@
 class CTarvelleDoc;
 struct SequenceEdit;
 struct SequenceEditResult;
-class CDrewPlotDoc;
 class CFindDialog;
 class CFindORFDialog;
 class CFindPatternDialog;
@@ -174,21 +176,14 @@ public:
     void AfterEdit(std::uint64_t caret, std::uint64_t anchor, std::uint64_t end, bool reveal);
     bool m_bInEdit = false; // while the view's own edit runs, its document's update is not a second layout
 
-    // ---- Site scans (TarvelleViewSites.cpp) ---------------------------------------------------------------
-    void RegisterSiteCommands();
-    void OnAnalyzeRestrictionMapping();
-    void OnAnalyzeTranscriptionFactors();
-    // The result windows of one scan in m_pHitSet (TarvelleViewAnalyze.cpp): a graphic map when the display
-    // flags hold 4, a text window for the other flags, both titled with the base name and the run's suffix
-    // ("" or " [n]").
-    void ShowSiteResults(const std::string& text, std::uint64_t start, char topology, std::uint16_t displayFlags,
-                         std::int32_t mapOptions, const QString& suffix, const QString& graphicTitle,
-                         const QString& textTitle);
-    // The document's title up to its last '.', without the modified mark.
-    QString ResultBaseName() const;
+    // The selection as the commands see it, and a command's run over the document; none without a document.
+    SequenceSelection GetSelection() const;
+    std::optional<SequenceCommand> Command();
+    // Makes the edit a command asked for through the edit path, with its undo record, then AfterEdit.
+    void ApplyCommandEdit(std::optional<CommandEdit> change);
     // The hit set and factor list of the last scan; null before the first.
-    const SiteHitSet* GetHitSet() const { return m_pHitSet.get(); }
-    const SiteList* GetFactorSites() const { return m_pFactorSites.get(); }
+    const SiteHitSet* GetHitSet() const { return m_scan.hitSet.get(); }
+    const SiteList* GetFactorSites() const { return m_scan.factorSites.get(); }
     void InsertChar(char ch);
     void DeleteAtCaret();
     // The selected residues; empty when nothing is selected or nothing has been drawn.
@@ -209,10 +204,6 @@ public:
     void OnEditFind();
     void OnUpdateEditFind(fw::CmdUI& ui);
     void OnAnalyzeFindOrfs();
-    // Analyze > Nucleosome Positions: the scores of the sequence or its selection in a new plot window,
-    // computed by the plot's worker while a modal progress dialog watches the counter.
-    void OnAnalyzeNucleosomePositions();
-    void RunNucleosomeAnalysis(const QString& title, std::string text, int start);
     void OnAnalyzeFindPattern();
     void OnFindText(int controlId);
     void OnFindOrf(int controlId);
@@ -222,23 +213,6 @@ public:
     void OnFindTextMessage(CFindDialog& dialog, int controlId);
     void OnFindOrfMessage(CFindORFDialog& dialog, int controlId);
     void OnFindPatternMessage(CFindPatternDialog& dialog, int controlId);
-
-    // ---- Convert and analyse commands (TarvelleViewConvert.cpp, TarvelleViewAnalyze.cpp) -------------------
-    void RegisterConvertCommands();
-    void RegisterAnalyzeCommands();
-    void OnAnalyzePhysicochemical();
-    void OnAnalyzeList();
-    void OnConvertDnaToRna();
-    void OnConvertRnaToDna();
-    void OnConvertToProtein();
-    void OnConvertReverseTranslate();
-    void OnConvertReverseComplement();
-    void OnAnalyzeRandomize();
-    // The type conversions ('R', 'D', 'P'): a selection into a new window, else the whole text in place.
-    void ConvertSequence(char target);
-    // Reverse-Complement (complement) or Randomize: the whole text in place, undoably; a selection into a new
-    // window or in place by Window/ConversionOutput.
-    void ReorderSequence(bool complement);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -264,12 +238,8 @@ private:
     void SetCaretSlot(std::uint64_t line, int slot);
     SequenceColors Colors() const;
 
-    // Pattern-search state and the site results of the analysis commands.
     QString m_strSelectionPane; // last text put into pane 1
-    QString m_strProgressText;  // progress text of the nucleosome command
-    std::unique_ptr<SiteList> m_pFactorSites;
-    std::shared_ptr<SiteHitSet> m_pHitSet;
-    CDrewPlotDoc* m_pPlotDoc = nullptr; // not owned
+    SiteScanRecord m_scan;      // of the site commands
 
     std::uint64_t m_nDrawnLength = 0; // sequence length at the last drawing; 0: nothing drawn yet
     std::uint64_t m_nLayoutCount = 0;

@@ -109,7 +109,6 @@ void CTarvelleView::RegisterInputCommands() {
         fw::ID_EDIT_FIND, [this] { OnEditFind(); }, [this](fw::CmdUI& ui) { OnUpdateEditFind(ui); });
     // The document rules when these two are enabled.
     OnCommand(ID_ANALYZE_FIND_ORFS, [this] { OnAnalyzeFindOrfs(); });
-    OnCommand(ID_ANALYZE_NUCLEOSOME_POSITIONS, [this] { OnAnalyzeNucleosomePositions(); });
     OnCommand(ID_ANALYZE_FIND_PATTERN, [this] { OnAnalyzeFindPattern(); });
     viewport()->setCursor(Qt::IBeamCursor);
 }
@@ -143,6 +142,44 @@ void CTarvelleView::AfterEdit(std::uint64_t caret, std::uint64_t anchor, std::ui
     m_caret.SetPos(CaretRect().topLeft());
     SetInfoPanes();
     PostCaretMessage();
+}
+
+// ---- The commands' edits and selection ------------------------------------------------------------------------
+
+SequenceSelection CTarvelleView::GetSelection() const {
+    return {.start = m_nSelStart, .end = m_nSelEnd, .drawn = m_nDrawnLength != 0};
+}
+
+std::optional<SequenceCommand> CTarvelleView::Command() {
+    CTarvelleDoc* doc = GetDocument();
+    if (!doc)
+        return std::nullopt;
+    return SequenceCommand{.doc = *doc, .selection = GetSelection(), .parent = this};
+}
+
+void CTarvelleView::ApplyCommandEdit(std::optional<CommandEdit> change) {
+    if (!change)
+        return;
+    if (change->undo == CommandEdit::Undo::Clear) {
+        EditDocument(std::move(change->edit));
+        m_pUndo->Clear();
+        AfterEdit(0, 0, 0, false);
+        return;
+    }
+    const bool selection = change->selection;
+    const std::uint64_t position = change->edit.position;
+    const std::uint64_t count = change->edit.count;
+    std::string text = change->edit.text;
+    SequenceEditResult done = EditDocument(std::move(change->edit));
+    if (!done.changed)
+        return;
+    const int at = ToInt(done.position);
+    m_pUndo->RecordReplace(std::move(done.removed), std::move(text), at, selection ? at : 0,
+                           selection ? ToInt(count) : 0);
+    if (selection)
+        AfterEdit(position, m_nSelStart, m_nSelEnd, false);
+    else
+        AfterEdit(CaretIndex(), CaretIndex(), CaretIndex(), false);
 }
 
 // ---- Typing and deleting --------------------------------------------------------------------------------------
@@ -200,12 +237,7 @@ void CTarvelleView::DeleteAtCaret() {
 
 std::string CTarvelleView::GetSelectedText() const {
     const CTarvelleDoc* doc = GetDocument();
-    if (!doc || m_nDrawnLength == 0)
-        return {};
-    const std::uint64_t length = doc->m_strSequence.size();
-    const std::uint64_t lo = std::min(SelectionLow(), length);
-    const std::uint64_t hi = std::min(SelectionHigh(), length);
-    return doc->m_strSequence.substr(lo, hi - lo);
+    return doc ? GetSelection().Text(doc->GetSequence()) : std::string();
 }
 
 // ---- Undo and redo --------------------------------------------------------------------------------------------

@@ -87,9 +87,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     auto* view = dynamic_cast<CAlignView*>(doc->GetViews().front());
-    doc->m_type = 'P';
+    std::vector<QString> names;
     for (int r = 0; r < rows; ++r)
-        doc->m_sequenceNames.push_back(QString("sequence %1").arg(r + 1));
+        names.push_back(QString("sequence %1").arg(r + 1));
+    doc->SetInput({}, std::move(names), 'P', nullptr);
     std::vector<int> index(rows);
     for (int r = 0; r < rows; ++r)
         index[r] = r + 1;

@@ -4,6 +4,7 @@
 // Usage: bench_metafile [length] [path to keep the metafile at]
 // Goals at 1 Mb: the metafile in under 5 s and at most 3 times the RTF's size.
 #include "BenchProgram.h"
+#include "DocTemplate.h"
 #include "RandomText.h"
 #include "RecognitionSite.h"
 #include "ResultDoc.h"
@@ -47,11 +48,16 @@ int main(int argc, char** argv) {
     const std::string text = testtools::RandomDna(length, 20261215);
     auto set = std::make_shared<SiteHitSet>();
     ScanRestrictionSites(text, 'D', 'L', list, *set, 2 | 4 | 8 | 64 | 128 | 512 | 1024 | 2048);
-    CResultDoc* doc = theApp.OpenResultDocument();
+    CResultDoc* doc = dynamic_cast<CResultDoc*>(theApp.m_pResultTemplate->OpenDocumentFile(QString()));
     if (!doc)
         return 1;
-    doc->SetResults(text, 1, static_cast<std::int32_t>(length), kShowSequenceList | kShowTables, 0x5000, set, 'D', 'L',
-                    nullptr, 1);
+    doc->SetResults({.text = text,
+                     .start = 1,
+                     .displayFlags = kShowSequenceList | kShowTables,
+                     .mapOptions = 0x5000,
+                     .hits = set,
+                     .type = 'D',
+                     .topology = 'L'});
     doc->SetTitle(QStringLiteral("Restriction Map"));
     CResultView* view = CResultView::Of(doc);
     view->resize(900, 700);

@@ -38,10 +38,11 @@ CDrewPlotDoc* OpenPlot(std::size_t points, QApplication& app) {
         return nullptr;
     std::mt19937 random(7);
     std::uniform_real_distribution<float> value(-2.0f, 6.0f);
-    doc->m_values.resize(points);
-    for (float& v : doc->m_values)
+    FloatValues values(points);
+    for (float& v : values)
         v = value(random);
-    doc->m_nFirstX = 1;
+    doc->SetValues(std::move(values));
+    doc->SetAxes(doc->GetXTitle(), doc->GetYTitle(), 1);
     return doc;
 }
 
@@ -93,7 +94,7 @@ int main(int argc, char** argv) {
     const bool textOk = doc->OnSaveDocument(text);
     const double textSeconds = Seconds(start);
     start = std::chrono::steady_clock::now();
-    const std::size_t textBytes = CDrewPlotDoc::ValuesText(doc->m_values).size();
+    const std::size_t textBytes = CDrewPlotDoc::ValuesText(doc->GetValues()).size();
     const double formatSeconds = Seconds(start);
 
     CDrewPlotDoc* small = OpenPlot(std::min<std::size_t>(points, 1'000'000), app);

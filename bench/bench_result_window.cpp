@@ -12,6 +12,7 @@
 // first paint, a page step (mean and worst over 200 steps) and the metafile. Times depend on the machine's load,
 // which is printed beside them; memory figures do not.
 #include "BenchProgram.h"
+#include "DocTemplate.h"
 #include "MainFrame.h"
 #include "RandomText.h"
 #include "RecognitionSite.h"
@@ -93,11 +94,16 @@ const char* Verdict(bool met) {
 
 CResultView* Open(const std::string& text, std::uint16_t flags, char topology, std::shared_ptr<SiteHitSet> set,
                   const char* title) {
-    CResultDoc* doc = theApp.OpenResultDocument();
+    CResultDoc* doc = dynamic_cast<CResultDoc*>(theApp.m_pResultTemplate->OpenDocumentFile(QString()));
     if (!doc)
         return nullptr;
-    doc->SetResults(text, 1, static_cast<std::int32_t>(text.size()), flags, 0x5000, std::move(set), 'D', topology,
-                    nullptr, 1);
+    doc->SetResults({.text = text,
+                     .start = 1,
+                     .displayFlags = flags,
+                     .mapOptions = 0x5000,
+                     .hits = std::move(set),
+                     .type = 'D',
+                     .topology = topology});
     doc->SetTitle(QString::fromLatin1(title));
     CResultView* view = CResultView::Of(doc);
     view->resize(900, 700);

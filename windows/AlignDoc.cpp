@@ -52,6 +52,16 @@ void CAlignDoc::ApplyAlignOptions() {
     m_engine.m_proteinMatrix = ProteinMatrixName(options.proteinMatrix);
 }
 
+void CAlignDoc::SetInput(std::vector<std::string> texts, std::vector<QString> names, char type,
+                         std::shared_ptr<AlignProgress> progress) {
+    m_type = type;
+    m_progress = std::move(progress);
+    m_engine.m_inputCount = static_cast<int>(texts.size());
+    m_engine.m_input = std::move(texts);
+    m_engine.m_isNucleotide = type == 'D' || type == 'G' || type == 'R';
+    m_sequenceNames = std::move(names);
+}
+
 void CAlignDoc::StartWorker() {
     JoinWorker();
     auto run = std::make_shared<AlignRun>();

@@ -43,6 +43,9 @@ public:
 
     // The user's alignment options (read now) into the engine.
     void ApplyAlignOptions();
+    // The chosen sequences of one type, their names and the run's shared progress into the engine.
+    void SetInput(std::vector<std::string> texts, std::vector<QString> names, char type,
+                  std::shared_ptr<AlignProgress> progress);
     // Starts the worker on the filled engine (input, type and progress set); the thresholds are read now.
     // The engine moves into the run until its result is taken over.
     void StartWorker();
@@ -78,6 +81,17 @@ public:
     // File > Save: an existing file is written without asking.
     bool DoFileSave();
 
+    char GetType() const { return m_type; }
+    // Columns of the aligned rows, and the rows with the conservation line; 0 before a run has ended.
+    int GetAlignLength() const { return m_alignLength; }
+    int GetRowCount() const { return m_rowCount; }
+    const std::vector<QString>& GetSequenceNames() const { return m_sequenceNames; }
+    const AlignMarkRows& GetMarks() const { return m_marks; }
+    // Input, parameters and, once a run is taken over, the output rows and their input indexes.
+    const CAlignEngine& GetEngine() const { return m_engine; }
+    const std::shared_ptr<AlignProgress>& GetProgress() const { return m_progress; }
+
+private:
     char m_type = 0;
     int m_alignLength = 0;
     int m_rowCount = 0;
@@ -87,7 +101,6 @@ public:
     CAlignEngine m_engine;
     std::shared_ptr<AlignProgress> m_progress;
 
-private:
     // The engine's result into end-gapped rows and marks; false clears them.
     static void FinishRun(AlignRun& run, bool aligned);
     // UI thread: the ended run of m_run into the document.

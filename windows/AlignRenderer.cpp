@@ -23,12 +23,12 @@ constexpr int kPaperHeightInches = 11;
 
 std::vector<QString> AlignRenderer::RowNames() const {
     std::vector<QString> names;
-    const std::vector<int>& index = m_doc.m_engine.m_outputIndex;
+    const std::vector<int>& index = m_doc.GetEngine().m_outputIndex;
     // One name per sequence row; the conservation line has no input number and looks none up.
-    for (int r = 0; r + 1 < m_doc.m_rowCount; ++r) {
+    for (int r = 0; r + 1 < m_doc.GetRowCount(); ++r) {
         const int entry = r < static_cast<int>(index.size()) ? index[r] : 0;
-        const bool known = entry >= 1 && entry <= static_cast<int>(m_doc.m_sequenceNames.size());
-        names.push_back(known ? m_doc.m_sequenceNames[entry - 1] : QString());
+        const bool known = entry >= 1 && entry <= static_cast<int>(m_doc.GetSequenceNames().size());
+        names.push_back(known ? m_doc.GetSequenceNames()[entry - 1] : QString());
     }
     return names;
 }
@@ -53,7 +53,7 @@ void AlignRenderer::BuildLayout(const QPaintDevice* device) {
     metrics.lineHeight = std::max(1, tm.height + tm.externalLeading);
     metrics.charsPerLine = m_printableWidth / metrics.charWidth;
     metrics.printableHeight = m_printableHeight;
-    m_layout.Build(m_doc.m_engine.m_output, RowNames(), metrics);
+    m_layout.Build(m_doc.GetEngine().m_output, RowNames(), metrics);
     m_runsOnGrid = QFontMetrics(m_font).horizontalAdvance(QLatin1Char('M')) == metrics.charWidth &&
                    QFontMetrics(m_font).horizontalAdvance(QLatin1Char('W')) == metrics.charWidth;
     m_laidOut = true;
@@ -74,7 +74,7 @@ void AlignRenderer::DrawAlignment(fw::DC& dc, const AlignLayout& layout, const A
     const int linesPerBlock = layout.m_rowCount + 1;
     const int cx = layout.m_charWidth;
     const int cy = layout.m_lineHeight;
-    const std::vector<std::string>& rows = m_doc.m_engine.m_output;
+    const std::vector<std::string>& rows = m_doc.GetEngine().m_output;
     dc.SelectFont(m_font);
     lastLine = std::min(lastLine, layout.TotalLines() - 1);
     for (int line = std::max(firstLine, 0); line <= lastLine; ++line) {
@@ -92,7 +92,7 @@ void AlignRenderer::DrawAlignment(fw::DC& dc, const AlignLayout& layout, const A
         }
         const std::string& text = rows[row];
         const std::vector<std::int16_t>* marks =
-            row < static_cast<int>(m_doc.m_marks.size()) ? &m_doc.m_marks[row] : nullptr;
+            row < static_cast<int>(m_doc.GetMarks().size()) ? &m_doc.GetMarks()[row] : nullptr;
         auto markAt = [&](int c) { return marks && c < static_cast<int>(marks->size()) ? int((*marks)[c]) : 0; };
         // Residues of one mark go out as one run when the font's advance is the cell; else one at a time.
         for (int k = 0; k < al.columnCount;) {
@@ -122,7 +122,7 @@ std::string AlignRenderer::GetAlignmentText() {
     const AlignLayout* layout = Layout();
     if (!layout)
         return {};
-    return ::GetAlignmentText(*layout, m_doc.m_engine.m_output);
+    return ::GetAlignmentText(*layout, m_doc.GetEngine().m_output);
 }
 
 std::string AlignRenderer::GetAlignmentRtf() {
@@ -141,5 +141,5 @@ std::string AlignRenderer::GetAlignmentRtf() {
     colors.conservedForeground = QColorToStored(StoredColorToQColor(options.conservedForeground, Qt::black));
     colors.identicalBackground = QColorToStored(StoredColorToQColor(options.identicalBackground, Qt::white));
     colors.conservedBackground = QColorToStored(StoredColorToQColor(options.conservedBackground, Qt::white));
-    return ::GetAlignmentRtf(*layout, m_doc.m_engine.m_output, m_doc.m_marks, colors, face, std::abs(print.height));
+    return ::GetAlignmentRtf(*layout, m_doc.GetEngine().m_output, m_doc.GetMarks(), colors, face, std::abs(print.height));
 }

@@ -63,6 +63,21 @@ int CDrewPlotDoc::PointCount() const {
     return m_nPointCount < 0 ? all : std::min(m_nPointCount, all);
 }
 
+void CDrewPlotDoc::SetAxes(const QString& xTitle, const QString& yTitle, std::int64_t firstX) {
+    m_strXTitle = xTitle;
+    m_strYTitle = yTitle;
+    m_nFirstX = firstX;
+}
+
+void CDrewPlotDoc::SetValues(FloatValues values) {
+    m_values = std::move(values);
+}
+
+void CDrewPlotDoc::SetNucleosomeJob(std::string text, int start) {
+    m_nProgress.store(0);
+    m_pJob = std::make_unique<NucleosomePositioning>(std::move(text), &m_values, &m_nProgress, start);
+}
+
 bool CDrewPlotDoc::StartNucleosomeWorker() {
     if (!m_pJob || IsWorkerRunning())
         return false;

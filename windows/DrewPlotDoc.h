@@ -46,7 +46,15 @@ public:
     bool OnSaveDocument(const QString& path) override;
     bool OnOpenDocument(const QString& path) override;
 
-    // Starts NucleosomeThreadProc on a thread of its own for m_pJob (set by the caller first), which moves
+    // The axis titles and the x value of the first point; the views are not updated.
+    void SetAxes(const QString& xTitle, const QString& yTitle, std::int64_t firstX);
+    // The values to plot, all of them; the views are not updated.
+    void SetValues(FloatValues values);
+    // The nucleosome job over the text (its first letter at index start of the sequence), for the next
+    // StartNucleosomeWorker; the counter starts again from 0.
+    void SetNucleosomeJob(std::string text, int start);
+
+    // Starts NucleosomeThreadProc on a thread of its own for the job set before, which moves
     // into the run with its scores and counter until the UI thread takes them over; false when no job is set
     // or a worker runs already.
     bool StartNucleosomeWorker();
@@ -69,6 +77,16 @@ public:
     // The window's layout and rendering: the view paints and prints through it, a save writes through it.
     PlotRenderer& Renderer() { return m_renderer; }
 
+    const FloatValues& GetValues() const { return m_values; }
+    std::int64_t GetFirstX() const { return m_nFirstX; }
+    const QString& GetXTitle() const { return m_strXTitle; }
+    const QString& GetYTitle() const { return m_strYTitle; }
+    // The points to draw as set: -1 for all values, else the count of the last nucleosome run.
+    int GetPointCountSetting() const { return m_nPointCount; }
+    // The percentage of the last run taken over.
+    int GetProgress() const { return m_nProgress.load(); }
+
+private:
     int m_nPointCount = -1;
     FloatValues m_values;
     std::unique_ptr<NucleosomePositioning> m_pJob;
@@ -78,7 +96,6 @@ public:
     QString m_strYTitle;
     std::atomic<int> m_nProgress{0}; // of the last run taken over; a running job counts in its run
 
-private:
     // UI thread: the ended run's scores, job and counter into the document; the views repaint.
     void TakeOverRun();
     void LetGoOfRun();

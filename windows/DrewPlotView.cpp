@@ -211,8 +211,8 @@ void CDrewPlotView::OnBeginPrinting(fw::DC& dc, fw::PrintInfo& info) {
     const int pageHeight = info.m_rectDraw.height() * 100 / std::max(1, info.m_nDpiY);
     CDrewPlotDoc* doc = GetDocument();
     const bool values = doc && !doc->IsWorkerRunning() && doc->PointCount() > 0;
-    m_printLayout =
-        values ? LayOutPlot(pageWidth - 20, doc->m_values.data(), doc->PointCount(), doc->m_nFirstX) : PlotLayout{};
+    m_printLayout = values ? LayOutPlot(pageWidth - 20, doc->GetValues().data(), doc->PointCount(), doc->GetFirstX())
+                           : PlotLayout{};
     const int rowsPerPage = m_printLayout.rowHeight > 0 ? std::max(1, pageHeight / m_printLayout.rowHeight) : 1;
     m_pageBreaks = PlotPageBreaks(m_printLayout.rows, rowsPerPage);
     m_nPrintPages = std::max(1, static_cast<int>(m_pageBreaks.size()) - 1);

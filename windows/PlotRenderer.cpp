@@ -33,7 +33,7 @@ bool PlotRenderer::LayOut(int clientWidth, const QPaintDevice* device) {
     if (m_doc.IsWorkerRunning() || m_doc.PointCount() <= 0)
         return false;
     const int width = std::max(clientWidth, kPlotMinClientWidth) - 20;
-    m_layout = LayOutPlot(width, m_doc.m_values.data(), m_doc.PointCount(), m_doc.m_nFirstX);
+    m_layout = LayOutPlot(width, m_doc.GetValues().data(), m_doc.PointCount(), m_doc.GetFirstX());
     m_nTextHeight = std::max(1, QFontMetrics(m_labelFont, device ? device : ScreenMetricsDevice()).height());
     m_bLaidOut = true;
     return true;
@@ -46,10 +46,10 @@ void PlotRenderer::LayOutForExport() {
 
 PlotStyle PlotRenderer::Style() const {
     PlotStyle style;
-    style.values = m_doc.m_values.data();
+    style.values = m_doc.GetValues().data();
     style.labelFont = &m_labelFont;
-    style.xTitle = &m_doc.m_strXTitle;
-    style.yTitle = &m_doc.m_strYTitle;
+    style.xTitle = &m_doc.GetXTitle();
+    style.yTitle = &m_doc.GetYTitle();
     style.textColor = m_ink;
     return style;
 }

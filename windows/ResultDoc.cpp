@@ -26,20 +26,17 @@ CResultDoc::CResultDoc() : m_pRenderer(std::make_unique<ResultRenderer>(*this)) 
 
 CResultDoc::~CResultDoc() = default;
 
-void CResultDoc::SetResults(const std::string& sequence, std::int32_t start, std::int32_t length,
-                            std::uint16_t displayFlags, std::int32_t mapOptions,
-                            std::shared_ptr<const SiteHitSet> hitSet, char type, char topology,
-                            const CodonTable* codonTable, std::int32_t frames) {
-    m_strSequence = sequence;
-    m_nStart = start;
-    m_nLength = length;
-    m_wDisplayFlags = displayFlags;
-    m_nMapOptions = mapOptions;
-    m_pHitSet = std::move(hitSet);
-    m_chType = type;
-    m_chTopology = topology;
-    m_pCodonTable = codonTable ? std::make_unique<CodonTable>(*codonTable) : nullptr;
-    m_nFrames = frames;
+void CResultDoc::SetResults(const ResultContent& content) {
+    m_strSequence = content.text;
+    m_nStart = content.start;
+    m_nLength = static_cast<std::int32_t>(content.text.size());
+    m_wDisplayFlags = content.displayFlags;
+    m_nMapOptions = content.mapOptions;
+    m_pHitSet = content.hits;
+    m_chType = content.type;
+    m_chTopology = content.topology;
+    m_pCodonTable = content.codonTable ? std::make_unique<CodonTable>(*content.codonTable) : nullptr;
+    m_nFrames = content.frames;
     m_hitOrder.clear();
     if (m_pHitSet)
         m_pHitSet->OrderBySiteCount(m_hitOrder);

@@ -47,11 +47,11 @@ ResultRenderer::ResultRenderer(CResultDoc& doc) : m_doc(doc) {
 }
 
 bool ResultRenderer::ShowsMap() const {
-    return m_doc.m_wDisplayFlags & kShowGraphicMap;
+    return m_doc.GetDisplayFlags() & kShowGraphicMap;
 }
 
 bool ResultRenderer::ShowsText() const {
-    return m_doc.m_wDisplayFlags & kShowText;
+    return m_doc.GetDisplayFlags() & kShowText;
 }
 
 void ResultRenderer::CreatePrintFont(const QPaintDevice* device) {
@@ -87,9 +87,9 @@ bool ResultRenderer::LayOut(const QPaintDevice* device) {
     if (m_bNoLayout)
         return false;
     CResultDoc& doc = m_doc;
-    if (!doc.m_bFilled)
+    if (!doc.IsFilled())
         return false;
-    if (doc.m_pHitSet && doc.m_pHitSet->hits.empty()) {
+    if (doc.GetHitSet() && doc.GetHitSet()->hits.empty()) {
         m_bNoLayout = true;
         return false;
     }
@@ -115,11 +115,11 @@ bool ResultRenderer::LayOut(const QPaintDevice* device) {
         height = static_cast<int>(
             std::min<long long>(INT_MAX / 2, static_cast<long long>(m_rows.size()) * m_nLineHeight + 2 * t));
     };
-    const std::uint16_t flags = doc.m_wDisplayFlags;
+    const std::uint16_t flags = doc.GetDisplayFlags();
     if (flags & kShowTranslation) {
         if (TextMapModel* model =
                 doc.BuildMapModels(m_nCharWidth, m_nLineHeight, m_nCharsPerLine, m_nLinesPerPage, m_pageBreaks))
-            model->BuildTranslationMap(m_rows, doc.m_nFrames);
+            model->BuildTranslationMap(m_rows, doc.GetFrames());
         textSize(2);
     } else {
         if (flags & kShowSequenceList) {
@@ -130,16 +130,16 @@ bool ResultRenderer::LayOut(const QPaintDevice* device) {
                 textSize(1);
         }
         if (flags & kShowTables) {
-            AppendResultTables(doc.m_pHitSet.get(), doc.m_hitOrder, doc.m_chTopology,
+            AppendResultTables(doc.GetHitSet().get(), doc.GetHitOrder(), doc.GetTopology(),
                                {m_nPrintableWidth, m_nCharWidth, m_nLinesPerPage}, m_rows, m_pageBreaks);
             textSize(1);
         }
         if (flags & kShowGraphicMap) {
             const int areaWidth = m_nDpiX * m_nPaperWidth;
             const int areaHeight = m_nDpiY * m_nPaperHeight;
-            m_map = LayOutGraphicMap(doc.m_chTopology, doc.m_nLength, areaWidth, areaHeight,
+            m_map = LayOutGraphicMap(doc.GetTopology(), doc.GetLength(), areaWidth, areaHeight,
                                      {m_nCharWidth, m_nLineHeight, m_nMarginX},
-                                     CollectMapLabels(doc.m_pHitSet.get(), doc.m_hitOrder, doc.m_nMapOptions));
+                                     CollectMapLabels(doc.GetHitSet().get(), doc.GetHitOrder(), doc.GetMapOptions()));
             LayOutMapTitle(device);
             const int textBottom =
                 (flags & kShowText) ? RowsTop() + static_cast<int>(m_rows.size()) * m_nLineHeight + t : 0;
@@ -155,7 +155,7 @@ void ResultRenderer::LayOutMapTitle(const QPaintDevice* device) {
     const QByteArray title = m_doc.GetTitle().toLatin1();
     const std::string cut = MapTitleText(title.toStdString(), m_map.circular, m_map.inner.right(), m_nCharWidth);
     m_strMapTitle = Latin1(cut);
-    m_strMapLength = QStringLiteral("%1bp").arg(m_doc.m_nLength);
+    m_strMapLength = QStringLiteral("%1bp").arg(m_doc.GetLength());
     const QFontMetrics bold(m_interfaceBold, device);
     const int lh = bold.height() + bold.leading();
     const QPoint c = m_map.center;

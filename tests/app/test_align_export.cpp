@@ -4,6 +4,7 @@
 #include "RandomText.h"
 #include "windows/OfficeSupport.h"
 #include "engine/ToolSupport.h"
+#include "windows/OfficeSupport.h"
 
 #include <QDir>
 #include <QPageLayout>
@@ -73,7 +74,7 @@ TEST_F(AlignExport, LibreOfficeReadsTheRtfWithTheTextOfThePlainExportAndEveryMar
             const StyledLine& line = got[b * (layout.m_rowCount + 1) + r];
             const AlignLine al = layout.Line(b, r);
             for (int k = 0; k < al.columnCount; ++k) {
-                const int mark = doc->m_marks[r][al.firstColumn + k];
+                const int mark = doc->GetMarks()[r][al.firstColumn + k];
                 const QString bg = line[layout.m_residueColumn + k].background;
                 ++marked[mark];
                 if (mark == kMarkIdentical)
@@ -109,7 +110,7 @@ TEST_F(AlignExport, PrintedA4PagesHoldEveryRowInOrderWithHeaderAndFooter) {
         rows[i] = i;
     CAlignDoc* doc = Align(rows);
     ASSERT_NE(doc, nullptr);
-    ASSERT_EQ(doc->m_rowCount, 13);
+    ASSERT_EQ(doc->GetRowCount(), 13);
 
     QTemporaryDir dir;
     const QString pdf = dir.filePath("align.pdf");
@@ -154,7 +155,7 @@ TEST_F(AlignExport, TheScreenShowsMarkColoursOnlyWhereTheMarksAreAndOnlyTheBackg
     int checked = 0;
     for (int k = 0; k < first.columnCount && (k + layout.m_residueColumn + 1) * layout.m_charWidth < image.width();
          ++k) {
-        const int mark = doc->m_marks[0][first.firstColumn + k];
+        const int mark = doc->GetMarks()[0][first.firstColumn + k];
         const QColor pixel = image.pixelColor((layout.m_residueColumn + k) * layout.m_charWidth, 0);
         const QColor expected = mark == kMarkIdentical   ? view->m_identicalBackground
                                 : mark == kMarkConserved ? view->m_conservedBackground

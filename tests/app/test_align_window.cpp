@@ -45,7 +45,7 @@ protected:
             if (docs.empty() || !docs.back()->IsWorkerRunning())
                 return;
             closer.stop();
-            progress = docs.back()->m_progress;
+            progress = docs.back()->GetProgress();
             docs.back()->OnCloseDocument();
             closedAtOnce = AlignDocuments().empty() && fw::WorkerThread::ReleasedRunning() == 1;
             afterClose();
@@ -85,12 +85,12 @@ TEST_F(AlignCommand, ThreeGlobinsAlignWithTheirNamesRowsMarksAndCountedTitles) {
     });
     EXPECT_EQ(ended, 1);
 
-    ASSERT_EQ(doc->m_rowCount, 4);
-    ASSERT_EQ(doc->m_sequenceNames.size(), 3u);
+    ASSERT_EQ(doc->GetRowCount(), 4);
+    ASSERT_EQ(doc->GetSequenceNames().size(), 3u);
     for (int r = 0; r < 3; ++r) {
-        const int input = doc->m_engine.m_outputIndex[r];
+        const int input = doc->GetEngine().m_outputIndex[r];
         ASSERT_GE(input, 1);
-        EXPECT_EQ(doc->m_sequenceNames[input - 1], m_listTexts[input - 1]);
+        EXPECT_EQ(doc->GetSequenceNames()[input - 1], m_listTexts[input - 1]);
         const std::string name = m_listTexts[input - 1].toStdString();
         const auto record = std::find_if(globins.begin(), globins.end(), [&](auto& g) { return g.name == name; });
         ASSERT_NE(record, globins.end());
@@ -99,9 +99,9 @@ TEST_F(AlignCommand, ThreeGlobinsAlignWithTheirNamesRowsMarksAndCountedTitles) {
     EXPECT_EQ(doc->GetAlignedSequence(4), nullptr);
     // At 100% the identical columns are exactly the conservation line's '*' columns.
     const std::string& conservation = *doc->GetAlignedSequence(3);
-    for (int c = 0; c < doc->m_alignLength; ++c) {
+    for (int c = 0; c < doc->GetAlignLength(); ++c) {
         for (int r = 0; r < 3; ++r)
-            EXPECT_EQ(doc->m_marks[r][c] == kMarkIdentical, conservation[c] == '*') << "row " << r << " col " << c;
+            EXPECT_EQ(doc->GetMarks()[r][c] == kMarkIdentical, conservation[c] == '*') << "row " << r << " col " << c;
     }
     // The plain text names each row by its list text.
     const std::string text = ViewOf(doc)->GetAlignmentText();
@@ -111,7 +111,7 @@ TEST_F(AlignCommand, ThreeGlobinsAlignWithTheirNamesRowsMarksAndCountedTitles) {
     CAlignDoc* second = Align({0, 2});
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->GetTitle(), "Alignment [1]");
-    EXPECT_EQ(second->m_rowCount, 3);
+    EXPECT_EQ(second->GetRowCount(), 3);
 }
 
 TEST_F(AlignCommand, ChoiceListOrderKeysAndTheOneTypeRule) {
@@ -159,13 +159,13 @@ TEST_F(AlignCommand, ItemsThreeAndFourOfFourAlignInListOrderAndOneItemGivesOneRo
     NewSequence("a", "ACGTACGTA", 'D');
     CAlignDoc* doc = Align({2, 3}); // c and d
     ASSERT_NE(doc, nullptr);
-    EXPECT_EQ(doc->m_sequenceNames, (std::vector<QString>{"c", "d"}));
-    EXPECT_EQ(doc->m_engine.m_input, (std::vector<std::string>{" ACGTTCGTAA", " ACGTACGTAA"}));
-    ASSERT_EQ(doc->m_rowCount, 3);
+    EXPECT_EQ(doc->GetSequenceNames(), (std::vector<QString>{"c", "d"}));
+    EXPECT_EQ(doc->GetEngine().m_input, (std::vector<std::string>{" ACGTTCGTAA", " ACGTACGTAA"}));
+    ASSERT_EQ(doc->GetRowCount(), 3);
 
     CAlignDoc* single = Align({1});
     ASSERT_NE(single, nullptr);
-    ASSERT_EQ(single->m_rowCount, 2);
+    ASSERT_EQ(single->GetRowCount(), 2);
     EXPECT_EQ(*single->GetAlignedSequence(0), "ACGTACGAA");
 }
 
@@ -195,7 +195,7 @@ TEST_F(AlignCommand, AProteinChoiceWithAnEmptyDocumentIsReportedAndLeavesAnEmpty
     NewSequence("b", "", 'P');
     CAlignDoc* doc = Align({0, 1});
     ASSERT_NE(doc, nullptr);
-    EXPECT_EQ(doc->m_rowCount, 0);
+    EXPECT_EQ(doc->GetRowCount(), 0);
     EXPECT_TRUE(doc->RunFailed());
     ASSERT_EQ(m_messages.size(), 1);
     EXPECT_TRUE(m_messages[0].startsWith("The sequences could not be aligned:\n")) << m_messages[0].toStdString();
@@ -210,16 +210,16 @@ TEST_F(AlignCommand, ADnaChoiceWithAnEmptyDocumentAlignsItAsABlankRow) {
     CAlignDoc* doc = Align({0, 1});
     ASSERT_NE(doc, nullptr);
     EXPECT_TRUE(m_messages.isEmpty());
-    ASSERT_EQ(doc->m_rowCount, 3);
-    ASSERT_EQ(doc->m_engine.m_outputIndex.size(), 2u);
+    ASSERT_EQ(doc->GetRowCount(), 3);
+    ASSERT_EQ(doc->GetEngine().m_outputIndex.size(), 2u);
     // Each row by the input it holds: a's letters whole, b's row all blanks (end gaps), of one length.
     for (int r = 0; r < 2; ++r) {
         const std::string& row = *doc->GetAlignedSequence(r);
-        const int input = doc->m_engine.m_outputIndex[r];
+        const int input = doc->GetEngine().m_outputIndex[r];
         ASSERT_TRUE(input == 1 || input == 2) << input;
         EXPECT_EQ(row, input == 1 ? "ACGTACGT" : std::string(8, ' ')) << "row " << r;
     }
-    EXPECT_NE(doc->m_engine.m_outputIndex[0], doc->m_engine.m_outputIndex[1]);
+    EXPECT_NE(doc->GetEngine().m_outputIndex[0], doc->GetEngine().m_outputIndex[1]);
 }
 
 TEST_F(AlignCommand, ClosingTheWindowDuringARunClosesAtOnceAndTheRunEndsOutOfSight) {

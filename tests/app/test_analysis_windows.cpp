@@ -92,9 +92,9 @@ TEST_F(AnalysisWindows, TranslationWindowsTitledAndFilled) {
     auto* first = dynamic_cast<CResultDoc*>(theApp.GetMainWnd()->GetActiveDocument());
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetTitle(), "Translation - Seq1");
-    EXPECT_EQ(first->m_nStart, 1);
-    EXPECT_EQ(first->m_strSequence, doc->GetSequence());
-    EXPECT_EQ(first->m_nFrames, 1);
+    EXPECT_EQ(first->GetStart(), 1);
+    EXPECT_EQ(first->GetSequence(), doc->GetSequence());
+    EXPECT_EQ(first->GetFrames(), 1);
 
     Select(20, 10); // dragged leftwards
     ASSERT_TRUE(RunFromSequence(ID_ANALYZE_TRANSLATE_3PHASE));
@@ -102,16 +102,16 @@ TEST_F(AnalysisWindows, TranslationWindowsTitledAndFilled) {
     ASSERT_NE(second, nullptr);
     ASSERT_NE(second, first);
     EXPECT_EQ(second->GetTitle(), "Translation - Seq1 [1]");
-    EXPECT_EQ(second->m_nStart, 11);
-    EXPECT_EQ(second->m_nLength, 10);
-    EXPECT_EQ(second->m_strSequence, doc->GetSequence().substr(10, 10));
-    EXPECT_EQ(second->m_wDisplayFlags, 0x20);
-    EXPECT_EQ(second->m_nMapOptions, 0x4000);
-    EXPECT_EQ(second->m_chType, 'D');
-    EXPECT_EQ(second->m_chTopology, 'L');
-    EXPECT_EQ(second->m_nFrames, 3);
-    EXPECT_EQ(second->m_pHitSet, nullptr);
-    ASSERT_NE(second->m_pCodonTable, nullptr);
+    EXPECT_EQ(second->GetStart(), 11);
+    EXPECT_EQ(second->GetLength(), 10);
+    EXPECT_EQ(second->GetSequence(), doc->GetSequence().substr(10, 10));
+    EXPECT_EQ(second->GetDisplayFlags(), 0x20);
+    EXPECT_EQ(second->GetMapOptions(), 0x4000);
+    EXPECT_EQ(second->GetType(), 'D');
+    EXPECT_EQ(second->GetTopology(), 'L');
+    EXPECT_EQ(second->GetFrames(), 3);
+    EXPECT_EQ(second->GetHitSet(), nullptr);
+    ASSERT_NE(second->GetCodonTable(), nullptr);
 
     // The result window keeps its own codon table: closing the sequence first leaves it whole.
     view->GetParentFrame()->close();
@@ -137,17 +137,17 @@ TEST_F(AnalysisWindows, ProfileOfTheWholeProteinAndOfASelection) {
     CDrewPlotDoc* whole = ActivePlot();
     ASSERT_NE(whole, nullptr);
     EXPECT_EQ(whole->GetTitle(), "Hydrophilicity Profile - Prot");
-    EXPECT_EQ(whole->m_nFirstX, 4);
-    EXPECT_EQ(whole->m_nPointCount, -1);
-    EXPECT_EQ(whole->m_strXTitle, "Residue Number");
-    EXPECT_EQ(whole->m_strYTitle, "Hydrophilicity");
-    EXPECT_EQ(whole->m_values.size(), kProtein.size() - 7 + 1);
+    EXPECT_EQ(whole->GetFirstX(), 4);
+    EXPECT_EQ(whole->GetPointCountSetting(), -1);
+    EXPECT_EQ(whole->GetXTitle(), "Residue Number");
+    EXPECT_EQ(whole->GetYTitle(), "Hydrophilicity");
+    EXPECT_EQ(whole->GetValues().size(), kProtein.size() - 7 + 1);
 
     Select(30, 9); // dragged leftwards: lo is 9
     ASSERT_TRUE(RunFromSequence(ID_ANALYZE_HYDROPHILICITY));
     CDrewPlotDoc* part = ActivePlot();
     ASSERT_NE(part, whole);
-    EXPECT_EQ(part->m_nFirstX, 13);
+    EXPECT_EQ(part->GetFirstX(), 13);
     EXPECT_EQ(part->GetTitle(), "Hydrophilicity Profile - Prot [13]");
     PropertyProfile direct;
     direct.sequence = kProtein.substr(9, 21);
@@ -155,7 +155,7 @@ TEST_F(AnalysisWindows, ProfileOfTheWholeProteinAndOfASelection) {
     direct.InitHydrophilicity();
     FloatValues expected;
     direct.ComputeHydrophilicity(expected);
-    EXPECT_EQ(part->m_values, expected);
+    EXPECT_EQ(part->GetValues(), expected);
 }
 
 TEST_F(AnalysisWindows, SelectionShorterThanTheWindowGivesAMessage) {
@@ -170,7 +170,7 @@ TEST_F(AnalysisWindows, SelectionShorterThanTheWindowGivesAMessage) {
     Select(5, 12);
     ASSERT_TRUE(RunFromSequence(ID_ANALYZE_ANTIGENICITY));
     ASSERT_NE(ActivePlot(), nullptr);
-    EXPECT_EQ(ActivePlot()->m_values.size(), 1u);
+    EXPECT_EQ(ActivePlot()->GetValues().size(), 1u);
 }
 
 // Frame rows of a translation window read back by column, against Biopython's translate() of each frame.
@@ -284,7 +284,7 @@ TEST_F(AnalysisWindows, HydrophobicityEqualsTheIndependentScale) {
     ASSERT_TRUE(RunFromSequence(ID_ANALYZE_HYDROPHOBICITY));
     CDrewPlotDoc* plot = ActivePlot();
     ASSERT_NE(plot, nullptr);
-    EXPECT_EQ(plot->m_nFirstX, 10 + 4 + 1);
+    EXPECT_EQ(plot->GetFirstX(), 10 + 4 + 1);
 
     QProcess python;
     python.start("/usr/bin/python3",
@@ -294,10 +294,10 @@ TEST_F(AnalysisWindows, HydrophobicityEqualsTheIndependentScale) {
                   QString::fromStdString(selection)});
     ASSERT_TRUE(python.waitForFinished(60000));
     const QStringList values = QString::fromLatin1(python.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(static_cast<std::size_t>(values.size()), plot->m_values.size())
+    ASSERT_EQ(static_cast<std::size_t>(values.size()), plot->GetValues().size())
         << python.readAllStandardError().toStdString();
     for (qsizetype i = 0; i < values.size(); ++i)
-        EXPECT_NEAR(plot->m_values[static_cast<std::size_t>(i)], values[i].toDouble(), 1e-3) << i;
+        EXPECT_NEAR(plot->GetValues()[static_cast<std::size_t>(i)], values[i].toDouble(), 1e-3) << i;
 }
 
 TEST_F(AnalysisWindows, NucleosomeScoresAtTheirDyads) {
@@ -311,9 +311,9 @@ TEST_F(AnalysisWindows, NucleosomeScoresAtTheirDyads) {
     plot->JoinWorker();
     EXPECT_EQ(plot->GetTitle(), "Nucleosome Positions - Frag");
     EXPECT_EQ(plot->PointCount(), 2);
-    EXPECT_EQ(plot->m_nFirstX, 63);
-    EXPECT_EQ(plot->m_strXTitle, "Dyad Position");
-    EXPECT_EQ(plot->m_strYTitle, "Probability");
+    EXPECT_EQ(plot->GetFirstX(), 63);
+    EXPECT_EQ(plot->GetXTitle(), "Dyad Position");
+    EXPECT_EQ(plot->GetYTitle(), "Probability");
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.front().text, "Calculating..");
     EXPECT_EQ(log.back().text, "Done !!");
@@ -328,7 +328,7 @@ TEST_F(AnalysisWindows, NucleosomeScoresAtTheirDyads) {
     plot->JoinWorker();
     EXPECT_EQ(plot->GetTitle(), "Nucleosome Positions - Frag [1]");
     EXPECT_EQ(plot->PointCount(), 1);
-    EXPECT_EQ(plot->m_nFirstX, 73);
+    EXPECT_EQ(plot->GetFirstX(), 73);
 
     Select(10, 134); // 124 letters
     const int before = PlotCount();
@@ -350,7 +350,7 @@ TEST_F(AnalysisWindows, LongNucleosomeRunEqualsTheEngine) {
     FloatValues direct;
     std::atomic<int> progress{0};
     NucleosomePositioning(dna, &direct, &progress, 0).Compute();
-    EXPECT_EQ(plot->m_values, direct);
+    EXPECT_EQ(plot->GetValues(), direct);
     int last = -1;
     for (const fw::ProgressLogEntry& entry : log) {
         EXPECT_GE(entry.percent, last);

@@ -62,18 +62,18 @@ TEST_F(AnalyzeResults, ListingsAreNumberedAndStartAtTheLowerSelectionEnd) {
     const std::vector<CResultDoc*> results = Results();
     ASSERT_EQ(results.size(), 2u);
     EXPECT_EQ(results[0]->GetTitle(), "Sequence List - a.b");
-    EXPECT_EQ(results[0]->m_strSequence, "ACGTACGTAC");
-    EXPECT_EQ(results[0]->m_nStart, 1);
-    EXPECT_EQ(results[0]->m_chTopology, 'C');
-    EXPECT_EQ(results[0]->m_wDisplayFlags, 2);
-    EXPECT_EQ(results[0]->m_nMapOptions, 0x4000);
-    EXPECT_EQ(results[0]->m_pHitSet, nullptr);
+    EXPECT_EQ(results[0]->GetSequence(), "ACGTACGTAC");
+    EXPECT_EQ(results[0]->GetStart(), 1);
+    EXPECT_EQ(results[0]->GetTopology(), 'C');
+    EXPECT_EQ(results[0]->GetDisplayFlags(), 2);
+    EXPECT_EQ(results[0]->GetMapOptions(), 0x4000);
+    EXPECT_EQ(results[0]->GetHitSet(), nullptr);
     EXPECT_EQ(results[1]->GetTitle(), "Sequence List - a.b [1]");
-    EXPECT_EQ(results[1]->m_strSequence, "TACGT");
-    EXPECT_EQ(results[1]->m_nStart, 4);
-    EXPECT_EQ(results[1]->m_nLength, 5);
+    EXPECT_EQ(results[1]->GetSequence(), "TACGT");
+    EXPECT_EQ(results[1]->GetStart(), 4);
+    EXPECT_EQ(results[1]->GetLength(), 5);
     // A part of a circular molecule is not a circle of its own.
-    EXPECT_EQ(results[1]->m_chTopology, 'L');
+    EXPECT_EQ(results[1]->GetTopology(), 'L');
 }
 
 TEST_F(AnalyzeResults, RestrictionMappingOfPbad30OpensTwoWindowsOfOneScan) {
@@ -88,16 +88,16 @@ TEST_F(AnalyzeResults, RestrictionMappingOfPbad30OpensTwoWindowsOfOneScan) {
     std::vector<CResultDoc*> results = Results();
     ASSERT_EQ(results.size(), 2u);
     EXPECT_EQ(results[0]->GetTitle(), "Graphic Map - pBAD30");
-    EXPECT_EQ(results[0]->m_wDisplayFlags, 4);
+    EXPECT_EQ(results[0]->GetDisplayFlags(), 4);
     EXPECT_EQ(results[1]->GetTitle(), "Restriction Map - pBAD30");
-    EXPECT_EQ(results[1]->m_wDisplayFlags, 0x1A);
+    EXPECT_EQ(results[1]->GetDisplayFlags(), 0x1A);
     for (CResultDoc* result : results) {
-        EXPECT_EQ(result->m_pHitSet.get(), view->GetHitSet());
-        EXPECT_EQ(result->m_strSequence, plasmid);
-        EXPECT_EQ(result->m_nStart, 1);
-        EXPECT_EQ(result->m_chTopology, 'C');
+        EXPECT_EQ(result->GetHitSet().get(), view->GetHitSet());
+        EXPECT_EQ(result->GetSequence(), plasmid);
+        EXPECT_EQ(result->GetStart(), 1);
+        EXPECT_EQ(result->GetTopology(), 'C');
     }
-    const SiteHit* ecoRI = Hit(*results[1]->m_pHitSet, "EcoRI");
+    const SiteHit* ecoRI = Hit(*results[1]->GetHitSet(), "EcoRI");
     ASSERT_NE(ecoRI, nullptr);
     EXPECT_EQ(std::vector<int>(ecoRI->positions.begin(), ecoRI->positions.end()), std::vector<int>({2292}));
 
@@ -109,9 +109,9 @@ TEST_F(AnalyzeResults, RestrictionMappingOfPbad30OpensTwoWindowsOfOneScan) {
     ASSERT_EQ(results.size(), 4u);
     EXPECT_EQ(results[2]->GetTitle(), "Graphic Map - pBAD30 [1]");
     EXPECT_EQ(results[3]->GetTitle(), "Restriction Map - pBAD30 [1]");
-    EXPECT_EQ(results[0]->m_pHitSet.get(), first);
-    EXPECT_NE(results[2]->m_pHitSet.get(), first);
-    EXPECT_EQ(results[2]->m_pHitSet, results[3]->m_pHitSet);
+    EXPECT_EQ(results[0]->GetHitSet().get(), first);
+    EXPECT_NE(results[2]->GetHitSet().get(), first);
+    EXPECT_EQ(results[2]->GetHitSet(), results[3]->GetHitSet());
 
     // Selected enzymes only, none marked: the message, and no window.
     Activate(editor);
@@ -134,10 +134,10 @@ TEST_F(AnalyzeResults, ASelectionIsScannedAsLinear) {
     std::vector<CResultDoc*> results = Results();
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0]->GetTitle().left(18), "Restriction Map - ");
-    EXPECT_EQ(results[0]->m_wDisplayFlags, 8);
-    EXPECT_EQ(results[0]->m_nStart, 3);
-    EXPECT_EQ(results[0]->m_chTopology, 'L');
-    const SiteHit* ecoRI = Hit(*results[0]->m_pHitSet, "EcoRI");
+    EXPECT_EQ(results[0]->GetDisplayFlags(), 8);
+    EXPECT_EQ(results[0]->GetStart(), 3);
+    EXPECT_EQ(results[0]->GetTopology(), 'L');
+    const SiteHit* ecoRI = Hit(*results[0]->GetHitSet(), "EcoRI");
     ASSERT_NE(ecoRI, nullptr);
     EXPECT_TRUE(ecoRI->positions.empty());
 
@@ -146,8 +146,8 @@ TEST_F(AnalyzeResults, ASelectionIsScannedAsLinear) {
     RunSheet(ID_ANALYZE_RESTRICTION_MAPPING, [](fw::PropertySheet& sheet) { sheet.PressOK(); });
     results = Results();
     ASSERT_EQ(results.size(), 2u);
-    EXPECT_EQ(results[1]->m_chTopology, 'C');
-    ecoRI = Hit(*results[1]->m_pHitSet, "EcoRI");
+    EXPECT_EQ(results[1]->GetTopology(), 'C');
+    ecoRI = Hit(*results[1]->GetHitSet(), "EcoRI");
     ASSERT_NE(ecoRI, nullptr);
     EXPECT_EQ(std::vector<int>(ecoRI->positions.begin(), ecoRI->positions.end()), std::vector<int>({9}));
 }
@@ -163,10 +163,10 @@ TEST_F(AnalyzeResults, FactorSearchWindowsShareTheirNumber) {
     ASSERT_EQ(results.size(), 2u);
     EXPECT_EQ(results[0]->GetTitle(), "TransFac Graphic Map - x");
     EXPECT_EQ(results[1]->GetTitle(), "TransFac Analysis - x");
-    EXPECT_EQ(results[0]->m_wDisplayFlags, 4);
-    EXPECT_EQ(results[1]->m_wDisplayFlags, 0x1A);
-    EXPECT_EQ(results[0]->m_pHitSet, results[1]->m_pHitSet);
-    EXPECT_FALSE(results[0]->m_pHitSet->hits.empty());
+    EXPECT_EQ(results[0]->GetDisplayFlags(), 4);
+    EXPECT_EQ(results[1]->GetDisplayFlags(), 0x1A);
+    EXPECT_EQ(results[0]->GetHitSet(), results[1]->GetHitSet());
+    EXPECT_FALSE(results[0]->GetHitSet()->hits.empty());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "MultDocManager.h"
 #include "ProgramRun.h"
 #include "ResourceIds.h"
+#include "ResultDoc.h"
 #include "TarvelleApp.h"
 #include "TarvelleDoc.h"
 #include "View.h"
@@ -219,7 +220,7 @@ TEST_F(DocManager, FourTemplatesShareTheChildFrameInTheirOrder) {
     EXPECT_EQ(templates[1]->GetDocString(fw::DocTemplate::filterExt), ".emf");
     EXPECT_EQ(templates[3]->GetDocString(fw::DocTemplate::filterExt), ".wmf");
     // Every window opens maximised in a CChildFrame.
-    ASSERT_NE(theApp.OpenResultDocument(), nullptr);
+    ASSERT_NE(dynamic_cast<CResultDoc*>(theApp.m_pResultTemplate->OpenDocumentFile(QString())), nullptr);
     for (fw::ChildFrame* frame : Main().GetChildFrames())
         EXPECT_NE(dynamic_cast<CChildFrame*>(frame), nullptr);
     ASSERT_EQ(Main().GetChildFrames().size(), 2u);

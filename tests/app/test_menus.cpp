@@ -156,7 +156,7 @@ TEST_F(Menus, PlotAndResultWindowsEditOnlyByCopyAndHaveNoConvertOrAnalyze) {
     ASSERT_NE(theApp.m_pPlotTemplate->OpenDocumentFile(QString()), nullptr);
     QApplication::processEvents();
     EXPECT_EQ(MenuBarLines(), ResultMenuBar());
-    ASSERT_NE(theApp.OpenResultDocument(), nullptr);
+    ASSERT_NE(theApp.m_pResultTemplate->OpenDocumentFile(QString()), nullptr);
     QApplication::processEvents();
     EXPECT_EQ(MenuBarLines(), ResultMenuBar());
 }
@@ -315,99 +315,91 @@ TEST_F(Menus, HighlightingAnItemShowsItsPromptInTheStatusBar) {
 
 // ---- Which items are enabled ----------------------------------------------------------------------------------
 
+// Which items are enabled in the three windows below, worked out by hand from the menu design's rules: a
+// linear DNA of 134 letters (longer than the 125 the nucleosome command needs), a protein of 15 letters
+// (longer than the first-run profile window of 5) and an empty linear DNA; nothing selected, nothing to undo
+// or redo, an empty clipboard. Commands missing here (Align, the child frame's rule) are only checked to be
+// disabled while nobody handles them.
+struct Expected {
+    int id;
+    bool dna;
+    bool protein;
+    bool empty;
+};
+
+const Expected kExpected[] = {
+    {ID_CONVERT_DNA_TO_RNA, true, false, true},
+    {ID_CONVERT_DNA_TO_PROTEIN, true, false, true},
+    {ID_CONVERT_RNA_TO_DNA, false, false, false},
+    {ID_CONVERT_RNA_TO_PROTEIN, false, false, false},
+    {ID_CONVERT_CIRCULARIZE, true, false, true}, // linear DNA only
+    {ID_CONVERT_LINEARIZE, false, false, false}, // nothing here is circular
+    {ID_CONVERT_REVERSE_TRANSLATE, false, true, false},
+    {ID_CONVERT_REVERSE_COMPLEMENT, true, false, true}, // a protein has no complement
+    {fw::ID_EDIT_FIND, true, true, false},
+    {ID_ANALYZE_FIND_PATTERN, true, true, false},
+    {ID_ANALYZE_TRANSLATE_1PHASE, true, false, false},
+    {ID_ANALYZE_TRANSLATE_3PHASE, true, false, false},
+    {ID_ANALYZE_TRANSLATE_6PHASE, true, false, false},
+    {ID_ANALYZE_RESTRICTION_MAPPING, true, false, false},
+    {ID_ANALYZE_TRANSCRIPTION_FACTORS, true, false, false},
+    {ID_ANALYZE_FIND_ORFS, true, false, false},
+    {ID_ANALYZE_PHYSICOCHEMICAL, true, true, false},
+    {ID_ANALYZE_HYDROPHOBICITY, false, true, false},
+    {ID_ANALYZE_HYDROPHILICITY, false, true, false},
+    {ID_ANALYZE_ANTIGENICITY, false, true, false},
+    {ID_ANALYZE_LIST, true, true, false},
+    {ID_ANALYZE_NUCLEOSOME_POSITIONS, true, false, false},
+    {ID_EDIT_UPPERCASE, true, true, true},
+    {ID_EDIT_LOWERCASE, true, true, true},
+    {ID_ANALYZE_RANDOMIZE, true, true, true},
+    {fw::ID_EDIT_UNDO, false, false, false},
+    {fw::ID_EDIT_REDO, false, false, false},
+    {fw::ID_EDIT_CUT, false, false, false},
+    {fw::ID_EDIT_COPY, false, false, false},
+    {fw::ID_EDIT_PASTE, false, false, false},
+    {fw::ID_EDIT_SELECT_ALL, true, true, false},
+    {ID_WINDOW_CLOSE_ALL, false, false, false},   // nobody handles it
+    {fw::ID_FILE_MRU_FILE1, false, false, false}, // no recent file yet
+    {fw::ID_FILE_NEW, true, true, true},
+    {ID_FILE_NEW_DNA, true, true, true},
+    {ID_FILE_NEW_RNA, true, true, true},
+    {ID_FILE_NEW_PROTEIN, true, true, true},
+    {ID_FILE_NEW_DEGENERATE_DNA, true, true, true},
+    {fw::ID_FILE_OPEN, true, true, true},
+    {fw::ID_FILE_CLOSE, true, true, true},
+    {fw::ID_FILE_SAVE, true, true, true},
+    {fw::ID_FILE_SAVE_AS, true, true, true},
+    {fw::ID_FILE_PRINT, true, true, true},
+    {fw::ID_APP_EXIT, true, true, true},
+    {fw::ID_VIEW_TOOLBAR, true, true, true},
+    {fw::ID_VIEW_STATUS_BAR, true, true, true},
+    {fw::ID_WINDOW_CASCADE, true, true, true},
+    {fw::ID_WINDOW_TILE_HORZ, true, true, true},
+    {fw::ID_WINDOW_ARRANGE, true, true, true},
+    {ID_HELP_CONTENTS, true, true, true},
+    {ID_HELP_ENTREZ, true, true, true},
+    {ID_HELP_BLAST, true, true, true},
+    {fw::ID_APP_ABOUT, true, true, true},
+    {ID_OPTIONS_EDITOR, true, true, true}, // the child frame's sheets, whatever window is active
+    {ID_OPTIONS_ANALYSIS, true, true, true},
+    {ID_OPTIONS_RESULT_DISPLAY, true, true, true},
+    {ID_OPTIONS_ALIGNMENT, true, true, true},
+};
+
 struct Window {
     const char* name;
     char type;
     std::string text;
+    bool Expected::*column;
 };
 
-// The enabling rules of the sequence window's commands; nullopt where a rule belongs to a later window
-// (the item is then only checked to be disabled while nobody handles it).
 std::optional<bool> Rule(int id, const Window& w) {
-    const std::size_t n = w.text.size();
-    const char t = w.type;
-    switch (id) {
-    case ID_CONVERT_DNA_TO_RNA:
-    case ID_CONVERT_DNA_TO_PROTEIN:
-        return t == 'D';
-    case ID_CONVERT_RNA_TO_DNA:
-    case ID_CONVERT_RNA_TO_PROTEIN:
-        return t == 'R';
-    case ID_CONVERT_CIRCULARIZE:
-        return t == 'D'; // the windows here are linear
-    case ID_CONVERT_LINEARIZE:
-        return false;
-    case ID_CONVERT_REVERSE_TRANSLATE:
-        return t == 'P';
-    case fw::ID_EDIT_FIND:
-    case ID_ANALYZE_FIND_PATTERN:
-        return n > 0 && t != 'G';
-    case ID_ANALYZE_TRANSLATE_1PHASE:
-    case ID_ANALYZE_TRANSLATE_3PHASE:
-    case ID_ANALYZE_TRANSLATE_6PHASE:
-    case ID_ANALYZE_RESTRICTION_MAPPING:
-    case ID_ANALYZE_TRANSCRIPTION_FACTORS:
-        return n > 0 && t == 'D';
-    case ID_ANALYZE_FIND_ORFS:
-        return n > 0 && (t == 'D' || t == 'R');
-    case ID_ANALYZE_PHYSICOCHEMICAL:
-        return n > 0 && t != 'G';
-    case ID_ANALYZE_HYDROPHOBICITY:
-        return t == 'P' && n > theApp.m_nHydrophobicityWindow;
-    case ID_ANALYZE_HYDROPHILICITY:
-        return t == 'P' && n > theApp.m_nHydrophilicityWindow;
-    case ID_ANALYZE_ANTIGENICITY:
-        return t == 'P' && n > theApp.m_nAntigenicityWindow;
-    case ID_ANALYZE_LIST:
-        return n > 0;
-    case ID_ANALYZE_NUCLEOSOME_POSITIONS:
-        return t == 'D' && n > 125;
-    case ID_CONVERT_REVERSE_COMPLEMENT:
-        return t != 'P';
-    case ID_EDIT_UPPERCASE:
-    case ID_EDIT_LOWERCASE:
-    case ID_ANALYZE_RANDOMIZE:
-        return true;
-    // Nothing selected, nothing to undo or redo, an empty clipboard.
-    case fw::ID_EDIT_UNDO:
-    case fw::ID_EDIT_REDO:
-    case fw::ID_EDIT_CUT:
-    case fw::ID_EDIT_COPY:
-    case fw::ID_EDIT_PASTE:
-        return false;
-    case fw::ID_EDIT_SELECT_ALL:
-        return n > 0;
-    case ID_WINDOW_CLOSE_ALL:   // nobody handles it
-    case fw::ID_FILE_MRU_FILE1: // no recent file yet
-        return false;
-    case fw::ID_FILE_NEW:
-    case ID_FILE_NEW_DNA:
-    case ID_FILE_NEW_RNA:
-    case ID_FILE_NEW_PROTEIN:
-    case ID_FILE_NEW_DEGENERATE_DNA:
-    case fw::ID_FILE_OPEN:
-    case fw::ID_FILE_CLOSE:
-    case fw::ID_FILE_SAVE:
-    case fw::ID_FILE_SAVE_AS:
-    case fw::ID_FILE_PRINT:
-    case fw::ID_APP_EXIT:
-    case fw::ID_VIEW_TOOLBAR:
-    case fw::ID_VIEW_STATUS_BAR:
-    case fw::ID_WINDOW_CASCADE:
-    case fw::ID_WINDOW_TILE_HORZ:
-    case fw::ID_WINDOW_ARRANGE:
-    case ID_HELP_CONTENTS:
-    case ID_HELP_ENTREZ:
-    case ID_HELP_BLAST:
-    case fw::ID_APP_ABOUT:
-    case ID_OPTIONS_EDITOR: // the child frame's sheets, whatever window is active
-    case ID_OPTIONS_ANALYSIS:
-    case ID_OPTIONS_RESULT_DISPLAY:
-    case ID_OPTIONS_ALIGNMENT:
-        return true;
-    default:
-        return std::nullopt; // Align (the child frame's rule) and the options sheets
+    for (const Expected& row : kExpected) {
+        if (row.id == id)
+            return row.*w.column;
     }
+    return std::nullopt;
 }
 
 class MenuStates : public Menus, public testing::WithParamInterface<Window> {};
@@ -418,6 +410,10 @@ TEST_P(MenuStates, ItemsFollowTheUpdateRules) {
         ASSERT_TRUE(Router().Execute(ID_FILE_NEW_PROTEIN));
     }
     Load(w.text, w.type);
+    // The protein column counts on profile windows shorter than its 15 letters.
+    ASSERT_LT(theApp.m_nHydrophobicityWindow, 15u);
+    ASSERT_LT(theApp.m_nHydrophilicityWindow, 15u);
+    ASSERT_LT(theApp.m_nAntigenicityWindow, 15u);
     fw::Clipboard::Clear();
     Settle();
     Router().UpdateAll();
@@ -457,8 +453,9 @@ TEST_P(MenuStates, ItemsFollowTheUpdateRules) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, MenuStates,
-                         testing::Values(Window{"Dna", 'D', std::string(130, 'A') + "GATC"},
-                                         Window{"Protein", 'P', "MKVLAAGIVGLLLAW"}, Window{"EmptyDna", 'D', ""}),
+                         testing::Values(Window{"Dna", 'D', std::string(130, 'A') + "GATC", &Expected::dna},
+                                         Window{"Protein", 'P', "MKVLAAGIVGLLLAW", &Expected::protein},
+                                         Window{"EmptyDna", 'D', "", &Expected::empty}),
                          [](const testing::TestParamInfo<Window>& info) { return std::string(info.param.name); });
 
 } // namespace

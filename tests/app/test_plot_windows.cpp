@@ -93,10 +93,8 @@ protected:
             QApplication::processEvents();
         }
         EXPECT_EQ(view->viewport()->size(), QSize(clientWidth, clientHeight));
-        doc->m_values.assign(values.begin(), values.end());
-        doc->m_nFirstX = firstX;
-        doc->m_strXTitle = "Residue Number";
-        doc->m_strYTitle = "Hydrophobicity";
+        doc->SetValues(FloatValues(values.begin(), values.end()));
+        doc->SetAxes("Residue Number", "Hydrophobicity", firstX);
         doc->SetTitle("Plot");
         QApplication::processEvents();
         return doc;
@@ -323,7 +321,7 @@ void CloseNow() {
 
 // Runs a nucleosome job on the document's worker and waits for its end.
 bool RunNucleosome(CDrewPlotDoc* doc, const std::string& text, int start) {
-    doc->m_pJob = std::make_unique<NucleosomePositioning>(text, &doc->m_values, &doc->m_nProgress, start);
+    doc->SetNucleosomeJob(text, start);
     if (!doc->StartNucleosomeWorker())
         return false;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -335,17 +333,16 @@ bool RunNucleosome(CDrewPlotDoc* doc, const std::string& text, int start) {
 
 TEST_F(PlotWindow, WorkerFillsTheNucleosomePlot) {
     CDrewPlotDoc* doc = OpenPlot({});
-    doc->m_strXTitle = "Dyad Position";
-    doc->m_strYTitle = "Probability";
+    doc->SetAxes("Dyad Position", "Probability", doc->GetFirstX());
     const std::string text = RandomDna(126, 3);
     ASSERT_TRUE(RunNucleosome(doc, text, 0));
     EXPECT_EQ(doc->PointCount(), 2);
-    EXPECT_EQ(doc->m_nFirstX, 63);
-    EXPECT_EQ(doc->m_nProgress.load(), 100);
+    EXPECT_EQ(doc->GetFirstX(), 63);
+    EXPECT_EQ(doc->GetProgress(), 100);
     FloatValues direct;
     std::atomic<int> progress{0};
     NucleosomePositioning(text, &direct, &progress, 0).Compute();
-    EXPECT_EQ(doc->m_values, direct);
+    EXPECT_EQ(doc->GetValues(), direct);
     CDrewPlotView* view = ViewOf(doc);
     view->viewport()->repaint();
     EXPECT_TRUE(view->IsLaidOut());
@@ -353,21 +350,21 @@ TEST_F(PlotWindow, WorkerFillsTheNucleosomePlot) {
 
     // A selection's job starts at its first index; a second run of the same document ends the same way.
     ASSERT_TRUE(RunNucleosome(doc, text, 10));
-    EXPECT_EQ(doc->m_nFirstX, 73);
+    EXPECT_EQ(doc->GetFirstX(), 73);
 }
 
 TEST_F(PlotWindow, ShortJobFailsAndLeavesThePlotEmpty) {
     CDrewPlotDoc* doc = OpenPlot({});
     ASSERT_TRUE(RunNucleosome(doc, RandomDna(124, 4), 0));
     EXPECT_EQ(doc->PointCount(), 0);
-    EXPECT_EQ(doc->m_nProgress.load(), 100);
+    EXPECT_EQ(doc->GetProgress(), 100);
 }
 
 TEST_F(PlotWindow, ClosingDuringARunClosesAtOnceAndTheRunEndsOutOfSight) {
     const std::size_t plots = theApp.m_pPlotTemplate->GetDocuments().size();
     CDrewPlotDoc* doc = OpenPlot({});
     HeldWorkers held;
-    doc->m_pJob = std::make_unique<NucleosomePositioning>(RandomDna(1000, 5), &doc->m_values, &doc->m_nProgress, 0);
+    doc->SetNucleosomeJob(RandomDna(1000, 5), 0);
     ASSERT_TRUE(doc->StartNucleosomeWorker());
     const std::weak_ptr<const std::atomic<int>> progress = doc->RunProgress();
     ASSERT_FALSE(progress.expired());
@@ -399,7 +396,7 @@ TEST_F(PlotWindow, ClosingDuringARunClosesAtOnceAndTheRunEndsOutOfSight) {
 TEST_F(PlotWindow, QuittingWaitsForTheRunOfAClosedWindowAndSaysSo) {
     CDrewPlotDoc* doc = OpenPlot({});
     HeldWorkers held;
-    doc->m_pJob = std::make_unique<NucleosomePositioning>(RandomDna(1000, 6), &doc->m_values, &doc->m_nProgress, 0);
+    doc->SetNucleosomeJob(RandomDna(1000, 6), 0);
     ASSERT_TRUE(doc->StartNucleosomeWorker());
     const std::weak_ptr<const std::atomic<int>> progress = doc->RunProgress();
     ViewOf(doc)->GetParentFrame()->close();

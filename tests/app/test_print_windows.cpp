@@ -3,12 +3,12 @@
 // paper, and the pages of a text map hold whole lines.
 #include "AlignTestSupport.h"
 #include "AppTestSupport.h"
-#include "RestrictionScan.h"
 #include "FontTestSupport.h"
 #include "MainFrame.h"
 #include "Printout.h"
 #include "ProgramRun.h"
 #include "RecognitionSite.h"
+#include "RestrictionScan.h"
 #include "ResultDoc.h"
 #include "ResultView.h"
 #include "SequenceFile.h"
@@ -218,12 +218,17 @@ protected:
 
     // The road the commands take: open, fill, title; then the first paint.
     CResultView* Open(const Scan& scan, std::uint16_t flags, int options, char topology, const QString& title) {
-        CResultDoc* doc = theApp.OpenResultDocument();
+        CResultDoc* doc = dynamic_cast<CResultDoc*>(theApp.m_pResultTemplate->OpenDocumentFile(QString()));
         EXPECT_NE(doc, nullptr);
         if (!doc)
             return nullptr;
-        doc->SetResults(scan.sequence, 1, static_cast<std::int32_t>(scan.sequence.size()), flags, options, scan.hits,
-                        'D', topology, nullptr, 1);
+        doc->SetResults({.text = scan.sequence,
+                         .start = 1,
+                         .displayFlags = flags,
+                         .mapOptions = options,
+                         .hits = scan.hits,
+                         .type = 'D',
+                         .topology = topology});
         doc->SetTitle(title);
         CResultView* view = CResultView::Of(doc);
         EXPECT_NE(view, nullptr);

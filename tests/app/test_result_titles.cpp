@@ -153,9 +153,9 @@ TEST_F(AlignmentTitles, RowsAreNamedWithoutExtensionOrMark) {
     CAlignDoc* doc = Align({0, 1});
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(m_listTexts.join(" / ").toStdString(), "Sequence 1 / x");
-    ASSERT_EQ(doc->m_sequenceNames.size(), 2u);
-    EXPECT_EQ(doc->m_sequenceNames[0].toStdString(), "Sequence 1");
-    EXPECT_EQ(doc->m_sequenceNames[1].toStdString(), "x");
+    ASSERT_EQ(doc->GetSequenceNames().size(), 2u);
+    EXPECT_EQ(doc->GetSequenceNames()[0].toStdString(), "Sequence 1");
+    EXPECT_EQ(doc->GetSequenceNames()[1].toStdString(), "x");
     EXPECT_EQ(doc->GetTitle(), "Alignment");
     EXPECT_FALSE(doc->IsModified());
 }

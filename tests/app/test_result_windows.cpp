@@ -1,21 +1,22 @@
-// Result windows opened the way the analysis commands open them (OpenResultDocument, SetResults, title), checked by
+// Result windows opened the way the analysis commands open them (the template, SetResults, title), checked by
 // what a user gets: files saved (read back by emf2svg-conv and LibreOffice), the clipboard, printed pages.
 #include "AppTestSupport.h"
-#include "RestrictionScan.h"
 #include "ContextMenu.h"
+#include "DocTemplate.h"
 #include "FileDialog.h"
 #include "MainFrame.h"
 #include "MessageBox.h"
 #include "ProgramRun.h"
 #include "RandomText.h"
 #include "RecognitionSite.h"
+#include "RestrictionScan.h"
 #include "ResultDoc.h"
 #include "ResultView.h"
 #include "SequenceFile.h"
 #include "SiteScan.h"
 #include "TarvelleApp.h"
-#include "windows/OfficeSupport.h"
 #include "engine/ToolSupport.h"
+#include "windows/OfficeSupport.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -60,15 +61,20 @@ protected:
 
     // The road the commands take: open, fill, title; then the first paint.
     CResultView* Open(const Scan& scan, std::uint16_t flags, int options, char topology, const QString& title) {
-        CResultDoc* doc = theApp.OpenResultDocument();
+        CResultDoc* doc = dynamic_cast<CResultDoc*>(theApp.m_pResultTemplate->OpenDocumentFile(QString()));
         EXPECT_NE(doc, nullptr);
         if (!doc)
             return nullptr;
         // A paint before the window is filled lays nothing out.
         CResultView::Of(doc)->grab();
         EXPECT_FALSE(CResultView::Of(doc)->IsLaidOut());
-        doc->SetResults(scan.sequence, 1, static_cast<std::int32_t>(scan.sequence.size()), flags, options, scan.hits,
-                        'D', topology, nullptr, 1);
+        doc->SetResults({.text = scan.sequence,
+                         .start = 1,
+                         .displayFlags = flags,
+                         .mapOptions = options,
+                         .hits = scan.hits,
+                         .type = 'D',
+                         .topology = topology});
         doc->SetTitle(title);
         CResultView* view = CResultView::Of(doc);
         EXPECT_NE(view, nullptr);
@@ -171,8 +177,14 @@ TEST_F(ResultWindows, FirstSingleCutterAndEmptySets) {
         for (auto& p : positions)
             set->hits.emplace_back("E", "GAATTC", "G^AATTC", 0, p, 'L', 100, false);
         set->IndexSitesByPosition();
-        CResultDoc* d = theApp.OpenResultDocument();
-        d->SetResults(std::string(100, 'A'), 1, 100, 4, 0x5000, set, 'D', 'L', nullptr, 1);
+        CResultDoc* d = dynamic_cast<CResultDoc*>(theApp.m_pResultTemplate->OpenDocumentFile(QString()));
+        d->SetResults({.text = std::string(100, 'A'),
+                       .start = 1,
+                       .displayFlags = 4,
+                       .mapOptions = 0x5000,
+                       .hits = set,
+                       .type = 'D',
+                       .topology = 'L'});
         return d;
     };
     EXPECT_EQ(doc({})->FirstSingleCutter(), 0);
@@ -291,9 +303,15 @@ TEST_F(ResultWindows, RestrictionWindowRtfThroughLibreOffice) {
 TEST_F(ResultWindows, HitSetOutlivesTheScanner) {
     Scan scan = ScanFile("pBAD30.gb");
     std::weak_ptr<const SiteHitSet> weak = scan.hits;
-    CResultView* view = CResultView::Of(theApp.OpenResultDocument());
-    view->GetDocument()->SetResults(scan.sequence, 1, static_cast<std::int32_t>(scan.sequence.size()), 2 | 8, 0x5000,
-                                    scan.hits, 'D', 'C', nullptr, 1);
+    CResultView* view =
+        CResultView::Of(dynamic_cast<CResultDoc*>(theApp.m_pResultTemplate->OpenDocumentFile(QString())));
+    view->GetDocument()->SetResults({.text = scan.sequence,
+                                     .start = 1,
+                                     .displayFlags = 2 | 8,
+                                     .mapOptions = 0x5000,
+                                     .hits = scan.hits,
+                                     .type = 'D',
+                                     .topology = 'C'});
     scan.hits = ScanFile("NC_005816_pPCP1.gb").hits; // the editor's second scan replaces its reference
     ASSERT_FALSE(weak.expired());
     view->resize(600, 400);
@@ -359,10 +377,15 @@ std::size_t ResidentBytes() {
 // row as a vector and each run as a string: over 90 bytes a run, 1.1 GB for a 1 Mb window).
 TEST_F(ResultWindows, RowsOfALargeWindowCostAFewBytesARun) {
     const Scan scan = ScanRandom(200'000, 'L');
-    CResultDoc* doc = theApp.OpenResultDocument();
+    CResultDoc* doc = dynamic_cast<CResultDoc*>(theApp.m_pResultTemplate->OpenDocumentFile(QString()));
     ASSERT_NE(doc, nullptr);
-    doc->SetResults(scan.sequence, 1, static_cast<std::int32_t>(scan.sequence.size()), 2 | 8, 0x5000, scan.hits, 'D',
-                    'L', nullptr, 1);
+    doc->SetResults({.text = scan.sequence,
+                     .start = 1,
+                     .displayFlags = 2 | 8,
+                     .mapOptions = 0x5000,
+                     .hits = scan.hits,
+                     .type = 'D',
+                     .topology = 'L'});
     doc->SetTitle("Restriction Map - random");
     CResultView* view = CResultView::Of(doc);
     const std::size_t before = ResidentBytes();

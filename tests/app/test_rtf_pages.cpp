@@ -93,10 +93,15 @@ protected:
 
         const apptest::Scan content = apptest::ScanFile("pBAD30.gb");
         const std::shared_ptr<const SiteHitSet>& hits = content.hits;
-        CResultDoc* result = theApp.OpenResultDocument();
+        CResultDoc* result = dynamic_cast<CResultDoc*>(theApp.m_pResultTemplate->OpenDocumentFile(QString()));
         ASSERT_NE(result, nullptr);
-        result->SetResults(content.sequence, 1, static_cast<std::int32_t>(content.sequence.size()), 2 | 8, 0x5000, hits,
-                           'D', 'C', nullptr, 1);
+        result->SetResults({.text = content.sequence,
+                            .start = 1,
+                            .displayFlags = 2 | 8,
+                            .mapOptions = 0x5000,
+                            .hits = hits,
+                            .type = 'D',
+                            .topology = 'C'});
         result->SetTitle(QStringLiteral("Restriction Map - pBAD30"));
         CResultView* map = CResultView::Of(result);
         map->resize(800, 600);

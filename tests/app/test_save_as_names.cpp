@@ -116,11 +116,16 @@ protected:
     static CResultDoc* OpenResult(std::uint16_t flags) {
         const apptest::Scan content = apptest::ScanFile("pBAD30.gb");
         const std::shared_ptr<const SiteHitSet>& hits = content.hits;
-        CResultDoc* doc = theApp.OpenResultDocument();
+        CResultDoc* doc = dynamic_cast<CResultDoc*>(theApp.m_pResultTemplate->OpenDocumentFile(QString()));
         if (!doc)
             return nullptr;
-        doc->SetResults(content.sequence, 1, static_cast<std::int32_t>(content.sequence.size()), flags, 0x5000, hits,
-                        'D', 'C', nullptr, 1);
+        doc->SetResults({.text = content.sequence,
+                         .start = 1,
+                         .displayFlags = flags,
+                         .mapOptions = 0x5000,
+                         .hits = hits,
+                         .type = 'D',
+                         .topology = 'C'});
         doc->SetTitle("Graphic Map - pBAD30");
         CResultView::Of(doc)->resize(800, 600);
         CResultView::Of(doc)->grab();
@@ -159,7 +164,7 @@ TEST_F(SaveAsName, AResultTextWindowKeepsOfferedNamesAndNamesOthersByTheChosenFo
 TEST_F(SaveAsName, APlotTypedWithAnotherExtensionGetsTheChosenOne) {
     auto* plot = dynamic_cast<CDrewPlotDoc*>(theApp.m_pPlotTemplate->OpenDocumentFile(QString()));
     ASSERT_NE(plot, nullptr);
-    plot->m_values = {1.5f, -3.25f};
+    plot->SetValues({1.5f, -3.25f});
     plot->SetTitle("Plot");
     plot->UpdateAllViews(nullptr);
     QApplication::processEvents();

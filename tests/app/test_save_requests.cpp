@@ -48,9 +48,9 @@ protected:
         if (kind == "Sequence")
             return NewSequence("Sequence", "ACGTACGT", 'D');
         if (kind == "Result") {
-            CResultDoc* doc = theApp.OpenResultDocument();
+            auto* doc = dynamic_cast<CResultDoc*>(theApp.m_pResultTemplate->OpenDocumentFile(QString()));
             if (doc) {
-                doc->SetResults("ACGTACGTAC", 1, 10, 0x02, 0x4000, nullptr, 'D', 'L', nullptr, 1);
+                doc->SetResults({.text = "ACGTACGTAC", .displayFlags = kShowSequenceList, .mapOptions = kMapNoSites});
                 doc->SetTitle("Sequence List - x");
             }
             return doc;
@@ -58,15 +58,14 @@ protected:
         if (kind == "Plot") {
             auto* doc = dynamic_cast<CDrewPlotDoc*>(theApp.m_pPlotTemplate->OpenDocumentFile(QString()));
             if (doc) {
-                doc->m_values = {1.5f, -3.25f};
+                doc->SetValues({1.5f, -3.25f});
                 doc->SetTitle("Plot");
             }
             return doc;
         }
         auto* doc = dynamic_cast<CAlignDoc*>(theApp.m_pAlignTemplate->OpenDocumentFile(QString()));
         if (doc) {
-            doc->m_type = 'P';
-            doc->m_sequenceNames = {QStringLiteral("a"), QStringLiteral("b")};
+            doc->SetInput({}, {QStringLiteral("a"), QStringLiteral("b")}, 'P', nullptr);
             doc->SetAlignment({"MKV", "MRV", "*.*"}, {1, 2});
             doc->SetTitle("Alignment");
         }

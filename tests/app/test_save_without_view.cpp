@@ -79,9 +79,16 @@ TEST_P(ResultSaveWithoutView, WritesWhatTheWindowWrites) {
     const auto length = static_cast<std::int32_t>(scan.sequence.size());
     const QString title = QStringLiteral("Restriction Map - pBAD30");
 
-    CResultDoc* shown = theApp.OpenResultDocument();
+    const ResultContent content{.text = scan.sequence,
+                                .start = 1,
+                                .displayFlags = c.flags,
+                                .mapOptions = c.mapOptions,
+                                .hits = hits,
+                                .type = 'D',
+                                .topology = 'C'};
+    auto* shown = dynamic_cast<CResultDoc*>(theApp.m_pResultTemplate->OpenDocumentFile(QString()));
     ASSERT_NE(shown, nullptr);
-    shown->SetResults(scan.sequence, 1, length, c.flags, c.mapOptions, hits, 'D', 'C', nullptr, 1);
+    shown->SetResults(content);
     shown->SetTitle(title);
     CResultView* view = CResultView::Of(shown);
     ASSERT_NE(view, nullptr);
@@ -90,7 +97,7 @@ TEST_P(ResultSaveWithoutView, WritesWhatTheWindowWrites) {
     ASSERT_TRUE(view->IsLaidOut());
 
     CResultDoc unshown;
-    unshown.SetResults(scan.sequence, 1, length, c.flags, c.mapOptions, hits, 'D', 'C', nullptr, 1);
+    unshown.SetResults(content);
     unshown.SetTitle(title);
     ASSERT_TRUE(unshown.GetViews().empty());
     for (const QString& extension : c.extensions)
@@ -108,8 +115,7 @@ TEST_F(SaveWithoutView, AlignmentWritesWhatTheWindowWrites) {
     const std::vector<std::string> rows = {"MKVLAAGIV-", "-RVLAAGIVA", " .******* "};
     const std::vector<int> index = {2, 1};
     auto fill = [&](CAlignDoc& doc) {
-        doc.m_type = 'P';
-        doc.m_sequenceNames = {QStringLiteral("second"), QStringLiteral("first")};
+        doc.SetInput({}, {QStringLiteral("second"), QStringLiteral("first")}, 'P', nullptr);
         doc.SetAlignment(rows, index);
     };
     auto* shown = dynamic_cast<CAlignDoc*>(theApp.m_pAlignTemplate->OpenDocumentFile(QString()));
@@ -129,10 +135,8 @@ TEST_F(SaveWithoutView, PlotWritesWhatAWindowOfAPageWidthWrites) {
     const std::vector<float> values = {1.5f, -3.25f, 0.616f, 2.0f, 4.75f, -1.0f, 0.0f, 3.5f};
     const int pageWidth = 8 * ScreenMetricsDevice()->logicalDpiX();
     auto fill = [&](CDrewPlotDoc& doc) {
-        doc.m_values.assign(values.begin(), values.end());
-        doc.m_nFirstX = 4;
-        doc.m_strXTitle = "Residue Number";
-        doc.m_strYTitle = "Hydrophobicity";
+        doc.SetValues(FloatValues(values.begin(), values.end()));
+        doc.SetAxes("Residue Number", "Hydrophobicity", 4);
         doc.SetTitle("Plot");
     };
     auto* shown = dynamic_cast<CDrewPlotDoc*>(theApp.m_pPlotTemplate->OpenDocumentFile(QString()));

@@ -6,6 +6,7 @@
 #include "DocTemplate.h"
 #include "MainFrm.h"
 #include "ResourceIds.h"
+#include "ResultDoc.h"
 #include "StatusBar.h"
 #include "TabBar.h"
 #include "TarvelleApp.h"
@@ -282,7 +283,7 @@ TEST_F(StartUp, ExitCommandEndsTheRunAndWritesTheSettings) {
 
 TEST_F(StartUp, ResultTemplateOpensEmptyWindowsAndTheirFilesOpenNothing) {
     ASSERT_TRUE(StartApp());
-    ASSERT_NE(theApp.OpenResultDocument(), nullptr);
+    ASSERT_NE(dynamic_cast<CResultDoc*>(theApp.m_pResultTemplate->OpenDocumentFile(QString())), nullptr);
     EXPECT_EQ(Documents().size(), 2u);
     // The result and plot documents take no file: such a name opens nothing.
     EXPECT_EQ(theApp.OpenDocumentFile(DataPath("map.emf")), nullptr);

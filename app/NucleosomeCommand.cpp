@@ -1,15 +1,15 @@
 // Analyze > Nucleosome Positions: scored on the plot document's worker thread; the progress dialog's poll runs
 // on the user-interface thread and ends with the plot window it watches.
+#include "SequenceCommands.h"
+
 #include "AppState.h"
 #include "ChildFrame.h"
-#include "DocTemplate.h"
 #include "DrewPlotDoc.h"
 #include "MessageBox.h"
-#include "NucleosomePositioning.h"
 #include "ProgressDialog.h"
-#include "TarvelleApp.h"
-#include "TarvelleDoc.h"
+#include "ResourceIds.h"
 #include "TarvelleView.h"
+#include "WindowTemplates.h"
 
 #include <QPointer>
 
@@ -38,35 +38,32 @@ fw::ProgressState NucleosomeProgressCallback(const QPointer<QWidget>& frame,
 
 } // namespace
 
-void CTarvelleView::OnAnalyzeNucleosomePositions() {
-    CTarvelleDoc* doc = GetDocument();
-    if (!doc)
-        return;
-    const bool selection = m_nSelStart != m_nSelEnd;
-    std::string text = selection ? GetSelectedText() : doc->GetSequence();
+void RegisterNucleosomeCommand(CTarvelleView& view) {
+    // The document rules when it is enabled.
+    view.OnCommand(ID_ANALYZE_NUCLEOSOME_POSITIONS, [&view] {
+        if (const std::optional<SequenceCommand> command = view.Command())
+            AnalyzeNucleosomePositions(*command);
+    });
+}
+
+void AnalyzeNucleosomePositions(const SequenceCommand& command) {
+    const bool selection = command.selection.Any();
+    std::string text = selection ? command.selection.Text(command.doc.GetSequence()) : command.doc.GetSequence();
     if (text.size() < kShortestText) {
         fw::MessageBox::Show(QStringLiteral("Length of sequence or\nselection must be larger\nthan 124bp."));
         return;
     }
-    const int start = selection ? static_cast<int>(SelectionLow()) : 0;
-    RunNucleosomeAnalysis(doc->GetTitle(), std::move(text), start);
-}
-
-void CTarvelleView::RunNucleosomeAnalysis(const QString& title, std::string text, int start) {
-    CAppState& state = AppState();
-    fw::DocTemplate* plotTemplate = state.m_pPlotTemplate;
-    auto* plot = plotTemplate ? dynamic_cast<CDrewPlotDoc*>(plotTemplate->OpenDocumentFile(QString())) : nullptr;
-    m_pPlotDoc = plot;
+    const int start = selection ? static_cast<int>(command.selection.Low()) : 0;
+    CDrewPlotDoc* plot = OpenPlotWindow({.title = {.kind = QStringLiteral("Nucleosome Positions - "),
+                                                   .sequenceTitle = command.doc.GetTitle(),
+                                                   .counter = &AppState().m_nNucleosomeCount},
+                                         .xTitle = QStringLiteral("Dyad Position"),
+                                         .yTitle = QStringLiteral("Probability")});
     if (!plot)
         return;
-    plot->m_strXTitle = QStringLiteral("Dyad Position");
-    plot->m_strYTitle = QStringLiteral("Probability");
-    plot->SetTitle(
-        NextCountedTitle(state.m_nNucleosomeCount, QStringLiteral("Nucleosome Positions - ") + BaseTitle(title)));
-    plot->m_nProgress.store(0);
-    m_strProgressText = QStringLiteral("Calculating..");
+    const QString first = QStringLiteral("Calculating..");
     plot->JoinWorker();
-    plot->m_pJob = std::make_unique<NucleosomePositioning>(std::move(text), &plot->m_values, &plot->m_nProgress, start);
+    plot->SetNucleosomeJob(std::move(text), start);
 
     QPointer<QWidget> frame;
     if (!plot->GetViews().empty())
@@ -74,8 +71,7 @@ void CTarvelleView::RunNucleosomeAnalysis(const QString& title, std::string text
     plot->StartNucleosomeWorker();
     // The counter is the run's own: it outlives the window when the window is closed during the run.
     const std::shared_ptr<const std::atomic<int>> progress = plot->RunProgress();
-    const QString first = m_strProgressText;
-    fw::ProgressDialog waiting(window(), first, kNucleosomePollPeriod,
+    fw::ProgressDialog waiting(command.parent ? command.parent->window() : nullptr, first, kNucleosomePollPeriod,
                                [frame, progress, first] { return NucleosomeProgressCallback(frame, progress, first); });
     waiting.Run();
 }

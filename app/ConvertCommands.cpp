@@ -1,10 +1,10 @@
 // The editor's Convert commands and Randomize: type conversions, reverse translation, reverse complement and
 // shuffling, of the selection or of the whole sequence.
 //
-// Every change goes through the view's edit path. A type conversion in place empties both undo stacks (the old
-// records are for letters of another type); a reverse complement or shuffle in place is one replace record, so
-// Undo brings back exactly the letters it replaced.
-#include "TarvelleView.h"
+// A change in place goes back to the view, through its edit path. A type conversion in place empties both undo
+// stacks (the old records are for letters of another type); a reverse complement or shuffle in place is one
+// replace record, so Undo brings back exactly the letters it replaced.
+#include "SequenceCommands.h"
 
 #include "Complement.h"
 #include "MessageBox.h"
@@ -12,9 +12,9 @@
 #include "SequenceAlphabets.h"
 #include "TarvelleApp.h"
 #include "TarvelleDoc.h"
+#include "TarvelleView.h"
 #include "Translation.h"
 
-#include <climits>
 #include <utility>
 
 namespace {
@@ -31,10 +31,6 @@ void Message(const char* text) {
 // A letter with no counterpart comes out as a zero byte: such a result is never written into a document.
 bool HoldsZeroByte(const std::string& text) {
     return text.find('\0') != std::string::npos;
-}
-
-int ToInt(std::uint64_t value) {
-    return static_cast<int>(std::min<std::uint64_t>(value, INT_MAX));
 }
 
 // File > New, then the document it made: never the one that was active before (a failed New makes none).
@@ -57,56 +53,42 @@ void FillNewWindow(CTarvelleDoc& doc, std::string text, char type) {
 
 } // namespace
 
-void CTarvelleView::RegisterConvertCommands() {
+void RegisterConvertCommands(CTarvelleView& view) {
     // The enabling rules are the document's.
-    OnCommand(ID_CONVERT_DNA_TO_RNA, [this] { OnConvertDnaToRna(); });
-    OnCommand(ID_CONVERT_RNA_TO_DNA, [this] { OnConvertRnaToDna(); });
-    OnCommand(ID_CONVERT_DNA_TO_PROTEIN, [this] { OnConvertToProtein(); });
-    OnCommand(ID_CONVERT_RNA_TO_PROTEIN, [this] { OnConvertToProtein(); });
-    OnCommand(ID_CONVERT_REVERSE_TRANSLATE, [this] { OnConvertReverseTranslate(); });
-    OnCommand(ID_CONVERT_REVERSE_COMPLEMENT, [this] { OnConvertReverseComplement(); });
-    OnCommand(ID_ANALYZE_RANDOMIZE, [this] { OnAnalyzeRandomize(); });
+    const auto convert = [&view](char target) {
+        return [&view, target] {
+            if (const std::optional<SequenceCommand> command = view.Command())
+                view.ApplyCommandEdit(ConvertSequence(*command, target));
+        };
+    };
+    const auto reorder = [&view](bool complement) {
+        return [&view, complement] {
+            if (const std::optional<SequenceCommand> command = view.Command())
+                view.ApplyCommandEdit(ReorderSequence(*command, complement));
+        };
+    };
+    view.OnCommand(ID_CONVERT_DNA_TO_RNA, convert('R'));
+    view.OnCommand(ID_CONVERT_RNA_TO_DNA, convert('D'));
+    view.OnCommand(ID_CONVERT_DNA_TO_PROTEIN, convert('P'));
+    view.OnCommand(ID_CONVERT_RNA_TO_PROTEIN, convert('P'));
+    view.OnCommand(ID_CONVERT_REVERSE_TRANSLATE, convert('G'));
+    view.OnCommand(ID_CONVERT_REVERSE_COMPLEMENT, reorder(true));
+    view.OnCommand(ID_ANALYZE_RANDOMIZE, reorder(false));
 }
 
-void CTarvelleView::OnConvertDnaToRna() {
-    ConvertSequence('R');
-}
-
-void CTarvelleView::OnConvertRnaToDna() {
-    ConvertSequence('D');
-}
-
-void CTarvelleView::OnConvertToProtein() {
-    ConvertSequence('P');
-}
-
-void CTarvelleView::OnConvertReverseTranslate() {
-    ConvertSequence('G');
-}
-
-void CTarvelleView::OnConvertReverseComplement() {
-    ReorderSequence(true);
-}
-
-void CTarvelleView::OnAnalyzeRandomize() {
-    ReorderSequence(false);
-}
-
-void CTarvelleView::ConvertSequence(char target) {
-    CTarvelleDoc* doc = GetDocument();
-    if (!doc)
-        return;
+std::optional<CommandEdit> ConvertSequence(const SequenceCommand& command, char target) {
+    const CTarvelleDoc* doc = &command.doc;
     const CodonTable& table = doc->GetCodonTable();
     const bool needsCode = target == 'P' || target == 'G';
     if (needsCode && !table.IsValidForConversion()) {
         Message(kInvalidCodonTable);
-        return;
+        return std::nullopt;
     }
-    const std::string selected = GetSelectedText();
+    const std::string selected = command.selection.Text(doc->GetSequence());
     const bool selection = !selected.empty();
-    const std::string_view source = selection ? std::string_view(selected) : std::string_view(doc->m_strSequence);
+    const std::string_view source = selection ? std::string_view(selected) : std::string_view(doc->GetSequence());
     if (source.empty())
-        return;
+        return std::nullopt;
 
     std::string result;
     bool truncated = false;
@@ -116,81 +98,71 @@ void CTarvelleView::ConvertSequence(char target) {
         AsciiUpperInPlace(upper);
         result = ReverseTranslate(upper, table.code);
     } else {
-        truncated = ConvertSequenceText(source, result, doc->m_chType, target, table.code, target == 'P');
+        truncated = ConvertSequenceText(source, result, doc->GetType(), target, table.code, target == 'P');
     }
     if (HoldsZeroByte(result)) {
         Message(kNotConvertible);
-        return;
+        return std::nullopt;
     }
     // In place, an empty result would leave an empty document with nothing to undo.
     if (!selection && result.empty()) {
         Message(kNothingLeft);
-        return;
+        return std::nullopt;
     }
 
     if (selection) {
         CTarvelleDoc* created = NewSequenceWindow();
         if (!created)
-            return;
+            return std::nullopt;
         if (truncated)
             Message(kTruncatedAtStop);
         FillNewWindow(*created, std::move(result), target);
-        return;
+        return std::nullopt;
     }
     if (truncated)
         Message(kTruncatedAtStop);
     // A protein is always linear: Linearize is for DNA only, and searches would wrap its end into its start.
-    const char topology = target == 'P' ? 'L' : doc->m_chTopology;
-    EditDocument({.kind = SequenceEdit::Kind::Load,
-                  .text = std::move(result),
-                  .letter = target,
-                  .topology = topology,
-                  .name = doc->m_strName,
-                  .modifies = true});
-    m_pUndo->Clear();
-    AfterEdit(0, 0, 0, false);
+    const char topology = target == 'P' ? 'L' : doc->GetTopology();
+    return CommandEdit{.edit = {.kind = SequenceEdit::Kind::Load,
+                                .text = std::move(result),
+                                .letter = target,
+                                .topology = topology,
+                                .name = doc->GetName(),
+                                .modifies = true},
+                       .undo = CommandEdit::Undo::Clear};
 }
 
-void CTarvelleView::ReorderSequence(bool complement) {
-    CTarvelleDoc* doc = GetDocument();
-    if (!doc)
-        return;
-    const std::uint64_t lo = std::min<std::uint64_t>(SelectionLow(), doc->m_strSequence.size());
-    std::string selected = GetSelectedText();
+std::optional<CommandEdit> ReorderSequence(const SequenceCommand& command, bool complement) {
+    const CTarvelleDoc* doc = &command.doc;
+    const std::uint64_t lo = std::min<std::uint64_t>(command.selection.Low(), doc->GetLength());
+    std::string selected = command.selection.Text(doc->GetSequence());
     const bool selection = !selected.empty();
-    const std::string_view source = selection ? std::string_view(selected) : std::string_view(doc->m_strSequence);
+    const std::string_view source = selection ? std::string_view(selected) : std::string_view(doc->GetSequence());
     if (source.empty())
-        return;
+        return std::nullopt;
     const std::uint64_t count = source.size();
     std::string result;
     if (complement && selection) {
         // The selection is this command's own copy: complemented where it lies (source is not read again).
         result = std::move(selected);
-        ReverseComplementInPlace(result, doc->m_chType);
+        ReverseComplementInPlace(result, doc->GetType());
     } else {
-        result = complement ? ReverseComplement(source, doc->m_chType) : ShuffleSequence(source);
+        result = complement ? ReverseComplement(source, doc->GetType()) : ShuffleSequence(source);
     }
     if (HoldsZeroByte(result)) {
         Message(kNotConvertible);
-        return;
+        return std::nullopt;
     }
     if (selection && theApp.m_nConversionOutput == 1) {
-        const char type = doc->m_chType;
+        const char type = doc->GetType();
         if (CTarvelleDoc* created = NewSequenceWindow())
             FillNewWindow(*created, std::move(result), type);
-        return;
+        return std::nullopt;
     }
-
-    const std::uint64_t position = selection ? lo : 0;
-    SequenceEditResult done =
-        EditDocument({.kind = SequenceEdit::Kind::Replace, .position = position, .count = count, .text = result});
-    if (!done.changed)
-        return;
-    const int at = ToInt(done.position);
-    m_pUndo->RecordReplace(std::move(done.removed), std::move(result), at, selection ? at : 0,
-                           selection ? ToInt(count) : 0);
-    if (selection)
-        AfterEdit(position, m_nSelStart, m_nSelEnd, false);
-    else
-        AfterEdit(CaretIndex(), CaretIndex(), CaretIndex(), false);
+    return CommandEdit{.edit = {.kind = SequenceEdit::Kind::Replace,
+                                .position = selection ? lo : 0,
+                                .count = count,
+                                .text = std::move(result)},
+                       .undo = CommandEdit::Undo::Replace,
+                       .selection = selection};
 }
