@@ -1,6 +1,8 @@
 #include "PageFrame.h"
 
+#include "AtomicFile.h"
 #include "DC.h"
+#include "EmfDC.h"
 #include "Printout.h"
 
 #include <QApplication>
@@ -65,4 +67,11 @@ void PrintPageFooter(fw::DC& dc, const fw::PrintInfo& info, int pages, const QFo
     const int x = static_cast<int>(kFooterRight * pageWidth) - dc.GetTextExtent(text).width();
     dc.TextOut(std::max(0, x), std::max(0, pageHeight - kPageFooterFromBottom), text);
     dc.RestoreDC(saved);
+}
+
+std::unique_ptr<fw::EmfDC> MetafileInto(AtomicFileWriter& file, QPaintDevice* reference) {
+    return std::make_unique<fw::EmfDC>(reference ? reference : ScreenMetricsDevice(),
+                                       [&file](std::uint64_t at, const char* bytes, std::size_t size) {
+                                           return file.WriteAt(at, std::string_view(bytes, size));
+                                       });
 }

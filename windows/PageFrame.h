@@ -4,10 +4,14 @@
 
 #include <QFont>
 
+#include <memory>
+
+class AtomicFileWriter;
 class QPaintDevice;
 
 namespace fw {
 class DC;
+class EmfDC;
 struct PrintInfo;
 } // namespace fw
 
@@ -21,6 +25,10 @@ QFont FontInLayoutPixels(QFont font, int dpiY);
 
 // A device with the screen's resolution, on which a window-free layout measures its fonts as its window would.
 QPaintDevice* ScreenMetricsDevice();
+
+// A metafile drawn into file, its records written where the writer places them; measured on reference, else
+// on the screen's resolution.
+std::unique_ptr<fw::EmfDC> MetafileInto(AtomicFileWriter& file, QPaintDevice* reference);
 
 // The interface font at the header's height, the default footer font.
 QFont PageFrameFont();

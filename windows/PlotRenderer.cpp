@@ -74,10 +74,8 @@ bool PlotRenderer::SaveMetafile(const std::string& path, QPaintDevice* reference
     AtomicFileWriter file(path);
     if (!file.IsOpen())
         return false;
-    fw::EmfDC emf(reference ? reference : ScreenMetricsDevice(),
-                  [&file](std::uint64_t at, const char* bytes, std::size_t size) {
-                      return file.WriteAt(at, std::string_view(bytes, size));
-                  });
+    const std::unique_ptr<fw::EmfDC> metafile = MetafileInto(file, reference);
+    fw::EmfDC& emf = *metafile;
     emf.SetBkMode(fw::BkMode::Transparent);
     emf.SetScale(kMetafileScale, kMetafileScale);
     DrawPlot(emf);

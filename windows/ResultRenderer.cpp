@@ -307,10 +307,8 @@ bool ResultRenderer::SaveMetafile(const std::string& path, double inchesPerUnit,
     AtomicFileWriter file(path);
     if (!file.IsOpen())
         return false;
-    fw::EmfDC emf(reference ? reference : ScreenMetricsDevice(),
-                  [&file](std::uint64_t at, const char* bytes, std::size_t size) {
-                      return file.WriteAt(at, std::string_view(bytes, size));
-                  });
+    const std::unique_ptr<fw::EmfDC> metafile = MetafileInto(file, reference);
+    fw::EmfDC& emf = *metafile;
     emf.SetBkMode(fw::BkMode::Transparent);
     const double scale = inchesPerUnit * kReferenceDpi;
     emf.SetScale(scale, scale);
