@@ -9,6 +9,7 @@
 #include "ProgramRun.h"
 #include "RecognitionSite.h"
 #include "RestrictionScan.h"
+#include "ResultWindowSupport.h"
 #include "ResultDoc.h"
 #include "ResultView.h"
 #include "SequenceFile.h"
@@ -216,27 +217,8 @@ protected:
         ASSERT_TRUE(folder.isValid());
     }
 
-    // The road the commands take: open, fill, title; then the first paint.
     CResultView* Open(const Scan& scan, std::uint16_t flags, int options, char topology, const QString& title) {
-        CResultDoc* doc = dynamic_cast<CResultDoc*>(theApp.m_pResultTemplate->OpenDocumentFile(QString()));
-        EXPECT_NE(doc, nullptr);
-        if (!doc)
-            return nullptr;
-        doc->SetResults({.text = scan.sequence,
-                         .start = 1,
-                         .displayFlags = flags,
-                         .mapOptions = options,
-                         .hits = scan.hits,
-                         .type = 'D',
-                         .topology = topology});
-        doc->SetTitle(title);
-        CResultView* view = CResultView::Of(doc);
-        EXPECT_NE(view, nullptr);
-        if (view) {
-            view->resize(800, 600);
-            view->grab();
-        }
-        return view;
+        return OpenResultView(scan, flags, options, topology, title);
     }
 
     std::vector<Page> Print(CResultView& view, const QString& name) {

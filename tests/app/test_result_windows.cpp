@@ -10,6 +10,7 @@
 #include "RandomText.h"
 #include "RecognitionSite.h"
 #include "RestrictionScan.h"
+#include "ResultWindowSupport.h"
 #include "ResultDoc.h"
 #include "ResultView.h"
 #include "SequenceFile.h"
@@ -59,30 +60,12 @@ protected:
         ASSERT_TRUE(folder.isValid());
     }
 
-    // The road the commands take: open, fill, title; then the first paint.
     CResultView* Open(const Scan& scan, std::uint16_t flags, int options, char topology, const QString& title) {
-        CResultDoc* doc = dynamic_cast<CResultDoc*>(theApp.m_pResultTemplate->OpenDocumentFile(QString()));
-        EXPECT_NE(doc, nullptr);
-        if (!doc)
-            return nullptr;
-        // A paint before the window is filled lays nothing out.
-        CResultView::Of(doc)->grab();
-        EXPECT_FALSE(CResultView::Of(doc)->IsLaidOut());
-        doc->SetResults({.text = scan.sequence,
-                         .start = 1,
-                         .displayFlags = flags,
-                         .mapOptions = options,
-                         .hits = scan.hits,
-                         .type = 'D',
-                         .topology = topology});
-        doc->SetTitle(title);
-        CResultView* view = CResultView::Of(doc);
-        EXPECT_NE(view, nullptr);
-        if (view) {
-            view->resize(800, 600);
-            view->grab();
-        }
-        return view;
+        return OpenResultView(scan, flags, options, topology, title, [](CResultDoc& doc) {
+            // A paint before the window is filled lays nothing out.
+            CResultView::Of(&doc)->grab();
+            EXPECT_FALSE(CResultView::Of(&doc)->IsLaidOut());
+        });
     }
 
     QTemporaryDir folder;
