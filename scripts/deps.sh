@@ -1,7 +1,7 @@
 # Installs the Debian packages the build, the tests and the program need, when any is missing.
 # Sourced by run.sh and test.sh.
 TARVELLE_PACKAGES=(
-    cmake ninja-build g++ pkg-config
+    cmake ninja-build g++ lld pkg-config
     qt6-base-dev libsqlite3-dev sqlite3
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation2 fonts-noto-mono locales

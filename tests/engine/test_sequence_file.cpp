@@ -5,11 +5,22 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <regex.h>
 
 namespace {
 
 using namespace std::string_literals;
+
+// The whole of text matches the extended regular expression. POSIX's matcher rather than <regex>: std::regex's
+// templates made this file one of the slowest of the build, the more so under the sanitizers.
+bool FullMatch(const std::string& text, const std::string& pattern) {
+    regex_t re;
+    if (regcomp(&re, ("^(" + pattern + ")$").c_str(), REG_EXTENDED | REG_NOSUB) != 0)
+        return false;
+    const bool matched = regexec(&re, text.c_str(), 0, nullptr, 0) == 0;
+    regfree(&re);
+    return matched;
+}
 
 struct Readout {
     char type = 0;
@@ -486,9 +497,8 @@ TEST(Format, GenBankRecordColumns) {
     const std::string locus = text.substr(0, firstEnd);
     // Name at column 13, length ending at column 40, " bp ", molecule at 48, topology at 56, division at
     // 65, date at 69: 79 characters in all.
-    EXPECT_TRUE(std::regex_match(locus, std::regex("LOCUS       demo {22}65 bp    DNA     circular UNA "
-                                                   "[0-3][0-9]-(JAN|FEB|MAR|APR|MAY|JUN|JUL|AUG|SEP|OCT|NOV|DEC)-"
-                                                   "[0-9]{4}")))
+    EXPECT_TRUE(FullMatch(locus, "LOCUS       demo {22}65 bp    DNA     circular UNA "
+                                 "[0-3][0-9]-(JAN|FEB|MAR|APR|MAY|JUN|JUL|AUG|SEP|OCT|NOV|DEC)-[0-9]{4}"))
         << locus;
     EXPECT_EQ(locus.size(), 79u);
     EXPECT_EQ(text.substr(firstEnd + 2),
