@@ -76,7 +76,6 @@ TEST_P(ResultSaveWithoutView, WritesWhatTheWindowWrites) {
     const ResultCase& c = GetParam();
     const Scan scan = ScanFile("pBAD30.gb");
     const std::shared_ptr<const SiteHitSet> hits = c.hits ? scan.hits : nullptr;
-    const auto length = static_cast<std::int32_t>(scan.sequence.size());
     const QString title = QStringLiteral("Restriction Map - pBAD30");
 
     const ResultContent content{.text = scan.sequence,
