@@ -62,8 +62,22 @@ constexpr std::array<SequenceFileFormRow, 6> kForms{{
      .read = ReadStriderForm},
 }};
 
+// GCC's sanitizers make a function's address no constant, so those builds leave the checks below to the
+// ordinary build.
+#if defined(__SANITIZE_ADDRESS__)
+#define TARVELLE_CONSTANT_FUNCTION_ADDRESSES 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TARVELLE_CONSTANT_FUNCTION_ADDRESSES 0
+#else
+#define TARVELLE_CONSTANT_FUNCTION_ADDRESSES 1
+#endif
+#else
+#define TARVELLE_CONSTANT_FUNCTION_ADDRESSES 1
+#endif
+
 // The save dialog offers the leading rows up to the first read-only one.
-constexpr bool WrittenFormsComeFirst() {
+[[maybe_unused]] constexpr bool WrittenFormsComeFirst() {
     bool readOnlySeen = false;
     for (const SequenceFileFormRow& row : kForms) {
         if (row.write == nullptr)
@@ -73,10 +87,12 @@ constexpr bool WrittenFormsComeFirst() {
     }
     return true;
 }
+#if TARVELLE_CONSTANT_FUNCTION_ADDRESSES
 static_assert(WrittenFormsComeFirst());
+#endif
 
 // Every form but Unknown has one row, and every row reads its form one way.
-constexpr bool EachFormOnce() {
+[[maybe_unused]] constexpr bool EachFormOnce() {
     for (int f = static_cast<int>(Form::Native); f <= static_cast<int>(Form::Strider); ++f) {
         int rows = 0;
         for (const SequenceFileFormRow& row : kForms)
@@ -86,7 +102,9 @@ constexpr bool EachFormOnce() {
     }
     return kForms.size() == static_cast<std::size_t>(Form::Strider);
 }
+#if TARVELLE_CONSTANT_FUNCTION_ADDRESSES
 static_assert(EachFormOnce());
+#endif
 
 std::string Joined(std::string_view prefix, std::string_view SequenceFileFormRow::*field) {
     std::string out;
