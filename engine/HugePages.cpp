@@ -3,6 +3,7 @@
 #include "ParallelTeam.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -67,8 +68,12 @@ void PrefaultInParallel(void* data, std::size_t bytes) {
     auto* begin = static_cast<unsigned char*>(data);
     const auto pieces = static_cast<std::int64_t>((bytes + kHugePage - 1) / kHugePage);
     // Inside parallel work (or with one thread) the pieces run on the calling thread.
-    ParallelForRanges(pieces, [&](std::int64_t first, std::int64_t last) {
-        for (std::int64_t k = first; k < last; ++k)
+    // The kernel clears fresh pages at memory speed, which two threads already reach; more only queue on the
+    // page allocator's locks, in processor time and in wall time.
+    constexpr int kPrefaultThreads = 2;
+    std::atomic<std::int64_t> next{0};
+    ParallelTeam(kPrefaultThreads, [&](int, int) {
+        for (std::int64_t k = next++; k < pieces; k = next++)
             Prefault(begin, bytes, k);
     });
 }

@@ -17,8 +17,8 @@ void AdviseHugePages(const void* data, std::size_t bytes);
 inline constexpr std::size_t kHugePageBuffer = std::size_t{4} << 20;
 inline constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
-// Faults in the pages under storage that holds no values yet, split over the calling thread's team, so that
-// the first touch of fresh memory (the costly part of filling it) is shared out; its bytes may be left zero.
+// Faults in the pages under storage that holds no values yet, on two threads of the calling thread's team, so
+// that the first touch of fresh memory (the costly part of filling it) is shared out; its bytes may be left zero.
 // A no-op for small buffers.
 void PrefaultInParallel(void* data, std::size_t bytes);
 
