@@ -83,7 +83,7 @@ void CAlignDialog::OnInitDialog() {
     for (const auto& [key, doc] : m_docsByTitle) {
         auto* item = new QTreeWidgetItem(m_list, QStringList{key});
         item->setData(0, kImageRole, -1);
-        SetItemImage(m_list->indexOfTopLevelItem(item), ImageOfType(doc->m_chType));
+        SetItemImage(m_list->indexOfTopLevelItem(item), ImageOfType(doc->GetType()));
     }
     m_list->setUpdatesEnabled(true);
 }
@@ -168,7 +168,7 @@ std::vector<std::string> CAlignDialog::GetSelectedSequences() const {
     std::vector<std::string> texts;
     texts.reserve(m_selectedDocs.size());
     for (const CTarvelleDoc* doc : m_selectedDocs) {
-        std::string text = " " + doc->m_strSequence;
+        std::string text = " " + doc->GetSequence();
         for (std::size_t i = 1; i < text.size(); ++i) {
             const unsigned char c = static_cast<unsigned char>(text[i]);
             if (c >= 'a' && c <= 'z')

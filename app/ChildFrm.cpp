@@ -128,7 +128,7 @@ void CChildFrame::OnAnalyzeAlign() {
             return;
         texts = dialog.GetSelectedSequences();
         names = dialog.m_selectedNames;
-        type = dialog.m_selectedDocs.front()->m_chType;
+        type = dialog.m_selectedDocs.front()->GetType();
     }
     if (texts.empty())
         return;

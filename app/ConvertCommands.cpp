@@ -47,7 +47,7 @@ void FillNewWindow(CTarvelleDoc& doc, std::string text, char type) {
                    .text = std::move(text),
                    .letter = type,
                    .topology = 'L',
-                   .name = doc.m_strName,
+                   .name = doc.GetName(),
                    .modifies = true});
 }
 

@@ -238,6 +238,10 @@ void CTarvelleDoc::SetTitle(const QString& title) {
     fw::Document::SetTitle(IsModified() ? title + QStringLiteral(" *") : title);
 }
 
+void CTarvelleDoc::SetCodonTable(CodonTable table) {
+    m_pCodonTable = std::make_unique<CodonTable>(std::move(table));
+}
+
 void CTarvelleDoc::SetModifiedFlag(bool modified) {
     // The mark is the " *" that SetTitle put at the end; any other " *" belongs to the name.
     const bool marked = IsModified();

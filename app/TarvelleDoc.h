@@ -141,17 +141,19 @@ public:
     void OnConvertCircularize();
     void OnConvertLinearize();
 
-    // Read only outside the document: ApplyEdit writes them.
+    // Built from the codon-table file of the settings when the document is made; later changes of the
+    // setting do not reach it, this does.
+    void SetCodonTable(CodonTable table);
+
+private:
+    // ApplyEdit is the only writer of the text and its letters.
     char m_chTopology = 'L';
     char m_chType = 'D';
     std::string m_strSequence;
     std::string m_strName;
     SequenceAlphabets m_alphabets;
-    // Built from the codon-table file of the settings when the document is made; later changes of the
-    // setting do not reach it.
     std::unique_ptr<CodonTable> m_pCodonTable;
 
-private:
     // The only code that assigns the members; counts the edit. No modified flag, no view update.
     SequenceEditResult Store(SequenceEdit& edit);
 

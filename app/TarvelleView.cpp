@@ -69,7 +69,7 @@ CTarvelleDoc* CTarvelleView::GetDocument() const {
 
 void CTarvelleView::OnInitialUpdate() {
     if (CTarvelleDoc* doc = GetDocument())
-        m_pSequence = &doc->m_strSequence;
+        m_pSequence = &doc->GetSequence();
     fw::View::OnInitialUpdate();
     SetCaretSlot(0, 0);
 }
@@ -113,7 +113,7 @@ void CTarvelleView::MeasureCharCell() {
     const int cx = std::max(1, metrics.horizontalAdvance(QLatin1Char('A')));
     const int cy = std::max(1, metrics.height());
     const CTarvelleDoc* doc = GetDocument();
-    const std::uint64_t length = doc ? doc->m_strSequence.size() : 0;
+    const std::uint64_t length = doc ? doc->GetSequence().size() : 0;
     m_layout.Recalc(length, theApp.m_nGroupsPerLine, cx, cy);
 }
 
@@ -141,7 +141,7 @@ void CTarvelleView::RecalcLayout() {
     const std::uint64_t line = CaretLine();
     const int slot = m_nCaretColumn;
     if (CTarvelleDoc* doc = GetDocument())
-        m_pSequence = &doc->m_strSequence;
+        m_pSequence = &doc->GetSequence();
     MeasureCharCell();
     SetMarginRect();
     UpdateScrollSizes();
@@ -362,7 +362,7 @@ void CTarvelleView::SetInfoPanes() {
     if (!doc || !OwnsPanes(this))
         return;
     SetStatusPaneText(kPaneType, doc->GetTypeName());
-    SetStatusPaneText(kPaneTopology, doc->m_chTopology == 'L' ? QStringLiteral("Linear") : QStringLiteral("Circular"));
+    SetStatusPaneText(kPaneTopology, doc->GetTopology() == 'L' ? QStringLiteral("Linear") : QStringLiteral("Circular"));
 }
 
 void CTarvelleView::SetSelectionPane(const QString& text) {
@@ -394,7 +394,7 @@ SequenceColors CTarvelleView::Colors() const {
 void CTarvelleView::paintEvent(QPaintEvent* event) {
     const CTarvelleDoc* doc = GetDocument();
     if (doc)
-        m_pSequence = &doc->m_strSequence;
+        m_pSequence = &doc->GetSequence();
     if (m_pSequence && m_pSequence->size() != m_layout.Length())
         MeasureCharCell(); // an edit not yet laid out must not be drawn with the old line count
     const QRect area = event->rect();

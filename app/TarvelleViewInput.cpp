@@ -48,7 +48,7 @@ void Message(const char* text) {
 
 std::uint64_t TextLength(const CTarvelleView& view) {
     const CTarvelleDoc* doc = view.GetDocument();
-    return doc ? doc->m_strSequence.size() : 0;
+    return doc ? doc->GetSequence().size() : 0;
 }
 
 std::uint64_t Clamp(const CTarvelleView& view, std::uint64_t p) {
@@ -187,11 +187,11 @@ void CTarvelleView::ApplyCommandEdit(std::optional<CommandEdit> change) {
 void CTarvelleView::InsertChar(char ch) {
     CTarvelleDoc* doc = GetDocument();
     const auto code = static_cast<unsigned char>(ch);
-    if (!doc || code < 32 || code > 126 || !m_alphabets.IsValidLetter(doc->m_chType, ch)) {
+    if (!doc || code < 32 || code > 126 || !m_alphabets.IsValidLetter(doc->GetType(), ch)) {
         fw::Beep();
         return;
     }
-    const std::uint64_t length = doc->m_strSequence.size();
+    const std::uint64_t length = doc->GetSequence().size();
     const std::uint64_t at = std::min(CaretIndex(), length);
     // Overwriting past the last residue has nothing to replace: the letter is added, as in insert mode.
     const bool replace = !m_bInsert && at < length;
@@ -269,7 +269,7 @@ void CTarvelleView::OnEditUndo() {
         EditDocument({.kind = Kind::Delete, .position = position, .count = record->text.size()}, true);
     // The document stays modified even when the text is back to what was saved.
     doc->SetModifiedFlag(true);
-    const std::uint64_t length = doc->m_strSequence.size();
+    const std::uint64_t length = doc->GetSequence().size();
     const auto selectionLength = static_cast<std::uint64_t>(std::max(record->selectionLength, 0));
     const auto start = static_cast<std::uint64_t>(std::max(record->selectionStart, 0));
     if (selectionLength == 0 || selectionLength == length + record->text.size())
@@ -349,14 +349,14 @@ void CTarvelleView::OnEditPaste() {
         // Read into this window, which keeps its title. A file that gives no letters leaves the window as it
         // was: its letters are not thrown away for nothing.
         SequenceEdit old{.kind = SequenceEdit::Kind::Load,
-                         .text = doc->m_strSequence,
-                         .letter = doc->m_chType,
-                         .topology = doc->m_chTopology,
-                         .name = doc->m_strName,
+                         .text = doc->GetSequence(),
+                         .letter = doc->GetType(),
+                         .topology = doc->GetTopology(),
+                         .name = doc->GetName(),
                          .modifies = false};
         m_bInEdit = true;
         const bool read = doc->OnOpenDocument(path);
-        const bool empty = read && doc->m_strSequence.empty() && !old.text.empty();
+        const bool empty = read && doc->GetSequence().empty() && !old.text.empty();
         if (empty)
             doc->ApplyEdit(std::move(old), this);
         m_bInEdit = false;
@@ -375,7 +375,7 @@ void CTarvelleView::OnEditPaste() {
 
     const QByteArray clip = fw::Clipboard::GetText();
     std::string text(clip.constData(), static_cast<std::size_t>(clip.size()));
-    FilterToAlphabet(text, m_alphabets.LetterSet(doc->m_chType));
+    FilterToAlphabet(text, m_alphabets.LetterSet(doc->GetType()));
     if (SelectionLow() != SelectionHigh())
         DeleteAtCaret();
     if (text.empty())
@@ -441,7 +441,7 @@ void CTarvelleView::OnEditFind() {
 
 void CTarvelleView::OnUpdateEditFind(fw::CmdUI& ui) {
     const CTarvelleDoc* doc = GetDocument();
-    ui.Enable(m_nDrawnLength != 0 && doc && doc->m_chType != 'G');
+    ui.Enable(m_nDrawnLength != 0 && doc && doc->GetType() != 'G');
 }
 
 void CTarvelleView::OnAnalyzeFindOrfs() {
@@ -454,7 +454,7 @@ void CTarvelleView::OnAnalyzeFindPattern() {
     // A new search starts before its first hit, so Find next shows that hit.
     m_nCurrentHit = -1;
     if (const CTarvelleDoc* doc = GetDocument())
-        dialog->UpdatePatternControls(doc->m_chType);
+        dialog->UpdatePatternControls(doc->GetType());
     dialog->ShowOver(MainWindow());
 }
 
@@ -478,20 +478,20 @@ void CTarvelleView::OnFindTextMessage(CFindDialog& dialog, int controlId) {
     if (!doc || (controlId != IDC_FIND_FIND && controlId != IDC_FIND_NEXT))
         return;
     const bool next = controlId == IDC_FIND_NEXT;
-    const std::string_view text = doc->m_strSequence;
+    const std::string_view text = doc->GetSequence();
     const std::uint64_t lo = Clamp(*this, SelectionLow());
     std::pair<int, int> found;
     if (dialog.m_nScope == 1) {
         // From the cursor on: a part that does not begin at the origin does not wrap across it.
         const std::string_view part = text.substr(lo);
-        const char topology = lo == 0 ? doc->m_chTopology : 'L';
-        found = dialog.SearchSequence(part, doc->m_chType, topology, next ? 0 : -1);
+        const char topology = lo == 0 ? doc->GetTopology() : 'L';
+        found = dialog.SearchSequence(part, doc->GetType(), topology, next ? 0 : -1);
         if (found.first >= 0 && static_cast<std::uint64_t>(found.first) < part.size())
             found.first += static_cast<int>(lo);
         else
             found.first = -1;
     } else {
-        found = dialog.SearchSequence(text, doc->m_chType, doc->m_chTopology, next ? ToInt(lo) : -1);
+        found = dialog.SearchSequence(text, doc->GetType(), doc->GetTopology(), next ? ToInt(lo) : -1);
     }
     if (found.first >= 0 && static_cast<std::uint64_t>(found.first) < text.size()) {
         SelectRange(*this, static_cast<std::uint64_t>(found.first), static_cast<std::uint64_t>(found.second));
@@ -510,11 +510,11 @@ void CTarvelleView::OnFindOrfMessage(CFindORFDialog& dialog, int controlId) {
     // Find lists the frames anew; Find Next steps through that list, and searches first when there is none
     // (no Find yet, or the text changed since).
     if (controlId == IDC_ORF_FIND || m_nCurrentOrf < 0) {
-        const std::string_view text = doc->m_strSequence;
+        const std::string_view text = doc->GetSequence();
         const std::uint64_t lo = dialog.m_nScope == 1 ? Clamp(*this, SelectionLow()) : 0;
-        const char topology = lo == 0 ? doc->m_chTopology : 'L';
+        const char topology = lo == 0 ? doc->GetTopology() : 'L';
         std::vector<OpenReadingFrame> frames;
-        FindOpenReadingFrames(doc->GetCodonTable().code, text.substr(lo), frames, doc->m_chType, topology);
+        FindOpenReadingFrames(doc->GetCodonTable().code, text.substr(lo), frames, doc->GetType(), topology);
         m_orfRanges.clear();
         for (const OpenReadingFrame& frame : frames) {
             const std::uint64_t start = lo + static_cast<std::uint64_t>(std::max(frame.start, 0));
@@ -544,7 +544,7 @@ void CTarvelleView::OnFindPatternMessage(CFindPatternDialog& dialog, int control
     if (!doc)
         return;
     if (controlId == IDC_PATTERN_TEXT) {
-        dialog.UpdatePatternControls(doc->m_chType);
+        dialog.UpdatePatternControls(doc->GetType());
         // Find next after a change of pattern searches for the new one.
         m_nCurrentHit = -1;
         return;
@@ -556,7 +556,8 @@ void CTarvelleView::OnFindPatternMessage(CFindPatternDialog& dialog, int control
         m_hitPositions.clear();
         m_hitLengths.clear();
         m_pHitOrder.clear();
-        if (!dialog.SearchPattern(doc->m_strSequence, doc->m_chType, doc->m_chTopology, m_hitPositions, m_hitLengths)) {
+        if (!dialog.SearchPattern(doc->GetSequence(), doc->GetType(), doc->GetTopology(), m_hitPositions,
+                                  m_hitLengths)) {
             m_nCurrentHit = -1;
             Message(kTooManyVariants);
             return;

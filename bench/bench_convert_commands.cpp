@@ -68,10 +68,10 @@ int main(int argc, char** argv) {
         if (seconds >= 1.0)
             ++failures;
     };
-    std::printf("sequence: %zu residues\n", doc->m_strSequence.size());
+    std::printf("sequence: %zu residues\n", doc->GetSequence().size());
     run("Reverse-Complement", ID_CONVERT_REVERSE_COMPLEMENT);
     run("  Undo", fw::ID_EDIT_UNDO);
-    const bool restored = doc->m_strSequence == text;
+    const bool restored = doc->GetSequence() == text;
     run("  Redo", fw::ID_EDIT_REDO);
     run("Randomize", ID_ANALYZE_RANDOMIZE);
     run("  Undo", fw::ID_EDIT_UNDO);

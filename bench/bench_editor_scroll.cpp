@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
     }
     app.processEvents();
     std::printf("sequence: %zu residues, %llu lines, %lld lines a page, last line shown first: %llu\n",
-                static_cast<std::size_t>(view->GetDocument()->m_strSequence.size()),
+                static_cast<std::size_t>(view->GetDocument()->GetSequence().size()),
                 static_cast<unsigned long long>(lines), page,
                 static_cast<unsigned long long>(view->FirstVisibleLine()));
     std::printf("open (read, check, lay out): %.3f s\n", openSeconds);

@@ -58,8 +58,12 @@ protected:
         auto* doc = dynamic_cast<CTarvelleDoc*>(sequences->OpenDocumentFile(QString()));
         if (!doc)
             return nullptr;
-        doc->m_chType = type;
-        doc->m_strSequence = sequence;
+        doc->ApplyEdit({.kind = SequenceEdit::Kind::Load,
+                        .text = sequence,
+                        .letter = type,
+                        .topology = doc->GetTopology(),
+                        .name = doc->GetName(),
+                        .modifies = false});
         doc->SetTitle(title);
         return doc;
     }

@@ -201,7 +201,7 @@ TEST_F(AnalysisWindows, TranslationWindowFramesAgreeWithBiopython) {
 
     Load(bases, 'D', "pBAD30.gb");
     // The test program's folder holds no codon table; take the one laid beside the real program.
-    doc->m_pCodonTable = std::make_unique<CodonTable>(TARVELLE_DATA_DIR "/Codon/default.txt");
+    doc->SetCodonTable(CodonTable(TARVELLE_DATA_DIR "/Codon/default.txt"));
     for (int frames : {3, 6}) {
         ASSERT_TRUE(RunFromSequence(frames == 3 ? ID_ANALYZE_TRANSLATE_3PHASE : ID_ANALYZE_TRANSLATE_6PHASE));
         auto* result = dynamic_cast<CResultDoc*>(theApp.GetMainWnd()->GetActiveDocument());

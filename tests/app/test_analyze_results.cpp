@@ -80,8 +80,8 @@ TEST_F(AnalyzeResults, RestrictionMappingOfPbad30OpensTwoWindowsOfOneScan) {
     auto* opened =
         dynamic_cast<CTarvelleDoc*>(theApp.OpenDocumentFile(QStringLiteral(TARVELLE_DATA_DIR "/sequences/pBAD30.gb")));
     ASSERT_NE(opened, nullptr);
-    ASSERT_EQ(opened->m_chTopology, 'C');
-    const std::string plasmid = opened->m_strSequence;
+    ASSERT_EQ(opened->GetTopology(), 'C');
+    const std::string plasmid = opened->GetSequence();
     fw::ChildFrame* editor = Main().MDIGetActive();
     CTarvelleView* view = View();
     RunSheet(ID_ANALYZE_RESTRICTION_MAPPING, [](fw::PropertySheet& sheet) { sheet.PressOK(); });

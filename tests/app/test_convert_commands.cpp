@@ -235,10 +235,11 @@ TEST_P(ConvertCommands, GiveTheConvertedLettersWhereTheUserExpectsThem) {
     theApp.m_nConversionOutput = c.conversionOutput;
     Load(c.text, c.type, c.topology);
     CTarvelleDoc* original = Doc();
-    original->m_pCodonTable = std::make_unique<CodonTable>(TARVELLE_DATA_DIR "/Codon/default.txt");
-    ASSERT_TRUE(original->GetCodonTable().IsValidForConversion());
+    CodonTable table(TARVELLE_DATA_DIR "/Codon/default.txt");
+    ASSERT_TRUE(table.IsValidForConversion());
     if (c.breakCodonTable)
-        original->m_pCodonTable->code[17] = kUnnamedCodon;
+        table.code[17] = kUnnamedCodon;
+    original->SetCodonTable(table);
     if (c.selection) {
         View()->m_nSelStart = c.selection->first;
         View()->m_nSelEnd = c.selection->second;
@@ -252,15 +253,15 @@ TEST_P(ConvertCommands, GiveTheConvertedLettersWhereTheUserExpectsThem) {
     else
         EXPECT_EQ(Messages(), std::vector<QString>{c.message});
     EXPECT_EQ(Text(), c.expected);
-    EXPECT_EQ(Doc()->m_chType, c.expectedType);
-    EXPECT_EQ(Doc()->m_chTopology, c.expectedTopology);
+    EXPECT_EQ(Doc()->GetType(), c.expectedType);
+    EXPECT_EQ(Doc()->GetTopology(), c.expectedTopology);
     EXPECT_EQ(Doc() != original, c.newWindow);
     const bool changed = c.expected != c.text || c.expectedType != c.type;
     EXPECT_EQ(Doc()->IsModified(), changed);
     if (c.newWindow) {
         EXPECT_TRUE(Doc()->GetTitle().startsWith("Sequence ")) << Doc()->GetTitle().toStdString();
-        EXPECT_EQ(original->m_strSequence, c.text);
-        EXPECT_EQ(original->m_chType, c.type);
+        EXPECT_EQ(original->GetSequence(), c.text);
+        EXPECT_EQ(original->GetType(), c.type);
         EXPECT_FALSE(original->IsModified());
     }
     // A type conversion in place leaves nothing to undo or redo: the records were for other letters.

@@ -119,7 +119,7 @@ TEST_F(DocManager, FileOpenOpensTheChosenFile) {
     auto* doc = dynamic_cast<CTarvelleDoc*>(GetActiveSequenceDocument());
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->GetTitle(), "short.fas");
-    EXPECT_EQ(doc->m_strSequence, "ACGTACGTAACCGG");
+    EXPECT_EQ(doc->GetSequence(), "ACGTACGTAACCGG");
 }
 
 TEST_F(DocManager, FileNewNeverAsksForATemplateAndNumbersItsDocuments) {
@@ -131,9 +131,9 @@ TEST_F(DocManager, FileNewNeverAsksForATemplateAndNumbersItsDocuments) {
         auto* doc = dynamic_cast<CTarvelleDoc*>(Documents()[i]);
         ASSERT_NE(doc, nullptr);
         EXPECT_EQ(doc->GetTitle(), QStringLiteral("Sequence %1").arg(i + 1));
-        EXPECT_EQ(doc->m_chType, i == 4 ? 'P' : 'D');
-        EXPECT_EQ(doc->m_chTopology, 'L');
-        EXPECT_TRUE(doc->m_strSequence.empty());
+        EXPECT_EQ(doc->GetType(), i == 4 ? 'P' : 'D');
+        EXPECT_EQ(doc->GetTopology(), 'L');
+        EXPECT_TRUE(doc->GetSequence().empty());
         EXPECT_FALSE(doc->IsModified());
     }
     EXPECT_TRUE(m_requests.empty());
@@ -206,7 +206,7 @@ TEST_F(DocManager, MetafileNamesOpenNothingAndSayNothing) {
     // Any other name is the sequence template's.
     auto* doc = dynamic_cast<CTarvelleDoc*>(theApp.OpenDocumentFile(Write(dir, "map.emf.txt", "ACGT")));
     ASSERT_NE(doc, nullptr);
-    EXPECT_EQ(doc->m_strSequence, "ACGT");
+    EXPECT_EQ(doc->GetSequence(), "ACGT");
 }
 
 TEST_F(DocManager, FourTemplatesShareTheChildFrameInTheirOrder) {

@@ -84,13 +84,13 @@ TEST_P(OpenForm, ReadsSequenceTypeTopologyAndComment) {
     const OpenCase& c = GetParam();
     CTarvelleDoc* doc = Open(c.path);
     ASSERT_NE(doc, nullptr) << c.path.toStdString();
-    EXPECT_EQ(doc->m_strSequence.size(), c.length);
+    EXPECT_EQ(doc->GetSequence().size(), c.length);
     if (*c.sequence) {
-        EXPECT_EQ(doc->m_strSequence, c.sequence);
+        EXPECT_EQ(doc->GetSequence(), c.sequence);
     }
-    EXPECT_EQ(doc->m_chType, c.type);
-    EXPECT_EQ(doc->m_chTopology, c.topology);
-    EXPECT_EQ(doc->m_strName, c.comment);
+    EXPECT_EQ(doc->GetType(), c.type);
+    EXPECT_EQ(doc->GetTopology(), c.topology);
+    EXPECT_EQ(doc->GetName(), c.comment);
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(doc->GetTitle(), QFileInfo(c.path).fileName());
     EXPECT_EQ(Active(), doc);
@@ -178,10 +178,10 @@ TEST_F(Document, TypeDialogAsksWhenTheFileDoesNotTellAndProteinIsTaken) {
     EXPECT_EQ(title, "Ambiguous Sequence Type");
     EXPECT_EQ(selection, "DNA");
     EXPECT_EQ(items, (QStringList{"Degenerate DNA", "DNA", "RNA", "Protein"}));
-    EXPECT_EQ(doc->m_chType, 'P');
+    EXPECT_EQ(doc->GetType(), 'P');
     EXPECT_EQ(doc->GetTypeName(), "Protein");
     // Digits are letters of no type.
-    EXPECT_TRUE(doc->m_strSequence.empty());
+    EXPECT_TRUE(doc->GetSequence().empty());
     EXPECT_FALSE(doc->IsModified());
 }
 
@@ -196,7 +196,7 @@ TEST_F(Document, TypeDialogClosedWithoutOkGivesDnaWhateverWasSelected) {
     CTarvelleDoc* doc = Open(kApp + "numbers.txt");
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(title, "Ambiguous Sequence Type");
-    EXPECT_EQ(doc->m_chType, 'D');
+    EXPECT_EQ(doc->GetType(), 'D');
 }
 
 TEST(SequenceTypeDialog, IndexesGiveTheirTypeLetters) {
@@ -244,10 +244,10 @@ TEST_P(SaveForm, SaveAsWritesTheFormAndReopensTheSameSequence) {
     ASSERT_TRUE(Main().Router().Execute(fw::ID_FILE_CLOSE));
     CTarvelleDoc* back = Open(path);
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->m_strSequence, "CCGATTACAGATTACA");
-    EXPECT_EQ(back->m_chType, 'D');
-    EXPECT_EQ(back->m_chTopology, c.topologyBack);
-    EXPECT_EQ(back->m_strName, c.commentBack);
+    EXPECT_EQ(back->GetSequence(), "CCGATTACAGATTACA");
+    EXPECT_EQ(back->GetType(), 'D');
+    EXPECT_EQ(back->GetTopology(), c.topologyBack);
+    EXPECT_EQ(back->GetName(), c.commentBack);
 }
 
 // Bytes written out by hand from the file forms: native record; bare letters; '>' title and lines of 60
@@ -619,15 +619,15 @@ TEST_F(Document, TitleEndsInStarExactlyWhileModified) {
 
     // Topology changes alone do not mark the document.
     ASSERT_TRUE(Main().Router().Execute(ID_CONVERT_CIRCULARIZE));
-    EXPECT_EQ(doc->m_chTopology, 'C');
+    EXPECT_EQ(doc->GetTopology(), 'C');
     EXPECT_EQ(doc->GetTitle(), "Sequence 1");
     ASSERT_TRUE(Main().Router().Execute(ID_CONVERT_LINEARIZE));
-    EXPECT_EQ(doc->m_chTopology, 'L');
+    EXPECT_EQ(doc->GetTopology(), 'L');
     EXPECT_FALSE(doc->IsModified());
 
     // Case changes do, and change every letter.
     ASSERT_TRUE(Main().Router().Execute(ID_EDIT_LOWERCASE));
-    EXPECT_EQ(doc->m_strSequence, "acgtgg");
+    EXPECT_EQ(doc->GetSequence(), "acgtgg");
     EXPECT_EQ(doc->GetTitle(), "Sequence 1 *");
 
     // Saving clears the star; the title becomes the file name.
@@ -637,7 +637,7 @@ TEST_F(Document, TitleEndsInStarExactlyWhileModified) {
     EXPECT_EQ(doc->GetTitle(), "saved.seq");
     EXPECT_EQ(tabs->tabText(0), "saved.seq");
     ASSERT_TRUE(Main().Router().Execute(ID_EDIT_UPPERCASE));
-    EXPECT_EQ(doc->m_strSequence, "ACGTGG");
+    EXPECT_EQ(doc->GetSequence(), "ACGTGG");
     EXPECT_EQ(doc->GetTitle(), "saved.seq *");
 }
 
@@ -713,7 +713,7 @@ TEST_F(Document, ClosingAModifiedDocumentAsksByItsNameWithoutTheStar) {
 TEST_F(Document, EditsClampToTheTextAndKeepTheStringObject) {
     CTarvelleDoc* doc = Active();
     ASSERT_NE(doc, nullptr);
-    const std::string* text = &doc->m_strSequence;
+    const std::string* text = &doc->GetSequence();
     doc->InsertText(99, "ACGT"); // past the end: appended
     doc->InsertText(0, "TT");
     EXPECT_EQ(doc->GetSequence(), "TTACGT");
@@ -730,17 +730,17 @@ TEST_F(Document, EditsClampToTheTextAndKeepTheStringObject) {
     doc->SetSequence(std::string(1000, 'A'));
     EXPECT_EQ(doc->GetLength(), 1000u);
     EXPECT_TRUE(doc->IsModified());
-    EXPECT_EQ(&doc->m_strSequence, text);
+    EXPECT_EQ(&doc->GetSequence(), text);
 }
 
 TEST_F(Document, NewDocumentIsEmptyLinearDnaAndClearingKeepsTheComment) {
     CTarvelleDoc* doc = Open(kApp + "circular.seq");
     ASSERT_NE(doc, nullptr);
     doc->DeleteContents();
-    EXPECT_EQ(doc->m_chType, 'D');
-    EXPECT_EQ(doc->m_chTopology, 'L');
-    EXPECT_TRUE(doc->m_strSequence.empty());
-    EXPECT_EQ(doc->m_strName, "a note");
+    EXPECT_EQ(doc->GetType(), 'D');
+    EXPECT_EQ(doc->GetTopology(), 'L');
+    EXPECT_TRUE(doc->GetSequence().empty());
+    EXPECT_EQ(doc->GetName(), "a note");
     EXPECT_EQ(doc->GetTypeName(), "DNA");
     doc->SetType('G');
     EXPECT_EQ(doc->GetTypeName(), "Degenerate DNA");
@@ -777,16 +777,25 @@ struct RuleCase {
     std::vector<int> enabled; // every other ruled command is disabled
 };
 
-const std::vector<int> kRuled = {ID_CONVERT_DNA_TO_RNA,          ID_CONVERT_DNA_TO_PROTEIN,
-                                 ID_CONVERT_RNA_TO_DNA,          ID_CONVERT_RNA_TO_PROTEIN,
-                                 ID_CONVERT_CIRCULARIZE,         ID_CONVERT_LINEARIZE,
+const std::vector<int> kRuled = {ID_CONVERT_DNA_TO_RNA,
+                                 ID_CONVERT_DNA_TO_PROTEIN,
+                                 ID_CONVERT_RNA_TO_DNA,
+                                 ID_CONVERT_RNA_TO_PROTEIN,
+                                 ID_CONVERT_CIRCULARIZE,
+                                 ID_CONVERT_LINEARIZE,
                                  ID_CONVERT_REVERSE_TRANSLATE,
-                                 ID_ANALYZE_FIND_PATTERN,        ID_ANALYZE_TRANSLATE_1PHASE,
-                                 ID_ANALYZE_TRANSLATE_3PHASE,    ID_ANALYZE_TRANSLATE_6PHASE,
-                                 ID_ANALYZE_RESTRICTION_MAPPING, ID_ANALYZE_TRANSCRIPTION_FACTORS,
-                                 ID_ANALYZE_FIND_ORFS,           ID_ANALYZE_PHYSICOCHEMICAL,
-                                 ID_ANALYZE_HYDROPHOBICITY,      ID_ANALYZE_HYDROPHILICITY,
-                                 ID_ANALYZE_ANTIGENICITY,        ID_ANALYZE_LIST,
+                                 ID_ANALYZE_FIND_PATTERN,
+                                 ID_ANALYZE_TRANSLATE_1PHASE,
+                                 ID_ANALYZE_TRANSLATE_3PHASE,
+                                 ID_ANALYZE_TRANSLATE_6PHASE,
+                                 ID_ANALYZE_RESTRICTION_MAPPING,
+                                 ID_ANALYZE_TRANSCRIPTION_FACTORS,
+                                 ID_ANALYZE_FIND_ORFS,
+                                 ID_ANALYZE_PHYSICOCHEMICAL,
+                                 ID_ANALYZE_HYDROPHOBICITY,
+                                 ID_ANALYZE_HYDROPHILICITY,
+                                 ID_ANALYZE_ANTIGENICITY,
+                                 ID_ANALYZE_LIST,
                                  ID_ANALYZE_NUCLEOSOME_POSITIONS};
 
 class EnablingRule : public Document, public testing::WithParamInterface<RuleCase> {};
@@ -818,15 +827,10 @@ TEST_P(EnablingRule, DocumentEnablesExactlyTheCommandsOfItsTypeTopologyAndLength
 }
 
 using namespace std::string_literals;
-const std::vector<int> kDnaAnalyses = {ID_ANALYZE_FIND_PATTERN,
-                                       ID_ANALYZE_TRANSLATE_1PHASE,
-                                       ID_ANALYZE_TRANSLATE_3PHASE,
-                                       ID_ANALYZE_TRANSLATE_6PHASE,
-                                       ID_ANALYZE_RESTRICTION_MAPPING,
-                                       ID_ANALYZE_TRANSCRIPTION_FACTORS,
-                                       ID_ANALYZE_FIND_ORFS,
-                                       ID_ANALYZE_PHYSICOCHEMICAL,
-                                       ID_ANALYZE_LIST};
+const std::vector<int> kDnaAnalyses = {
+    ID_ANALYZE_FIND_PATTERN,     ID_ANALYZE_TRANSLATE_1PHASE,    ID_ANALYZE_TRANSLATE_3PHASE,
+    ID_ANALYZE_TRANSLATE_6PHASE, ID_ANALYZE_RESTRICTION_MAPPING, ID_ANALYZE_TRANSCRIPTION_FACTORS,
+    ID_ANALYZE_FIND_ORFS,        ID_ANALYZE_PHYSICOCHEMICAL,     ID_ANALYZE_LIST};
 
 std::vector<int> Join(std::vector<int> a, const std::vector<int>& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -853,40 +857,39 @@ INSTANTIATE_TEST_SUITE_P(
                  'R',
                  'L',
                  10,
-                 {ID_CONVERT_RNA_TO_DNA, ID_CONVERT_RNA_TO_PROTEIN, ID_ANALYZE_FIND_PATTERN,
-                  ID_ANALYZE_FIND_ORFS, ID_ANALYZE_PHYSICOCHEMICAL, ID_ANALYZE_LIST}},
+                 {ID_CONVERT_RNA_TO_DNA, ID_CONVERT_RNA_TO_PROTEIN, ID_ANALYZE_FIND_PATTERN, ID_ANALYZE_FIND_ORFS,
+                  ID_ANALYZE_PHYSICOCHEMICAL, ID_ANALYZE_LIST}},
         RuleCase{"CircularRna",
                  'R',
                  'C',
                  10,
-                 {ID_CONVERT_RNA_TO_DNA, ID_CONVERT_RNA_TO_PROTEIN, ID_ANALYZE_FIND_PATTERN,
-                  ID_ANALYZE_FIND_ORFS, ID_ANALYZE_PHYSICOCHEMICAL, ID_ANALYZE_LIST}},
+                 {ID_CONVERT_RNA_TO_DNA, ID_CONVERT_RNA_TO_PROTEIN, ID_ANALYZE_FIND_PATTERN, ID_ANALYZE_FIND_ORFS,
+                  ID_ANALYZE_PHYSICOCHEMICAL, ID_ANALYZE_LIST}},
         RuleCase{"EmptyProtein", 'P', 'L', 0, {ID_CONVERT_REVERSE_TRANSLATE}},
         // Windows 9, 11 and 7: a protein exactly as long as a window cannot be profiled with it.
         RuleCase{"Protein7",
                  'P',
                  'L',
                  7,
-                 {ID_CONVERT_REVERSE_TRANSLATE, ID_ANALYZE_FIND_PATTERN, ID_ANALYZE_PHYSICOCHEMICAL,
-                  ID_ANALYZE_LIST}},
+                 {ID_CONVERT_REVERSE_TRANSLATE, ID_ANALYZE_FIND_PATTERN, ID_ANALYZE_PHYSICOCHEMICAL, ID_ANALYZE_LIST}},
         RuleCase{"Protein9",
                  'P',
                  'L',
                  9,
-                 {ID_CONVERT_REVERSE_TRANSLATE, ID_ANALYZE_FIND_PATTERN, ID_ANALYZE_PHYSICOCHEMICAL,
-                  ID_ANALYZE_LIST, ID_ANALYZE_ANTIGENICITY}},
+                 {ID_CONVERT_REVERSE_TRANSLATE, ID_ANALYZE_FIND_PATTERN, ID_ANALYZE_PHYSICOCHEMICAL, ID_ANALYZE_LIST,
+                  ID_ANALYZE_ANTIGENICITY}},
         RuleCase{"Protein11",
                  'P',
                  'L',
                  11,
-                 {ID_CONVERT_REVERSE_TRANSLATE, ID_ANALYZE_FIND_PATTERN, ID_ANALYZE_PHYSICOCHEMICAL,
-                  ID_ANALYZE_LIST, ID_ANALYZE_ANTIGENICITY, ID_ANALYZE_HYDROPHOBICITY}},
+                 {ID_CONVERT_REVERSE_TRANSLATE, ID_ANALYZE_FIND_PATTERN, ID_ANALYZE_PHYSICOCHEMICAL, ID_ANALYZE_LIST,
+                  ID_ANALYZE_ANTIGENICITY, ID_ANALYZE_HYDROPHOBICITY}},
         RuleCase{"Protein12",
                  'P',
                  'L',
                  12,
-                 {ID_CONVERT_REVERSE_TRANSLATE, ID_ANALYZE_FIND_PATTERN, ID_ANALYZE_PHYSICOCHEMICAL,
-                  ID_ANALYZE_LIST, ID_ANALYZE_ANTIGENICITY, ID_ANALYZE_HYDROPHOBICITY, ID_ANALYZE_HYDROPHILICITY}},
+                 {ID_CONVERT_REVERSE_TRANSLATE, ID_ANALYZE_FIND_PATTERN, ID_ANALYZE_PHYSICOCHEMICAL, ID_ANALYZE_LIST,
+                  ID_ANALYZE_ANTIGENICITY, ID_ANALYZE_HYDROPHOBICITY, ID_ANALYZE_HYDROPHILICITY}},
         // Degenerate DNA: no find, no conversion, no analysis but the listing.
         RuleCase{"DegenerateDna", 'G', 'L', 10, {ID_ANALYZE_LIST}}),
     [](const testing::TestParamInfo<RuleCase>& info) { return std::string(info.param.name); });

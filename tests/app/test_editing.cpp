@@ -386,7 +386,7 @@ TEST_F(Editing, PastingAFileListIntoAnUnmodifiedWindowReadsTheFirstFileIntoIt) {
     ASSERT_TRUE(Router().Execute(fw::ID_EDIT_PASTE));
     EXPECT_EQ(theApp.GetDocManager()->GetDocuments().size(), 1u);
     EXPECT_EQ(Text(), "ACGTACGTAACCGG");
-    EXPECT_EQ(Doc()->m_chType, 'D');
+    EXPECT_EQ(Doc()->GetType(), 'D');
     EXPECT_EQ(Doc()->GetTitle(), title + " *"); // the window keeps its name
     // Edits of the old text cannot be undone on the new one.
     EXPECT_FALSE(Enabled(fw::ID_EDIT_UNDO));
@@ -402,10 +402,10 @@ TEST_F(Editing, PastingAFileListIntoAModifiedWindowOpensTheFileInANewOne) {
     Settle();
     ASSERT_TRUE(Router().Execute(fw::ID_EDIT_PASTE));
     ASSERT_EQ(theApp.GetDocManager()->GetDocuments().size(), 2u);
-    EXPECT_EQ(first->m_strSequence, "cGGGG");
+    EXPECT_EQ(first->GetSequence(), "cGGGG");
     EXPECT_EQ(Doc()->GetTitle(), "circular.seq");
     EXPECT_EQ(Text(), "GATTACAGATTACA");
-    EXPECT_EQ(Doc()->m_chTopology, 'C');
+    EXPECT_EQ(Doc()->GetTopology(), 'C');
 }
 
 TEST_F(Editing, PastingAFileThatGivesNoLettersKeepsTheText) {
@@ -468,7 +468,7 @@ TEST_F(WritePath, EveryChangeIsOneEditOfTheDocumentAndOneLayout) {
         EXPECT_EQ(View()->GetLayoutCount(), layouts + 1) << step.name;
         Settle();
     }
-    EXPECT_EQ(doc->m_chTopology, 'C');
+    EXPECT_EQ(doc->GetTopology(), 'C');
     // A change that changes nothing is no edit.
     const std::uint64_t edits = doc->GetEditCount();
     doc->SetTopology('C');
@@ -495,7 +495,7 @@ TEST_F(WritePath, EditsReturnWhatTheyTookOutAndPutIn) {
     EXPECT_EQ(Text(), "ATTTTTACG");
     SequenceEditResult type = doc->SetType('G');
     EXPECT_EQ(type.previous, 'D');
-    EXPECT_EQ(doc->m_chType, 'G');
+    EXPECT_EQ(doc->GetType(), 'G');
     EXPECT_TRUE(doc->IsModified());
 }
 

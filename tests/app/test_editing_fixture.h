@@ -67,7 +67,7 @@ protected:
             Router().UpdateAll();
     }
     static bool Enabled(int id) { return Router().Query(id).m_bEnabled; }
-    static std::string Text() { return Doc()->m_strSequence; }
+    static std::string Text() { return Doc()->GetSequence(); }
     static std::uint64_t SelLow() { return View()->SelectionLow(); }
     static std::uint64_t SelHigh() { return View()->SelectionHigh(); }
 };

@@ -230,7 +230,7 @@ TEST_F(Menus, AcceleratorsReachTheirCommandsInEveryWindow) {
     const std::size_t before = theApp.GetDocManager()->GetDocuments().size();
     QTest::keySequence(View(), QKeySequence("Ctrl+T"));
     ASSERT_EQ(theApp.GetDocManager()->GetDocuments().size(), before + 1);
-    EXPECT_EQ(Doc()->m_chType, 'P');
+    EXPECT_EQ(Doc()->GetType(), 'P');
 }
 
 TEST_F(Menus, PromptsAndTooltipsOfTheCommands) {

@@ -58,9 +58,9 @@ TEST_F(StartUp, NoArgumentShowsOneEmptyLinearDnaDocumentNamedSequence1) {
     auto* doc = dynamic_cast<CTarvelleDoc*>(Documents()[0]);
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->GetTitle(), "Sequence 1");
-    EXPECT_EQ(doc->m_chType, 'D');
-    EXPECT_EQ(doc->m_chTopology, 'L');
-    EXPECT_TRUE(doc->m_strSequence.empty());
+    EXPECT_EQ(doc->GetType(), 'D');
+    EXPECT_EQ(doc->GetTopology(), 'L');
+    EXPECT_TRUE(doc->GetSequence().empty());
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(GetActiveSequenceDocument(), doc);
     // One child window, maximised, with one tab over it.
@@ -136,17 +136,17 @@ TEST_F(StartUp, FileArgumentOpensThatFile) {
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->GetTitle(), "circular.seq");
     EXPECT_EQ(doc->GetPathName(), QFileInfo(DataPath("circular.seq")).absoluteFilePath());
-    EXPECT_EQ(doc->m_strSequence, "GATTACAGATTACA");
-    EXPECT_EQ(doc->m_chType, 'D');
-    EXPECT_EQ(doc->m_chTopology, 'C');
+    EXPECT_EQ(doc->GetSequence(), "GATTACAGATTACA");
+    EXPECT_EQ(doc->GetType(), 'D');
+    EXPECT_EQ(doc->GetTopology(), 'C');
     EXPECT_EQ(TabTexts(), QStringList{"circular.seq"});
 
     // A second start with a protein text file: typed by its content.
     ASSERT_TRUE(StartApp({DataPath("protein.txt")}));
     auto* protein = dynamic_cast<CTarvelleDoc*>(GetActiveSequenceDocument());
     ASSERT_NE(protein, nullptr);
-    EXPECT_EQ(protein->m_chType, 'P');
-    EXPECT_EQ(protein->m_strSequence, "MKVLAAGIVGLLLA");
+    EXPECT_EQ(protein->GetType(), 'P');
+    EXPECT_EQ(protein->GetSequence(), "MKVLAAGIVGLLLA");
     EXPECT_EQ(protein->GetTitle(), "protein.txt");
 }
 
@@ -192,13 +192,13 @@ TEST_F(StartUp, FileNewCommandsNumberDocumentsAndSetTheirType) {
     EXPECT_TRUE(router.Execute(fw::ID_FILE_NEW));
     EXPECT_TRUE(router.Execute(ID_FILE_NEW_DEGENERATE_DNA));
     ASSERT_EQ(Documents().size(), 4u);
-    auto type = [](fw::Document* d) { return static_cast<CTarvelleDoc*>(d)->m_chType; };
+    auto type = [](fw::Document* d) { return static_cast<CTarvelleDoc*>(d)->GetType(); };
     EXPECT_EQ(Documents()[1]->GetTitle(), "Sequence 2");
     EXPECT_EQ(type(Documents()[1]), 'R');
     EXPECT_EQ(type(Documents()[2]), 'D');
     EXPECT_EQ(Documents()[3]->GetTitle(), "Sequence 4");
     EXPECT_EQ(type(Documents()[3]), 'G');
-    EXPECT_EQ(static_cast<CTarvelleDoc*>(Documents()[3])->m_chTopology, 'L');
+    EXPECT_EQ(static_cast<CTarvelleDoc*>(Documents()[3])->GetTopology(), 'L');
     EXPECT_EQ(GetActiveSequenceDocument(), Documents()[3]);
     EXPECT_EQ(TabTexts(), (QStringList{"Sequence 1", "Sequence 2", "Sequence 3", "Sequence 4"}));
     EXPECT_EQ(Main().GetTabBar()->currentIndex(), 3);
@@ -252,7 +252,7 @@ TEST_F(StartUp, DroppedFilesAreOpened) {
                         QUrl("https://example.org/not-a-file.fas")});
     ASSERT_EQ(Documents().size(), 3u);
     EXPECT_EQ(Documents()[1]->GetTitle(), "short.fas");
-    EXPECT_EQ(static_cast<CTarvelleDoc*>(Documents()[1])->m_strSequence, "ACGTACGTAACCGG");
+    EXPECT_EQ(static_cast<CTarvelleDoc*>(Documents()[1])->GetSequence(), "ACGTACGTAACCGG");
     EXPECT_EQ(Documents()[2]->GetTitle(), "protein.txt");
     // A file that is already open activates its window instead.
     Main().OnDropFiles({QUrl::fromLocalFile(DataPath("short.fas"))});
@@ -317,7 +317,7 @@ TEST_F(ActiveFollowing, TypeAndTopologyPanesFollowTheDocumentAtOnce) {
     EXPECT_EQ(Pane(kPaneTopology), "Linear");
     ASSERT_TRUE(Main().Router().Execute(ID_FILE_NEW_PROTEIN));
     Settle();
-    EXPECT_EQ(Active()->m_chType, 'P');
+    EXPECT_EQ(Active()->GetType(), 'P');
     EXPECT_EQ(Pane(kPaneType), "Protein");
     ASSERT_TRUE(Main().Router().Execute(ID_FILE_NEW_RNA));
     Settle();
