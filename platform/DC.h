@@ -6,6 +6,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPen>
 #include <QPoint>
@@ -23,6 +24,15 @@ struct TextMetrics {
     int maxCharWidth = 0;
     int externalLeading = 0;
 };
+
+inline TextMetrics TextMetricsOf(const QFontMetrics& fm) {
+    return {.height = fm.height(),
+            .ascent = fm.ascent(),
+            .descent = fm.descent(),
+            .averageCharWidth = fm.averageCharWidth(),
+            .maxCharWidth = fm.maxWidth(),
+            .externalLeading = fm.leading()};
+}
 
 enum class BkMode { Transparent, Opaque };
 

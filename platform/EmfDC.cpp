@@ -611,15 +611,7 @@ QSize EmfDC::GetTextExtent(const QString& text) const {
 }
 
 TextMetrics EmfDC::GetTextMetrics() const {
-    const QFontMetrics& fm = Metrics();
-    TextMetrics tm;
-    tm.height = fm.height();
-    tm.ascent = fm.ascent();
-    tm.descent = fm.descent();
-    tm.averageCharWidth = fm.averageCharWidth();
-    tm.maxCharWidth = fm.maxWidth();
-    tm.externalLeading = fm.leading();
-    return tm;
+    return TextMetricsOf(Metrics());
 }
 
 void EmfDC::FillSolidRect(const QRect& rect, const QColor& color) {

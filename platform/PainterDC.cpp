@@ -166,15 +166,7 @@ QSize PainterDC::GetTextExtent(const QString& text) const {
 }
 
 TextMetrics PainterDC::GetTextMetrics() const {
-    const QFontMetrics fm(m_state.font, m_device);
-    TextMetrics tm;
-    tm.height = fm.height();
-    tm.ascent = fm.ascent();
-    tm.descent = fm.descent();
-    tm.averageCharWidth = fm.averageCharWidth();
-    tm.maxCharWidth = fm.maxWidth();
-    tm.externalLeading = fm.leading();
-    return tm;
+    return TextMetricsOf(QFontMetrics(m_state.font, m_device));
 }
 
 void PainterDC::FillSolidRect(const QRect& rect, const QColor& color) {
