@@ -181,21 +181,32 @@ bool ParseSiteLine(std::string_view raw, RecognitionSite& entry) {
     return true;
 }
 
-void AppendSitesFromText(std::string_view text, std::vector<RecognitionSite>& sites) {
+namespace {
+
+// Each line of a site file, without its line end; a carriage return before a line feed goes with it.
+template <class Line> void ForEachSiteFileLine(std::string_view text, Line line) {
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
         const std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
         if (end == std::string_view::npos)
             end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        if (end < text.size() && !line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
+        std::string_view here = text.substr(start, end - start);
+        if (end < text.size() && !here.empty() && here.back() == '\r')
+            here.remove_suffix(1);
+        line(here);
+        start = next;
+    }
+}
+
+} // namespace
+
+void AppendSitesFromText(std::string_view text, std::vector<RecognitionSite>& sites) {
+    ForEachSiteFileLine(text, [&](std::string_view line) {
         RecognitionSite entry;
         if (ParseSiteLine(line, entry))
             sites.push_back(std::move(entry));
-        start = next;
-    }
+    });
 }
 
 void SiteList::Load() {
@@ -302,20 +313,11 @@ bool WriteSiteFile(const std::string& path, const std::vector<RecognitionSite>& 
 
 std::vector<std::string> NonEntryLines(std::string_view text) {
     std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        const std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
-        if (end == std::string_view::npos)
-            end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        if (end < text.size() && !line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
+    ForEachSiteFileLine(text, [&](std::string_view line) {
         RecognitionSite entry;
         if (!ParseSiteLine(line, entry))
             lines.emplace_back(line);
-        start = next;
-    }
+    });
     return lines;
 }
 
