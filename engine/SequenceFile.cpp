@@ -170,14 +170,24 @@ std::optional<Region> LocateGenBank(std::string_view all) {
     return Region{begin, end == std::string_view::npos ? all.size() : end};
 }
 
-// GenBank's LOCUS line names the topology; "circular" there is what Biopython and EMBOSS read.
+// GenBank's LOCUS line names the topology; the word "circular" there is what Biopython and EMBOSS read. The
+// locus name (the word after LOCUS) is the file's, so "pCircular1" says nothing.
 bool GenBankIsCircular(std::string_view all, std::size_t limit) {
     const std::size_t locus = FindAtLineStart(all.substr(0, limit), "LOCUS");
     if (locus == std::string_view::npos)
         return false;
     std::string line(all.substr(locus, all.find_first_of("\r\n", locus) - locus));
     AsciiLowerInPlace(line);
-    return line.find("circular") != std::string::npos;
+    constexpr std::string_view kBlanks = " \t";
+    int word = 0;
+    for (std::size_t at = line.find_first_not_of(kBlanks); at != std::string::npos;
+         at = line.find_first_not_of(kBlanks, at)) {
+        const std::size_t end = std::min(line.find_first_of(kBlanks, at), line.size());
+        if (word++ >= 2 && std::string_view(line).substr(at, end - at) == "circular")
+            return true;
+        at = end;
+    }
+    return false;
 }
 
 } // namespace sequence_file_parts

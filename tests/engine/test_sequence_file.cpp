@@ -176,8 +176,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DetectCase{"GenBankBeforeGcg", "1..20\nORIGIN\nacgt\n", "gbk"},
                     DetectCase{"FastaTitleHoldingDots", ">a..b\nACGT\n", "fas"},
                     DetectCase{"FastaAfterBlankLines", " \r\n>aln1\nACGT..ACGT\n", "fas"},
-                    DetectCase{"GcgBeforeLaterFasta", "x 1..20 ..\nACGT>\n", "gcg"}, DetectCase{"Fasta", "ACGT>", "fas"},
-                    DetectCase{"Plain", "ACGTACGT\n", "txt"},
+                    DetectCase{"GcgBeforeLaterFasta", "x 1..20 ..\nACGT>\n", "gcg"},
+                    DetectCase{"Fasta", "ACGT>", "fas"}, DetectCase{"Plain", "ACGTACGT\n", "txt"},
                     // Markers after the first zero byte do not count.
                     DetectCase{"MarkerAfterZero", "ACGT\0ORIGIN>"s, "txt"},
                     DetectCase{"HeaderAfterZero", "\0Tarvelle;"s, "txt"},
@@ -544,14 +544,15 @@ struct RoundTripCase {
     std::string sequence;
     char type;
     char topology;
-    char expectedTopology; // the native form keeps it, GenBank keeps circular
+    char expectedTopology;   // the native form keeps it, GenBank keeps circular
+    const char* base = "rt"; // the file's name, which GenBank writes on its LOCUS line
 };
 
 class RoundTripTest : public testing::TestWithParam<RoundTripCase> {};
 
 TEST_P(RoundTripTest, ReadsBackWhatWasWritten) {
     const RoundTripCase& c = GetParam();
-    const std::string path = "/x/rt." + std::string(SequenceFileFormExtension(c.form));
+    const std::string path = "/x/" + std::string(c.base) + "." + std::string(SequenceFileFormExtension(c.form));
     const std::string bytes =
         FormatSequenceFile(c.form, SequenceFileBaseName(path), c.sequence, c.type, c.topology, "round trip");
     const SequenceFileReader reader(path, bytes);
@@ -586,7 +587,11 @@ INSTANTIATE_TEST_SUITE_P(
                     RoundTripCase{"GcgProtein", SequenceFileForm::Gcg, Cycle("MKVLAWE", 123), 'P', 'L', 'L'},
                     RoundTripCase{"GenBankDna", SequenceFileForm::GenBank, Cycle("GATTACA", 1000), 'D', 'C', 'C'},
                     RoundTripCase{"GenBankRna", SequenceFileForm::GenBank, Cycle("GGACUC", 54), 'R', 'L', 'L'},
-                    RoundTripCase{"GenBankProtein", SequenceFileForm::GenBank, Cycle("MKVLAW", 340), 'P', 'L', 'L'}),
+                    RoundTripCase{"GenBankProtein", SequenceFileForm::GenBank, Cycle("MKVLAW", 340), 'P', 'L', 'L'},
+                    RoundTripCase{"GenBankLinearNamedCircular", SequenceFileForm::GenBank, "ACGTACGT", 'D', 'L', 'L',
+                                  "Circular_clone"},
+                    RoundTripCase{"GenBankCircularNamedLinear", SequenceFileForm::GenBank, "ACGTACGT", 'D', 'C', 'C',
+                                  "linear"}),
     CaseName<RoundTripCase>);
 
 } // namespace
