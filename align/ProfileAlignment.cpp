@@ -130,9 +130,10 @@ void CAlignEngine::CalcGapCoefficients(int firstRow, int lastRow, std::vector<in
                 ++c;
                 continue;
             }
-            for (int j = -(t - 1); j <= -1; ++j) {
+            // From the profile's first column at the most: the distance may be any number the page takes.
+            for (int j = std::max(1 - t, -c); j <= -1; ++j) {
                 const int column = c + j;
-                if (column >= 0 && gaps[column] == 0)
+                if (gaps[column] == 0)
                     marks[column] = j;
             }
             while (c < length && gaps[c] > 0) {

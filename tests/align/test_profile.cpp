@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 namespace {
 
 // An engine whose work rows hold the given groups ('-' is the first gap code).
@@ -65,6 +68,23 @@ TEST(Profile, MarksStayInsideTheProfileWhateverTheDistance) {
     const Coefficients c = Calc(engine, 5, 100, 10);
     EXPECT_EQ(Opening(c, 2), 15);
     // Offsets 1 and 2 from the run: (1000 - k) x 2 / 1000 + 2, just under 4.
+    EXPECT_EQ(Opening(c, 1), 399);
+    EXPECT_EQ(Opening(c, 3), 399);
+}
+
+// The options page takes any run of digits for the distance: the largest costs no more than the profile's
+// length for each gap run.
+TEST(Profile, TheLargestDistanceMarksAsAnyOther) {
+    std::string gapped = "AA-AA";
+    for (int run = 0; run < 200; ++run)
+        gapped += "AA-";
+    CAlignEngine engine = WithWorkRows({gapped, std::string(gapped.size(), 'A')});
+    engine.m_noHydrophilicPenalties = true;
+    engine.m_noResidueSpecificPenalties = true;
+    engine.m_gapSeparation = std::numeric_limits<int>::max();
+    const Coefficients c = Calc(engine, static_cast<int>(gapped.size()), 100, 10);
+    EXPECT_EQ(Opening(c, 2), 15);
+    // The last run's marks reach back over the whole profile: (distance - k) x 2 / distance + 2, just under 4.
     EXPECT_EQ(Opening(c, 1), 399);
     EXPECT_EQ(Opening(c, 3), 399);
 }
