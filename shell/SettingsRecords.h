@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <cfloat>
 #include <cstdint>
 #include <type_traits>
 
@@ -12,19 +13,26 @@ using ColorRef = std::uint32_t;
 constexpr ColorRef Rgb(unsigned r, unsigned g, unsigned b) {
     return (r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16);
 }
+// The colour button's "automatic" colour: whoever draws with it decides what it stands for.
+inline constexpr ColorRef kAutomaticColor = 0xFF000000u;
 
-// The values a record field's options page offers; the loader gives a stored field outside them its default.
+// The values a record field's options page stores; the loader gives a stored field outside them its default.
 // A NaN is outside every range.
 struct FieldRange {
     double lower;
     double upper;
+    bool orAutomaticColor = false; // a colour field also holds the colour button's "automatic"
     template <class T> bool Holds(T v) const {
-        return static_cast<double>(v) >= lower && static_cast<double>(v) <= upper;
+        const auto value = static_cast<double>(v);
+        return (value >= lower && value <= upper) || (orAutomaticColor && value == double{kAutomaticColor});
     }
 };
 inline constexpr FieldRange kSwitchRange{0, 1};
 inline constexpr FieldRange kPercentRange{0, 100};
-inline constexpr FieldRange kColorRange{0, 0xFFFFFF};
+inline constexpr FieldRange kColorRange{0, 0xFFFFFF, true};
+// What an edit that takes any number stores: every finite float, every int from 0 (digits only).
+inline constexpr FieldRange kAnyFiniteRange{-FLT_MAX, FLT_MAX};
+inline constexpr FieldRange kAnyCountRange{0, INT32_MAX};
 
 // A byte of a record that holds nothing: written as 0, skipped when read.
 struct ReservedByte {};
@@ -62,11 +70,11 @@ struct AlignOptions {
         f(kSwitchRange, r.residueSpecificPenalty...);
         f(kSwitchRange, r.hydrophilicPenalty...);
         f(kSwitchRange, r.endGapSeparation...);
-        f(kPercentRange, r.gapSeparationDistance...);
+        f(kAnyCountRange, r.gapSeparationDistance...); // digits only
         f(kPercentRange, r.conservedThreshold...);
         f(kPercentRange, r.identicalThreshold...);
         f(FieldRange{0, 1}, r.dnaTransitionWeight...);
-        f(FieldRange{0, 10}, r.gapExtension...);
+        f(kAnyFiniteRange, r.gapExtension...); // free text
         f(kColorRange, r.identicalForeground...);
         f(kColorRange, r.identicalBackground...);
         f(kColorRange, r.conservedForeground...);

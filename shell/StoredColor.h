@@ -6,9 +6,6 @@
 
 #include <QColor>
 
-// The record's "automatic" colour: the caller decides what it stands for.
-inline constexpr ColorRef kAutomaticColor = 0xFF000000u;
-
 // The colour a stored reference stands for; automatic gives the caller's default.
 QColor StoredColorToQColor(ColorRef stored, const QColor& automatic);
 // The stored reference of an opaque colour (alpha ignored).

@@ -329,6 +329,39 @@ INSTANTIATE_TEST_SUITE_P(
                 return b;
             }(),
             [] { return theApp.GetAlignOptions().gapOpening == 10 && theApp.GetAlignOptions().delayDivergent == 5; }},
+        // What the alignment pages store beyond their labels' advice comes back: gap extension 12, gap
+        // separation distance 500, the automatic colour.
+        CorruptRow{"AlignPagesValuesBeyondTheirLabels", "Options/Align",
+                   [] {
+                       AlignOptions o = DefaultAlignOptions();
+                       o.gapExtension = 12.0f;
+                       o.gapSeparationDistance = 500;
+                       o.identicalBackground = 0xFF000000u;
+                       o.conservedForeground = 0xFF000000u;
+                       return o.Encode();
+                   }(),
+                   [] {
+                       const AlignOptions& o = theApp.GetAlignOptions();
+                       return o.gapExtension == 12.0f && o.gapSeparationDistance == 500 &&
+                              o.identicalBackground == 0xFF000000u && o.conservedForeground == 0xFF000000u &&
+                              o.gapOpening == DefaultAlignOptions().gapOpening;
+                   }},
+        CorruptRow{"AlignNegativeGapExtensionKept", "Options/Align",
+                   [] {
+                       AlignOptions o = DefaultAlignOptions();
+                       o.gapExtension = -1.5f;
+                       return o.Encode();
+                   }(),
+                   [] { return theApp.GetAlignOptions().gapExtension == -1.5f; }},
+        // A colour with its top byte set other than automatic is no colour reference.
+        CorruptRow{
+            "AlignColourTopByte", "Options/Align",
+            [] {
+                AlignOptions o = DefaultAlignOptions();
+                o.identicalForeground = 0x01000000u;
+                return o.Encode();
+            }(),
+            [] { return theApp.GetAlignOptions().identicalForeground == DefaultAlignOptions().identicalForeground; }},
         CorruptRow{"GroupsNotANumber", "Options/NumberOfGroups", QString("eight"),
                    [] { return theApp.m_nGroupsPerLine == 8; }},
         CorruptRow{"HydrophobicityZero", "Options/Hydrophobicity", 0,
