@@ -257,6 +257,14 @@ void CTarvelleDoc::DeleteContents() {
 }
 
 bool CTarvelleDoc::OnOpenDocument(const QString& path) {
+    return ReadFile(path, true);
+}
+
+bool CTarvelleDoc::ReadOtherFile(const QString& path) {
+    return ReadFile(path, false);
+}
+
+bool CTarvelleDoc::ReadFile(const QString& path, bool ownFile) {
     SequenceFileReader reader(PathBytes(path));
     if (!reader.fileRead)
         return false;
@@ -265,7 +273,7 @@ bool CTarvelleDoc::OnOpenDocument(const QString& path) {
     std::string name;
     // What a save over this file would lose is told from its bytes before they become the sequence.
     const SequenceFileForm form = reader.ChooseForm(kSequenceFileHeaderWord);
-    QString unkept = UnkeptContent(CheckSaveOver(form, reader.text, PathBytes(path)));
+    QString unkept = ownFile ? UnkeptContent(CheckSaveOver(form, reader.text, PathBytes(path))) : QString();
     // The file's buffer becomes the sequence: no second copy of a large file.
     char type = reader.TakeSequence(text, topology, name, kSequenceFileHeaderWord);
     if (const std::string tooLong = SequenceTooLongMessage(text.size()); !tooLong.empty()) {
@@ -281,8 +289,10 @@ bool CTarvelleDoc::OnOpenDocument(const QString& path) {
         type = CSequenceTypeDialog::TypeOfIndex(dialog.m_nTypeIndex);
     }
     m_alphabets.RemoveInvalid(text, type);
-    m_readForm = form;
-    m_strUnkept = std::move(unkept);
+    if (ownFile) {
+        m_readForm = form;
+        m_strUnkept = std::move(unkept);
+    }
     // Removing letters the type does not allow is no change of the user's.
     ApplyEdit({.kind = SequenceEdit::Kind::Load,
                .text = std::move(text),

@@ -114,6 +114,9 @@ public:
     // Reads the file; asks for the type when the file does not tell it; drops the letters the type does
     // not allow. False (and no window) when the file cannot be read.
     bool OnOpenDocument(const QString& path) override;
+    // Reads another file's letters into this document as OnOpenDocument does; the document's own file (the
+    // form a save writes it in, and what a save over it would lose) stays as it was.
+    bool ReadOtherFile(const QString& path);
     // Writes the form the extension names (native, text, FASTA, GCG, GenBank; Strider: fails); the
     // document's own file under a name that names no form is written in the form it was read in, any other
     // such name as plain text. The old file stays whole on failure. Clears the modified flag on success.
@@ -156,6 +159,7 @@ private:
 
     // The only code that assigns the members; counts the edit. No modified flag, no view update.
     SequenceEditResult Store(SequenceEdit& edit);
+    bool ReadFile(const QString& path, bool ownFile);
 
     SequenceFileForm FormToWrite(const QString& path) const;
     bool IsOwnFile(const QString& path) const;

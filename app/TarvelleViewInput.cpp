@@ -355,7 +355,7 @@ void CTarvelleView::OnEditPaste() {
                          .name = doc->GetName(),
                          .modifies = false};
         m_bInEdit = true;
-        const bool read = doc->OnOpenDocument(path);
+        const bool read = doc->ReadOtherFile(path);
         const bool empty = read && doc->GetSequence().empty() && !old.text.empty();
         if (empty)
             doc->ApplyEdit(std::move(old), this);

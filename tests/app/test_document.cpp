@@ -1,6 +1,7 @@
 // The sequence document: opening every file form, saving the five written forms, the type question, the
 // " *" title rule, saves that fail, the document's commands and its enabling rules.
 #include "ChildFrame.h"
+#include "Clipboard.h"
 #include "CommandRouter.h"
 #include "DocManager.h"
 #include "FileDialog.h"
@@ -477,6 +478,41 @@ TEST_F(Document, SaveWritesTheFormTheFileWasReadIn) {
     ASSERT_TRUE(second->DoSave(second->GetPathName()));
     EXPECT_TRUE(m_messages.isEmpty());
     EXPECT_EQ(FileBytes(fasta), ">reads\r\nTACGT\r\n");
+}
+
+// A file pasted into an unmodified window is read into it, but the window's own file is still the one a Save
+// writes over: what that would lose is the own file's, not the pasted one's.
+TEST_F(Document, APastedFileLeavesTheOwnFilesSaveCheck) {
+    QTemporaryDir dir;
+    const QString annotated = dir.path() + "/pBAD30.gb";
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TARVELLE_DATA_DIR "/sequences/pBAD30.gb"), annotated));
+    const QByteArray original = FileBytes(annotated);
+    const QString native = dir.path() + "/b.seq";
+    WriteBytes(native, "Tarvelle;Version 3.09;D;L;;ACGT");
+    const QString titled = dir.path() + "/t.fas";
+    WriteBytes(titled, ">a title\nGGCC\n");
+
+    ASSERT_NE(Open(annotated), nullptr);
+    ASSERT_TRUE(fw::Clipboard::SetFileList({native}));
+    ASSERT_TRUE(Main().Router().Execute(fw::ID_EDIT_PASTE));
+    ASSERT_EQ(Active()->GetSequence(), "ACGT");
+    Active()->SetModifiedFlag(false);
+    ASSERT_TRUE(Main().Router().Execute(fw::ID_FILE_SAVE));
+    EXPECT_EQ(m_messages, QStringList{"Saving over \"pBAD30.gb\" would lose its SOURCE, COMMENT and FEATURES lines, "
+                                      "which Tarvelle does not keep.\n\nChoose a name to save the sequence under."});
+    EXPECT_EQ(FileBytes(annotated), original);
+
+    // A native file loses nothing, whatever the pasted file held.
+    m_messages.clear();
+    ASSERT_NE(Open(native), nullptr);
+    ASSERT_TRUE(fw::Clipboard::SetFileList({titled}));
+    ASSERT_TRUE(Main().Router().Execute(fw::ID_EDIT_PASTE));
+    ASSERT_EQ(Active()->GetSequence(), "GGCC");
+    ASSERT_TRUE(Main().Router().Execute(fw::ID_FILE_SAVE));
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('|').toStdString();
+    const QByteArray saved = FileBytes(native);
+    EXPECT_TRUE(saved.startsWith("Tarvelle;Version 3.09;D;L;")) << saved.constData();
+    EXPECT_TRUE(saved.endsWith(";GGCC")) << saved.constData();
 }
 
 // The Save As dialog gives a name typed without extension the chosen filter's; the file is then written in
