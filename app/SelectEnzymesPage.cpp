@@ -138,6 +138,7 @@ int CSelectEnzymesPropertyPage::LoadEnzymeFile() {
     ShowRows();
     m_bAscending[0] = true;
     m_nSortColumn = 0;
+    m_nMarkedColumn = 0;
     m_ctlEnzymes->header()->setSortIndicatorShown(true);
     m_ctlEnzymes->header()->setSortIndicator(0, Qt::AscendingOrder);
     return int(m_pSiteList->sites.size());
@@ -218,8 +219,12 @@ void CSelectEnzymesPropertyPage::OnItemChanged() {
 
 void CSelectEnzymesPropertyPage::OnColumnClick(int column) {
     m_nSortColumn = column;
-    if (column != 0 && column != 1)
+    if (column != 0 && column != 1) {
+        // The header moved its mark to the clicked column; the rows are still in the marked column's order.
+        m_ctlEnzymes->header()->setSortIndicator(
+            m_nMarkedColumn, m_bAscending[std::size_t(m_nMarkedColumn)] ? Qt::AscendingOrder : Qt::DescendingOrder);
         return;
+    }
     bool& ascending = m_bAscending[std::size_t(column)];
     ascending = !ascending;
     // The rows compare their texts ignoring case; the list its bytes.
@@ -240,6 +245,7 @@ void CSelectEnzymesPropertyPage::OnColumnClick(int column) {
         }
     }
     SortEntries(column == 0 ? (ascending ? 0 : 1) : (ascending ? 2 : 3));
+    m_nMarkedColumn = column;
     m_ctlEnzymes->header()->setSortIndicatorShown(true);
     m_ctlEnzymes->header()->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
 }

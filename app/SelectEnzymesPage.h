@@ -48,6 +48,8 @@ public:
     std::array<bool, 2> m_bAscending{false, false};
 
 private:
+    int m_nMarkedColumn = 0; // the column whose order the rows are in, which the header marks
+
     // Rows for every entry, in one batch: the placeholder row when there is none.
     void ShowRows();
     void ShowPlaceholder();

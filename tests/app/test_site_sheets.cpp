@@ -103,6 +103,13 @@ TEST_F(SiteSheets, RowsSortByNameWithTheirMarks) {
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionPosition(0) + 5, 5));
         EXPECT_EQ(Names(sheet), QStringList({"EcoRI", "BamHI", "AluI"}));
         EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+        // The cut columns sort nothing, and the mark stays on the order the rows are in.
+        for (const int column : {2, 3}) {
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionPosition(column) + 5, 5));
+            EXPECT_EQ(Names(sheet), QStringList({"EcoRI", "BamHI", "AluI"})) << column;
+            EXPECT_EQ(header->sortIndicatorSection(), 0) << column;
+            EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder) << column;
+        }
         sheet.PressCancel();
     });
 }
