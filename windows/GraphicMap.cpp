@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 namespace {
@@ -23,14 +24,10 @@ int TextWidth(const GraphicMapGeometry& map, std::size_t i, const MapCell& cell)
     return static_cast<int>(map.labelTexts[i].size()) * cell.charWidth;
 }
 
-// Touching edges count.
+// Touching edges count. (The linear placement and the final separation test the same edges, the latter without
+// touching ones, in PlacedLabels::MoveOff.)
 bool Overlap(const QRect& a, const QRect& b) {
     return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() && b.top() <= a.bottom();
-}
-
-// Sharing area: touching edges do not count.
-bool SharesArea(const QRect& a, const QRect& b) {
-    return a.left() < b.right() && b.left() < a.right() && a.top() < b.bottom() && b.top() < a.bottom();
 }
 
 // Boxes run from (x, y) to (x + width, y + line height), both ends as numbers, as the placement compares them.
@@ -102,18 +99,171 @@ void PlaceCircular(GraphicMapGeometry& map, std::int32_t length, const MapCell& 
     }
 }
 
+// The placed labels, in bands by the left end of their box, each band ordered by height. A label that moves off
+// the lowest-numbered placed label its box meets, and starts looking again, only ever moves one way and only in
+// y: the labels it can meet are those its x-range reaches, and it meets them in the order of its way. So a move
+// reads the bands it reaches once, merged along its way, and keeps the lowest-numbered label within a line of
+// it as a sliding minimum. It ends where the rescan from label 0 would end it, at a cost of about the labels
+// beside its way.
+class PlacedLabels {
+public:
+    PlacedLabels(const GraphicMapGeometry& map, const MapCell& cell);
+    void Add(const GraphicMapGeometry& map, std::size_t i);
+    // Moves label i (up or down) off the lowest-numbered placed label whose box meets its own, again and again,
+    // until it meets none; touching edges meet when `touching` is set.
+    void MoveOff(GraphicMapGeometry& map, std::size_t i, bool touching, bool up, const MapCell& cell);
+
+private:
+    struct Entry {
+        int y;
+        std::uint32_t label;
+    };
+    struct Near {
+        long long way; // the height along the way of the move
+        std::uint32_t label;
+    };
+    struct Stream {
+        const std::vector<Entry>* entries = nullptr;
+        std::ptrdiff_t next = 0;
+        long long nextWay = 0;
+    };
+    static constexpr long long kNone = std::numeric_limits<long long>::max();
+
+    std::vector<int> left_, right_;
+    int minLeft_ = 0;
+    int maxLeft_ = 0;
+    int widest_ = 0;
+    long long bandWidth_ = 1;
+    std::vector<std::vector<Entry>> bands_;
+    // Kept between moves for their buffers.
+    std::vector<Stream> streams_;
+    std::vector<Near> near_; // lowest-numbered first from nearHead_ on
+};
+
+PlacedLabels::PlacedLabels(const GraphicMapGeometry& map, const MapCell& cell) {
+    const std::size_t n = map.labelAnchors.size();
+    left_.resize(n);
+    right_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const QRect box = Box(map, i, cell);
+        left_[i] = box.left();
+        right_[i] = box.right();
+    }
+    if (n == 0)
+        return;
+    minLeft_ = *std::min_element(left_.begin(), left_.end());
+    maxLeft_ = *std::max_element(left_.begin(), left_.end());
+    widest_ = right_[0] - left_[0];
+    for (std::size_t i = 1; i < n; ++i)
+        widest_ = std::max(widest_, right_[i] - left_[i]);
+    // Bands about a label wide: a move reads three or four of them. Never many more bands than labels.
+    const long long span = static_cast<long long>(maxLeft_) - minLeft_;
+    bandWidth_ = std::max(widest_, 1);
+    const long long most = 4 * static_cast<long long>(n) + 64;
+    if (span / bandWidth_ >= most)
+        bandWidth_ = span / most + 1;
+    bands_.resize(static_cast<std::size_t>(span / bandWidth_ + 1));
+}
+
+void PlacedLabels::Add(const GraphicMapGeometry& map, std::size_t i) {
+    std::vector<Entry>& band =
+        bands_[static_cast<std::size_t>((static_cast<long long>(left_[i]) - minLeft_) / bandWidth_)];
+    const int y = map.labelAnchors[i].y();
+    const auto at = std::upper_bound(band.begin(), band.end(), y, [](int v, const Entry& e) { return v < e.y; });
+    band.insert(at, Entry{y, static_cast<std::uint32_t>(i)});
+}
+
+void PlacedLabels::MoveOff(GraphicMapGeometry& map, std::size_t i, bool touching, bool up, const MapCell& cell) {
+    const int li = left_[i];
+    const int ri = right_[i];
+    // A placed label's left end lies within the widest box left of label i's left end, or the boxes miss in x.
+    const long long low = std::max<long long>(static_cast<long long>(li) - widest_, minLeft_);
+    const long long high = std::min<long long>(ri, maxLeft_);
+    if (low > high)
+        return;
+    const long long lh = cell.lineHeight;
+    const long long edge = touching ? 0 : 1;
+    // Heights along the way: -y going up, y going down, so the way always climbs.
+    const std::ptrdiff_t step = up ? -1 : 1;
+    auto way = [up](int y) { return up ? -static_cast<long long>(y) : static_cast<long long>(y); };
+    auto wayAt = [&](const Stream& s) {
+        return s.next >= 0 && s.next < static_cast<std::ptrdiff_t>(s.entries->size())
+                   ? way((*s.entries)[static_cast<std::size_t>(s.next)].y)
+                   : kNone;
+    };
+    long long at = way(map.labelAnchors[i].y());
+    const std::size_t first = static_cast<std::size_t>((low - minLeft_) / bandWidth_);
+    const std::size_t count = static_cast<std::size_t>((high - minLeft_) / bandWidth_) + 1 - first;
+    streams_.resize(count);
+    long long soonest = kNone;
+    std::size_t soonestStream = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        Stream& s = streams_[k];
+        const std::vector<Entry>& entries = bands_[first + k];
+        s.entries = &entries;
+        // Labels behind the start of the way stay behind it.
+        const long long from = at - lh + edge;
+        if (up) {
+            const auto end = std::upper_bound(entries.begin(), entries.end(), -from,
+                                              [](long long v, const Entry& e) { return v < e.y; });
+            s.next = (end - entries.begin()) - 1;
+        } else {
+            const auto begin = std::lower_bound(entries.begin(), entries.end(), from,
+                                                [](const Entry& e, long long v) { return e.y < v; });
+            s.next = begin - entries.begin();
+        }
+        s.nextWay = wayAt(s);
+        if (s.nextWay < soonest) {
+            soonest = s.nextWay;
+            soonestStream = k;
+        }
+    }
+    near_.clear();
+    std::size_t nearHead = 0;
+    for (;;) {
+        // The boxes meet in y when the placed label's height lies in [at - lh, at + lh], ends excluded unless
+        // touching counts.
+        const long long from = at - lh + edge;
+        const long long to = at + lh - edge;
+        while (soonest <= to) {
+            Stream& s = streams_[soonestStream];
+            const std::uint32_t p = (*s.entries)[static_cast<std::size_t>(s.next)].label;
+            if (touching ? li <= right_[p] && left_[p] <= ri : li < right_[p] && left_[p] < ri) {
+                while (near_.size() > nearHead && near_.back().label > p)
+                    near_.pop_back();
+                near_.push_back(Near{soonest, p});
+            }
+            s.next += step;
+            s.nextWay = wayAt(s);
+            soonest = kNone;
+            for (std::size_t k = 0; k < count; ++k)
+                if (streams_[k].nextWay < soonest) {
+                    soonest = streams_[k].nextWay;
+                    soonestStream = k;
+                }
+        }
+        while (nearHead < near_.size() && near_[nearHead].way < from)
+            ++nearHead;
+        if (nearHead == near_.size())
+            return;
+        if (up)
+            MoveAbove(map, i, near_[nearHead].label, cell);
+        else
+            MoveBelow(map, i, near_[nearHead].label, cell);
+        at = way(map.labelAnchors[i].y());
+    }
+}
+
 int PlaceLinear(GraphicMapGeometry& map, const MapCell& cell) {
     int widest = 0;
     const std::size_t n = map.labelAnchors.size();
+    if (n == 0)
+        return widest;
+    PlacedLabels placed(map, cell);
+    placed.Add(map, 0);
     for (std::size_t i = 1; i < n; ++i) {
-        for (std::size_t p = 0; p < i;) {
-            if (Overlap(Box(map, i, cell), Box(map, p, cell))) {
-                MoveAbove(map, i, p, cell);
-                p = 0;
-            } else {
-                ++p;
-            }
-        }
+        placed.MoveOff(map, i, true, true, cell);
+        placed.Add(map, i);
         widest = std::max(widest, map.labelAnchors[i].x() + TextWidth(map, i, cell));
     }
     return widest;
@@ -212,20 +362,15 @@ int LayoutMapLabels(GraphicMapGeometry& map, std::int32_t length, const MapCell&
 void SeparateMapLabels(GraphicMapGeometry& map, std::int32_t length, const MapCell& cell) {
     const double l = length;
     const std::size_t n = map.labelAnchors.size();
+    if (n == 0)
+        return;
+    PlacedLabels placed(map, cell);
+    placed.Add(map, 0);
     for (std::size_t i = 1; i < n; ++i) {
         const double p = map.labelPositions[i];
         const bool up = !map.circular || p <= l / 4 || p > 3 * l / 4;
-        for (std::size_t q = 0; q < i;) {
-            if (SharesArea(Box(map, i, cell), Box(map, q, cell))) {
-                if (up)
-                    MoveAbove(map, i, q, cell);
-                else
-                    MoveBelow(map, i, q, cell);
-                q = 0;
-            } else {
-                ++q;
-            }
-        }
+        placed.MoveOff(map, i, false, up, cell);
+        placed.Add(map, i);
     }
 }
 
