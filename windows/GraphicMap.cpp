@@ -99,27 +99,26 @@ void PlaceCircular(GraphicMapGeometry& map, std::int32_t length, const MapCell& 
     }
 }
 
-// The placed labels, in bands by the left end of their box, each band ordered by height. A label that moves off
-// the lowest-numbered placed label its box meets, and starts looking again, only ever moves one way and only in
-// y: the labels it can meet are those its x-range reaches, and it meets them in the order of its way. So a move
-// reads the bands it reaches once, merged along its way, and keeps the lowest-numbered label within a line of
-// it as a sliding minimum. It ends where the rescan from label 0 would end it, at a cost of about the labels
-// beside its way.
+// The placed labels, in bands by the left end of their box, each band ordered by height.
+//
+// Moving a label off the lowest-numbered placed label its box meets, and looking again from label 0, moves it
+// only in y and only one way, each move ending a line past the label it moved off (or one unit on when it stood
+// just there). No move passes a place where the label meets none: every place it passes lies within a line of
+// the label it moves off. So the label comes to rest at the nearest free place along its way, whichever labels
+// it moves off on the way. That place is found in one walk over the placed labels its x-range reaches, in the
+// order of its way: the bands it reaches, merged. The walk costs about the labels beside the way, where the
+// rescan from label 0 after each move costs their cube.
 class PlacedLabels {
 public:
     PlacedLabels(const GraphicMapGeometry& map, const MapCell& cell);
     void Add(const GraphicMapGeometry& map, std::size_t i);
-    // Moves label i (up or down) off the lowest-numbered placed label whose box meets its own, again and again,
-    // until it meets none; touching edges meet when `touching` is set.
+    // Moves label i (up or down) as moving it off the lowest-numbered placed label whose box meets its own,
+    // and looking again from label 0, would; touching edges meet when `touching` is set.
     void MoveOff(GraphicMapGeometry& map, std::size_t i, bool touching, bool up, const MapCell& cell);
 
 private:
     struct Entry {
         int y;
-        std::uint32_t label;
-    };
-    struct Near {
-        long long way; // the height along the way of the move
         std::uint32_t label;
     };
     struct Stream {
@@ -135,9 +134,7 @@ private:
     int widest_ = 0;
     long long bandWidth_ = 1;
     std::vector<std::vector<Entry>> bands_;
-    // Kept between moves for their buffers.
-    std::vector<Stream> streams_;
-    std::vector<Near> near_; // lowest-numbered first from nearHead_ on
+    std::vector<Stream> streams_; // kept between moves for its buffer
 };
 
 PlacedLabels::PlacedLabels(const GraphicMapGeometry& map, const MapCell& cell) {
@@ -156,7 +153,7 @@ PlacedLabels::PlacedLabels(const GraphicMapGeometry& map, const MapCell& cell) {
     widest_ = right_[0] - left_[0];
     for (std::size_t i = 1; i < n; ++i)
         widest_ = std::max(widest_, right_[i] - left_[i]);
-    // Bands about a label wide: a move reads three or four of them. Never many more bands than labels.
+    // Bands about a label wide: a walk reads three or four of them. Never many more bands than labels.
     const long long span = static_cast<long long>(maxLeft_) - minLeft_;
     bandWidth_ = std::max(widest_, 1);
     const long long most = 4 * static_cast<long long>(n) + 64;
@@ -181,9 +178,9 @@ void PlacedLabels::MoveOff(GraphicMapGeometry& map, std::size_t i, bool touching
     const long long high = std::min<long long>(ri, maxLeft_);
     if (low > high)
         return;
-    const long long lh = cell.lineHeight;
-    const long long edge = touching ? 0 : 1;
-    // Heights along the way: -y going up, y going down, so the way always climbs.
+    // Heights along the way: -y going up, y going down, so the way always climbs. Two boxes that meet in x meet
+    // when the placed one's height lies within `reach` of label i's, ends included when touching counts.
+    const long long reach = cell.lineHeight - (touching ? 0 : 1);
     const std::ptrdiff_t step = up ? -1 : 1;
     auto way = [up](int y) { return up ? -static_cast<long long>(y) : static_cast<long long>(y); };
     auto wayAt = [&](const Stream& s) {
@@ -191,67 +188,48 @@ void PlacedLabels::MoveOff(GraphicMapGeometry& map, std::size_t i, bool touching
                    ? way((*s.entries)[static_cast<std::size_t>(s.next)].y)
                    : kNone;
     };
-    long long at = way(map.labelAnchors[i].y());
+    const long long start = way(map.labelAnchors[i].y());
+    long long at = start;
     const std::size_t first = static_cast<std::size_t>((low - minLeft_) / bandWidth_);
     const std::size_t count = static_cast<std::size_t>((high - minLeft_) / bandWidth_) + 1 - first;
     streams_.resize(count);
-    long long soonest = kNone;
-    std::size_t soonestStream = 0;
     for (std::size_t k = 0; k < count; ++k) {
         Stream& s = streams_[k];
         const std::vector<Entry>& entries = bands_[first + k];
         s.entries = &entries;
-        // Labels behind the start of the way stay behind it.
-        const long long from = at - lh + edge;
+        // From the first placed label not behind the start of the way.
         if (up) {
-            const auto end = std::upper_bound(entries.begin(), entries.end(), -from,
+            const auto end = std::upper_bound(entries.begin(), entries.end(), -(start - reach),
                                               [](long long v, const Entry& e) { return v < e.y; });
             s.next = (end - entries.begin()) - 1;
         } else {
-            const auto begin = std::lower_bound(entries.begin(), entries.end(), from,
+            const auto begin = std::lower_bound(entries.begin(), entries.end(), start - reach,
                                                 [](const Entry& e, long long v) { return e.y < v; });
             s.next = begin - entries.begin();
         }
         s.nextWay = wayAt(s);
-        if (s.nextWay < soonest) {
-            soonest = s.nextWay;
-            soonestStream = k;
-        }
     }
-    near_.clear();
-    std::size_t nearHead = 0;
     for (;;) {
-        // The boxes meet in y when the placed label's height lies in [at - lh, at + lh], ends excluded unless
-        // touching counts.
-        const long long from = at - lh + edge;
-        const long long to = at + lh - edge;
-        while (soonest <= to) {
-            Stream& s = streams_[soonestStream];
-            const std::uint32_t p = (*s.entries)[static_cast<std::size_t>(s.next)].label;
-            if (touching ? li <= right_[p] && left_[p] <= ri : li < right_[p] && left_[p] < ri) {
-                while (near_.size() > nearHead && near_.back().label > p)
-                    near_.pop_back();
-                near_.push_back(Near{soonest, p});
+        std::size_t soonest = 0;
+        long long h = streams_[0].nextWay;
+        for (std::size_t k = 1; k < count; ++k)
+            if (streams_[k].nextWay < h) {
+                h = streams_[k].nextWay;
+                soonest = k;
             }
-            s.next += step;
-            s.nextWay = wayAt(s);
-            soonest = kNone;
-            for (std::size_t k = 0; k < count; ++k)
-                if (streams_[k].nextWay < soonest) {
-                    soonest = streams_[k].nextWay;
-                    soonestStream = k;
-                }
-        }
-        while (nearHead < near_.size() && near_[nearHead].way < from)
-            ++nearHead;
-        if (nearHead == near_.size())
-            return;
-        if (up)
-            MoveAbove(map, i, near_[nearHead].label, cell);
-        else
-            MoveBelow(map, i, near_[nearHead].label, cell);
-        at = way(map.labelAnchors[i].y());
+        // Every label still ahead lies past reach: label i is free where it stands.
+        if (h > at + reach)
+            break;
+        Stream& s = streams_[soonest];
+        const std::uint32_t p = (*s.entries)[static_cast<std::size_t>(s.next)].label;
+        s.next += step;
+        s.nextWay = wayAt(s);
+        // A label it meets puts the nearest free place past that label's reach.
+        if (h >= at - reach && (touching ? li <= right_[p] && left_[p] <= ri : li < right_[p] && left_[p] < ri))
+            at = h + reach + 1;
     }
+    if (at != start)
+        map.labelAnchors[i].setY(static_cast<int>(up ? -at : at));
 }
 
 int PlaceLinear(GraphicMapGeometry& map, const MapCell& cell) {

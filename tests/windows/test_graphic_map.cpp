@@ -320,9 +320,9 @@ GraphicMapGeometry RandomLabels(const RandomCase& c) {
         if (c.onTheCircle) {
             const float a = static_cast<float>(p * 6.28318530717958 / kRandomLength);
             const float dy = -(192.0f + 2 * static_cast<float>(c.cell.lineHeight));
-            map.labelAnchors.emplace_back(432 - static_cast<int>(dy * std::sin(a)),
-                                          static_cast<int>(528 + static_cast<int>(dy * std::cos(a)) -
-                                                           c.cell.lineHeight * 0.5));
+            map.labelAnchors.emplace_back(
+                432 - static_cast<int>(dy * std::sin(a)),
+                static_cast<int>(528 + static_cast<int>(dy * std::cos(a)) - c.cell.lineHeight * 0.5));
         } else {
             map.labelAnchors.emplace_back(300 + below(c.xSpread), 500 + below(c.ySpread));
         }
@@ -399,8 +399,8 @@ TEST(GraphicMap, LinearLayoutPlacesLabelsAsTheRescan) {
         MapLabels labels;
         for (int k = 0; k < 300; ++k) {
             // Every fourth label shares the position of the one before.
-            const std::int32_t p = k % 4 == 3 && k > 0 ? labels.positions.back()
-                                                       : static_cast<std::int32_t>(rng() % (length + 1u));
+            const std::int32_t p =
+                k % 4 == 3 && k > 0 ? labels.positions.back() : static_cast<std::int32_t>(rng() % (length + 1u));
             labels.positions.push_back(p);
             labels.texts.push_back((k % 5 == 0 ? "* " : "") + std::to_string(p) + " " + names[rng() % 5] + " ");
         }
