@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 namespace {
@@ -23,14 +24,10 @@ int TextWidth(const GraphicMapGeometry& map, std::size_t i, const MapCell& cell)
     return static_cast<int>(map.labelTexts[i].size()) * cell.charWidth;
 }
 
-// Touching edges count.
+// Touching edges count. (The linear placement and the final separation test the same edges, the latter without
+// touching ones, in PlacedLabels::MoveOff.)
 bool Overlap(const QRect& a, const QRect& b) {
     return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() && b.top() <= a.bottom();
-}
-
-// Sharing area: touching edges do not count.
-bool SharesArea(const QRect& a, const QRect& b) {
-    return a.left() < b.right() && b.left() < a.right() && a.top() < b.bottom() && b.top() < a.bottom();
 }
 
 // Boxes run from (x, y) to (x + width, y + line height), both ends as numbers, as the placement compares them.
@@ -102,18 +99,149 @@ void PlaceCircular(GraphicMapGeometry& map, std::int32_t length, const MapCell& 
     }
 }
 
+// The placed labels, in bands by the left end of their box, each band ordered by height.
+//
+// Moving a label off the lowest-numbered placed label its box meets, and looking again from label 0, moves it
+// only in y and only one way, each move ending a line past the label it moved off (or one unit on when it stood
+// just there). No move passes a place where the label meets none: every place it passes lies within a line of
+// the label it moves off. So the label comes to rest at the nearest free place along its way, whichever labels
+// it moves off on the way. That place is found in one walk over the placed labels its x-range reaches, in the
+// order of its way: the bands it reaches, merged. The walk costs about the labels beside the way, where the
+// rescan from label 0 after each move costs their cube.
+class PlacedLabels {
+public:
+    PlacedLabels(const GraphicMapGeometry& map, const MapCell& cell);
+    void Add(const GraphicMapGeometry& map, std::size_t i);
+    // Moves label i (up or down) as moving it off the lowest-numbered placed label whose box meets its own,
+    // and looking again from label 0, would; touching edges meet when `touching` is set.
+    void MoveOff(GraphicMapGeometry& map, std::size_t i, bool touching, bool up, const MapCell& cell);
+
+private:
+    struct Entry {
+        int y;
+        std::uint32_t label;
+    };
+    struct Stream {
+        const std::vector<Entry>* entries = nullptr;
+        std::ptrdiff_t next = 0;
+        long long nextWay = 0;
+    };
+    static constexpr long long kNone = std::numeric_limits<long long>::max();
+
+    std::vector<int> left_, right_;
+    int minLeft_ = 0;
+    int maxLeft_ = 0;
+    int widest_ = 0;
+    long long bandWidth_ = 1;
+    std::vector<std::vector<Entry>> bands_;
+    std::vector<Stream> streams_; // kept between moves for its buffer
+};
+
+PlacedLabels::PlacedLabels(const GraphicMapGeometry& map, const MapCell& cell) {
+    const std::size_t n = map.labelAnchors.size();
+    left_.resize(n);
+    right_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const QRect box = Box(map, i, cell);
+        left_[i] = box.left();
+        right_[i] = box.right();
+    }
+    if (n == 0)
+        return;
+    minLeft_ = *std::min_element(left_.begin(), left_.end());
+    maxLeft_ = *std::max_element(left_.begin(), left_.end());
+    widest_ = right_[0] - left_[0];
+    for (std::size_t i = 1; i < n; ++i)
+        widest_ = std::max(widest_, right_[i] - left_[i]);
+    // Bands about a label wide: a walk reads three or four of them. Never many more bands than labels.
+    const long long span = static_cast<long long>(maxLeft_) - minLeft_;
+    bandWidth_ = std::max(widest_, 1);
+    const long long most = 4 * static_cast<long long>(n) + 64;
+    if (span / bandWidth_ >= most)
+        bandWidth_ = span / most + 1;
+    bands_.resize(static_cast<std::size_t>(span / bandWidth_ + 1));
+}
+
+void PlacedLabels::Add(const GraphicMapGeometry& map, std::size_t i) {
+    std::vector<Entry>& band =
+        bands_[static_cast<std::size_t>((static_cast<long long>(left_[i]) - minLeft_) / bandWidth_)];
+    const int y = map.labelAnchors[i].y();
+    const auto at = std::upper_bound(band.begin(), band.end(), y, [](int v, const Entry& e) { return v < e.y; });
+    band.insert(at, Entry{y, static_cast<std::uint32_t>(i)});
+}
+
+void PlacedLabels::MoveOff(GraphicMapGeometry& map, std::size_t i, bool touching, bool up, const MapCell& cell) {
+    const int li = left_[i];
+    const int ri = right_[i];
+    // A placed label's left end lies within the widest box left of label i's left end, or the boxes miss in x.
+    const long long low = std::max<long long>(static_cast<long long>(li) - widest_, minLeft_);
+    const long long high = std::min<long long>(ri, maxLeft_);
+    if (low > high)
+        return;
+    // Heights along the way: -y going up, y going down, so the way always climbs. Two boxes that meet in x meet
+    // when the placed one's height lies within `reach` of label i's, ends included when touching counts.
+    const long long reach = cell.lineHeight - (touching ? 0 : 1);
+    const std::ptrdiff_t step = up ? -1 : 1;
+    auto way = [up](int y) { return up ? -static_cast<long long>(y) : static_cast<long long>(y); };
+    auto wayAt = [&](const Stream& s) {
+        return s.next >= 0 && s.next < static_cast<std::ptrdiff_t>(s.entries->size())
+                   ? way((*s.entries)[static_cast<std::size_t>(s.next)].y)
+                   : kNone;
+    };
+    const long long start = way(map.labelAnchors[i].y());
+    long long at = start;
+    const std::size_t first = static_cast<std::size_t>((low - minLeft_) / bandWidth_);
+    const std::size_t count = static_cast<std::size_t>((high - minLeft_) / bandWidth_) + 1 - first;
+    streams_.resize(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        Stream& s = streams_[k];
+        const std::vector<Entry>& entries = bands_[first + k];
+        s.entries = &entries;
+        // From the first placed label not behind the start of the way.
+        if (up) {
+            const auto end = std::upper_bound(entries.begin(), entries.end(), -(start - reach),
+                                              [](long long v, const Entry& e) { return v < e.y; });
+            s.next = (end - entries.begin()) - 1;
+        } else {
+            const auto begin = std::lower_bound(entries.begin(), entries.end(), start - reach,
+                                                [](const Entry& e, long long v) { return e.y < v; });
+            s.next = begin - entries.begin();
+        }
+        s.nextWay = wayAt(s);
+    }
+    for (;;) {
+        std::size_t soonest = 0;
+        long long h = streams_[0].nextWay;
+        for (std::size_t k = 1; k < count; ++k)
+            if (streams_[k].nextWay < h) {
+                h = streams_[k].nextWay;
+                soonest = k;
+            }
+        // Every label still ahead lies past reach: label i is free where it stands.
+        if (h > at + reach)
+            break;
+        Stream& s = streams_[soonest];
+        const std::uint32_t p = (*s.entries)[static_cast<std::size_t>(s.next)].label;
+        s.next += step;
+        s.nextWay = wayAt(s);
+        // A label it meets puts the nearest free place past that label's reach.
+        if (h >= at - reach && (touching ? li <= right_[p] && left_[p] <= ri : li < right_[p] && left_[p] < ri))
+            at = h + reach + 1;
+    }
+    if (at != start)
+        map.labelAnchors[i].setY(static_cast<int>(up ? -at : at));
+}
+
 int PlaceLinear(GraphicMapGeometry& map, const MapCell& cell) {
     int widest = 0;
     const std::size_t n = map.labelAnchors.size();
+    if (n == 0)
+        return widest;
+    PlacedLabels placed(map, cell);
+    placed.Add(map, 0);
     for (std::size_t i = 1; i < n; ++i) {
-        for (std::size_t p = 0; p < i;) {
-            if (Overlap(Box(map, i, cell), Box(map, p, cell))) {
-                MoveAbove(map, i, p, cell);
-                p = 0;
-            } else {
-                ++p;
-            }
-        }
+        placed.MoveOff(map, i, true, true, cell);
+        placed.Add(map, i);
         widest = std::max(widest, map.labelAnchors[i].x() + TextWidth(map, i, cell));
     }
     return widest;
@@ -212,20 +340,15 @@ int LayoutMapLabels(GraphicMapGeometry& map, std::int32_t length, const MapCell&
 void SeparateMapLabels(GraphicMapGeometry& map, std::int32_t length, const MapCell& cell) {
     const double l = length;
     const std::size_t n = map.labelAnchors.size();
+    if (n == 0)
+        return;
+    PlacedLabels placed(map, cell);
+    placed.Add(map, 0);
     for (std::size_t i = 1; i < n; ++i) {
         const double p = map.labelPositions[i];
         const bool up = !map.circular || p <= l / 4 || p > 3 * l / 4;
-        for (std::size_t q = 0; q < i;) {
-            if (SharesArea(Box(map, i, cell), Box(map, q, cell))) {
-                if (up)
-                    MoveAbove(map, i, q, cell);
-                else
-                    MoveBelow(map, i, q, cell);
-                q = 0;
-            } else {
-                ++q;
-            }
-        }
+        placed.MoveOff(map, i, false, up, cell);
+        placed.Add(map, i);
     }
 }
 
