@@ -69,9 +69,32 @@ void PrintPageFooter(fw::DC& dc, const fw::PrintInfo& info, int pages, const QFo
     dc.RestoreDC(saved);
 }
 
-std::unique_ptr<fw::EmfDC> MetafileInto(AtomicFileWriter& file, QPaintDevice* reference) {
-    return std::make_unique<fw::EmfDC>(reference ? reference : ScreenMetricsDevice(),
-                                       [&file](std::uint64_t at, const char* bytes, std::size_t size) {
-                                           return file.WriteAt(at, std::string_view(bytes, size));
-                                       });
+namespace {
+
+void DrawTransparent(fw::EmfDC& emf, double scale, const std::function<void(fw::DC&)>& draw) {
+    emf.SetBkMode(fw::BkMode::Transparent);
+    emf.SetScale(scale, scale);
+    draw(emf);
+}
+
+} // namespace
+
+QByteArray DrawMetafile(QPaintDevice* reference, double scale, const std::function<void(fw::DC&)>& draw) {
+    fw::EmfDC emf(reference ? reference : ScreenMetricsDevice());
+    DrawTransparent(emf, scale, draw);
+    return emf.Close();
+}
+
+bool WriteMetafileFile(const std::string& path, QPaintDevice* reference, double scale,
+                       const std::function<void(fw::DC&)>& draw) {
+    AtomicFileWriter file(path);
+    if (!file.IsOpen())
+        return false;
+    fw::EmfDC emf(reference ? reference : ScreenMetricsDevice(),
+                  [&file](std::uint64_t at, const char* bytes, std::size_t size) {
+                      return file.WriteAt(at, std::string_view(bytes, size));
+                  });
+    DrawTransparent(emf, scale, draw);
+    emf.Close();
+    return emf.Written() && file.Commit();
 }

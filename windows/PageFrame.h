@@ -2,16 +2,16 @@
 // "Tarvelle" at the top left, "n of m" near the bottom, in a page mapped to hundredths of an inch.
 #pragma once
 
+#include <QByteArray>
 #include <QFont>
 
-#include <memory>
+#include <functional>
+#include <string>
 
-class AtomicFileWriter;
 class QPaintDevice;
 
 namespace fw {
 class DC;
-class EmfDC;
 struct PrintInfo;
 } // namespace fw
 
@@ -26,9 +26,13 @@ QFont FontInLayoutPixels(QFont font, int dpiY);
 // A device with the screen's resolution, on which a window-free layout measures its fonts as its window would.
 QPaintDevice* ScreenMetricsDevice();
 
-// A metafile drawn into file, its records written where the writer places them; measured on reference, else
-// on the screen's resolution.
-std::unique_ptr<fw::EmfDC> MetafileInto(AtomicFileWriter& file, QPaintDevice* reference);
+// A metafile of what draw draws, on a transparent background at `scale` metafile units per drawing unit;
+// measured on reference, else on the screen's resolution.
+QByteArray DrawMetafile(QPaintDevice* reference, double scale, const std::function<void(fw::DC&)>& draw);
+// The same metafile written into the file at path as it is drawn: a long picture is never whole in memory, and
+// the file is replaced only when all of it is written.
+bool WriteMetafileFile(const std::string& path, QPaintDevice* reference, double scale,
+                       const std::function<void(fw::DC&)>& draw);
 
 // The interface font at the header's height, the default footer font.
 QFont PageFrameFont();

@@ -1,9 +1,7 @@
 #include "PlotRenderer.h"
 
 #include "AppState.h"
-#include "AtomicFile.h"
 #include "DrewPlotDoc.h"
-#include "EmfDC.h"
 #include "PageFrame.h"
 
 #include <QApplication>
@@ -62,23 +60,10 @@ void PlotRenderer::DrawPlot(fw::DC& dc) const {
 
 QByteArray PlotRenderer::RenderMetafile(QPaintDevice* reference) {
     LayOutForExport();
-    fw::EmfDC emf(reference ? reference : ScreenMetricsDevice());
-    emf.SetBkMode(fw::BkMode::Transparent);
-    emf.SetScale(kMetafileScale, kMetafileScale);
-    DrawPlot(emf);
-    return emf.Close();
+    return DrawMetafile(reference, kMetafileScale, [this](fw::DC& dc) { DrawPlot(dc); });
 }
 
 bool PlotRenderer::SaveMetafile(const std::string& path, QPaintDevice* reference) {
     LayOutForExport();
-    AtomicFileWriter file(path);
-    if (!file.IsOpen())
-        return false;
-    const std::unique_ptr<fw::EmfDC> metafile = MetafileInto(file, reference);
-    fw::EmfDC& emf = *metafile;
-    emf.SetBkMode(fw::BkMode::Transparent);
-    emf.SetScale(kMetafileScale, kMetafileScale);
-    DrawPlot(emf);
-    emf.Close();
-    return emf.Written() && file.Commit();
+    return WriteMetafileFile(path, reference, kMetafileScale, [this](fw::DC& dc) { DrawPlot(dc); });
 }

@@ -1,9 +1,7 @@
 #include "ResultRenderer.h"
 
 #include "AppState.h"
-#include "AtomicFile.h"
 #include "DC.h"
-#include "EmfDC.h"
 #include "Font.h"
 #include "MapRowText.h"
 #include "PageFrame.h"
@@ -198,7 +196,7 @@ void ResultRenderer::DrawMap(fw::DC& dc, int dy) const {
 }
 
 void ResultRenderer::DrawRows(fw::DC& dc, std::size_t first, std::size_t end, int top, int bandTop,
-                            int bandBottom) const {
+                              int bandBottom) const {
     end = std::min(end, m_rows.size());
     // Only the rows reaching into the band.
     if (bandTop > top)
@@ -294,25 +292,11 @@ bool ResultRenderer::WriteRtf(const std::function<bool(std::string_view)>& sink)
 
 QByteArray ResultRenderer::RenderMetafile(double inchesPerUnit, QPaintDevice* reference) {
     LayOut(reference);
-    fw::EmfDC emf(reference ? reference : ScreenMetricsDevice());
-    emf.SetBkMode(fw::BkMode::Transparent);
-    const double scale = inchesPerUnit * kReferenceDpi;
-    emf.SetScale(scale, scale);
-    DrawResults(emf, nullptr);
-    return emf.Close();
+    return DrawMetafile(reference, inchesPerUnit * kReferenceDpi, [this](fw::DC& dc) { DrawResults(dc, nullptr); });
 }
 
 bool ResultRenderer::SaveMetafile(const std::string& path, double inchesPerUnit, QPaintDevice* reference) {
     LayOut(reference);
-    AtomicFileWriter file(path);
-    if (!file.IsOpen())
-        return false;
-    const std::unique_ptr<fw::EmfDC> metafile = MetafileInto(file, reference);
-    fw::EmfDC& emf = *metafile;
-    emf.SetBkMode(fw::BkMode::Transparent);
-    const double scale = inchesPerUnit * kReferenceDpi;
-    emf.SetScale(scale, scale);
-    DrawResults(emf, nullptr);
-    emf.Close();
-    return emf.Written() && file.Commit();
+    return WriteMetafileFile(path, reference, inchesPerUnit * kReferenceDpi,
+                             [this](fw::DC& dc) { DrawResults(dc, nullptr); });
 }
