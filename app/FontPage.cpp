@@ -41,6 +41,16 @@ int MulDiv(int a, int b, int c) {
     return int(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
 }
 
+int CFontPage::HeightToPoints(int height, int dpi) {
+    return MulDiv(std::abs(height), 72, dpi);
+}
+
+int CFontPage::PointsToHeight(int points, int dpi, bool character) {
+    // Sizes beyond the stored heights' bound would be thrown away at the next start.
+    const int height = std::clamp(MulDiv(std::abs(points), dpi, 72), 0, kMaxFontHeight);
+    return character ? -height : height;
+}
+
 void CFontPage::SetDotsPerInch(int dpi) {
     g_dotsPerInch = dpi;
 }
@@ -52,16 +62,19 @@ const QStringList& CFontPage::Sizes() {
 }
 
 CFontPage::CFontPage(int printer) : COptionsPage("Font"), m_nPrinter(printer), m_nDotsPerInch(ScreenDotsPerInch()) {
-    const FontSettings& font = printer ? AppState().m_printFont : AppState().m_editorFont;
+    m_stored = printer ? AppState().m_printFont : AppState().m_editorFont;
     // The platform gives back the description a font was made with: the sample starts as stored.
     m_sampleFont.face = SettingText(printer ? settings::kPrintFace : settings::kEditorFace);
-    m_sampleFont.height = font.height;
-    m_sampleFont.weight = font.weight;
+    m_sampleFont.height = m_stored.height;
+    m_sampleFont.weight = m_stored.weight;
     m_nStrikeOut = m_sampleFont.strikeOut;
     m_nUnderline = m_sampleFont.underline;
     m_strFace = m_sampleFont.face;
-    m_strSize = FormatInt(std::abs(m_sampleFont.height));
+    // The size in points, whatever kind of height is stored, so that the list and the edit agree.
+    m_strSize = FormatInt(HeightToPoints(m_stored.height, m_nDotsPerInch));
     m_strStyle = m_sampleFont.weight >= 700 ? QStringLiteral("Bold") : QStringLiteral("Regular");
+    m_strStartSize = m_strSize;
+    m_strStartStyle = m_strStyle;
 
     m_faceList = new CEditList(true);
     m_styleList = new CEditList(false);
@@ -119,9 +132,8 @@ bool CFontPage::OnInitDialog() {
             faces << family;
     m_faceList->AddItems(faces);
 
-    const int points = MulDiv(m_sampleFont.height, 72, m_nDotsPerInch);
     m_sizeList->AddItems(Sizes());
-    m_sizeList->SelectExact(FormatInt(points));
+    m_sizeList->SelectExact(m_strSize);
     m_styleList->AddItems({"Regular", "Bold", "Italic", "Bold Italic"});
     m_styleList->SelectExact(m_strStyle);
     m_faceList->SelectExact(m_sampleFont.face);
@@ -148,12 +160,17 @@ void CFontPage::TakeTexts() {
     font.underline = m_nUnderline;
     // Kept whole: a longer family name cut to the old 31 characters would name no font.
     font.face = m_strFace;
-    // Sizes beyond the stored heights' bound would be thrown away at the next start.
-    font.height = std::clamp(MulDiv(ReadDecimalInt(m_strSize), m_nDotsPerInch, 72), -kMaxFontHeight, kMaxFontHeight);
+    // A size or style left as the page showed it keeps the stored value: the points shown are rounded, and a
+    // height made again from them could differ from the one read.
+    font.height = m_strSize == m_strStartSize
+                      ? m_stored.height
+                      : PointsToHeight(ReadDecimalInt(m_strSize), m_nDotsPerInch, m_stored.height < 0);
     font.weight = 400;
     font.italic = m_strStyle.contains(QLatin1String("Italic"));
     if (m_strStyle.contains(QLatin1String("Bold")))
         font.weight = 700;
+    if (m_strStyle == m_strStartStyle)
+        font.weight = m_stored.weight;
     m_sampleFont = font;
     ShowSample();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "OptionsControls.h"
+#include "SettingsRecords.h"
 
 #include <QFont>
 
@@ -37,6 +38,11 @@ public:
     static void SetDotsPerInch(int dpi);
     // The sizes of the size list, in points.
     static const QStringList& Sizes();
+    // A stored height's size in points: its magnitude, a cell or a character height, in pixels of dpi.
+    static int HeightToPoints(int height, int dpi);
+    // The height of that kind (character: negative) that reads back as the size's magnitude, for dpi of 72
+    // and more; limited to what the settings loader accepts.
+    static int PointsToHeight(int points, int dpi, bool character);
 
     QLabel* m_sample;
     CEditList* m_styleList;
@@ -58,6 +64,10 @@ private:
     void TakeTexts();
 
     FontDescription m_sampleFont;
+    // What the page read, and the size and style texts it began with: a text left as it was keeps its value.
+    FontSettings m_stored;
+    QString m_strStartSize;
+    QString m_strStartStyle;
 };
 
 // a * b / c rounded half away from zero, as the platform's MulDiv; -1 when c is 0.

@@ -400,10 +400,14 @@ void CTarvelleDoc::OnEditLowercase() {
     ApplyEdit({.kind = SequenceEdit::Kind::Case, .letter = 'L'});
 }
 
+// The user's change of topology is saved with the file (native and GenBank), so it is asked about at closing
+// like any other change. The undo history holds letters only: these take no undo entry.
 void CTarvelleDoc::OnConvertCircularize() {
-    SetTopology(kTopologyCircular);
+    if (SetTopology(kTopologyCircular).changed)
+        SetModifiedFlag(true);
 }
 
 void CTarvelleDoc::OnConvertLinearize() {
-    SetTopology(kTopologyLinear);
+    if (SetTopology(kTopologyLinear).changed)
+        SetModifiedFlag(true);
 }

@@ -46,8 +46,9 @@ struct SequenceEdit {
     char letter = 0;
     char topology = 0;
     std::string name{};
-    // Text edits and case changes mark the document modified; type and topology changes do not (Circularize
-    // leaves the title alone); a load marks it only when asked.
+    // Text edits and case changes mark the document modified; type and topology edits do not (the commands
+    // that make them for the user, Circularize and Linearize among them, mark it themselves); a load marks it
+    // only when asked.
     bool modifies = true;
 };
 
@@ -98,7 +99,8 @@ public:
                                    fw::View* sender = nullptr);
     // Replaces the whole text, in the same string object.
     SequenceEditResult SetSequence(std::string_view text, fw::View* sender = nullptr);
-    // Type and topology letters; views are updated, the modified flag is not touched.
+    // Type and topology letters; views are updated, the modified flag is not touched (Circularize and
+    // Linearize set it).
     SequenceEditResult SetType(char type, fw::View* sender = nullptr);
     SequenceEditResult SetTopology(char topology, fw::View* sender = nullptr);
 

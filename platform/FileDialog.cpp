@@ -52,6 +52,14 @@ QString SavedFileName(const QString& fileName, const QStringList& filters, int c
     return fileName.endsWith('.') ? fileName + suffix : fileName + '.' + suffix;
 }
 
+QString OpenedFileName(const QString& fileName, const QString& defaultSuffix) {
+    if (fileName.isEmpty() || defaultSuffix.isEmpty() || QFileInfo::exists(fileName))
+        return fileName;
+    if (QFileInfo(fileName).fileName().contains('.'))
+        return fileName;
+    return fileName + '.' + defaultSuffix;
+}
+
 namespace {
 
 // The dialog asks before replacing the file it was given; when the saved name is another, the question is
@@ -63,6 +71,10 @@ public:
 
     void accept() override {
         const QStringList files = selectedFiles();
+        if (acceptMode() == AcceptOpen) {
+            AcceptOpened(files);
+            return;
+        }
         const bool asks = m_request.confirmOverwrite;
         if (acceptMode() == AcceptSave && asks && !files.isEmpty() && !QFileInfo(files.front()).isDir()) {
             const QString saved =
@@ -84,6 +96,21 @@ public:
     }
 
 private:
+    // The dialog's own check of an existing file would look for the name with the default suffix only, and
+    // its Open button stays grey for a name its filter hides: the name is resolved and checked here instead.
+    void AcceptOpened(const QStringList& files) {
+        if (m_request.mustExist && !files.isEmpty() && !QFileInfo(files.front()).isDir()) {
+            const QString opened = OpenedFileName(files.front(), m_request.defaultSuffix);
+            if (!QFileInfo(opened).isFile()) {
+                MessageBox::Show(QStringLiteral("%1\nFile not found.\nPlease verify the correct file name was given.")
+                                     .arg(QFileInfo(opened).fileName()),
+                                 MessageButtons::Ok, MessageIcon::Warning, this);
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+
     const FileDialogRequest& m_request;
 };
 
@@ -100,18 +127,22 @@ bool FileDialog::Run(const FileDialogRequest& request, QString& fileName, QWidge
     }
     SaveFileDialog dialog(parent ? parent : QApplication::activeWindow(), request);
     dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dialog.setFileMode(request.open && request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    // Any name may be typed; an open dialog checks it when it is accepted.
+    dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(request.filters);
     if (request.selectedFilter >= 0 && request.selectedFilter < request.filters.size())
         dialog.selectNameFilter(request.filters[request.selectedFilter]);
-    // The dialog adds its default suffix to a name typed without one: keep it the chosen filter's.
-    auto suffixOf = [&request](const QString& filter) {
-        const QString extension = FilterExtension(filter);
-        return request.open || extension.isEmpty() ? request.defaultSuffix : extension;
-    };
-    dialog.setDefaultSuffix(suffixOf(dialog.selectedNameFilter()));
-    QObject::connect(&dialog, &QFileDialog::filterSelected,
-                     [&dialog, &suffixOf](const QString& filter) { dialog.setDefaultSuffix(suffixOf(filter)); });
+    // The save dialog adds its default suffix to a name typed without one: keep it the chosen filter's. The
+    // open dialog has none of its own, so that a typed name is first taken as it stands.
+    if (!request.open) {
+        auto suffixOf = [&request](const QString& filter) {
+            const QString extension = FilterExtension(filter);
+            return extension.isEmpty() ? request.defaultSuffix : extension;
+        };
+        dialog.setDefaultSuffix(suffixOf(dialog.selectedNameFilter()));
+        QObject::connect(&dialog, &QFileDialog::filterSelected,
+                         [&dialog, suffixOf](const QString& filter) { dialog.setDefaultSuffix(suffixOf(filter)); });
+    }
     if (!request.confirmOverwrite)
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (!fileName.isEmpty())
@@ -120,7 +151,9 @@ bool FileDialog::Run(const FileDialogRequest& request, QString& fileName, QWidge
         return false;
     fileName = dialog.selectedFiles().front();
     // A platform's own dialog returns the name as typed.
-    if (!request.open)
+    if (request.open)
+        fileName = OpenedFileName(fileName, request.defaultSuffix);
+    else
         fileName = SavedFileName(fileName, request.filters,
                                  static_cast<int>(request.filters.indexOf(dialog.selectedNameFilter())),
                                  request.defaultSuffix);

@@ -34,10 +34,16 @@ QStringList FilterExtensions(const QString& filter);
 QString SavedFileName(const QString& fileName, const QStringList& filters, int chosenFilter,
                       const QString& defaultSuffix);
 
+// The file an open dialog opens for a typed name: the name itself when a file of that name exists, else, when
+// the name has no extension, the name with the default suffix (which need not exist either).
+QString OpenedFileName(const QString& fileName, const QString& defaultSuffix);
+
 class FileDialog {
 public:
     // Shows the dialog with fileName proposed; on OK fileName is the chosen path and true is returned. A
     // save dialog's path is named by SavedFileName; its question before replacing a file asks about that name.
+    // An open dialog's is named by OpenedFileName; where the file must exist, the dialog says so when it does
+    // not and stays open.
     static bool Run(const FileDialogRequest& request, QString& fileName, QWidget* parent = nullptr);
     // The folder picker, opened on folder; on OK folder is the chosen one and true is returned.
     static bool PickFolder(const QString& title, QString& folder, QWidget* parent = nullptr);

@@ -5,6 +5,11 @@
 #include "test_editing_fixture.h"
 
 #include "ResourceIds.h"
+#include "engine/ToolSupport.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <memory>
@@ -374,6 +379,61 @@ TEST_F(ConvertUndo, ProteinsCannotBeReverseComplemented) {
     EXPECT_TRUE(Enabled(ID_ANALYZE_RANDOMIZE));
     Load("ACGT", 'G');
     EXPECT_TRUE(Enabled(ID_CONVERT_REVERSE_COMPLEMENT));
+}
+
+// Circularize and Linearize are changes the files keep: closing asks about them, and Yes writes the new
+// topology to the window's file (the GenBank LOCUS line as Biopython reads it; the native file's topology
+// field by hand). Undo has nothing to take back: its history holds letters only.
+class TopologyChange : public EditorTest {
+protected:
+    // Closing the window's document as the close box does, answering the question with answer.
+    QStringList Close(int answer) {
+        QStringList asked;
+        fw::MessageBox::SetResponder([&](const fw::MessageBoxRequest& r) {
+            asked << r.text;
+            return answer;
+        });
+        const bool closes = Doc()->SaveModified();
+        EXPECT_EQ(closes, answer != fw::IDCANCEL);
+        fw::MessageBox::SetResponder([](const fw::MessageBoxRequest&) { return int(fw::IDOK); });
+        return asked;
+    }
+    static QString BiopythonTopology(const QString& path) {
+        QProcess python;
+        python.start("/usr/bin/python3", {"-c",
+                                          "import sys, warnings\nwarnings.simplefilter('ignore')\n"
+                                          "from Bio import SeqIO\nr = SeqIO.read(sys.argv[1], 'genbank')\n"
+                                          "print(r.annotations.get('topology'), r.seq)",
+                                          path});
+        EXPECT_TRUE(python.waitForFinished(120000));
+        return QString::fromLatin1(python.readAllStandardOutput()).trimmed();
+    }
+};
+
+TEST_F(TopologyChange, MarksTheDocumentAndIsSavedWhenClosingSaysYes) {
+    TARVELLE_NEED_PYTHON_MODULE("Bio");
+    QTemporaryDir dir;
+    const QString gbk = dir.filePath("ring.gbk");
+    Load("ACGTACGTAAGG");
+    ASSERT_TRUE(Doc()->DoSave(gbk));
+    ASSERT_EQ(BiopythonTopology(gbk), "linear ACGTACGTAAGG");
+
+    ASSERT_TRUE(Router().Execute(ID_CONVERT_CIRCULARIZE));
+    EXPECT_TRUE(Doc()->IsModified());
+    EXPECT_EQ(Doc()->GetTitle(), "ring.gbk *");
+    EXPECT_FALSE(Enabled(fw::ID_EDIT_UNDO));
+    EXPECT_EQ(Close(fw::IDCANCEL), QStringList{"Save changes to ring.gbk?"});
+    EXPECT_EQ(Close(fw::IDYES), QStringList{"Save changes to ring.gbk?"});
+    EXPECT_FALSE(Doc()->IsModified());
+    EXPECT_EQ(BiopythonTopology(gbk), "circular ACGTACGTAAGG");
+
+    const QString native = dir.filePath("ring.seq");
+    ASSERT_TRUE(Doc()->DoSave(native));
+    ASSERT_TRUE(Router().Execute(ID_CONVERT_LINEARIZE));
+    EXPECT_EQ(Close(fw::IDYES), QStringList{"Save changes to ring.seq?"});
+    QFile file(native);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("Tarvelle;Version 3.09;D;L;;ACGTACGTAAGG"));
 }
 
 } // namespace

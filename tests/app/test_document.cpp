@@ -653,13 +653,15 @@ TEST_F(Document, TitleEndsInStarExactlyWhileModified) {
     EXPECT_EQ(doc->GetTitle(), "Sequence 1");
     EXPECT_EQ(tabs->tabText(0), "Sequence 1");
 
-    // Topology changes alone do not mark the document.
+    // Circularize and Linearize are changes the files keep: each marks the document.
     ASSERT_TRUE(Main().Router().Execute(ID_CONVERT_CIRCULARIZE));
     EXPECT_EQ(doc->GetTopology(), 'C');
-    EXPECT_EQ(doc->GetTitle(), "Sequence 1");
+    EXPECT_EQ(doc->GetTitle(), "Sequence 1 *");
+    doc->SetModifiedFlag(false);
     ASSERT_TRUE(Main().Router().Execute(ID_CONVERT_LINEARIZE));
     EXPECT_EQ(doc->GetTopology(), 'L');
-    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(doc->GetTitle(), "Sequence 1 *");
+    doc->SetModifiedFlag(false);
 
     // Case changes do, and change every letter.
     ASSERT_TRUE(Main().Router().Execute(ID_EDIT_LOWERCASE));

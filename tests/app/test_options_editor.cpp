@@ -1,5 +1,5 @@
 // Options > Editor and Options > Result Display worked as a user works them: the font page's sizes and
-// heights at 96 dots per inch, the face lists, Linelength refusals and its survival of Cancel, Undo, the
+// heights and their round trip, the face lists, Linelength refusals and its survival of Cancel, Undo, the
 // Format page's bytes and enabling, and what new editor windows do afterwards.
 #include "test_options_fixture.h"
 
@@ -9,6 +9,9 @@
 #include "FontTestSupport.h"
 #include "OptionsIds.h"
 #include "ResultDisplayOptionsSheet.h"
+#include "DocTemplate.h"
+#include "ResultWindowSupport.h"
+#include "SettingsBytes.h"
 #include "engine/ToolSupport.h"
 
 #include <QFontDatabase>
@@ -42,7 +45,7 @@ protected:
     }
 };
 
-TEST_F(EditorOptions, DefaultsComeBackUnchangedButForTheFontHeights) {
+TEST_F(EditorOptions, DefaultsComeBackUnchangedAndResultsKeepTheirPrintSize) {
     const PrintFormat format = theApp.GetPrintFormat();
     const unsigned groups = theApp.m_nGroupsPerLine;
     const unsigned undo = theApp.m_nUndoLevels;
@@ -61,8 +64,7 @@ TEST_F(EditorOptions, DefaultsComeBackUnchangedButForTheFontHeights) {
         EXPECT_EQ(ListText(sheet, IDC_UNDO_LEVELS), "10");
         VisitAllAndOK(sheet);
     });
-    EXPECT_EQ(theApp.m_editorFont.height, 15);
-    EXPECT_EQ(theApp.m_editorFont.weight, 400);
+    EXPECT_EQ(theApp.m_editorFont.Encode(), apptest::DefaultEditorFontBytes());
     EXPECT_EQ(theApp.m_strEditorFace, "Courier New");
     EXPECT_EQ(theApp.m_nGroupsPerLine, groups);
     EXPECT_EQ(theApp.m_nUndoLevels, undo);
@@ -77,15 +79,118 @@ TEST_F(EditorOptions, DefaultsComeBackUnchangedButForTheFontHeights) {
         EXPECT_EQ(ListText(sheet, IDC_FORMAT_BLOCK_SIZE), "10");
         EXPECT_EQ(ListText(sheet, IDC_FORMAT_BLOCK_GAP), "2");
         sheet.SetActivePage(1);
-        // Height -12 is -9 points: no size chosen, the edit shows 12.
-        EXPECT_EQ(EditList(sheet, IDC_FONT_SIZE)->CurrentIndex(), -1);
-        EXPECT_EQ(EditList(sheet, IDC_FONT_SIZE)->Text(), "12");
+        // A character height of 12 pixels at 96 dpi is 9 points.
+        EXPECT_EQ(EditList(sheet, IDC_FONT_SIZE)->CurrentIndex(), int(CFontPage::Sizes().indexOf("9")));
+        EXPECT_EQ(EditList(sheet, IDC_FONT_SIZE)->Text(), "9");
         VisitAllAndOK(sheet);
     });
     EXPECT_EQ(theApp.GetPrintFormat().Encode(), format.Encode());
-    EXPECT_EQ(theApp.m_printFont.height, 16);
-    EXPECT_EQ(theApp.m_printFont.weight, 400);
+    EXPECT_EQ(theApp.m_printFont.Encode(), apptest::DefaultPrintFontBytes());
+    EXPECT_EQ(theApp.m_strPrintFace, "Courier New");
+
+    // A result window made afterwards exports at the default's 12 points (half-points in RTF).
+    CResultView* view = apptest::OpenResultView(apptest::ScanText("GAATTCAAGCTTGGATCC", 'L'), 2 | 8, 0x5000, 'L',
+                                                "Restriction Map - fonts");
+    ASSERT_NE(view, nullptr);
+    const std::string rtf = view->WriteRtf();
+    EXPECT_NE(rtf.find("\\fs24 "), std::string::npos);
+    EXPECT_EQ(rtf.find("\\fs32"), std::string::npos);
 }
+
+// A font as stored, read by a page that is then closed with OK and nothing changed: the same bytes come back.
+struct StoredFontCase {
+    const char* name;
+    bool printer;
+    int dpi;
+    FontSettings font;
+};
+
+class StoredFont : public EditorOptions, public testing::WithParamInterface<StoredFontCase> {};
+
+TEST_P(StoredFont, OKWithNothingChangedStoresWhatThePageRead) {
+    const StoredFontCase& c = GetParam();
+    CFontPage::SetDotsPerInch(c.dpi);
+    FontSettings& stored = c.printer ? theApp.m_printFont : theApp.m_editorFont;
+    stored = c.font;
+    const QByteArray before = stored.Encode();
+    const auto work = [&](fw::PropertySheet& sheet) {
+        if (c.printer)
+            sheet.SetActivePage(1);
+        EXPECT_TRUE(sheet.PressOK());
+    };
+    c.printer ? Display(work) : Editor(work);
+    EXPECT_EQ(stored.Encode(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fonts, StoredFont,
+    testing::Values(StoredFontCase{"EditorDefault", false, 96, {400, 14}},
+                    StoredFontCase{"PrinterDefault", true, 96, {400, -12}},
+                    StoredFontCase{"EditorCellOfOddPoints", false, 96, {400, 17}},
+                    StoredFontCase{"PrinterBoldCharacter", true, 120, {700, -19}},
+                    StoredFontCase{"EditorSemiBold", false, 144, {600, 22}},
+                    StoredFontCase{"PrinterHeightZero", true, 96, {400, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A size chosen from the list or typed reads back as the same size, and keeps the stored kind of height
+// (negative: the character height). Expected heights are points x dpi / 72, rounded.
+struct ChosenSizeCase {
+    const char* name;
+    bool printer;
+    int dpi;
+    int storedHeight;
+    const char* size;
+    bool typed;
+    int height;
+};
+
+class ChosenSize : public EditorOptions, public testing::WithParamInterface<ChosenSizeCase> {};
+
+TEST_P(ChosenSize, ReadsBackAsTheSameSize) {
+    const ChosenSizeCase& c = GetParam();
+    CFontPage::SetDotsPerInch(c.dpi);
+    FontSettings& stored = c.printer ? theApp.m_printFont : theApp.m_editorFont;
+    stored = {400, c.storedHeight};
+    const auto page = [&](fw::PropertySheet& sheet) {
+        if (c.printer)
+            sheet.SetActivePage(1);
+    };
+    const auto run = [&](const std::function<void(fw::PropertySheet&)>& work) {
+        c.printer ? Display(work) : Editor(work);
+    };
+    run([&](fw::PropertySheet& sheet) {
+        page(sheet);
+        CEditList* sizes = EditList(sheet, IDC_FONT_SIZE);
+        if (c.typed) {
+            sizes->Edit()->clear();
+            QTest::keyClicks(sizes->Edit(), c.size);
+        } else {
+            ASSERT_TRUE(sizes->SelectExact(c.size));
+        }
+        sheet.PressOK();
+    });
+    EXPECT_EQ(stored.height, c.height);
+    EXPECT_EQ(stored.weight, 400);
+    run([&](fw::PropertySheet& sheet) {
+        page(sheet);
+        CEditList* sizes = EditList(sheet, IDC_FONT_SIZE);
+        EXPECT_EQ(sizes->Text(), c.size);
+        EXPECT_EQ(sizes->CurrentIndex(), int(CFontPage::Sizes().indexOf(c.size)));
+        sheet.PressCancel();
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, ChosenSize,
+    testing::Values(ChosenSizeCase{"Printer12At96", true, 96, -12, "12", false, -16},
+                    ChosenSizeCase{"Printer13TypedAt96", true, 96, -12, "13", true, -17},
+                    ChosenSizeCase{"Editor11At96", false, 96, 16, "11", false, 15},
+                    ChosenSizeCase{"Editor13TypedAt96", false, 96, 14, "13", true, 17},
+                    ChosenSizeCase{"Editor9At120", false, 120, 14, "9", false, 15},
+                    ChosenSizeCase{"Printer26At144", true, 144, -12, "26", false, -52},
+                    ChosenSizeCase{"Printer48At72", true, 72, -12, "48", false, -48},
+                    ChosenSizeCase{"Editor7TypedAt192", false, 192, 14, "7", true, 19}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditorOptions, FontStyleAndSizeStoreWeightAndHeightOnly) {
     Display([](fw::PropertySheet& sheet) {
@@ -98,7 +203,7 @@ TEST_F(EditorOptions, FontStyleAndSizeStoreWeightAndHeightOnly) {
         sheet.PressOK();
     });
     EXPECT_EQ(theApp.m_printFont.weight, 700);
-    EXPECT_EQ(theApp.m_printFont.height, 32);
+    EXPECT_EQ(theApp.m_printFont.height, -32);
     EXPECT_EQ(theApp.m_strPrintFace, "A Face Name Longer Than Sixteen");
     // A size beyond any stored height is limited to what the settings loader accepts.
     Editor([](fw::PropertySheet& sheet) {
