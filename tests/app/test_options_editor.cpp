@@ -3,13 +3,13 @@
 // Format page's bytes and enabling, and what new editor windows do afterwards.
 #include "test_options_fixture.h"
 
+#include "DocTemplate.h"
 #include "EditorOptionsSheet.h"
 #include "FileDialog.h"
 #include "FontPage.h"
 #include "FontTestSupport.h"
 #include "OptionsIds.h"
 #include "ResultDisplayOptionsSheet.h"
-#include "DocTemplate.h"
 #include "ResultWindowSupport.h"
 #include "SettingsBytes.h"
 #include "engine/ToolSupport.h"
@@ -122,15 +122,14 @@ TEST_P(StoredFont, OKWithNothingChangedStoresWhatThePageRead) {
     EXPECT_EQ(stored.Encode(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fonts, StoredFont,
-    testing::Values(StoredFontCase{"EditorDefault", false, 96, {400, 14}},
-                    StoredFontCase{"PrinterDefault", true, 96, {400, -12}},
-                    StoredFontCase{"EditorCellOfOddPoints", false, 96, {400, 17}},
-                    StoredFontCase{"PrinterBoldCharacter", true, 120, {700, -19}},
-                    StoredFontCase{"EditorSemiBold", false, 144, {600, 22}},
-                    StoredFontCase{"PrinterHeightZero", true, 96, {400, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Fonts, StoredFont,
+                         testing::Values(StoredFontCase{"EditorDefault", false, 96, {400, 14}},
+                                         StoredFontCase{"PrinterDefault", true, 96, {400, -12}},
+                                         StoredFontCase{"EditorCellOfOddPoints", false, 96, {400, 17}},
+                                         StoredFontCase{"PrinterBoldCharacter", true, 120, {700, -19}},
+                                         StoredFontCase{"EditorSemiBold", false, 144, {600, 22}},
+                                         StoredFontCase{"PrinterHeightZero", true, 96, {400, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A size chosen from the list or typed reads back as the same size, and keeps the stored kind of height
 // (negative: the character height). Expected heights are points x dpi / 72, rounded.
@@ -180,17 +179,16 @@ TEST_P(ChosenSize, ReadsBackAsTheSameSize) {
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, ChosenSize,
-    testing::Values(ChosenSizeCase{"Printer12At96", true, 96, -12, "12", false, -16},
-                    ChosenSizeCase{"Printer13TypedAt96", true, 96, -12, "13", true, -17},
-                    ChosenSizeCase{"Editor11At96", false, 96, 16, "11", false, 15},
-                    ChosenSizeCase{"Editor13TypedAt96", false, 96, 14, "13", true, 17},
-                    ChosenSizeCase{"Editor9At120", false, 120, 14, "9", false, 15},
-                    ChosenSizeCase{"Printer26At144", true, 144, -12, "26", false, -52},
-                    ChosenSizeCase{"Printer48At72", true, 72, -12, "48", false, -48},
-                    ChosenSizeCase{"Editor7TypedAt192", false, 192, 14, "7", true, 19}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sizes, ChosenSize,
+                         testing::Values(ChosenSizeCase{"Printer12At96", true, 96, -12, "12", false, -16},
+                                         ChosenSizeCase{"Printer13TypedAt96", true, 96, -12, "13", true, -17},
+                                         ChosenSizeCase{"Editor11At96", false, 96, 16, "11", false, 15},
+                                         ChosenSizeCase{"Editor13TypedAt96", false, 96, 14, "13", true, 17},
+                                         ChosenSizeCase{"Editor9At120", false, 120, 14, "9", false, 15},
+                                         ChosenSizeCase{"Printer26At144", true, 144, -12, "26", false, -52},
+                                         ChosenSizeCase{"Printer48At72", true, 72, -12, "48", false, -48},
+                                         ChosenSizeCase{"Editor7TypedAt192", false, 192, 14, "7", true, 19}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditorOptions, FontStyleAndSizeStoreWeightAndHeightOnly) {
     Display([](fw::PropertySheet& sheet) {
