@@ -41,14 +41,9 @@ int MulDiv(int a, int b, int c) {
     return int(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
 }
 
-int CFontPage::HeightToPoints(int height, int dpi) {
-    return MulDiv(std::abs(height), 72, dpi);
-}
-
-int CFontPage::PointsToHeight(int points, int dpi, bool character) {
+int CFontPage::PointsToHeight(int points, int dpi) {
     // Sizes beyond the stored heights' bound would be thrown away at the next start.
-    const int height = std::clamp(MulDiv(std::abs(points), dpi, 72), 0, kMaxFontHeight);
-    return character ? -height : height;
+    return std::clamp(MulDiv(points, dpi, 72), -kMaxFontHeight, kMaxFontHeight);
 }
 
 void CFontPage::SetDotsPerInch(int dpi) {
@@ -70,8 +65,10 @@ CFontPage::CFontPage(int printer) : COptionsPage("Font"), m_nPrinter(printer), m
     m_nStrikeOut = m_sampleFont.strikeOut;
     m_nUnderline = m_sampleFont.underline;
     m_strFace = m_sampleFont.face;
-    // The size in points, whatever kind of height is stored, so that the list and the edit agree.
-    m_strSize = FormatInt(HeightToPoints(m_stored.height, m_nDotsPerInch));
+    // A cell height shows as the points it was chosen as, also a size the list does not hold, so that a chosen
+    // size reads back as itself; a character height shows its magnitude, as the list has no size for it.
+    m_strSize = FormatInt(m_sampleFont.height > 0 ? MulDiv(m_sampleFont.height, 72, m_nDotsPerInch)
+                                                  : std::abs(m_sampleFont.height));
     m_strStyle = m_sampleFont.weight >= 700 ? QStringLiteral("Bold") : QStringLiteral("Regular");
     m_strStartSize = m_strSize;
     m_strStartStyle = m_strStyle;
@@ -132,11 +129,15 @@ bool CFontPage::OnInitDialog() {
             faces << family;
     m_faceList->AddItems(faces);
 
+    const int points = MulDiv(m_sampleFont.height, 72, m_nDotsPerInch);
     m_sizeList->AddItems(Sizes());
-    m_sizeList->SelectExact(m_strSize);
+    m_sizeList->SelectExact(FormatInt(points));
     m_styleList->AddItems({"Regular", "Bold", "Italic", "Bold Italic"});
     m_styleList->SelectExact(m_strStyle);
     m_faceList->SelectExact(m_sampleFont.face);
+    // What the page shows of the stored font, after the lists chose their items.
+    m_strStartSize = m_sizeList->Text().left(32);
+    m_strStartStyle = m_styleList->Text();
     OnFontChange();
     return true;
 }
@@ -164,7 +165,7 @@ void CFontPage::TakeTexts() {
     // height made again from them could differ from the one read.
     font.height = m_strSize == m_strStartSize
                       ? m_stored.height
-                      : PointsToHeight(ReadDecimalInt(m_strSize), m_nDotsPerInch, m_stored.height < 0);
+                      : PointsToHeight(ReadDecimalInt(m_strSize), m_nDotsPerInch);
     font.weight = 400;
     font.italic = m_strStyle.contains(QLatin1String("Italic"));
     if (m_strStyle.contains(QLatin1String("Bold")))

@@ -38,11 +38,9 @@ public:
     static void SetDotsPerInch(int dpi);
     // The sizes of the size list, in points.
     static const QStringList& Sizes();
-    // A stored height's size in points: its magnitude, a cell or a character height, in pixels of dpi.
-    static int HeightToPoints(int height, int dpi);
-    // The height of that kind (character: negative) that reads back as the size's magnitude, for dpi of 72
-    // and more; limited to what the settings loader accepts.
-    static int PointsToHeight(int points, int dpi, bool character);
+    // The cell height (positive) that reads back as the same size in points, for dpi of 72 and more;
+    // limited to what the settings loader accepts.
+    static int PointsToHeight(int points, int dpi);
 
     QLabel* m_sample;
     CEditList* m_styleList;

@@ -79,9 +79,9 @@ TEST_F(EditorOptions, DefaultsComeBackUnchangedAndResultsKeepTheirPrintSize) {
         EXPECT_EQ(ListText(sheet, IDC_FORMAT_BLOCK_SIZE), "10");
         EXPECT_EQ(ListText(sheet, IDC_FORMAT_BLOCK_GAP), "2");
         sheet.SetActivePage(1);
-        // A character height of 12 pixels at 96 dpi is 9 points.
-        EXPECT_EQ(EditList(sheet, IDC_FONT_SIZE)->CurrentIndex(), int(CFontPage::Sizes().indexOf("9")));
-        EXPECT_EQ(EditList(sheet, IDC_FONT_SIZE)->Text(), "9");
+        // Height -12 is -9 points: no size chosen, the edit shows 12.
+        EXPECT_EQ(EditList(sheet, IDC_FONT_SIZE)->CurrentIndex(), -1);
+        EXPECT_EQ(EditList(sheet, IDC_FONT_SIZE)->Text(), "12");
         VisitAllAndOK(sheet);
     });
     EXPECT_EQ(theApp.GetPrintFormat().Encode(), format.Encode());
@@ -131,8 +131,8 @@ INSTANTIATE_TEST_SUITE_P(Fonts, StoredFont,
                                          StoredFontCase{"PrinterHeightZero", true, 96, {400, 0}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A size chosen from the list or typed reads back as the same size, and keeps the stored kind of height
-// (negative: the character height). Expected heights are points x dpi / 72, rounded.
+// A size chosen from the list or typed reads back as the same size. Expected heights are the cell heights
+// points x dpi / 72, rounded.
 struct ChosenSizeCase {
     const char* name;
     bool printer;
@@ -180,13 +180,13 @@ TEST_P(ChosenSize, ReadsBackAsTheSameSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ChosenSize,
-                         testing::Values(ChosenSizeCase{"Printer12At96", true, 96, -12, "12", false, -16},
-                                         ChosenSizeCase{"Printer13TypedAt96", true, 96, -12, "13", true, -17},
+                         testing::Values(ChosenSizeCase{"Printer14At96", true, 96, -12, "14", false, 19},
+                                         ChosenSizeCase{"Printer13TypedAt96", true, 96, -12, "13", true, 17},
                                          ChosenSizeCase{"Editor11At96", false, 96, 16, "11", false, 15},
                                          ChosenSizeCase{"Editor13TypedAt96", false, 96, 14, "13", true, 17},
                                          ChosenSizeCase{"Editor9At120", false, 120, 14, "9", false, 15},
-                                         ChosenSizeCase{"Printer26At144", true, 144, -12, "26", false, -52},
-                                         ChosenSizeCase{"Printer48At72", true, 72, -12, "48", false, -48},
+                                         ChosenSizeCase{"Printer26At144", true, 144, -12, "26", false, 52},
+                                         ChosenSizeCase{"Printer48At72", true, 72, -12, "48", false, 48},
                                          ChosenSizeCase{"Editor7TypedAt192", false, 192, 14, "7", true, 19}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -201,7 +201,7 @@ TEST_F(EditorOptions, FontStyleAndSizeStoreWeightAndHeightOnly) {
         sheet.PressOK();
     });
     EXPECT_EQ(theApp.m_printFont.weight, 700);
-    EXPECT_EQ(theApp.m_printFont.height, -32);
+    EXPECT_EQ(theApp.m_printFont.height, 32);
     EXPECT_EQ(theApp.m_strPrintFace, "A Face Name Longer Than Sixteen");
     // A size beyond any stored height is limited to what the settings loader accepts.
     Editor([](fw::PropertySheet& sheet) {
