@@ -15,6 +15,8 @@
 
 #include <QApplication>
 
+#include <new>
+
 namespace {
 
 struct ProfileKind {
@@ -98,12 +100,17 @@ void CChildFrame::ProfileCommand(Profile profile) {
                     .xTitle = QStringLiteral("Residue Number"),
                     .yTitle = QString::fromLatin1(kind.yTitle),
                     .firstX = firstX,
-                    .fill = [&](FloatValues& values) {
-                        PropertyProfile computation;
-                        computation.sequence = std::move(text);
-                        computation.window = window;
-                        (computation.*kind.init)();
-                        (computation.*kind.compute)(values);
-                    }});
+                    .fill =
+                        [&](FloatValues& values) {
+                            PropertyProfile computation;
+                            computation.sequence = std::move(text);
+                            computation.window = window;
+                            (computation.*kind.init)();
+                            // The text holds a whole window, so only memory can fail the values; the opener
+                            // reports it and closes the window.
+                            if (!(computation.*kind.compute)(values))
+                                throw std::bad_alloc();
+                        },
+                    .points = text.size() - window + 1});
     QApplication::restoreOverrideCursor();
 }

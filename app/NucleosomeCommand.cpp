@@ -5,6 +5,7 @@
 #include "AppState.h"
 #include "ChildFrame.h"
 #include "DrewPlotDoc.h"
+#include "MemoryBudget.h"
 #include "MessageBox.h"
 #include "ProgressDialog.h"
 #include "ResourceIds.h"
@@ -53,6 +54,9 @@ void AnalyzeNucleosomePositions(const SequenceCommand& command) {
         fw::MessageBox::Show(QStringLiteral("Length of sequence or\nselection must be larger\nthan 124bp."));
         return;
     }
+    const std::uint64_t need = NucleosomeRunNeed(text.size());
+    if (!RoomForResult(need))
+        return;
     const int start = selection ? static_cast<int>(command.selection.Low()) : 0;
     CDrewPlotDoc* plot = OpenPlotWindow({.title = {.kind = QStringLiteral("Nucleosome Positions - "),
                                                    .sequenceTitle = command.doc.GetTitle(),
@@ -74,4 +78,12 @@ void AnalyzeNucleosomePositions(const SequenceCommand& command) {
     fw::ProgressDialog waiting(command.parent ? command.parent->window() : nullptr, first, kNucleosomePollPeriod,
                                [frame, progress, first] { return NucleosomeProgressCallback(frame, progress, first); });
     waiting.Run();
+    // A run that could not get its memory scores nothing; its window goes, the others stay as they were.
+    if (!frame)
+        return;
+    plot->JoinWorker();
+    if (plot->GetValues().empty()) {
+        plot->OnCloseDocument();
+        ReportOutOfMemory(need);
+    }
 }
