@@ -14,6 +14,8 @@
 #include "RandomText.h"
 #include "ResultDoc.h"
 #include "ResultView.h"
+#include "SiteScan.h"
+#include "WindowTemplates.h"
 
 #include <QRegularExpression>
 
@@ -195,7 +197,6 @@ protected:
             RunSheet(command.id, [](fw::PropertySheet& sheet) { sheet.PressOK(); });
         else
             EXPECT_TRUE(Router().Execute(command.id));
-        QApplication::processEvents();
     }
     // The titles of the windows open now, the editor's first.
     static std::vector<QString> Titles() {
@@ -242,6 +243,10 @@ struct RefusalCase {
     double mostNeedMB;
 };
 
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class Refusal : public MemoryLimits, public testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(Refusal, NamesTheNeedAndOpensNothing) {
@@ -278,6 +283,10 @@ struct FailureCase {
     std::vector<const char*> newWindows; // the title beginnings of the windows the command leaves open
 };
 
+void PrintTo(const FailureCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class AllocationFailure : public MemoryLimits, public testing::WithParamInterface<FailureCase> {};
 
 TEST_P(AllocationFailure, ClosesOnlyTheWindowBeingMade) {
@@ -291,6 +300,7 @@ TEST_P(AllocationFailure, ClosesOnlyTheWindowBeingMade) {
         const AllocationBudget budget(c.totalKB << 10, c.largestKB << 10);
         Run(c.command);
     }
+    QApplication::processEvents();
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_TRUE(Messages()[0].startsWith(QStringLiteral("Not enough memory for this result: it asked for about ")))
         << Messages()[0].toStdString();
@@ -298,7 +308,7 @@ TEST_P(AllocationFailure, ClosesOnlyTheWindowBeingMade) {
     ASSERT_EQ(after.size(), before.size() + c.newWindows.size());
     for (std::size_t i = 0; i < c.newWindows.size(); ++i)
         EXPECT_TRUE(after[before.size() + i].startsWith(QLatin1String(c.newWindows[i]))) << after[i].toStdString();
-    if (c.newWindows.empty() && c.command.id == ID_ANALYZE_RESTRICTION_MAPPING) {
+    if (c.command.id == ID_ANALYZE_RESTRICTION_MAPPING) {
         EXPECT_EQ(view->GetHitSet(), hitsBefore); // a failed scan leaves the view's last one
     }
     // What is left open draws.
@@ -310,19 +320,53 @@ TEST_P(AllocationFailure, ClosesOnlyTheWindowBeingMade) {
     ExpectEarlierWindowsIntact();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Budgets, AllocationFailure,
-    testing::Values(
-        // The graphic map is made first and stays; the text window's layout fails.
-        FailureCase{"RestrictionLayout", kRestriction, 400'000, 20 << 10, kNoLimit >> 10, {"Graphic Map - "}},
-        // The copy of the text to scan, the first allocation as large as the text.
-        FailureCase{"RestrictionScan", kRestriction, 400'000, kNoLimit >> 10, 300, {}},
-        FailureCase{"ListLayout", kList, 1'000'000, 4 << 10, kNoLimit >> 10, {}},
-        FailureCase{"TranslationLayout", kSixFrames, 400'000, 3 << 10, kNoLimit >> 10, {}},
-        // The profile's values (4 bytes a residue) after the command's copy of the text.
-        FailureCase{"ProfileValues", kHydrophobicity, 1'000'000, kNoLimit >> 10, 2 << 10, {}},
-        // The scores, allocated on the run's own thread.
-        FailureCase{"NucleosomeScores", kNucleosomes, 1'000'000, kNoLimit >> 10, 2 << 10, {}}),
-    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Budgets, AllocationFailure,
+                         testing::Values(
+                             // The copy of the text to scan, the first allocation as large as the text.
+                             FailureCase{"RestrictionScan", kRestriction, 400'000, kNoLimit >> 10, 300, {}},
+                             FailureCase{"ListLayout", kList, 1'000'000, 4 << 10, kNoLimit >> 10, {}},
+                             FailureCase{"TranslationLayout", kSixFrames, 400'000, 3 << 10, kNoLimit >> 10, {}},
+                             // The profile's values (4 bytes a residue) after the command's copy of the text.
+                             FailureCase{"ProfileValues", kHydrophobicity, 1'000'000, kNoLimit >> 10, 2 << 10, {}},
+                             // The scores, allocated on the run's own thread.
+                             FailureCase{"NucleosomeScores", kNucleosomes, 1'000'000, kNoLimit >> 10, 2 << 10, {}}),
+                         [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+// The windows of one scan as the site commands open them: the graphic map is made first and stays, the text
+// window's layout fails and only it closes. (Opened from a scan made beforehand: the share of a scan's
+// allocations that falls on this thread depends on its team.)
+TEST_F(MemoryLimits, ALayoutThatFailsClosesOnlyItsWindow) {
+    LoadBig(kRestriction, 400'000);
+    const std::vector<QString> before = Titles();
+    SiteList enzymes;
+    enzymes.path = TARVELLE_DATA_DIR "/Enzymes/default.txt";
+    enzymes.Load();
+    auto hits = std::make_shared<SiteHitSet>();
+    ScanRestrictionSites(m_sequence, 'D', 'L', enzymes, *hits, 2 | 4 | 8 | 64 | 128 | 512 | 1024 | 2048);
+    CResultDoc* last = nullptr;
+    {
+        const AllocationBudget budget(2 << 20, kNoLimit);
+        last = OpenResultWindow(
+            {.title = {.kind = QStringLiteral("Restriction Map - "), .sequenceTitle = QStringLiteral("big")},
+             .graphicMapKind = QStringLiteral("Graphic Map - "),
+             .content = {
+                 .text = m_sequence, .displayFlags = kShowEveryFormat, .mapOptions = kMapUniqueSites, .hits = hits}});
+    }
+    QApplication::processEvents();
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_TRUE(Messages()[0].startsWith(QStringLiteral("Not enough memory for this result: it asked for about ")))
+        << Messages()[0].toStdString();
+    std::vector<QString> expected = before;
+    expected.push_back(QStringLiteral("Graphic Map - big"));
+    EXPECT_EQ(Titles(), expected);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->GetTitle(), "Graphic Map - big");
+    CResultView* map = CResultView::Of(last);
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(map->IsLaidOut());
+    map->resize(400, 300);
+    EXPECT_FALSE(map->grab().isNull());
+    ExpectEarlierWindowsIntact();
+}
 
 } // namespace
