@@ -19,9 +19,14 @@
 
 #include <QRegularExpression>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <new>
 
 namespace {
@@ -367,6 +372,58 @@ TEST_F(MemoryLimits, ALayoutThatFailsClosesOnlyItsWindow) {
     map->resize(400, 300);
     EXPECT_FALSE(map->grab().isNull());
     ExpectEarlierWindowsIntact();
+}
+
+struct SizeCase {
+    std::uint64_t bytes;
+    const char* text;
+};
+
+TEST(MemorySizeText, RoundsToTheUnitThatReadsBest) {
+    const SizeCase cases[] = {{0, "0 KB"},
+                              {350 * 1024, "350 KB"},
+                              {1023 * 1024, "1023 KB"},
+                              {100 * kMB, "100 MB"},
+                              {kMB * 1023 + kMB / 3, "1023 MB"},
+                              {1503238554, "1.4 GB"}, // 1.4 x 2^30
+                              {150ull * 1024 * kMB, "150.0 GB"}};
+    for (const SizeCase& c : cases)
+        EXPECT_EQ(MemorySizeText(c.bytes), QLatin1String(c.text)) << c.bytes;
+}
+
+// The machine's figure is at most its whole memory; under an address-space limit, at most the room left
+// below it (tried in a child process, which the limit then binds alone).
+TEST(AvailableMemory, IsBoundedByTheMachineAndTheAddressSpaceLimit) {
+    std::ifstream meminfo("/proc/meminfo");
+    std::string name;
+    std::uint64_t totalKB = 0;
+    while (meminfo >> name >> totalKB && name != "MemTotal:")
+        meminfo.ignore(256, '\n');
+    ASSERT_EQ(name, "MemTotal:");
+    const std::uint64_t available = AvailableMemoryBytes();
+    EXPECT_GT(available, 0u);
+    EXPECT_LE(available, totalKB * 1024);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::ifstream status("/proc/self/status");
+        std::uint64_t mappedKB = 0;
+        while (status >> name && name != "VmSize:")
+            status.ignore(4096, '\n');
+        status >> mappedKB;
+        rlimit limit{};
+        ::getrlimit(RLIMIT_AS, &limit);
+        limit.rlim_cur = mappedKB * 1024 + 64 * kMB;
+        if (::setrlimit(RLIMIT_AS, &limit) != 0)
+            ::_exit(2);
+        const std::uint64_t room = AvailableMemoryBytes();
+        ::_exit(room <= 64 * kMB && room >= 32 * kMB ? 0 : 1);
+    }
+    int result = 0;
+    ASSERT_EQ(::waitpid(child, &result, 0), child);
+    ASSERT_TRUE(WIFEXITED(result));
+    EXPECT_EQ(WEXITSTATUS(result), 0);
 }
 
 } // namespace
