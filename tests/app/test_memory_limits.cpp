@@ -404,6 +404,14 @@ TEST(AvailableMemory, IsBoundedByTheMachineAndTheAddressSpaceLimit) {
     EXPECT_GT(available, 0u);
     EXPECT_LE(available, totalKB * 1024);
 
+    // The address sanitizer maps its shadow memory past any address-space limit: its builds check the rest.
+#if defined(__SANITIZE_ADDRESS__)
+    return;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return;
+#endif
+#endif
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
