@@ -17,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <new>
 #include <utility>
 
 namespace {
@@ -49,14 +50,22 @@ void RegisterNucleosomeCommand(CTarvelleView& view) {
 
 void AnalyzeNucleosomePositions(const SequenceCommand& command) {
     const bool selection = command.selection.Any();
-    std::string text = selection ? command.selection.Text(command.doc.GetSequence()) : command.doc.GetSequence();
-    if (text.size() < kShortestText) {
+    const std::string& sequence = command.doc.GetSequence();
+    const std::uint64_t length = selection ? command.selection.TextLength(sequence.size()) : sequence.size();
+    if (length < kShortestText) {
         fw::MessageBox::Show(QStringLiteral("Length of sequence or\nselection must be larger\nthan 124bp."));
         return;
     }
-    const std::uint64_t need = NucleosomeRunNeed(text.size());
+    const std::uint64_t need = NucleosomeRunNeed(length);
     if (!RoomForResult(need))
         return;
+    std::string text;
+    try {
+        text = selection ? command.selection.Text(sequence) : sequence;
+    } catch (const std::bad_alloc&) {
+        ReportOutOfMemory(need);
+        return;
+    }
     const int start = selection ? static_cast<int>(command.selection.Low()) : 0;
     CDrewPlotDoc* plot = OpenPlotWindow({.title = {.kind = QStringLiteral("Nucleosome Positions - "),
                                                    .sequenceTitle = command.doc.GetTitle(),

@@ -57,7 +57,7 @@ std::uint64_t ScanLength(const SequenceCommand& command) {
     const std::uint64_t high = command.selection.High();
     if (low == high || (low == 0 && high >= size))
         return size;
-    return command.selection.drawn ? std::min(high, size) - std::min(low, size) : 0;
+    return command.selection.TextLength(size);
 }
 
 ScanText TextToScan(const SequenceCommand& command) {

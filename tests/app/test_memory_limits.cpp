@@ -333,6 +333,10 @@ INSTANTIATE_TEST_SUITE_P(Budgets, AllocationFailure,
                              FailureCase{"TranslationLayout", kSixFrames, 400'000, 3 << 10, kNoLimit >> 10, {}},
                              // The profile's values (4 bytes a residue) after the command's copy of the text.
                              FailureCase{"ProfileValues", kHydrophobicity, 1'000'000, kNoLimit >> 10, 2 << 10, {}},
+                             // The commands' own copies of the text, made where a failure is reported too.
+                             FailureCase{"TranslationText", kSixFrames, 1'000'000, kNoLimit >> 10, 512, {}},
+                             FailureCase{"ProfileText", kHydrophobicity, 1'000'000, kNoLimit >> 10, 512, {}},
+                             FailureCase{"NucleosomeText", kNucleosomes, 1'000'000, kNoLimit >> 10, 512, {}},
                              // The scores, allocated on the run's own thread.
                              FailureCase{"NucleosomeScores", kNucleosomes, 1'000'000, kNoLimit >> 10, 2 << 10, {}}),
                          [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
