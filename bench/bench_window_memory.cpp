@@ -20,7 +20,6 @@
 #include "TarvelleApp.h"
 #include "WindowTemplates.h"
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
