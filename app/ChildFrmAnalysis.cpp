@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "ChildFrm.h"
 #include "DrewPlotDoc.h"
+#include "MemoryBudget.h"
 #include "MessageBox.h"
 #include "PropertyProfile.h"
 #include "ResourceIds.h"
@@ -14,6 +15,9 @@
 #include "WindowTemplates.h"
 
 #include <QApplication>
+
+#include <new>
+#include <string_view>
 
 namespace {
 
@@ -60,7 +64,16 @@ void CChildFrame::TranslateSequence(int frames) {
     if (!doc)
         return;
     const SequenceSelection selection = view->GetSelection();
-    const std::string text = selection.Any() ? selection.Text(doc->GetSequence()) : doc->GetSequence();
+    // The window copies what it shows: the whole sequence is handed over uncopied.
+    std::string part;
+    try {
+        if (selection.Any())
+            part = selection.Text(doc->GetSequence());
+    } catch (const std::bad_alloc&) {
+        ReportOutOfMemory(selection.TextLength(doc->GetSequence().size()));
+        return;
+    }
+    const std::string_view text = selection.Any() ? std::string_view(part) : std::string_view(doc->GetSequence());
     OpenResultWindow({.title = {.kind = QStringLiteral("Translation - "),
                                 .sequenceTitle = doc->GetTitle(),
                                 .counter = &AppState().m_nTranslationCount},
@@ -84,8 +97,9 @@ void CChildFrame::ProfileCommand(Profile profile) {
     const SequenceSelection selection = view->GetSelection();
     const std::int64_t start = selection.Any() ? static_cast<std::int64_t>(selection.Low()) : 0;
     const std::int64_t firstX = ProfileFirstX(start, window);
-    std::string text = selection.Any() ? selection.Text(doc->GetSequence()) : doc->GetSequence();
-    if (text.size() < window) {
+    const std::string& sequence = doc->GetSequence();
+    const std::uint64_t length = selection.Any() ? selection.TextLength(sequence.size()) : sequence.size();
+    if (length < window) {
         fw::MessageBox::Show(
             QStringLiteral("The selection is shorter than the profile window (%1 residues).").arg(window));
         return;
@@ -98,12 +112,18 @@ void CChildFrame::ProfileCommand(Profile profile) {
                     .xTitle = QStringLiteral("Residue Number"),
                     .yTitle = QString::fromLatin1(kind.yTitle),
                     .firstX = firstX,
-                    .fill = [&](FloatValues& values) {
-                        PropertyProfile computation;
-                        computation.sequence = std::move(text);
-                        computation.window = window;
-                        (computation.*kind.init)();
-                        (computation.*kind.compute)(values);
-                    }});
+                    .fill =
+                        [&](FloatValues& values) {
+                            // Copied here, where a copy that finds no memory closes the window.
+                            PropertyProfile computation;
+                            computation.sequence = selection.Any() ? selection.Text(sequence) : sequence;
+                            computation.window = window;
+                            (computation.*kind.init)();
+                            // The text holds a whole window, so only memory can fail the values; the opener
+                            // reports it and closes the window.
+                            if (!(computation.*kind.compute)(values))
+                                throw std::bad_alloc();
+                        },
+                    .points = length - window + 1});
     QApplication::restoreOverrideCursor();
 }

@@ -5,6 +5,7 @@
 #include "AppState.h"
 #include "ChildFrame.h"
 #include "DrewPlotDoc.h"
+#include "MemoryBudget.h"
 #include "MessageBox.h"
 #include "ProgressDialog.h"
 #include "ResourceIds.h"
@@ -16,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <new>
 #include <utility>
 
 namespace {
@@ -48,9 +50,20 @@ void RegisterNucleosomeCommand(CTarvelleView& view) {
 
 void AnalyzeNucleosomePositions(const SequenceCommand& command) {
     const bool selection = command.selection.Any();
-    std::string text = selection ? command.selection.Text(command.doc.GetSequence()) : command.doc.GetSequence();
-    if (text.size() < kShortestText) {
+    const std::string& sequence = command.doc.GetSequence();
+    const std::uint64_t length = selection ? command.selection.TextLength(sequence.size()) : sequence.size();
+    if (length < kShortestText) {
         fw::MessageBox::Show(QStringLiteral("Length of sequence or\nselection must be larger\nthan 124bp."));
+        return;
+    }
+    const std::uint64_t need = NucleosomeRunNeed(length);
+    if (!RoomForResult(need))
+        return;
+    std::string text;
+    try {
+        text = selection ? command.selection.Text(sequence) : sequence;
+    } catch (const std::bad_alloc&) {
+        ReportOutOfMemory(need);
         return;
     }
     const int start = selection ? static_cast<int>(command.selection.Low()) : 0;
@@ -74,4 +87,12 @@ void AnalyzeNucleosomePositions(const SequenceCommand& command) {
     fw::ProgressDialog waiting(command.parent ? command.parent->window() : nullptr, first, kNucleosomePollPeriod,
                                [frame, progress, first] { return NucleosomeProgressCallback(frame, progress, first); });
     waiting.Run();
+    // A run that could not get its memory scores nothing; its window goes, the others stay as they were.
+    if (!frame)
+        return;
+    plot->JoinWorker();
+    if (plot->GetValues().empty()) {
+        plot->OnCloseDocument();
+        ReportOutOfMemory(need);
+    }
 }

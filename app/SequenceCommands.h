@@ -40,6 +40,10 @@ struct SequenceSelection {
         const std::uint64_t hi = std::min<std::uint64_t>(High(), sequence.size());
         return sequence.substr(lo, hi - lo);
     }
+    // The length of Text(sequence) for a sequence of that size, without the copy.
+    std::uint64_t TextLength(std::uint64_t size) const {
+        return drawn ? std::min(High(), size) - std::min(Low(), size) : 0;
+    }
 };
 
 // What one run of a command works on.

@@ -3,6 +3,7 @@
 #include "SequenceCommands.h"
 
 #include "AppState.h"
+#include "MemoryBudget.h"
 #include "MessageBox.h"
 #include "ResourceIds.h"
 #include "RestrictEnzymesSheet.h"
@@ -13,6 +14,10 @@
 #include "WindowTemplates.h"
 
 #include <QGuiApplication>
+
+#include <functional>
+#include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -44,6 +49,16 @@ struct ScanText {
     char topology;
     std::uint64_t start; // 1-based position of the text's first letter in the sequence
 };
+
+// The length TextToScan gives, without the copy.
+std::uint64_t ScanLength(const SequenceCommand& command) {
+    const std::uint64_t size = command.doc.GetSequence().size();
+    const std::uint64_t low = command.selection.Low();
+    const std::uint64_t high = command.selection.High();
+    if (low == high || (low == 0 && high >= size))
+        return size;
+    return command.selection.TextLength(size);
+}
 
 ScanText TextToScan(const SequenceCommand& command) {
     const std::uint64_t low = command.selection.Low();
@@ -93,6 +108,36 @@ void ShowSiteResults(const SequenceCommand& command, const ScanText& scan, std::
                                   .topology = scan.topology}});
 }
 
+// What the scan and its windows will take, known before the scan from the length alone.
+std::uint64_t SiteResultsNeed(std::uint64_t length, std::uint16_t flags) {
+    std::uint64_t need = SiteScanNeed(length);
+    if (flags & kShowGraphicMap)
+        need += ResultWindowNeed(length, kShowGraphicMap, true);
+    return need + ResultWindowNeed(length, static_cast<std::uint16_t>(flags & ~kShowGraphicMap), true);
+}
+
+// Checks the memory first, then scans into a new hit set and shows it; the view's record takes the set only
+// once it is whole. An allocation that fails in the scan leaves every window as it was.
+void ScanAndShow(const SequenceCommand& command, SiteScanRecord& record, std::uint16_t flags, std::int32_t mapOptions,
+                 const std::function<void(const ScanText&, SiteHitSet&)>& scanText, int& counter,
+                 const QString& graphicKind, const QString& textKind) {
+    const std::uint64_t need = SiteResultsNeed(ScanLength(command), flags);
+    if (!RoomForResult(need))
+        return;
+    WaitCursor wait;
+    try {
+        auto hits = std::make_shared<SiteHitSet>();
+        const ScanText scan = TextToScan(command);
+        scanText(scan, *hits);
+        record.hitSet = hits;
+        ShowSiteResults(command, scan, flags, mapOptions, std::move(hits), counter, graphicKind, textKind);
+    } catch (const std::bad_alloc&) {
+        ReportOutOfMemory(need);
+    } catch (const std::length_error&) {
+        ReportOutOfMemory(need);
+    }
+}
+
 int EnzymeDisplayChoice(const EnzymeOptions& options) {
     return options.showUnique ? 0 : options.showUniqueAndSelected ? 1 : options.showSelected ? 2 : -1;
 }
@@ -119,12 +164,13 @@ void AnalyzeRestrictionMapping(const SequenceCommand& command, SiteScanRecord& r
     list->SortByColumn(0);
     const std::uint16_t flags = DisplayFlags();
     const std::int32_t mapOptions = MapOptionWord(EnzymeDisplayChoice(AppState().GetEnzymeOptions()));
-    WaitCursor wait;
-    record.hitSet = std::make_shared<SiteHitSet>();
-    const ScanText scan = TextToScan(command);
-    ScanRestrictionSites(scan.text, command.doc.GetType(), scan.topology, *list, *record.hitSet, GetEnzymeFilterMask());
-    ShowSiteResults(command, scan, flags, mapOptions, record.hitSet, AppState().m_nRestrictionCount,
-                    QStringLiteral("Graphic Map - "), QStringLiteral("Restriction Map - "));
+    const char type = command.doc.GetType();
+    ScanAndShow(
+        command, record, flags, mapOptions,
+        [&](const ScanText& scan, SiteHitSet& hits) {
+            ScanRestrictionSites(scan.text, type, scan.topology, *list, hits, GetEnzymeFilterMask());
+        },
+        AppState().m_nRestrictionCount, QStringLiteral("Graphic Map - "), QStringLiteral("Restriction Map - "));
 }
 
 void AnalyzeTranscriptionFactors(const SequenceCommand& command, SiteScanRecord& record) {
@@ -139,10 +185,10 @@ void AnalyzeTranscriptionFactors(const SequenceCommand& command, SiteScanRecord&
     record.factorSites->SortByColumn(0);
     const std::uint16_t flags = DisplayFlags();
     const std::int32_t mapOptions = MapOptionWord(AppState().m_nTransFacDisplay);
-    WaitCursor wait;
-    record.hitSet = std::make_shared<SiteHitSet>();
-    const ScanText scan = TextToScan(command);
-    ScanFactorSites(scan.text, command.doc.GetType(), scan.topology, *record.factorSites, *record.hitSet);
-    ShowSiteResults(command, scan, flags, mapOptions, record.hitSet, AppState().m_nTransFacCount,
-                    QStringLiteral("TransFac Graphic Map - "), QStringLiteral("TransFac Analysis - "));
+    const char type = command.doc.GetType();
+    const SiteList& factors = *record.factorSites;
+    ScanAndShow(
+        command, record, flags, mapOptions,
+        [&](const ScanText& scan, SiteHitSet& hits) { ScanFactorSites(scan.text, type, scan.topology, factors, hits); },
+        AppState().m_nTransFacCount, QStringLiteral("TransFac Graphic Map - "), QStringLiteral("TransFac Analysis - "));
 }

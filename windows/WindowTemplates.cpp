@@ -6,11 +6,37 @@
 #include "Application.h"
 #include "DocTemplate.h"
 #include "DrewPlotView.h"
+#include "MemoryBudget.h"
 #include "ResourceIds.h"
 #include "Resources.h"
 #include "ResultView.h"
 
+#include <algorithm>
+#include <new>
+#include <stdexcept>
+
 namespace {
+
+// Bytes per letter a window holds once filled and laid out, its copy of the text included: the growth of the
+// process's peak resident size over opening and painting it, measured with bench/bench_window_memory on 2 Mb
+// and 6 Mb of random DNA (protein for the profile) with the default enzymes, the larger figure of the two
+// rounded up by about a fifth. Every one of them grows linearly with the length (MB here are 2^20 bytes).
+constexpr double kMBPerMegabase = 1048576.0 / 1e6;
+constexpr double kSiteListBytesPerLetter = 68 * kMBPerMegabase;    // measured 56.2 MB per Mb
+constexpr double kTablesBytesPerLetter = 63 * kMBPerMegabase;      // measured 52.1
+constexpr double kGraphicMapBytesPerLetter = 4.5 * kMBPerMegabase; // measured 3.4
+constexpr double kListingBytesPerLetter = 12 * kMBPerMegabase;     // measured 9.4
+constexpr double kTranslationBytesPerLetter = 13 * kMBPerMegabase; // one frame: measured 10.7
+constexpr double kSixFramesBytesPerLetter = 28 * kMBPerMegabase;   // six frames: measured 22.7
+constexpr double kPlotBytesPerPoint = 8 * kMBPerMegabase;          // a profile: measured 6.4 per M residues
+constexpr double kNucleosomeBytesPerLetter = 8 * kMBPerMegabase;   // measured 6.4
+constexpr double kScanBytesPerLetter = 48 * kMBPerMegabase;        // the hit set (measured 38.1) and the copy scanned
+// What any window costs whatever its length: its frame, fonts and the bitmap of the band in sight.
+constexpr std::uint64_t kWindowBytes = 8u << 20;
+
+std::uint64_t Bytes(double perLetter, std::uint64_t length) {
+    return static_cast<std::uint64_t>(perLetter * static_cast<double>(length));
+}
 
 template <class Doc, class View>
 std::unique_ptr<fw::DocTemplate> MakeTemplate(int resourceId, const std::function<fw::ChildFrame*()>& makeFrame) {
@@ -35,17 +61,81 @@ void RegisterWindowTemplates(fw::Application& app, const std::function<fw::Child
     state.m_pAlignTemplate = app.AddDocTemplate(MakeTemplate<CAlignDoc, CAlignView>(IDR_RESULTTYPE, makeFrame));
 }
 
+std::uint64_t ResultWindowNeed(std::uint64_t length, std::uint16_t flags, bool withSites, std::int32_t frames) {
+    if (!flags)
+        return 0;
+    std::uint64_t need = kWindowBytes;
+    if (flags & kShowTranslation) { // the translation alone is laid out; each frame adds a row a line
+        const double perFrame = (kSixFramesBytesPerLetter - kTranslationBytesPerLetter) / 5.0;
+        return need + Bytes(kTranslationBytesPerLetter + perFrame * (std::clamp(frames, 1, 6) - 1), length);
+    }
+    if (flags & kShowSequenceList)
+        need += Bytes(withSites ? kSiteListBytesPerLetter : kListingBytesPerLetter, length);
+    if (flags & kShowTables)
+        need += Bytes(kTablesBytesPerLetter, length);
+    if (flags & kShowGraphicMap)
+        need += Bytes(kGraphicMapBytesPerLetter, length);
+    return need;
+}
+
+std::uint64_t ResultRequestNeed(const ResultRequest& request) {
+    const ResultContent& content = request.content;
+    const std::uint64_t length = content.text.size();
+    const bool sites = content.hits != nullptr;
+    const std::uint16_t flags = content.displayFlags;
+    if (request.graphicMapKind.isEmpty() || !(flags & kShowGraphicMap))
+        return ResultWindowNeed(length, flags, sites, content.frames);
+    return ResultWindowNeed(length, kShowGraphicMap, sites) +
+           ResultWindowNeed(length, static_cast<std::uint16_t>(flags & ~kShowGraphicMap), sites);
+}
+
+std::uint64_t PlotWindowNeed(std::uint64_t points) {
+    return kWindowBytes + Bytes(kPlotBytesPerPoint, points);
+}
+
+std::uint64_t NucleosomeRunNeed(std::uint64_t length) {
+    return kWindowBytes + Bytes(kNucleosomeBytesPerLetter, length);
+}
+
+std::uint64_t SiteScanNeed(std::uint64_t length) {
+    return Bytes(kScanBytesPerLetter, length);
+}
+
 CResultDoc* OpenResultWindow(const ResultRequest& request) {
+    if (!RoomForResult(ResultRequestNeed(request)))
+        return nullptr;
     const QString number = NextWindowNumber(request.title);
     fw::DocTemplate* results = AppState().m_pResultTemplate;
     ResultContent content = request.content;
     CResultDoc* last = nullptr;
+    bool failed = false;
+    // Laid out now, not at the first paint, so that a layout that runs out of memory closes its own window
+    // and nothing else.
     auto open = [&](const QString& kind, std::uint16_t flags) {
+        if (failed)
+            return;
         content.displayFlags = flags;
-        if (CResultDoc* doc = OpenWindow<CResultDoc>(results)) {
+        CResultDoc* doc = nullptr;
+        try {
+            doc = OpenWindow<CResultDoc>(results);
+            if (!doc)
+                return;
             doc->SetResults(content);
             doc->SetTitle(MakeWindowTitle(kind, request.title, number));
+            if (CResultView* view = CResultView::Of(doc))
+                view->LayOut();
+            else
+                doc->Renderer().LayOut();
             last = doc;
+        } catch (const std::bad_alloc&) {
+            failed = true;
+        } catch (const std::length_error&) {
+            failed = true;
+        }
+        if (failed) {
+            if (doc)
+                doc->OnCloseDocument();
+            ReportOutOfMemory(ResultWindowNeed(content.text.size(), flags, content.hits != nullptr, content.frames));
         }
     };
     const std::uint16_t flags = request.content.displayFlags;
@@ -61,19 +151,31 @@ CResultDoc* OpenResultWindow(const ResultRequest& request) {
 }
 
 CDrewPlotDoc* OpenPlotWindow(const PlotRequest& request) {
-    const QString title = MakeWindowTitle(request.title);
-    CDrewPlotDoc* doc = OpenWindow<CDrewPlotDoc>(AppState().m_pPlotTemplate);
-    if (!doc)
+    const std::uint64_t need = PlotWindowNeed(request.points);
+    if (request.points && !RoomForResult(need))
         return nullptr;
-    doc->SetAxes(request.xTitle, request.yTitle, request.firstX);
-    doc->SetTitle(title);
-    if (request.fill) {
-        FloatValues values;
-        request.fill(values);
-        doc->SetValues(std::move(values));
-        doc->UpdateAllViews(nullptr);
+    const QString title = MakeWindowTitle(request.title);
+    CDrewPlotDoc* doc = nullptr;
+    try {
+        doc = OpenWindow<CDrewPlotDoc>(AppState().m_pPlotTemplate);
+        if (!doc)
+            return nullptr;
+        doc->SetAxes(request.xTitle, request.yTitle, request.firstX);
+        doc->SetTitle(title);
+        if (request.fill) {
+            FloatValues values;
+            request.fill(values);
+            doc->SetValues(std::move(values));
+            doc->UpdateAllViews(nullptr);
+        }
+        return doc;
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
     }
-    return doc;
+    if (doc)
+        doc->OnCloseDocument();
+    ReportOutOfMemory(need);
+    return nullptr;
 }
 
 CAlignDoc* OpenAlignWindow(AlignRequest request) {

@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,7 +37,9 @@ struct ResultRequest {
     ResultContent content{};
 };
 // The last window opened; null when none was made (a request with no display flags opens none but still
-// takes its number).
+// takes its number). Each window is laid out before this returns. When the windows would need more memory
+// than the machine has available, says so and opens none (and takes no number); an allocation that fails
+// anyway while one is filled or laid out is reported, and that window closed.
 CResultDoc* OpenResultWindow(const ResultRequest& request);
 
 // A plot window with its axes; fill computes its values straight into the document's list.
@@ -46,7 +49,10 @@ struct PlotRequest {
     QString yTitle{};
     std::int64_t firstX = 0;
     std::function<void(FloatValues&)> fill{};
+    std::uint64_t points = 0; // the values fill makes, for the memory check; 0 checks nothing
 };
+// Null, after saying so, when the values and the window would need more memory than is available or when an
+// allocation fails while fill runs (the window is then closed).
 CDrewPlotDoc* OpenPlotWindow(const PlotRequest& request);
 
 // An alignment window over the chosen sequences of one type, with the user's alignment options read now; its
@@ -59,3 +65,14 @@ struct AlignRequest {
     std::shared_ptr<AlignProgress> progress{};
 };
 CAlignDoc* OpenAlignWindow(AlignRequest request);
+
+// What a window takes once filled and laid out, from per-letter figures measured with
+// bench/bench_window_memory, with a margin. A result window of length letters with the display flags (a site
+// map when withSites), a plot of that many points, and one nucleosome run with its plot.
+std::uint64_t ResultWindowNeed(std::uint64_t length, std::uint16_t flags, bool withSites, std::int32_t frames = 1);
+// The windows of one request together, as OpenResultWindow opens them.
+std::uint64_t ResultRequestNeed(const ResultRequest& request);
+std::uint64_t PlotWindowNeed(std::uint64_t points);
+std::uint64_t NucleosomeRunNeed(std::uint64_t length);
+// The hit set of a restriction or factor scan of length letters.
+std::uint64_t SiteScanNeed(std::uint64_t length);
