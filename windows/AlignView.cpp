@@ -157,9 +157,12 @@ std::string CAlignView::GetAlignmentRtf() {
     return renderer ? renderer->GetAlignmentRtf() : std::string();
 }
 
+// The text export beside the RTF, for the programs that read no RTF.
 void CAlignView::OnEditCopy() {
     const std::string rtf = GetAlignmentRtf();
-    fw::Clipboard::SetRichTextOnly(QByteArray(rtf.data(), static_cast<qsizetype>(rtf.size())));
+    const std::string text = GetAlignmentText();
+    fw::Clipboard::SetRichText(QByteArray(rtf.data(), static_cast<qsizetype>(rtf.size())),
+                               QByteArray(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 void CAlignView::OnFilePrint() {

@@ -244,9 +244,12 @@ void CResultView::OnEditCopy() {
         fw::Clipboard::SetMetafile(emf, picture);
         return;
     }
+    // The text export beside the RTF, for the programs that read no RTF.
     if (ShowsText()) {
         const std::string rtf = WriteRtf();
-        fw::Clipboard::SetRichTextOnly(QByteArray(rtf.data(), static_cast<qsizetype>(rtf.size())));
+        const std::string text = WriteText();
+        fw::Clipboard::SetRichText(QByteArray(rtf.data(), static_cast<qsizetype>(rtf.size())),
+                                   QByteArray(text.data(), static_cast<qsizetype>(text.size())));
     }
 }
 

@@ -223,8 +223,12 @@ TEST_F(ResultWindows, RestrictionWindowTextRtfCopyAndScroll) {
     view->OnEditCopy();
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
-    EXPECT_TRUE(data->hasFormat("text/rtf"));
-    EXPECT_FALSE(data->hasFormat("text/plain"));
+    // The RTF, and beside it for plain-text programs the text export, each as the window saves it.
+    const std::string rtf = view->WriteRtf();
+    const std::string text = view->WriteText();
+    EXPECT_TRUE(data->data("text/rtf") == QByteArray::fromStdString(rtf));
+    ASSERT_TRUE(data->hasFormat("text/plain"));
+    EXPECT_TRUE(data->text() == QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
     EXPECT_FALSE(data->data("text/rtf").endsWith('\0'));
     // Wheel: one notch of 120 pages once; two of 60 page once the second arrives.
     QScrollBar* bar = view->verticalScrollBar();
