@@ -107,8 +107,7 @@ private:
     char* m_at;
 };
 
-// Records are written into blocks of this size, joined once at the end: a growing array would move the
-// whole metafile each time it grows.
+// A sink is handed pieces of this size; a metafile in memory starts with this much room.
 constexpr std::size_t kBlockSize = 4 << 20;
 // Kept objects beyond this many are deleted, the least recently used first.
 constexpr std::size_t kMaxKept = 32;
@@ -149,9 +148,24 @@ EmfDC::EmfDC(QPaintDevice* reference, Sink sink) : m_reference(reference), m_sin
 EmfDC::~EmfDC() = default;
 
 char* EmfDC::Reserve(std::size_t size) {
+    if (!m_sink) {
+        // In memory the records go straight into the array Close hands out, so the picture is never held twice.
+        // It grows by a quarter at a time; the allocator grows a large array by remapping its pages, not by
+        // copying them, and the room not yet written takes no memory.
+        const auto used = static_cast<qsizetype>(m_nSize);
+        const qsizetype needed = used + static_cast<qsizetype>(size);
+        if (needed > m_bytes.size()) {
+            const qsizetype room =
+                std::max({needed, m_bytes.size() + m_bytes.size() / 4, static_cast<qsizetype>(kBlockSize)});
+            m_bytes.reserve(room); // exactly this much: resize alone would round the room up to a power of two
+            m_bytes.resize(room);  // uninitialised: every byte is written
+        }
+        m_nSize += size;
+        return m_bytes.data() + used;
+    }
+    // With a sink one block is used over and over, so the memory stays small and warm.
     if (m_blocks.empty() || m_blocks.back().capacity - m_blocks.back().used < size) {
-        // With a sink one block is used over and over, so the memory stays small and warm.
-        if (m_sink && !m_blocks.empty()) {
+        if (!m_blocks.empty()) {
             Send(m_blocks.back());
             if (m_blocks.back().capacity < size) {
                 m_blocks.back().bytes.reset(new char[size]);
@@ -371,15 +385,9 @@ QByteArray EmfDC::Close() {
         m_blocks.clear();
         return m_bytes;
     }
-    std::memcpy(m_blocks.front().bytes.get(), headerBytes, kHeaderSize);
-    m_bytes = QByteArray(static_cast<qsizetype>(m_nSize), Qt::Uninitialized);
-    char* to = m_bytes.data();
-    for (Block& block : m_blocks) {
-        std::memcpy(to, block.bytes.get(), block.used);
-        to += block.used;
-        block.bytes.reset(); // the blocks go as they are copied
-    }
-    m_blocks.clear();
+    std::memcpy(m_bytes.data(), headerBytes, kHeaderSize);
+    m_bytes.resize(static_cast<qsizetype>(m_nSize));
+    m_bytes.squeeze(); // gives back the room never written, without moving the bytes written
     return m_bytes;
 }
 
