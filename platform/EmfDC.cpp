@@ -6,7 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace fw {
 
@@ -109,10 +115,42 @@ private:
 
 // A sink is handed pieces of this size; a metafile in memory starts with this much room.
 constexpr std::size_t kBlockSize = 4 << 20;
+// An array this large has a mapping of its own (the allocator maps larger blocks apart from the heap).
+constexpr std::size_t kLargeArray = 32 << 20;
 // Kept objects beyond this many are deleted, the least recently used first.
 constexpr std::size_t kMaxKept = 32;
 // Runs further apart than this many spaces stay apart.
 constexpr int kMaxJoinGap = 256;
+
+// Where every first touch of a page traps on its own (a virtual machine), faulting in a large picture page by
+// page costs more than drawing it. The array's memory is asked for in large pages, and each stretch is made
+// resident in one call before it is written. Hints only: a failure changes nothing but the speed.
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+std::uintptr_t PageSize() {
+    static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    return page;
+}
+
+// The whole of the array's mapping, its first and last page included, so that it stays one mapping the
+// allocator can grow by remapping.
+void AskLargePages(const char* from, const char* to) {
+    const std::uintptr_t page = PageSize();
+    const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(from) / page * page;
+    const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(to) + page - 1) / page * page;
+    ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
+void MakeResident(char* from, char* to) {
+    const std::uintptr_t page = PageSize();
+    const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(from) + page - 1) / page * page;
+    const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(to) / page * page;
+    if (last > first)
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+}
+#else
+void AskLargePages(const char*, const char*) {}
+void MakeResident(char*, char*) {}
+#endif
 
 bool Fits16(int v) {
     return v >= -32768 && v <= 32767;
@@ -159,6 +197,14 @@ char* EmfDC::Reserve(std::size_t size) {
                 std::max({needed, m_bytes.size() + m_bytes.size() / 4, static_cast<qsizetype>(kBlockSize)});
             m_bytes.reserve(room); // exactly this much: resize alone would round the room up to a power of two
             m_bytes.resize(room);  // uninitialised: every byte is written
+            if (room >= static_cast<qsizetype>(kLargeArray))
+                AskLargePages(m_bytes.constData(), m_bytes.constData() + room + 1);
+        }
+        if (static_cast<std::size_t>(needed) > m_nResident) {
+            const std::size_t end = std::min(static_cast<std::size_t>(m_bytes.size()),
+                                             std::max(static_cast<std::size_t>(needed), m_nResident + kBlockSize));
+            MakeResident(m_bytes.data() + m_nResident, m_bytes.data() + end);
+            m_nResident = end;
         }
         m_nSize += size;
         return m_bytes.data() + used;

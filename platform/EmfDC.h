@@ -128,6 +128,7 @@ private:
     char* Reserve(std::size_t size);
     std::vector<Block> m_blocks; // with a sink: the one block being filled
     std::size_t m_nSize = 0;
+    std::size_t m_nResident = 0; // without a sink: the bytes of m_bytes made resident ahead of the writing
     Sink m_sink;
     std::uint64_t m_nSent = 0; // bytes given to the sink
     bool m_bSinkFailed = false;
