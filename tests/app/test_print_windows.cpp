@@ -356,8 +356,8 @@ TEST_F(AlignWindow, PrintedAlignmentAtTheFontsDefaultSizeStaysInProportion) {
     EXPECT_NE(Find(pages[0], QString::fromStdString(globins[0].name).section(' ', 0, 0)), nullptr);
 }
 
-// A sequence whose unique sites crowd its first few hundred letters: the six-letter sites of the enzyme file, one
-// after another, then a long run of A, in which no site of the file lies.
+// A sequence whose unique sites crowd its first few hundred letters: the plain six-letter sites of the enzyme file,
+// one after another, then a long run of A that spreads the bar far beyond them.
 std::string CrowdedSites() {
     SiteList list;
     list.path = TARVELLE_DATA_DIR "/Enzymes/default.txt";
