@@ -55,13 +55,6 @@ bool Clipboard::SetRichText(const QByteArray& rtf, const QByteArray& plain) {
     return Put(data);
 }
 
-bool Clipboard::SetRichTextOnly(const QByteArray& rtf) {
-    auto* data = new QMimeData;
-    data->setData(QStringLiteral("text/rtf"), rtf);
-    data->setData(QStringLiteral("application/rtf"), rtf);
-    return Put(data);
-}
-
 bool Clipboard::SetMetafile(const QByteArray& emf, const QImage& picture) {
     auto* data = new QMimeData;
     data->setData(QStringLiteral("image/emf"), emf);

@@ -16,8 +16,6 @@ public:
     static bool SetText(const QByteArray& text);
     // RTF (text/rtf), with the plain text beside it for programs that do not read RTF.
     static bool SetRichText(const QByteArray& rtf, const QByteArray& plain);
-    // RTF alone (text/rtf and application/rtf), for pictures of text whose plain form would mislead.
-    static bool SetRichTextOnly(const QByteArray& rtf);
     // An enhanced metafile (image/emf and image/x-emf) with a PNG of the same picture.
     static bool SetMetafile(const QByteArray& emf, const QImage& picture);
     // Local files as a file list (text/uri-list), as a file manager puts them there.

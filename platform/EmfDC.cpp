@@ -6,7 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace fw {
 
@@ -107,13 +113,44 @@ private:
     char* m_at;
 };
 
-// Records are written into blocks of this size, joined once at the end: a growing array would move the
-// whole metafile each time it grows.
+// A sink is handed pieces of this size; a metafile in memory starts with this much room.
 constexpr std::size_t kBlockSize = 4 << 20;
+// An array this large has a mapping of its own (the allocator maps larger blocks apart from the heap).
+constexpr std::size_t kLargeArray = 32 << 20;
 // Kept objects beyond this many are deleted, the least recently used first.
 constexpr std::size_t kMaxKept = 32;
 // Runs further apart than this many spaces stay apart.
 constexpr int kMaxJoinGap = 256;
+
+// Where every first touch of a page traps on its own (a virtual machine), faulting in a large picture page by
+// page costs more than drawing it. The array's memory is asked for in large pages, and each stretch is made
+// resident in one call before it is written. Hints only: a failure changes nothing but the speed.
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+std::uintptr_t PageSize() {
+    static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    return page;
+}
+
+// The whole of the array's mapping, its first and last page included, so that it stays one mapping the
+// allocator can grow by remapping.
+void AskLargePages(const char* from, const char* to) {
+    const std::uintptr_t page = PageSize();
+    const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(from) / page * page;
+    const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(to) + page - 1) / page * page;
+    ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
+void MakeResident(char* from, char* to) {
+    const std::uintptr_t page = PageSize();
+    const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(from) + page - 1) / page * page;
+    const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(to) / page * page;
+    if (last > first)
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+}
+#else
+void AskLargePages(const char*, const char*) {}
+void MakeResident(char*, char*) {}
+#endif
 
 bool Fits16(int v) {
     return v >= -32768 && v <= 32767;
@@ -149,9 +186,32 @@ EmfDC::EmfDC(QPaintDevice* reference, Sink sink) : m_reference(reference), m_sin
 EmfDC::~EmfDC() = default;
 
 char* EmfDC::Reserve(std::size_t size) {
+    if (!m_sink) {
+        // In memory the records go straight into the array Close hands out, so the picture is never held twice.
+        // It grows by a quarter at a time; the allocator grows a large array by remapping its pages, not by
+        // copying them, and the room not yet written takes no memory.
+        const auto used = static_cast<qsizetype>(m_nSize);
+        const qsizetype needed = used + static_cast<qsizetype>(size);
+        if (needed > m_bytes.size()) {
+            const qsizetype room =
+                std::max({needed, m_bytes.size() + m_bytes.size() / 4, static_cast<qsizetype>(kBlockSize)});
+            m_bytes.reserve(room); // exactly this much: resize alone would round the room up to a power of two
+            m_bytes.resize(room);  // uninitialised: every byte is written
+            if (room >= static_cast<qsizetype>(kLargeArray))
+                AskLargePages(m_bytes.constData(), m_bytes.constData() + room + 1);
+        }
+        if (static_cast<std::size_t>(needed) > m_nResident) {
+            const std::size_t end = std::min(static_cast<std::size_t>(m_bytes.size()),
+                                             std::max(static_cast<std::size_t>(needed), m_nResident + kBlockSize));
+            MakeResident(m_bytes.data() + m_nResident, m_bytes.data() + end);
+            m_nResident = end;
+        }
+        m_nSize += size;
+        return m_bytes.data() + used;
+    }
+    // With a sink one block is used over and over, so the memory stays small and warm.
     if (m_blocks.empty() || m_blocks.back().capacity - m_blocks.back().used < size) {
-        // With a sink one block is used over and over, so the memory stays small and warm.
-        if (m_sink && !m_blocks.empty()) {
+        if (!m_blocks.empty()) {
             Send(m_blocks.back());
             if (m_blocks.back().capacity < size) {
                 m_blocks.back().bytes.reset(new char[size]);
@@ -371,15 +431,9 @@ QByteArray EmfDC::Close() {
         m_blocks.clear();
         return m_bytes;
     }
-    std::memcpy(m_blocks.front().bytes.get(), headerBytes, kHeaderSize);
-    m_bytes = QByteArray(static_cast<qsizetype>(m_nSize), Qt::Uninitialized);
-    char* to = m_bytes.data();
-    for (Block& block : m_blocks) {
-        std::memcpy(to, block.bytes.get(), block.used);
-        to += block.used;
-        block.bytes.reset(); // the blocks go as they are copied
-    }
-    m_blocks.clear();
+    std::memcpy(m_bytes.data(), headerBytes, kHeaderSize);
+    m_bytes.resize(static_cast<qsizetype>(m_nSize));
+    m_bytes.squeeze(); // gives back the room never written, without moving the bytes written
     return m_bytes;
 }
 

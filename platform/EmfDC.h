@@ -126,13 +126,14 @@ private:
     };
     // Room for a record at the end of the output.
     char* Reserve(std::size_t size);
-    std::vector<Block> m_blocks;
+    std::vector<Block> m_blocks; // with a sink: the one block being filled
     std::size_t m_nSize = 0;
+    std::size_t m_nResident = 0; // without a sink: the bytes of m_bytes made resident ahead of the writing
     Sink m_sink;
     std::uint64_t m_nSent = 0; // bytes given to the sink
     bool m_bSinkFailed = false;
     void Send(Block& block);
-    QByteArray m_bytes;          // the whole metafile, once closed
+    QByteArray m_bytes;          // without a sink: the metafile as it is recorded, then the whole of it
     std::vector<char> m_scratch; // where records go once the metafile is closed
     std::uint32_t m_nRecords = 0;
     std::vector<bool> m_handles{true}; // slot 0 belongs to the metafile itself

@@ -157,9 +157,12 @@ std::string CAlignView::GetAlignmentRtf() {
     return renderer ? renderer->GetAlignmentRtf() : std::string();
 }
 
+// The text export beside the RTF, for the programs that read no RTF.
 void CAlignView::OnEditCopy() {
     const std::string rtf = GetAlignmentRtf();
-    fw::Clipboard::SetRichTextOnly(QByteArray(rtf.data(), static_cast<qsizetype>(rtf.size())));
+    const std::string text = GetAlignmentText();
+    fw::Clipboard::SetRichText(QByteArray(rtf.data(), static_cast<qsizetype>(rtf.size())),
+                               QByteArray(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 void CAlignView::OnFilePrint() {
@@ -178,8 +181,9 @@ bool CAlignView::Print(QPrinter& printer) {
 void CAlignView::OnBeginPrinting(fw::DC& dc, fw::PrintInfo& info) {
     const AlignLayout* layout = Layout();
     m_printLayout = layout ? *layout : AlignLayout();
-    // The screen's lines in hundredths of an inch, narrowed to fit a printable width below 8 inches.
-    const double unitsWide = info.m_rectDraw.width() * 100.0 / std::max(1, info.m_nDpiX);
+    // The screen's lines in hundredths of an inch, inside the header's margin on both sides, narrowed to fit
+    // where the paper is narrower than that.
+    const double unitsWide = info.m_rectDraw.width() * 100.0 / std::max(1, info.m_nDpiX) - 2 * kHeaderX;
     m_printScale = std::min(1.0, unitsWide / std::max(1, layout ? Renderer()->PrintableWidth() : 100));
     const double pixelsPerUnitY = m_printScale * info.m_nDpiY / 100.0;
 
@@ -220,7 +224,8 @@ void CAlignView::OnPrint(fw::DC& dc, fw::PrintInfo& info) {
         const int linesPerBlock = m_printLayout.m_rowCount + 1;
         const int first = m_printLayout.PageFirstBlock(page) * linesPerBlock;
         const int last = (m_printLayout.PageLastBlock(page) + 1) * linesPerBlock - 1;
-        DrawAlignment(dc, first, last, 0, static_cast<int>(m_printBodyTop / sy));
+        DrawAlignment(dc, first, last, static_cast<int>(std::ceil(kHeaderX / m_printScale)),
+                      static_cast<int>(m_printBodyTop / sy));
         dc.RestoreDC(saved);
     }
 

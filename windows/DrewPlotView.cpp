@@ -208,12 +208,13 @@ void CDrewPlotView::OnBeginPrinting(fw::DC& dc, fw::PrintInfo& info) {
     EnsureLaidOutForExport();
     dc.SetScale(info.m_nDpiX / 100.0, info.m_nDpiY / 100.0);
     const int pageWidth = info.m_rectDraw.width() * 100 / std::max(1, info.m_nDpiX);
-    const int pageHeight = info.m_rectDraw.height() * 100 / std::max(1, info.m_nDpiY);
     CDrewPlotDoc* doc = GetDocument();
     const bool values = doc && !doc->IsWorkerRunning() && doc->PointCount() > 0;
     m_printLayout = values ? LayOutPlot(pageWidth - 20, doc->GetValues().data(), doc->PointCount(), doc->GetFirstX())
                            : PlotLayout{};
-    const int rowsPerPage = m_printLayout.rowHeight > 0 ? std::max(1, pageHeight / m_printLayout.rowHeight) : 1;
+    // The rows stand between the header and the page numbers.
+    const int bodyHeight = PageBodyRect(info).height();
+    const int rowsPerPage = m_printLayout.rowHeight > 0 ? std::max(1, bodyHeight / m_printLayout.rowHeight) : 1;
     m_pageBreaks = PlotPageBreaks(m_printLayout.rows, rowsPerPage);
     m_nPrintPages = std::max(1, static_cast<int>(m_pageBreaks.size()) - 1);
     info.m_nMaxPage = m_nPrintPages;
@@ -226,7 +227,8 @@ void CDrewPlotView::OnPrint(fw::DC& dc, fw::PrintInfo& info) {
     if (page < m_pageBreaks.size()) {
         const int first = m_pageBreaks[page - 1];
         const int end = m_pageBreaks[page];
-        DrawPlotRows(dc, m_printLayout, Renderer()->Style(), first, end, first * m_printLayout.rowHeight, false);
+        DrawPlotRows(dc, m_printLayout, Renderer()->Style(), first, end,
+                     first * m_printLayout.rowHeight - PageBodyRect(info).top(), false);
     }
     PrintFooter(dc, info);
 }

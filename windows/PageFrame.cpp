@@ -6,6 +6,7 @@
 #include "Printout.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QScreen>
 
@@ -18,6 +19,7 @@ constexpr int kHeaderX = 20; // hundredths of an inch
 constexpr int kHeaderY = 18;
 constexpr int kHeaderHeight = 14;      // 10 points
 constexpr double kFooterRight = 0.544; // of the page width, where the footer ends
+constexpr int kBodyGap = 10;           // between the picture and the header or the page numbers
 
 } // namespace
 
@@ -45,6 +47,36 @@ QFont PageFrameFont() {
     QFont font = QApplication::font();
     font.setPixelSize(kHeaderHeight);
     return font;
+}
+
+QRect PageBodyRect(const fw::PrintInfo& info) {
+    const int pageWidth = info.m_rectDraw.width() * 100 / std::max(1, info.m_nDpiX);
+    const int pageHeight = info.m_rectDraw.height() * 100 / std::max(1, info.m_nDpiY);
+    const int top = kHeaderY + QFontMetrics(PageFrameFont()).height() + kBodyGap;
+    const int bottom = pageHeight - kPageFooterFromBottom - kBodyGap;
+    return QRect(QPoint(kHeaderX, top), QPoint(std::max(kHeaderX, pageWidth - kHeaderX), std::max(top, bottom)));
+}
+
+PagePlacement PlaceOnPage(const QRect& content, const QRect& body, bool centre) {
+    PagePlacement placement;
+    if (content.isEmpty() || body.contains(content))
+        return placement;
+    // A unit short of the body, so that rounding the shift to whole units keeps the content inside.
+    placement.scale = std::min({1.0, (body.width() - 1.0) / content.width(), (body.height() - 1.0) / content.height()});
+    // Along one way: where the scaled content's first edge goes, in page units.
+    auto place = [&](double first, double size, int bodyFirst, int bodySize) {
+        if (first >= bodyFirst && first + size <= bodyFirst + bodySize)
+            return first;
+        if (centre)
+            return bodyFirst + (bodySize - size) / 2;
+        return std::clamp(first, static_cast<double>(bodyFirst), bodyFirst + bodySize - size);
+    };
+    const double s = placement.scale;
+    const double left = place(content.left() * s, content.width() * s, body.left(), body.width());
+    const double top = place(content.top() * s, content.height() * s, body.top(), body.height());
+    placement.shift = QPoint(static_cast<int>(std::ceil(left / s)) - content.left(),
+                             static_cast<int>(std::ceil(top / s)) - content.top());
+    return placement;
 }
 
 void PrintPageHeader(fw::DC& dc) {

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QFont>
+#include <QPoint>
+#include <QRect>
 
 #include <functional>
 #include <string>
@@ -33,6 +35,19 @@ QByteArray DrawMetafile(QPaintDevice* reference, double scale, const std::functi
 // the file is replaced only when all of it is written.
 bool WriteMetafileFile(const std::string& path, QPaintDevice* reference, double scale,
                        const std::function<void(fw::DC&)>& draw);
+
+// The part of a printed page a picture may fill, in hundredths of an inch: below the header, above the page
+// numbers, and as far in from the right edge as the header is from the left.
+QRect PageBodyRect(const fw::PrintInfo& info);
+
+// How a picture's drawn part (content, in units that are hundredths of an inch at scale 1) is set on the body:
+// scaled by `scale` after moving by `shift`. Content already within the body stays where it is; otherwise it is
+// scaled down to fit and, along each way it would leave the body, centred in it or moved just inside.
+struct PagePlacement {
+    double scale = 1;
+    QPoint shift;
+};
+PagePlacement PlaceOnPage(const QRect& content, const QRect& body, bool centre);
 
 // The interface font at the header's height, the default footer font.
 QFont PageFrameFont();

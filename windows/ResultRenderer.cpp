@@ -160,18 +160,30 @@ void ResultRenderer::LayOutMapTitle(const QPaintDevice* device) {
     m_ptTitle = QPoint(c.x() - bold.horizontalAdvance(m_strMapTitle) / 2, m_map.circular ? c.y() - lh : c.y() + 2 * lh);
     m_ptLength =
         QPoint(c.x() - bold.horizontalAdvance(m_strMapLength) / 2, m_map.circular ? c.y() + lh : c.y() + 3 * lh);
+    QRect bounds = m_map.circular ? m_map.outer : m_map.bar;
+    const MapCell cell{m_nCharWidth, m_nLineHeight, m_nMarginX};
+    for (std::size_t i = 0; i < m_map.labelTexts.size(); ++i)
+        if (!m_map.labelTexts[i].empty())
+            bounds |= LabelBox(m_map, i, cell);
+    if (!m_strMapTitle.isEmpty()) {
+        const QFontMetrics titleFont(m_boldFont, device);
+        bounds |= QRect(m_ptTitle, QSize(titleFont.horizontalAdvance(m_strMapTitle), titleFont.height()));
+    }
+    bounds |= QRect(m_ptLength, QSize(bold.horizontalAdvance(m_strMapLength), bold.height()));
+    m_mapBounds = bounds;
 }
 
-void ResultRenderer::DrawMap(fw::DC& dc, int dy) const {
-    auto at = [dy](QPoint p) { return QPoint(p.x(), p.y() + dy); };
+void ResultRenderer::DrawMap(fw::DC& dc, QPoint shift) const {
+    auto at = [shift](QPoint p) { return p + shift; };
+    const int dy = shift.y();
     dc.SelectPen(QPen(m_ink, 2));
     if (m_map.circular) {
         dc.SelectBrush(Qt::NoBrush);
-        dc.Ellipse(EllipseBox(m_map.outer, dy));
-        dc.Ellipse(EllipseBox(m_map.inner, dy));
+        dc.Ellipse(EllipseBox(m_map.outer.translated(shift.x(), 0), dy));
+        dc.Ellipse(EllipseBox(m_map.inner.translated(shift.x(), 0), dy));
     } else {
         dc.SelectBrush(QBrush(Qt::white));
-        dc.Rectangle(EllipseBox(m_map.bar, dy));
+        dc.Rectangle(EllipseBox(m_map.bar.translated(shift.x(), 0), dy));
     }
     dc.SelectPen(QPen(m_ink, 1));
     for (std::size_t i = 0; i < m_map.tickStarts.size(); ++i) {
@@ -188,14 +200,14 @@ void ResultRenderer::DrawMap(fw::DC& dc, int dy) const {
     }
     if (!m_strMapTitle.isEmpty()) {
         dc.SelectFont(m_boldFont);
-        dc.TextOut(m_ptTitle.x(), m_ptTitle.y() + dy, m_strMapTitle);
+        dc.TextOut(at(m_ptTitle).x(), at(m_ptTitle).y(), m_strMapTitle);
     }
     dc.SelectFont(m_interfaceBold);
-    dc.TextOut(m_ptLength.x(), m_ptLength.y() + dy, m_strMapLength);
+    dc.TextOut(at(m_ptLength).x(), at(m_ptLength).y(), m_strMapLength);
     dc.SelectFont(m_font);
 }
 
-void ResultRenderer::DrawRows(fw::DC& dc, std::size_t first, std::size_t end, int top, int bandTop,
+void ResultRenderer::DrawRows(fw::DC& dc, std::size_t first, std::size_t end, int left, int top, int bandTop,
                               int bandBottom) const {
     end = std::min(end, m_rows.size());
     // Only the rows reaching into the band.
@@ -215,34 +227,59 @@ void ResultRenderer::DrawRows(fw::DC& dc, std::size_t first, std::size_t end, in
                 dc.SelectFont(style ? m_underlineFont : m_font);
                 selected = style;
             }
-            dc.TextOut(m_nMarginX + run.column * m_nCharWidth, y, Latin1(run.text));
+            dc.TextOut(left + m_nMarginX + run.column * m_nCharWidth, y, Latin1(run.text));
         }
     }
     dc.SelectFont(m_font);
 }
 
 void ResultRenderer::DrawResults(fw::DC& dc, const fw::PrintInfo* info, int bandTop, int bandBottom) const {
+    if (info) {
+        DrawPage(dc, *info, QPoint());
+        return;
+    }
     if (!IsLaidOut())
         return;
-    const int page = info ? info->m_nCurPage : 1;
-    const bool map = ShowsMap();
-    const int t = TopIndent();
     dc.SetBkMode(fw::BkMode::Transparent);
     dc.SetTextColor(m_ink);
     dc.SelectFont(m_font);
-    if (map && page == 1)
-        DrawMap(dc, -bandTop);
-    if (!ShowsText())
+    if (ShowsMap())
+        DrawMap(dc, QPoint(0, -bandTop));
+    if (ShowsText())
+        DrawRows(dc, 0, m_rows.size(), 0, RowsTop(), bandTop, bandBottom);
+}
+
+void ResultRenderer::DrawPage(fw::DC& dc, const fw::PrintInfo& info, QPoint shift) const {
+    if (!IsLaidOut())
         return;
-    if (info) {
-        if (map && page == 1)
-            return;
-        const auto [first, end] = PageRows(page);
-        if (first < end)
-            DrawRows(dc, first, end, t - static_cast<int>(first) * m_nLineHeight, 0, INT_MAX);
+    dc.SetBkMode(fw::BkMode::Transparent);
+    dc.SetTextColor(m_ink);
+    dc.SelectFont(m_font);
+    const int page = info.m_nCurPage;
+    if (ShowsMap() && page == 1) {
+        DrawMap(dc, shift);
         return;
     }
-    DrawRows(dc, 0, m_rows.size(), RowsTop(), bandTop, bandBottom);
+    if (!ShowsText())
+        return;
+    const auto [first, end] = PageRows(page);
+    if (first < end)
+        DrawRows(dc, first, end, shift.x(), TopIndent() - static_cast<int>(first) * m_nLineHeight + shift.y(), 0,
+                 INT_MAX);
+}
+
+QRect ResultRenderer::PageContent(int page) const {
+    if (!IsLaidOut())
+        return {};
+    if (ShowsMap() && page == 1)
+        return m_mapBounds;
+    if (!ShowsText())
+        return {};
+    const auto [first, end] = PageRows(page);
+    if (first >= end)
+        return {};
+    return QRect(m_nMarginX, TopIndent(), std::max(1, m_sizeTotal.width() - m_nMarginX),
+                 static_cast<int>(end - first) * m_nLineHeight);
 }
 
 std::pair<std::size_t, std::size_t> ResultRenderer::PageRows(int page) const {

@@ -13,6 +13,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -47,6 +48,11 @@ public:
     // The picture, or one printed page (info given), into any device; bandTop shifts the picture up so a band
     // bitmap holds the part from there, and only rows reaching into [bandTop, bandBottom) are drawn.
     void DrawResults(fw::DC& dc, const fw::PrintInfo* info, int bandTop = 0, int bandBottom = INT_MAX) const;
+    // One printed page with everything on it moved by shift.
+    void DrawPage(fw::DC& dc, const fw::PrintInfo& info, QPoint shift) const;
+    // What a printed page draws, in layout units: the map with its labels and texts on the map's page, else the
+    // page's rows; empty for a page with nothing on it.
+    QRect PageContent(int page) const;
     std::string WriteText();
     std::string WriteRtf();
     // The same renderings handed to the sink piece by piece, as a file save writes them; false when the sink
@@ -80,8 +86,8 @@ public:
 private:
     void CreatePrintFont(const QPaintDevice* device);
     void LayOutMapTitle(const QPaintDevice* device);
-    void DrawMap(fw::DC& dc, int dy) const;
-    void DrawRows(fw::DC& dc, std::size_t first, std::size_t end, int top, int bandTop, int bandBottom) const;
+    void DrawMap(fw::DC& dc, QPoint shift) const;
+    void DrawRows(fw::DC& dc, std::size_t first, std::size_t end, int left, int top, int bandTop, int bandBottom) const;
     RtfBuilder RtfForPrintFont() const;
 
     CResultDoc& m_doc;
@@ -103,5 +109,6 @@ private:
     GraphicMapGeometry m_map;
     QString m_strMapTitle, m_strMapLength;
     QPoint m_ptTitle, m_ptLength;
+    QRect m_mapBounds; // all the map draws
     bool m_bNoLayout = false;
 };

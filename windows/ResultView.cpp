@@ -244,9 +244,12 @@ void CResultView::OnEditCopy() {
         fw::Clipboard::SetMetafile(emf, picture);
         return;
     }
+    // The text export beside the RTF, for the programs that read no RTF.
     if (ShowsText()) {
         const std::string rtf = WriteRtf();
-        fw::Clipboard::SetRichTextOnly(QByteArray(rtf.data(), static_cast<qsizetype>(rtf.size())));
+        const std::string text = WriteText();
+        fw::Clipboard::SetRichText(QByteArray(rtf.data(), static_cast<qsizetype>(rtf.size())),
+                                   QByteArray(text.data(), static_cast<qsizetype>(text.size())));
     }
 }
 
@@ -265,30 +268,19 @@ void CResultView::OnBeginPrinting(fw::DC&, fw::PrintInfo& info) {
     info.m_nMaxPage = m_nPrintPages;
 }
 
-// One layout unit is a hundredth of an inch on paper, y down from the printable area's corner.
+// One layout unit is a hundredth of an inch on paper, y down from the printable area's corner. A page whose
+// picture leaves the room between the header and the page numbers (a linear map's stacked labels, a line of many
+// stacked names) is moved into it, and scaled down where it is larger.
 void CResultView::OnPrint(fw::DC& dc, fw::PrintInfo& info) {
     const double sx = info.m_nDpiX / 100.0;
     const double sy = info.m_nDpiY / 100.0;
     dc.SetScale(sx, sy);
     PrintHeader(dc, info);
-    // A page whose content is taller than the room above the footer (a map with its labels, or a line of many
-    // stacked names) is scaled down to fit, so nothing runs over the footer or off the paper.
-    const double pageWidth = info.m_rectDraw.width() * 100.0 / std::max(1, info.m_nDpiX);
-    const double room = info.m_rectDraw.height() * 100.0 / std::max(1, info.m_nDpiY) - kPageFooterFromBottom - 2;
-    double width = 0;
-    double height = 0;
     const ResultRenderer& layout = *GetRenderer();
-    if (ShowsMap() && info.m_nCurPage == 1) {
-        width = layout.TotalSize().width();
-        height = layout.Map().height;
-    } else {
-        const auto [first, end] = layout.PageRows(info.m_nCurPage);
-        width = layout.TotalSize().width();
-        height = layout.TopIndent() + static_cast<double>(end - first) * layout.LineHeight();
-    }
-    const double fit = std::min({1.0, pageWidth / std::max(1.0, width), room / std::max(1.0, height)});
-    dc.SetScale(sx * fit, sy * fit);
-    DrawResults(dc, &info);
+    const bool mapPage = ShowsMap() && info.m_nCurPage == 1;
+    const PagePlacement placed = PlaceOnPage(layout.PageContent(info.m_nCurPage), PageBodyRect(info), mapPage);
+    dc.SetScale(sx * placed.scale, sy * placed.scale);
+    layout.DrawPage(dc, info, placed.shift);
     dc.SetScale(sx, sy);
     PrintFooter(dc, info);
 }

@@ -8,7 +8,9 @@
 #include "WorkerThread.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFileInfo>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -268,6 +270,23 @@ TEST_F(AlignCommand, QuittingWaitsForTheRunOfAClosedWindow) {
     EXPECT_EQ(fw::WorkerThread::ReleasedRunning(), 0);
     EXPECT_EQ(progress->counter.load(), AlignProgress::kDone);
     EXPECT_FALSE(held.TimedOut());
+}
+
+// Edit > Copy puts the RTF on the clipboard and, for the programs that read no RTF, the text export beside it.
+TEST_F(AlignCommand, CopyPutsTheTextExportBesideTheRtf) {
+    NewSequence("first", "MKVLAAGH", 'P');
+    NewSequence("second", "MRVLAGH", 'P');
+    CAlignView* view = ViewOf(Align({0, 1}));
+    ASSERT_NE(view, nullptr);
+    QGuiApplication::clipboard()->clear();
+    theApp.GetMainWnd()->Router().Execute(fw::ID_EDIT_COPY);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    const std::string text = view->GetAlignmentText();
+    ASSERT_NE(text.find("first"), std::string::npos);
+    EXPECT_TRUE(data->data("text/rtf") == QByteArray::fromStdString(view->GetAlignmentRtf()));
+    ASSERT_TRUE(data->hasFormat("text/plain"));
+    EXPECT_TRUE(data->text() == QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 TEST_F(AlignCommand, SavesRtfOrTextByExtensionNeverShowsAStarAndNeverAsks) {

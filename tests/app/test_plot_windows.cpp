@@ -508,7 +508,8 @@ TEST_F(PlotWindow, WheelNotchScrollsAPageThenTheStep) {
 
 TEST_F(PlotWindow, PrintsRowsPageByPage) {
     TARVELLE_NEED_PROGRAM("pdftotext", "poppler-utils");
-    // A page 5.25 inches wide lays out 80 points a row of 160; 8.5 inches hold 5 rows: 960 points, 12 rows.
+    // A page 5.25 inches wide lays out 80 points a row of 160; 8.5 inches hold 4 rows between the header and the
+    // page numbers (7.5 inches less the gaps): 960 points, 12 rows.
     CDrewPlotDoc* doc = OpenPlot(Wave(960));
     CDrewPlotView* view = ViewOf(doc);
     const QString pdf = folder.filePath("plot.pdf");
@@ -518,7 +519,7 @@ TEST_F(PlotWindow, PrintsRowsPageByPage) {
     printer.setPageLayout(
         QPageLayout(QPageSize(QSizeF(5.25, 8.5), QPageSize::Inch), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     ASSERT_TRUE(fw::Printout(printer).Print(*view));
-    EXPECT_EQ(view->PageBreaks(), (std::vector<int>{0, 5, 10, 12}));
+    EXPECT_EQ(view->PageBreaks(), (std::vector<int>{0, 4, 8, 12}));
     const QString info = RunTool("pdfinfo", {pdf});
     EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+3\\b"))) << info.toStdString();
     for (int page = 1; page <= 3; ++page) {
@@ -526,8 +527,8 @@ TEST_F(PlotWindow, PrintsRowsPageByPage) {
             RunTool("pdftotext", {"-f", QString::number(page), "-l", QString::number(page), "-layout", pdf, "-"});
         EXPECT_TRUE(text.contains("Tarvelle")) << page;
         EXPECT_TRUE(text.contains(QString("%1 of 3").arg(page))) << text.toStdString();
-        // The first row of each page: 80 points from x 400 (page 2) and 800 (page 3).
-        const int firstLabel = (page - 1) * 400;
+        // The first row of each page: 80 points from x 320 (page 2) and 640 (page 3).
+        const int firstLabel = (page - 1) * 320;
         EXPECT_TRUE(text.contains(QRegularExpression(QString("\\b%1\\b").arg(firstLabel + 10)))) << page;
     }
 }

@@ -3,6 +3,8 @@
 // paper, and the pages of a text map hold whole lines.
 #include "AlignTestSupport.h"
 #include "AppTestSupport.h"
+#include "DrewPlotDoc.h"
+#include "DrewPlotView.h"
 #include "FontTestSupport.h"
 #include "MainFrame.h"
 #include "Printout.h"
@@ -119,7 +121,8 @@ void ExpectNoneOnPage(std::size_t page, const std::vector<Word>& words, const st
     std::string shown;
     for (const Word& w : words) {
         if (bad(w) && ++count <= 3)
-            shown += " \"" + w.text.toStdString() + "\"";
+            shown += " \"" + w.text.toStdString() + "\" at " + std::to_string(w.xMin) + ", " + std::to_string(w.yMin) +
+                     " to " + std::to_string(w.xMax) + ", " + std::to_string(w.yMax);
     }
     EXPECT_EQ(count, 0) << "page " << page + 1 << ", " << rule << ":" << shown;
 }
@@ -352,5 +355,129 @@ TEST_F(AlignWindow, PrintedAlignmentAtTheFontsDefaultSizeStaysInProportion) {
     ExpectTextAsTallAsItsRows(pages);
     EXPECT_NE(Find(pages[0], QString::fromStdString(globins[0].name).section(' ', 0, 0)), nullptr);
 }
+
+// A sequence whose unique sites crowd its first few hundred letters: the plain six-letter sites of the enzyme file,
+// one after another, then a long run of A that spreads the bar far beyond them.
+std::string CrowdedSites() {
+    SiteList list;
+    list.path = TARVELLE_DATA_DIR "/Enzymes/default.txt";
+    list.Load();
+    static const QRegularExpression plain(QStringLiteral("^[ACGT]{6}$"));
+    std::string text;
+    std::vector<std::string> used;
+    for (const RecognitionSite& site : list.sites) {
+        if (!plain.match(QString::fromStdString(site.site)).hasMatch() ||
+            std::find(used.begin(), used.end(), site.site) != used.end())
+            continue;
+        used.push_back(site.site);
+        text += site.site + "A";
+        if (used.size() == 90)
+            break;
+    }
+    return text + std::string(6000, 'A');
+}
+
+// Every printout keeps inside the margins of its own header and page numbers: no word left of the header's left
+// edge or nearer the right edge than that, none above the header's bottom or below the page numbers' top. A map
+// stands in the middle of the page, as the circular one does, whatever its labels.
+struct PrintoutCase {
+    const char* name;
+    enum Kind { Alignment, TextMap, CircularMap, LinearMap, CrowdedLinearMap, Plot } kind;
+};
+
+class PrintoutMargins : public AlignWindow, public testing::WithParamInterface<PrintoutCase> {
+protected:
+    fw::Printable* Open() {
+        const Scan pBAD30 = ScanFile("pBAD30.gb");
+        switch (GetParam().kind) {
+        case PrintoutCase::Alignment: {
+            const std::vector<FastaRecord> globins = ReadFasta(Globins());
+            for (int i = 0; i < 3; ++i)
+                NewSequence(QString::fromStdString(globins[i].name), globins[i].sequence, 'P');
+            return ViewOf(Align({0, 1, 2}));
+        }
+        case PrintoutCase::TextMap:
+            return OpenResultView(pBAD30, kShowSequenceList | kShowTables, 0x5000, 'C', "Restriction Map - pBAD30");
+        case PrintoutCase::CircularMap:
+            return OpenResultView(pBAD30, kShowGraphicMap, 0x5000, 'C', "Graphic Map - pBAD30.gb");
+        case PrintoutCase::LinearMap:
+            return OpenResultView(pBAD30, kShowGraphicMap, 0x5000, 'L', "Graphic Map - pBAD30.gb");
+        case PrintoutCase::CrowdedLinearMap: {
+            CResultView* view =
+                OpenResultView(ScanText(CrowdedSites(), 'L'), kShowGraphicMap, 0x4000, 'L', "Graphic Map - crowded");
+            EXPECT_GE(view->Map().labelTexts.size(), 70u);
+            return view;
+        }
+        case PrintoutCase::Plot: {
+            auto* doc = dynamic_cast<CDrewPlotDoc*>(theApp.m_pPlotTemplate->OpenDocumentFile(QString()));
+            std::vector<float> values(900);
+            for (std::size_t i = 0; i < values.size(); ++i)
+                values[i] = 1.5f + 1.4f * std::sin(static_cast<float>(i) * 0.3f);
+            doc->SetValues(FloatValues(values.begin(), values.end()));
+            doc->SetAxes("Residue Number", "Hydrophobicity", 0);
+            doc->SetTitle("Plot");
+            QApplication::processEvents();
+            return dynamic_cast<CDrewPlotView*>(doc->GetViews().front());
+        }
+        }
+        return nullptr;
+    }
+};
+
+TEST_P(PrintoutMargins, EveryWordStandsWithinTheHeadersMargins) {
+    PrintInLiberationMono();
+    if (HasFatalFailure())
+        return;
+    fw::Printable* printout = Open();
+    ASSERT_NE(printout, nullptr);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("printout.pdf");
+    ASSERT_TRUE(fw::Printout::PrintToPdf(*printout, pdf, GetParam().name));
+    const std::vector<Page> pages = ReadWords(pdf);
+    ASSERT_FALSE(pages.empty());
+    for (std::size_t k = 0; k < pages.size(); ++k) {
+        const Page& page = pages[k];
+        const Word* header = Find(page, "Tarvelle");
+        const Word* footer = nullptr; // the page numbers: the lowest "of"
+        for (const Word& w : page.words)
+            if (w.text == "of" && (!footer || w.yMin > footer->yMin))
+                footer = &w;
+        ASSERT_TRUE(header && footer) << "page " << k + 1;
+        const double margin = header->xMin;
+        ASSERT_GT(margin, 5.0);
+        std::vector<Word> picture;
+        for (const Word& w : page.words)
+            if (&w != header && std::abs(w.yMin - footer->yMin) > 1.0)
+                picture.push_back(w);
+        ASSERT_FALSE(picture.empty()) << "page " << k + 1;
+        ExpectNoneOnPage(
+            k, picture,
+            [&](const Word& w) {
+                return w.xMin < margin - 0.5 || w.xMax > page.width - margin + 0.5 || w.yMin < header->yMax ||
+                       w.yMax > footer->yMin;
+            },
+            "outside the margins");
+        if (GetParam().kind == PrintoutCase::CircularMap || GetParam().kind == PrintoutCase::LinearMap ||
+            GetParam().kind == PrintoutCase::CrowdedLinearMap) {
+            double top = page.height, bottom = 0;
+            for (const Word& w : picture) {
+                top = std::min(top, w.yMin);
+                bottom = std::max(bottom, w.yMax);
+            }
+            const double third = (footer->yMin - header->yMax) / 3;
+            EXPECT_GT((top + bottom) / 2, header->yMax + third) << "the map stands high: " << top << " to " << bottom;
+            EXPECT_LT((top + bottom) / 2, footer->yMin - third) << "the map stands low: " << top << " to " << bottom;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Printouts, PrintoutMargins,
+                         testing::Values(PrintoutCase{"Alignment", PrintoutCase::Alignment},
+                                         PrintoutCase{"TextMap", PrintoutCase::TextMap},
+                                         PrintoutCase{"CircularMap", PrintoutCase::CircularMap},
+                                         PrintoutCase{"LinearMap", PrintoutCase::LinearMap},
+                                         PrintoutCase{"CrowdedLinearMap", PrintoutCase::CrowdedLinearMap},
+                                         PrintoutCase{"Plot", PrintoutCase::Plot}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

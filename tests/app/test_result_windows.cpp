@@ -223,8 +223,12 @@ TEST_F(ResultWindows, RestrictionWindowTextRtfCopyAndScroll) {
     view->OnEditCopy();
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
-    EXPECT_TRUE(data->hasFormat("text/rtf"));
-    EXPECT_FALSE(data->hasFormat("text/plain"));
+    // The RTF, and beside it for plain-text programs the text export, each as the window saves it.
+    const std::string rtf = view->WriteRtf();
+    const std::string text = view->WriteText();
+    EXPECT_TRUE(data->data("text/rtf") == QByteArray::fromStdString(rtf));
+    ASSERT_TRUE(data->hasFormat("text/plain"));
+    EXPECT_TRUE(data->text() == QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
     EXPECT_FALSE(data->data("text/rtf").endsWith('\0'));
     // Wheel: one notch of 120 pages once; two of 60 page once the second arrives.
     QScrollBar* bar = view->verticalScrollBar();
@@ -427,3 +431,65 @@ TEST_F(ResultWindows, LargeSavesAreWrittenInPiecesAndMatchTheRenderings) {
     EXPECT_EQ(static_cast<std::size_t>(QFileInfo(folder.filePath("limited.rtf")).size()), rtfSize);
 #endif
 }
+
+namespace {
+
+// The process's peak resident size since the last reset; false where the kernel keeps no resettable peak.
+bool ResetPeak() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return clear.good();
+}
+
+std::size_t PeakBytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return static_cast<std::size_t>(std::stoull(line.substr(6))) * 1024;
+    return 0;
+}
+
+// The metafile a window copies is the file it saves at the same scale, byte for byte: a map copied by Edit > Copy,
+// and a list window's picture many blocks of the writer long.
+TEST_F(ResultWindows, CopiedMetafilesAreTheSavedFiles) {
+    const Scan pBAD30 = ScanFile("pBAD30.gb");
+    CResultView* map = Open(pBAD30, kShowGraphicMap, 0x9000, 'C', "Graphic Map - pBAD30.gb");
+    ASSERT_NE(map, nullptr);
+    QGuiApplication::clipboard()->clear();
+    map->OnEditCopy();
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    ASSERT_TRUE(map->SaveMetafile(folder.filePath("map.emf").toStdString(), kResultCopyInchesPerUnit));
+    const QByteArray mapFile = ReadAll(folder.filePath("map.emf"));
+    ASSERT_GT(mapFile.size(), 1000);
+    EXPECT_TRUE(data->data("image/emf") == mapFile);
+    EXPECT_TRUE(data->data("image/x-emf") == mapFile);
+
+    CResultView* list = Open(ScanRandom(40'000, 'L'), 2 | 8, 0x5000, 'L', "Restriction Map - random");
+    ASSERT_NE(list, nullptr);
+    const QByteArray inMemory = list->RenderMetafile(kResultSaveInchesPerUnit);
+    ASSERT_GT(inMemory.size(), 12 << 20);
+    ASSERT_TRUE(list->SaveMetafile(folder.filePath("list.emf").toStdString(), kResultSaveInchesPerUnit));
+    EXPECT_TRUE(ReadAll(folder.filePath("list.emf")) == inMemory);
+}
+
+// The metafile for the clipboard is built in the array it is handed over in: while it is made the process grows by
+// about one picture (the fault kept every block of the picture and then copied them into a new array: two).
+TEST_F(ResultWindows, MetafileInMemoryCostsOnePicture) {
+    CResultView* view = Open(ScanRandom(100'000, 'L'), 2 | 8, 0x5000, 'L', "Restriction Map - random");
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->IsLaidOut());
+    const std::size_t before = ResidentBytes();
+    if (!ResetPeak())
+        GTEST_SKIP() << "no resettable peak resident size in /proc/self/clear_refs";
+    const QByteArray emf = view->RenderMetafile(kResultSaveInchesPerUnit);
+    const std::size_t peak = PeakBytes();
+    ASSERT_GT(emf.size(), 40 << 20);
+    const double grown = static_cast<double>(peak - std::min(peak, before));
+    EXPECT_LT(grown, 1.3 * static_cast<double>(emf.size()) + (8 << 20))
+        << grown / (1 << 20) << " MB grown for a picture of " << emf.size() / (1 << 20) << " MB";
+}
+
+} // namespace
