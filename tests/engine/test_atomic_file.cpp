@@ -245,16 +245,15 @@ TEST_P(AtomicFilePermissions, OnlyAFileTheUserMayWriteIsReplaced) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, AtomicFilePermissions,
-    testing::Values(
-        PermissionCase{"ReadOnly", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read, false,
-                       false},
-        PermissionCase{"OwnerReadOnly", fs::perms::owner_read, false, false},
-        PermissionCase{"ReadAndExecute", fs::perms::owner_read | fs::perms::owner_exec, false, false},
-        PermissionCase{"ReadOnlyThroughALink", fs::perms::owner_read | fs::perms::group_read, true, false},
-        PermissionCase{"OwnerWritable", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
-                       false, true},
-        PermissionCase{"EveryoneWritable", kEveryoneMayWrite, false, true},
-        PermissionCase{"WritableThroughALink", fs::perms::owner_read | fs::perms::owner_write, true, true}),
+    testing::Values(PermissionCase{"ReadOnly", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+                                   false, false},
+                    PermissionCase{"OwnerReadOnly", fs::perms::owner_read, false, false},
+                    PermissionCase{"ReadAndExecute", fs::perms::owner_read | fs::perms::owner_exec, false, false},
+                    PermissionCase{"ReadOnlyThroughALink", fs::perms::owner_read | fs::perms::group_read, true, false},
+                    PermissionCase{"OwnerWritable",
+                                   fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read, false, true},
+                    PermissionCase{"EveryoneWritable", kEveryoneMayWrite, false, true},
+                    PermissionCase{"WritableThroughALink", fs::perms::owner_read | fs::perms::owner_write, true, true}),
     [](const testing::TestParamInfo<PermissionCase>& info) { return std::string(info.param.name); });
 
 // ---- Temporaries of killed writers ------------------------------------------------------------------------
