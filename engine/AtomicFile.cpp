@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +14,12 @@ namespace {
 
 // More links than this in a row is a loop.
 constexpr int kMaxLinkHops = 40;
+
+// A temporary is this prefix and mkstemp's six letters or digits; nothing else is taken for one.
+constexpr std::string_view kTemporaryPrefix = ".tarvelle-";
+constexpr std::size_t kTemporaryLetters = 6;
+// A fresh temporary a sweep took before its writer could lock it is given up for another name.
+constexpr int kTemporaryTries = 4;
 
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
@@ -48,6 +56,76 @@ void AdviseHugePages(char* data, std::size_t size) {
     const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) / page * page;
     if (end > begin)
         ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+// Whether the user may write the file at path, judged by its permission bits with the process's effective ids
+// as open would judge them; a path naming nothing yet may be created. The rename itself would need only the
+// folder's write bit, so a file the user may not write would be replaced without this.
+bool MayReplace(const std::string& path) {
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT;
+}
+
+bool IsTemporaryName(std::string_view name) {
+    if (name.size() != kTemporaryPrefix.size() + kTemporaryLetters || !name.starts_with(kTemporaryPrefix))
+        return false;
+    for (const char c : name.substr(kTemporaryPrefix.size()))
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    return true;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Removes the temporaries that writers killed mid-write left in the folder. A writer holds a lock on its
+// temporary until it is renamed or removed, so one that can be locked has no writer left. Only a plain file
+// of this user's, by the exact name pattern and with no other name, is taken; a file where locks do not work
+// is never taken.
+void RemoveAbandonedTemporaries(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    const int at = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!IsTemporaryName(entry->d_name))
+            continue;
+        struct stat named {};
+        // Looked at before it is opened: opening a device or a pipe could block or act.
+        if (::fstatat(at, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode) ||
+            named.st_uid != ::geteuid() || named.st_nlink != 1)
+            continue;
+        const int fd = ::openat(at, entry->d_name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat held {};
+        struct stat still {};
+        if (::fstat(fd, &held) == 0 && SameFile(held, named) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(at, entry->d_name, &still, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(still, held))
+            ::unlinkat(at, entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+// A new temporary in the folder, locked for as long as the descriptor is open; -1 when none could be made.
+int OpenTemporary(const std::string& folder, std::string& name) {
+    for (int attempt = 0; attempt < kTemporaryTries; ++attempt) {
+        name = folder + "/" + std::string(kTemporaryPrefix) + std::string(kTemporaryLetters, 'X');
+        const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+        struct stat info {};
+        const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        // Held by a sweep, or removed by one before the lock: the sweep disposes of it.
+        if ((!locked && errno == EWOULDBLOCK) || (locked && (::fstat(fd, &info) != 0 || info.st_nlink == 0))) {
+            ::close(fd);
+            continue;
+        }
+        // Where locks are not supported no sweep can take it either.
+        return fd;
+    }
+    return -1;
 }
 
 } // namespace
@@ -92,24 +170,29 @@ AtomicFileWriter::AtomicFileWriter(const std::string& requested) {
     if (requested.empty())
         return;
     m_path = ResolveSymbolicLinks(requested);
-    m_temp = FolderOf(m_path) + "/.tarvelle-XXXXXX";
-    m_fd = ::mkstemp(m_temp.data());
+    if (!MayReplace(m_path))
+        return;
+    const std::string folder = FolderOf(m_path);
+    m_fd = OpenTemporary(folder, m_temp);
     if (m_fd < 0)
         return;
+    RemoveAbandonedTemporaries(folder);
+    // The bits are given at the commit: until then the temporary stays the user's alone, and one left by a
+    // killed writer can still be opened and locked by the next sweep.
     struct stat old {};
     if (::stat(m_path.c_str(), &old) == 0) {
-        ::fchmod(m_fd, old.st_mode & 07777);
+        m_mode = old.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
-        ::fchmod(m_fd, 0666 & ~mask);
+        m_mode = 0666 & ~mask;
     }
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
     if (m_fd >= 0) {
-        ::close(m_fd);
         ::unlink(m_temp.c_str());
+        ::close(m_fd);
     }
 }
 
@@ -136,13 +219,18 @@ bool AtomicFileWriter::WriteAt(std::uint64_t offset, std::string_view bytes) {
 bool AtomicFileWriter::Commit() {
     if (m_fd < 0)
         return false;
-    bool ok = !m_bFailed && ::fsync(m_fd) == 0;
-    ok = (::close(m_fd) == 0) && ok;
-    m_fd = -1;
-    if (ok)
-        ok = ::rename(m_temp.c_str(), m_path.c_str()) == 0;
+    // The file may have been made unwritable while this was written. Renamed while still locked, so no sweep
+    // takes the temporary in between.
+    bool ok = !m_bFailed && MayReplace(m_path);
+    if (ok) {
+        ::fchmod(m_fd, m_mode);
+        ok = ::fsync(m_fd) == 0 && ::rename(m_temp.c_str(), m_path.c_str()) == 0;
+    }
     if (!ok)
         ::unlink(m_temp.c_str());
+    // After a good fsync a close has nothing left to report.
+    ::close(m_fd);
+    m_fd = -1;
     return ok;
 }
 

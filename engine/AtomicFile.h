@@ -8,8 +8,9 @@
 
 // Writes the bytes to a temporary file in the target's folder, checks every write, flushes, then renames
 // it over the target. A path that is a symbolic link saves to the file the link points to (the link is
-// kept), and an existing file keeps its permission bits. Returns false (the old file untouched, the
-// temporary removed) on any failure.
+// kept), and an existing file keeps its permission bits. A file whose bits deny the user writing is not
+// replaced. Returns false (the old file untouched, the temporary removed) on any failure. Each write also
+// removes the temporaries that killed writers left in its folder, never one still being written.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 // The same for bytes made piece by piece, so that a large file is never held whole: `produce` hands each piece
 // to the writer it is given, which returns false once a write has failed; produce returns false to give up.
@@ -19,6 +20,7 @@ bool WriteFileAtomicallyInPieces(const std::string& path, const std::function<bo
 // A file written piece by piece, so a large one never has to be whole in memory: WriteAt puts
 // bytes at an offset of the temporary file (also over bytes already written), Commit flushes it and renames
 // it over the target. Until a successful Commit the target is untouched; the temporary goes with the writer.
+// A target whose bits deny the user writing opens no writer.
 class AtomicFileWriter {
 public:
     explicit AtomicFileWriter(const std::string& path);
@@ -34,6 +36,7 @@ private:
     std::string m_path;
     std::string m_temp;
     int m_fd = -1;
+    unsigned m_mode = 0;
     bool m_bFailed = false;
 };
 

@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QFileInfo>
 
+#include <csignal>
+
 namespace fw {
 
 Application* Application::s_instance = nullptr;
@@ -42,6 +44,9 @@ Application* Application::Instance() {
 }
 
 int Application::Run(int& argc, char** argv) {
+    // A write past the file-size limit then fails like one on a full disk and is reported; the signal would
+    // end the program with every open window.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication qtApp(argc, argv);
     m_arguments = QApplication::arguments().mid(1);
     if (!InitInstance()) {

@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include <unistd.h>
+
 namespace apptest {
 
 // The folder holding this test's settings file (never the user's own).
@@ -34,5 +36,27 @@ QString DataPath(const QString& name);
 // The end of an earlier run in this process asked the event loops to quit; a loop started and ended here
 // clears that, so the modal dialogs of the next run run their own loops.
 void ClearPendingQuit();
+
+// Drops to "nobody" for the lifetime of the object when the tests run as root, so that permissions apply.
+class AsUnprivileged {
+public:
+    AsUnprivileged() {
+        if (::geteuid() == 0)
+            m_active = ::setegid(kNobody) == 0 && ::seteuid(kNobody) == 0;
+    }
+    ~AsUnprivileged() {
+        if (m_active) {
+            [[maybe_unused]] const int a = ::seteuid(0);
+            [[maybe_unused]] const int b = ::setegid(0);
+        }
+    }
+    AsUnprivileged(const AsUnprivileged&) = delete;
+    AsUnprivileged& operator=(const AsUnprivileged&) = delete;
+    bool Ok() const { return m_active || ::geteuid() != 0; }
+
+private:
+    static constexpr uid_t kNobody = 65534;
+    bool m_active = false;
+};
 
 } // namespace apptest

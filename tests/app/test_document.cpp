@@ -556,33 +556,14 @@ INSTANTIATE_TEST_SUITE_P(Filters, SaveAsFilter,
                                          FilterCase{"TypedExtensionKept", 2, "x.txt", "x.txt", "ACGT"}),
                          [](const testing::TestParamInfo<FilterCase>& info) { return std::string(info.param.name); });
 
-// Drops to "nobody" for the lifetime of the object when the tests run as root, so that permissions apply.
-class AsUnprivileged {
-public:
-    AsUnprivileged() {
-        if (::geteuid() == 0)
-            m_active = ::setegid(kNobody) == 0 && ::seteuid(kNobody) == 0;
-    }
-    ~AsUnprivileged() {
-        if (m_active) {
-            [[maybe_unused]] const int a = ::seteuid(0);
-            [[maybe_unused]] const int b = ::setegid(0);
-        }
-    }
-    AsUnprivileged(const AsUnprivileged&) = delete;
-    AsUnprivileged& operator=(const AsUnprivileged&) = delete;
-    bool Ok() const { return m_active || ::geteuid() != 0; }
-
-private:
-    static constexpr uid_t kNobody = 65534;
-    bool m_active = false;
-};
-
 TEST_F(Document, SaveIntoReadOnlyFolderKeepsTheOldFileAndTheModifiedState) {
     QTemporaryDir dir;
     const QString path = dir.path() + "/keep.fas";
     const QByteArray old = ">keep\r\nACGTACGT\r\n";
     WriteBytes(path, old);
+    // The file's own bits let "nobody" write it: only the folder stands in the way.
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
     CTarvelleDoc* doc = Open(path);
     ASSERT_NE(doc, nullptr);
     doc->DeleteText(0, 4);
@@ -606,6 +587,47 @@ TEST_F(Document, SaveIntoReadOnlyFolderKeepsTheOldFileAndTheModifiedState) {
     EXPECT_EQ(doc->GetTitle(), "keep.fas *");
     EXPECT_EQ(doc->GetPathName(), QFileInfo(path).absoluteFilePath());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.fas"}); // no temporary left behind
+}
+
+// The folder may be written, the file may not: Save As onto it fails as any failed save does and leaves the
+// file and its folder as they were. A file the user may write is replaced, its bits kept. As root the save runs
+// as "nobody", to whom the root-owned file's bits for others apply.
+TEST_F(Document, SaveAsOntoAFileTheUserMayNotWriteKeepsIt) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
+    const QString path = dir.path() + "/target.txt";
+    const QByteArray old = "GGGG";
+    CTarvelleDoc* doc = Active();
+    ASSERT_NE(doc, nullptr);
+    doc->InsertText(0, "ACGT");
+    const struct {
+        const char* name;
+        QFile::Permissions bits;
+        bool replaced;
+    } cases[] = {
+        {"read-only", QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther, false},
+        {"writable", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        WriteBytes(path, old);
+        ASSERT_TRUE(QFile::setPermissions(path, c.bits));
+        AnswerSaveAs(path);
+        m_messages.clear();
+        bool saved = !c.replaced;
+        {
+            AsUnprivileged drop;
+            ASSERT_TRUE(drop.Ok());
+            saved = Main().Router().Execute(fw::ID_FILE_SAVE_AS) && !doc->IsModified();
+        }
+        EXPECT_EQ(saved, c.replaced);
+        EXPECT_EQ(m_messages, c.replaced ? QStringList() : QStringList{"Failed to save document."});
+        EXPECT_EQ(FileBytes(path), c.replaced ? QByteArray("ACGT") : old);
+        EXPECT_EQ(QFile::permissions(path) & QFile::Permissions(0x7077), c.bits);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"target.txt"});
+    }
 }
 
 TEST_F(Document, SaveCutShortByTheFileSizeLimitNeverTruncatesTheOldFile) {

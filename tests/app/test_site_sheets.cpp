@@ -257,6 +257,30 @@ QStringList Highlighted(QTreeWidget* rows) {
     return names;
 }
 
+// An enzyme file the user may not write is not rewritten, although its folder may be written: Add shows the
+// sheet's message and the file stays as it was. As root the Add runs as "nobody", to whom the bits for others
+// of the root-owned file apply.
+TEST_F(SiteSheets, AnEnzymeFileTheUserMayNotWriteIsNotRewritten) {
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    AnswerAdd({"EcoRV", "GATATC", "3", "3"});
+    RunEnzymes([](fw::PropertySheet& sheet) {
+        Messages().clear();
+        {
+            apptest::AsUnprivileged drop;
+            ASSERT_TRUE(drop.Ok());
+            Click(sheet, IDC_ENZYME_ADD);
+        }
+        EXPECT_EQ(Messages(), std::vector<QString>({kWriteFailed}));
+        sheet.PressCancel();
+    });
+    EXPECT_EQ(Read(path), kFixture);
+    EXPECT_EQ(QFile::permissions(path) & QFile::Permissions(0x7077),
+              QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"lab.txt"});
+}
+
 // An Add or Remove the file cannot take is taken back: rows, marks and the list handed over on OK stay as
 // the file has them.
 TEST_F(SiteSheets, AnAddOrARemoveTheFileCannotTakeIsTakenBack) {

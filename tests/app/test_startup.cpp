@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 using namespace apptest;
 
 namespace {
@@ -182,6 +184,39 @@ TEST_F(StartUp, MissingFileEndsTheRealProgramWithFailure) {
         ASSERT_TRUE(copied.open(QIODevice::ReadOnly)) << sample;
         ASSERT_TRUE(original.open(QIODevice::ReadOnly)) << sample;
         EXPECT_EQ(copied.readAll(), original.readAll()) << sample;
+    }
+}
+
+// Under a file-size limit smaller than the samples a first run copies, those copies fail as on a full disk;
+// the program goes on and ends as it would without the limit, and leaves no part of a copy behind.
+TEST_F(StartUp, WritesPastTheFileSizeLimitFailWithoutEndingTheRealProgram) {
+    const QString program = QStringLiteral(TARVELLE_BIN_DIR "/tarvelle");
+    if (!QFileInfo::exists(program))
+        GTEST_SKIP() << "the tarvelle program is not built in " TARVELLE_BIN_DIR;
+    QTemporaryDir config;
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_CONFIG_HOME", config.path());
+    env.insert("XDG_DATA_HOME", config.path() + "/data");
+    process.setProcessEnvironment(env);
+    // As prlimit --fsize=8192 would; the largest sample is 31 kB.
+    process.setChildProcessModifier([] {
+        rlimit limit{8192, 8192};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    process.start(program, {"/no/such/folder/none.seq"});
+    ASSERT_TRUE(process.waitForFinished(20000)) << "the program did not end";
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1);
+    const QDir copies(config.path() + "/data/Tarvelle/sequences");
+    EXPECT_FALSE(copies.exists("NC_005816_pPCP1.gb"));
+    for (const QFileInfo& file : copies.entryInfoList(QDir::Files | QDir::Hidden)) {
+        QFile copied(file.filePath());
+        QFile original(QStringLiteral(TARVELLE_DATA_DIR "/sequences/") + file.fileName());
+        ASSERT_TRUE(original.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+        ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+        EXPECT_EQ(copied.readAll(), original.readAll()) << file.fileName().toStdString();
     }
 }
 

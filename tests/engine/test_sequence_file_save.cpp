@@ -79,6 +79,9 @@ TEST(Save, ReadOnlyFolderKeepsOldFile) {
                              fs::perms::others_exec);
     const std::string path = (dir / "keep.fas").string();
     ASSERT_TRUE(WriteFileAtomically(path, kOld));
+    // The file's own bits let "nobody" write it: only the folder stands in the way.
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
     bool written = true;
     if (::geteuid() == 0) {
         const pid_t child = ::fork();

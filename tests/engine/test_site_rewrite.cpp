@@ -90,9 +90,9 @@ TEST_F(SiteRewrite, ARefusedEntryOrAFailedWriteLeavesTheOldFile) {
     EXPECT_FALSE(RewriteSiteFile(path, {Enzyme("EcoRI", "GAAUTC", "1", "5")}));
     EXPECT_EQ(Read(), kFixture);
     const std::vector<RecognitionSite> entries = {Enzyme("EcoRI", "GAATTC", "1", "5")};
-    // Readable to the unprivileged writer whatever the umask.
-    fs::permissions(path,
-                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    // Readable and writable to the unprivileged writer whatever the umask: only the folder stands in the way.
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
     const auto write = [&] { return RewriteSiteFile(path, entries); };
     bool written = true;
     ASSERT_TRUE(testtools::WriteInReadOnlyFolder(dir, write, written));
