@@ -1,6 +1,7 @@
 // The metafile of a restriction window (sequence list and tables) of a 1 Mb random sequence with the
 // default enzymes, as File > Save As writes it, beside the window's RTF saved the same way: sizes and times
-// of both, and their ratios. The metafile drawn in memory, as Edit > Copy makes it, is timed apart.
+// of both, and their ratios. The metafile drawn in memory (the routine Copy uses for a map; no file) is timed
+// apart.
 //
 // Usage: bench_metafile [length] [path to keep the metafile at]
 // Goals at 1 Mb: the metafile in under 5 s and at most 3 times the RTF's size.
@@ -90,8 +91,8 @@ int main(int argc, char** argv) {
     QFile::remove(rtfPath);
 
     std::printf("restriction window, %zu bp, %zu rows\n", length, view->Rows().size());
-    std::printf("metafile drawn in memory (Edit > Copy's path, no file): %.3f s wall, %.3f s CPU, %lld bytes\n",
-                drawing, drawingCpu, static_cast<long long>(drawnBytes));
+    std::printf("metafile drawn in memory (Copy's routine, no file): %.3f s wall, %.3f s CPU, %lld bytes\n", drawing,
+                drawingCpu, static_cast<long long>(drawnBytes));
     std::printf("metafile save to a file: %.3f s wall, %.3f s CPU (goal < 5 s)%s, %lld bytes\n", save, saveCpu,
                 saved ? "" : " FAILED", fileBytes);
     std::printf("RTF save to a file: %.3f s wall, %.3f s CPU%s, %lld bytes\n", rtfSave, rtfSaveCpu,

@@ -9,10 +9,10 @@
 // Reports, each beside its goal: the layout time, the memory the process grows by over the layout and the text and
 // RTF saves (resident size before the layout against the peak after the saves), the process's peak, and the time
 // of the two saves (written to files by the document, as File > Save As writes them) with their sizes. Then the
-// first paint, a page step (mean and worst over 200 steps) and the metafile drawn in memory as Copy draws it (no
-// file; bench_metafile times the save). The map labels its unique sites and every site of a few chosen enzymes,
-// and says how many labels it drew. Times depend on the machine's load, which is printed beside them; memory
-// figures do not.
+// first paint, a page step (mean and worst over 200 steps) and the metafile drawn in memory by the routine Copy
+// uses for a map (no file; bench_metafile times the save). The map labels its unique sites and every site of a few
+// chosen enzymes, and says how many labels it drew. Times depend on the machine's load, which is printed beside
+// them; memory figures do not.
 #include "BenchProgram.h"
 #include "DocTemplate.h"
 #include "MainFrame.h"
@@ -193,7 +193,7 @@ void RunList(std::size_t length, bool metafile, const SiteList& list, const QStr
     if (metafile) {
         start = std::chrono::steady_clock::now();
         const qsizetype emfBytes = view->RenderMetafile(kResultSaveInchesPerUnit).size();
-        std::printf("  metafile in memory %.3f s (%.1f MB; drawn as Copy draws it, no file: bench_metafile times the "
+        std::printf("  metafile in memory %.3f s (%.1f MB; Copy's routine, no file: bench_metafile times the "
                     "save); process peak after it %.1f MB\n",
                     Seconds(start), emfBytes / kMB, PeakBytes() / kMB);
     }
