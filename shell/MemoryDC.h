@@ -16,8 +16,8 @@ public:
     const QImage* Image() const override { return &m_bitmap; }
     const QImage& GetBitmap() const { return m_bitmap; }
 
-    // The bitmaps made here that are still alive, a copy kept anywhere included: a repaint that leaves one
-    // behind makes it grow.
+    // The bitmaps made here that are still alive, kept alive also by a copy that shares one: a repaint that
+    // leaves its bitmap behind makes the count grow.
     static int LiveBitmaps();
 
 private:
