@@ -5,15 +5,18 @@
 // `mafft --auto` on the same inputs when they are installed, scoring every result against the truth by
 // the sum-of-pairs measure. With --kinase it also times a kinase-like family (38 sequences of about 270
 // residues, as deep as a protein-kinase domain family) against `mafft --auto --thread 8` and prints the
-// ratio, on a quiet machine and again beside a second job of 6 threads; --kinase-only skips the other
-// inputs. --threads times a generated family of 400 x 300 on one thread and on 8: processor time at 8
-// threads against 1 (goal at most 1.3x), then wall time at 8 threads beside a second job of 8 threads
-// that the benchmark starts itself, against its own quiet time (goal at most 2x).
+// ratio of whole process against whole process (ours through --align: start, read, align, write), with the
+// in-process time beside it, on a quiet machine and again beside a second job of 6 threads; --kinase-only skips the
+// other inputs. --threads times a generated family of 400 x 300 on one thread and on 8: processor time at 8 threads
+// against 1 (goal at most 1.3x), then wall time at 8 threads beside a second job of 8 threads that the benchmark starts
+// itself, against its own quiet time (goal at most 2x).
 //
 //   bench_align [--keep DIR] [--sizes 50,100,200] [--length 300] [--no-peers] [--kinase | --kinase-only]
 //               [--lanes 32|16|8|0]      the pairwise stage's vector width (0: its wide rows only)
 //   bench_align --threads [--count 400] [--length 300] [--runs 3]
 //   bench_align --score TEST.fa TRUE.fa      sum-of-pairs score of one alignment against another
+//   bench_align --align IN.fa OUT.fa         aligns a FASTA file on all cores into another (the kinase
+//                                            comparison's whole process)
 #include "AlignEngine.h"
 #include "BenchLoad.h"
 
@@ -327,8 +330,19 @@ double Median(std::vector<double> values) {
     return values.empty() ? -1.0 : values[values.size() / 2];
 }
 
-// Ours on 1 thread and on all cores, and `mafft --auto --thread 8`, medians of a few runs each, on the
-// machine as it is and beside a second job of 6 threads.
+// --align: a whole process doing what mafft's does, for the comparison of process with process: reads the
+// FASTA file, aligns on all cores, writes the alignment as FASTA.
+int AlignFile(const fs::path& in, const fs::path& out) {
+    const Outcome aligned = RunOurs(ReadFasta(in), omp_get_num_procs());
+    if (aligned.seconds < 0.0)
+        return 1;
+    WriteFasta(out, aligned.alignment, false);
+    return 0;
+}
+
+// Ours in process on 1 thread and on all cores; then ours as a whole process (bench_align --align) and
+// `mafft --auto --thread 8`, each from the start of its process to its written file. Medians of a few runs
+// each, on the machine as it is and beside a second job of 6 threads.
 void TimeKinaseFamily(const fs::path& work, bool mafft, int cores) {
     // Depth 1.2 puts the mean identity of the true pairs near 0.3, that of a protein-kinase domain family.
     const auto [input, truth] = MakeFamily(38, 270, 20240719u, 1.2);
@@ -336,14 +350,23 @@ void TimeKinaseFamily(const fs::path& work, bool mafft, int cores) {
     WriteFasta(in, input, true);
     for (int load : {0, 6}) {
         const BackgroundLoad busy(load);
-        std::vector<double> one, all, allCpu, theirs, theirCpu;
-        double score = 0.0, theirScore = 0.0;
+        std::vector<double> one, all, allCpu, process, processCpu, theirs, theirCpu;
+        double score = 0.0, processScore = 0.0, theirScore = 0.0;
         for (int run = 0; run < 5; ++run) {
             one.push_back(RunOurs(input, 1).seconds);
             const Outcome parallel = RunOurs(input, cores);
             all.push_back(parallel.seconds);
             allCpu.push_back(parallel.cpu);
             score = SumOfPairs(parallel.alignment, truth);
+        }
+        const fs::path ours = work / "kinase.ours.fa";
+        const std::string self = fs::read_symlink("/proc/self/exe").string();
+        for (int run = 0; run < 3; ++run) {
+            const Outcome f = RunPeer("'" + self + "' --align '" + in.string() + "' '" + ours.string() + "'", ours);
+            process.push_back(f.seconds);
+            processCpu.push_back(f.cpu);
+            if (f.seconds > 0.0)
+                processScore = SumOfPairs(f.alignment, truth);
         }
         if (mafft) {
             const fs::path out = work / "kinase.mafft.fa";
@@ -357,15 +380,20 @@ void TimeKinaseFamily(const fs::path& work, bool mafft, int cores) {
             }
         }
         std::printf("kinase-like 38 x 270 (mean true identity %.3f), %s (load average %s):\n"
-                    "  ours %.3f s on 1 thread, %.3f s on %d (processor %.3f s; score %.3f)\n",
+                    "  ours in process (the aligner alone): %.3f s on 1 thread, %.3f s on %d (processor %.3f s; "
+                    "score %.3f)\n"
+                    "  ours as a whole process (start, read, align on %d, write): %.3f s (processor %.3f s; "
+                    "score %.3f)\n",
                     MeanTrueIdentity(truth), load == 0 ? "machine as it is" : "beside a second job of 6 threads",
-                    LoadAverage().c_str(), Median(one), Median(all), cores, Median(allCpu), score);
-        if (mafft && Median(theirs) > 0.0) {
-            const double ratio = Median(theirs) / Median(all);
-            std::printf("  mafft --auto --thread 8 %.3f s (processor %.3f s; score %.3f); mafft / ours on %d: %.1fx"
-                        "   goal >= 5x%s  %s\n",
-                        Median(theirs), Median(theirCpu), theirScore, cores, ratio, load == 0 ? "" : " at load 6",
-                        ratio >= 5.0 ? "met" : "NOT MET");
+                    LoadAverage().c_str(), Median(one), Median(all), cores, Median(allCpu), score, cores,
+                    Median(process), Median(processCpu), processScore);
+        if (mafft && Median(theirs) > 0.0 && Median(process) > 0.0) {
+            const double ratio = Median(theirs) / Median(process);
+            std::printf("  mafft --auto --thread 8 as a whole process: %.3f s (processor %.3f s; score %.3f)\n"
+                        "  mafft / ours, whole process against whole process: %.1fx   goal >= 5x%s  %s"
+                        "   (mafft's process against ours in process: %.1fx)\n",
+                        Median(theirs), Median(theirCpu), theirScore, ratio, load == 0 ? "" : " at load 6",
+                        ratio >= 5.0 ? "met" : "NOT MET", Median(theirs) / Median(all));
         }
     }
 }
@@ -448,6 +476,8 @@ int main(int argc, char** argv) {
     fs::path keep;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--align" && i + 2 < argc)
+            return AlignFile(argv[i + 1], argv[i + 2]);
         if (arg == "--score" && i + 2 < argc) {
             std::printf("%.4f\n", SumOfPairs(ReadFasta(argv[i + 1]), ReadFasta(argv[i + 2])));
             return 0;
@@ -479,7 +509,8 @@ int main(int argc, char** argv) {
             std::cerr << "usage: bench_align [--keep DIR] [--sizes 50,100,200] [--length 300] [--no-peers]"
                          " [--kinase | --kinase-only] [--lanes 32|16|8|0]\n"
                          "       bench_align --threads [--count 400] [--length 300] [--runs 3]\n"
-                         "       bench_align --score TEST.fa TRUE.fa\n";
+                         "       bench_align --score TEST.fa TRUE.fa\n"
+                         "       bench_align --align IN.fa OUT.fa\n";
             return 2;
         }
     }

@@ -1,5 +1,7 @@
 // The metafile of a restriction window (sequence list and tables) of a 1 Mb random sequence with the
-// default enzymes, as File > Save As writes it, beside the window's RTF.
+// default enzymes, as File > Save As writes it, beside the window's RTF saved the same way: sizes and times
+// of both, and their ratios. The metafile drawn in memory (the routine Copy uses for a map; no file) is timed
+// apart.
 //
 // Usage: bench_metafile [length] [path to keep the metafile at]
 // Goals at 1 Mb: the metafile in under 5 s and at most 3 times the RTF's size.
@@ -63,7 +65,6 @@ int main(int argc, char** argv) {
     view->resize(900, 700);
     view->LayOut();
 
-    const std::size_t rtfBytes = view->WriteRtf().size();
     auto start = std::chrono::steady_clock::now();
     double cpu = CpuSeconds();
     const qsizetype drawnBytes = view->RenderMetafile(kResultSaveInchesPerUnit).size();
@@ -77,14 +78,28 @@ int main(int argc, char** argv) {
     const long long fileBytes = QFile(path).size();
     if (argc > 2)
         QFile::copy(path, QString::fromLocal8Bit(argv[2]));
+    QFile::remove(path);
+
+    // The RTF as File > Save As writes it, timed as the metafile's save is: the two are compared by size
+    // and by time.
+    const QString rtfPath = program.Folder().filePath("map.rtf");
+    start = std::chrono::steady_clock::now();
+    cpu = CpuSeconds();
+    const bool rtfSaved = doc->OnSaveDocument(rtfPath);
+    const double rtfSave = Seconds(start), rtfSaveCpu = CpuSeconds() - cpu;
+    const long long rtfBytes = QFile(rtfPath).size();
+    QFile::remove(rtfPath);
 
     std::printf("restriction window, %zu bp, %zu rows\n", length, view->Rows().size());
-    std::printf("metafile drawing: %.3f s wall, %.3f s CPU, %lld bytes\n", drawing, drawingCpu,
-                static_cast<long long>(drawnBytes));
-    std::printf("metafile save: %.3f s wall, %.3f s CPU (goal < 5 s)%s, %lld bytes\n", save, saveCpu,
+    std::printf("metafile drawn in memory (Copy's routine, no file): %.3f s wall, %.3f s CPU, %lld bytes\n", drawing,
+                drawingCpu, static_cast<long long>(drawnBytes));
+    std::printf("metafile save to a file: %.3f s wall, %.3f s CPU (goal < 5 s)%s, %lld bytes\n", save, saveCpu,
                 saved ? "" : " FAILED", fileBytes);
-    std::printf("RTF: %zu bytes; metafile / RTF = %.2f (goal <= 3)\n", rtfBytes,
-                rtfBytes ? static_cast<double>(fileBytes) / static_cast<double>(rtfBytes) : 0.0);
+    std::printf("RTF save to a file: %.3f s wall, %.3f s CPU%s, %lld bytes\n", rtfSave, rtfSaveCpu,
+                rtfSaved ? "" : " FAILED", rtfBytes);
+    std::printf("metafile / RTF: size %.2fx (goal <= 3), save time %.2fx wall, %.2fx CPU\n",
+                rtfBytes ? static_cast<double>(fileBytes) / static_cast<double>(rtfBytes) : 0.0,
+                rtfSave > 0 ? save / rtfSave : 0.0, rtfSaveCpu > 0 ? saveCpu / rtfSaveCpu : 0.0);
     theApp.EndRun();
     return 0;
 }

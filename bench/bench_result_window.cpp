@@ -1,5 +1,5 @@
 // A restriction window (sequence list and tables) of a random sequence with the default enzymes, opened as the
-// analysis commands open it, and a circular map of a 10 Mb one.
+// analysis commands open it, and a circular map of a 10 Mb one with a few enzymes chosen.
 //
 // Usage: bench_result_window [--10mb] [--length N] [--metafile | --no-metafile] [--no-map] [--keep DIR]
 //   --10mb       the list window of 10 Mb instead of 1 Mb (the metafile is then left out unless asked for)
@@ -9,8 +9,10 @@
 // Reports, each beside its goal: the layout time, the memory the process grows by over the layout and the text and
 // RTF saves (resident size before the layout against the peak after the saves), the process's peak, and the time
 // of the two saves (written to files by the document, as File > Save As writes them) with their sizes. Then the
-// first paint, a page step (mean and worst over 200 steps) and the metafile. Times depend on the machine's load,
-// which is printed beside them; memory figures do not.
+// first paint, a page step (mean and worst over 200 steps) and the metafile drawn in memory by the routine Copy
+// uses for a map (no file; bench_metafile times the save). The map labels its unique sites and every site of a few
+// chosen enzymes, and says how many labels it drew. Times depend on the machine's load, which is printed beside
+// them; memory figures do not.
 #include "BenchProgram.h"
 #include "DocTemplate.h"
 #include "MainFrame.h"
@@ -92,15 +94,15 @@ const char* Verdict(bool met) {
     return met ? "met" : "NOT MET";
 }
 
-CResultView* Open(const std::string& text, std::uint16_t flags, char topology, std::shared_ptr<SiteHitSet> set,
-                  const char* title) {
+CResultView* Open(const std::string& text, std::uint16_t flags, std::int32_t mapOptions, char topology,
+                  std::shared_ptr<SiteHitSet> set, const char* title) {
     CResultDoc* doc = dynamic_cast<CResultDoc*>(theApp.m_pResultTemplate->OpenDocumentFile(QString()));
     if (!doc)
         return nullptr;
     doc->SetResults({.text = text,
                      .start = 1,
                      .displayFlags = flags,
-                     .mapOptions = 0x5000,
+                     .mapOptions = mapOptions,
                      .hits = std::move(set),
                      .type = 'D',
                      .topology = topology});
@@ -141,7 +143,7 @@ void RunList(std::size_t length, bool metafile, const SiteList& list, const QStr
     const double scan = Seconds(start);
     std::printf("Restriction Map, sequence list + tables, %zu bp (%zu sites; scan %.3f s), load %.1f:\n", length,
                 set->sitePositions.size(), scan, Load());
-    CResultView* view = Open(text, kShowSequenceList | kShowTables, 'L', set, "Restriction Map");
+    CResultView* view = Open(text, kShowSequenceList | kShowTables, kMapUniqueSites, 'L', set, "Restriction Map");
     if (!view)
         return;
     const double before = ResidentBytes();
@@ -191,27 +193,42 @@ void RunList(std::size_t length, bool metafile, const SiteList& list, const QStr
     if (metafile) {
         start = std::chrono::steady_clock::now();
         const qsizetype emfBytes = view->RenderMetafile(kResultSaveInchesPerUnit).size();
-        std::printf("  metafile %.3f s (%.1f MB); process peak after it %.1f MB\n", Seconds(start), emfBytes / kMB,
-                    PeakBytes() / kMB);
+        std::printf("  metafile in memory %.3f s (%.1f MB; Copy's routine, no file: bench_metafile times the "
+                    "save); process peak after it %.1f MB\n",
+                    Seconds(start), emfBytes / kMB, PeakBytes() / kMB);
     }
     doc->OnCloseDocument();
 }
+
+// The enzymes chosen for the map: a random sequence of 10 Mb has no single cutter, so without a choice the map
+// would label nothing. Three six-cutters give a few thousand labels each, an eight-cutter a hundred or so.
+constexpr const char* kMapEnzymes[] = {"EcoRI", "BamHI", "HindIII", "NotI"};
 
 void RunMap(std::size_t length, const SiteList& list) {
     const std::string text = testtools::RandomDna(length, 20261215);
     auto set = std::make_shared<SiteHitSet>();
     ScanRestrictionSites(text, 'D', 'C', list, *set, 2 | 4 | 8 | 64 | 128 | 512 | 1024 | 2048);
-    std::printf("Graphic Map, %zu bp (%zu sites), load %.1f:\n", length, set->sitePositions.size(), Load());
-    CResultView* view = Open(text, kShowGraphicMap, 'C', set, "Graphic Map");
+    std::string chosen;
+    for (SiteHit& hit : set->hits)
+        for (const char* name : kMapEnzymes)
+            if (hit.name == name) {
+                hit.selected = true;
+                chosen += (chosen.empty() ? "" : ", ") + hit.name + " " + std::to_string(hit.siteCount);
+            }
+    std::printf("Graphic Map, %zu bp (%zu sites; unique and selected sites labelled, selected: %s), load %.1f:\n",
+                length, set->sitePositions.size(), chosen.empty() ? "none found" : chosen.c_str(), Load());
+    CResultView* view = Open(text, kShowGraphicMap, kMapUniqueAndSelectedSites, 'C', set, "Graphic Map");
     if (!view)
         return;
     auto start = std::chrono::steady_clock::now();
     view->LayOut();
-    std::printf("  layout %.3f s\n", Seconds(start));
+    std::printf("  layout %.3f s: %zu labels drawn, %d units high\n", Seconds(start), view->Map().labelAnchors.size(),
+                view->TotalSize().height());
     PageSteps(view);
     start = std::chrono::steady_clock::now();
-    const qsizetype emfBytes = view->RenderMetafile(kResultSaveInchesPerUnit).size();
-    std::printf("  metafile %.3f s (%.1f MB)\n", Seconds(start), emfBytes / kMB);
+    const qsizetype emfBytes = view->RenderMetafile(kResultCopyInchesPerUnit).size();
+    std::printf("  metafile in memory %.3f s (%.1f MB; drawn as Copy draws it, no file)\n", Seconds(start),
+                emfBytes / kMB);
 }
 
 } // namespace

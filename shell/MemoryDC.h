@@ -16,6 +16,10 @@ public:
     const QImage* Image() const override { return &m_bitmap; }
     const QImage& GetBitmap() const { return m_bitmap; }
 
+    // The bitmaps made here that are still alive, kept alive also by a copy that shares one: a repaint that
+    // leaves its bitmap behind makes the count grow.
+    static int LiveBitmaps();
+
 private:
     QImage m_bitmap;
     int m_nSavedDC = 0;

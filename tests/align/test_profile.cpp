@@ -1,6 +1,7 @@
 // Profile alignment: gap coefficients, score and count profiles, the path and the gap insertion.
 // Expected values are worked out by hand from the coefficient and profile rules.
 #include "AlignTestSupport.h"
+#include "engine/Watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +83,13 @@ TEST(Profile, TheLargestDistanceMarksAsAnyOther) {
     engine.m_noHydrophilicPenalties = true;
     engine.m_noResidueSpecificPenalties = true;
     engine.m_gapSeparation = std::numeric_limits<int>::max();
-    const Coefficients c = Calc(engine, static_cast<int>(gapped.size()), 100, 10);
+    Coefficients c;
+    {
+        // Marks bounded by the profile take milliseconds, also under the sanitizers; a walk over the whole
+        // distance for each gap run takes minutes.
+        const testtools::Watchdog guard(std::chrono::seconds(10), "marking 200 gap runs");
+        c = Calc(engine, static_cast<int>(gapped.size()), 100, 10);
+    }
     EXPECT_EQ(Opening(c, 2), 15);
     // The last run's marks reach back over the whole profile: (distance - k) x 2 / distance + 2, just under 4.
     EXPECT_EQ(Opening(c, 1), 399);

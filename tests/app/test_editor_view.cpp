@@ -3,6 +3,7 @@
 #include "AppTestSupport.h"
 #include "MainFrame.h"
 #include "MainFrm.h"
+#include "MemoryDC.h"
 #include "PainterDC.h"
 #include "ProgramRun.h"
 #include "RandomText.h"
@@ -380,6 +381,7 @@ TEST_F(EditorView, ScrollingShowsWholeLinesAndRefreshesThePositionPane) {
     view->m_nSelEnd = 880;
     view->MoveCaretTo(0);
     QImage image = Render();
+    const int liveBitmaps = CMemoryDC::LiveBitmaps();
     EXPECT_GT(Pixels(image, Cell(0, 40), Highlight(), true), 10);
     EXPECT_EQ(Pixels(image, Cell(1, 40), Highlight(), true), 0);
     EXPECT_EQ(Pane(kPanePosition), "Ln: 11  Pos: 1");
@@ -409,6 +411,8 @@ TEST_F(EditorView, ScrollingShowsWholeLinesAndRefreshesThePositionPane) {
     const int lastFullRow = static_cast<int>(1249 - first);
     EXPECT_GT(Pixels(image, Cell(lastFullRow, 39), Base(), false), 5);
     EXPECT_EQ(Pixels(image, Cell(lastFullRow + 1, 39), Base(), false), 0);
+    // Each repaint's off-screen bitmap is gone with it.
+    EXPECT_EQ(CMemoryDC::LiveBitmaps(), liveBitmaps);
 }
 
 TEST_F(EditorView, CtrlWheelChangesTheFontBetweenTwelveAndTwenty) {

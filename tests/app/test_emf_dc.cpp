@@ -3,6 +3,7 @@
 #include "FontTestSupport.h"
 #include "PainterDC.h"
 #include "SvgElements.h"
+#include "engine/ToolSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 namespace {
 
 struct Converted {
+    bool started = false; // a program not found gives exit code 255, as a refused file may
     int status = -1;
     QString svg;
 };
@@ -38,6 +40,7 @@ Converted ToSvg(const QByteArray& emf) {
     p.start("emf2svg-conv", {"-i", in, "-o", out});
     p.waitForFinished(30000);
     Converted c;
+    c.started = p.error() != QProcess::FailedToStart;
     c.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     QFile s(out);
     if (s.open(QIODevice::ReadOnly))
@@ -186,11 +189,15 @@ TEST(EmfDC, EmptyMetafileIsValid) {
 }
 
 TEST(EmfDC, BrokenFilesFailTheReader) {
+    TARVELLE_NEED_PROGRAM("emf2svg-conv", "emf2svg");
     const QByteArray emf = EveryPrimitive();
-    EXPECT_NE(ToSvg(emf.left(emf.size() - 40)).status, 0);
     QByteArray wrongSize = emf;
     wrongSize[108 + 4] = 13; // the first record after the header
-    EXPECT_NE(ToSvg(wrongSize).status, 0);
+    for (const QByteArray& broken : {emf.left(emf.size() - 40), wrongSize}) {
+        const Converted c = ToSvg(broken);
+        ASSERT_TRUE(c.started) << "emf2svg-conv did not start";
+        EXPECT_NE(c.status, 0);
+    }
 }
 
 // The records of one type, each as its bytes.

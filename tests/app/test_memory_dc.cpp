@@ -142,25 +142,33 @@ std::string FirstWrongPixel(const QImage& image, QRgb fill, const QRect& drawn, 
 TEST(MemoryDC, OneBitmapPerRepaintThousandsOfTimes) {
     // Every repaint draws a picture of its own (fill colour, size and a mark that move each time) into a new
     // bitmap and copies it whole to a white screen; each bitmap starts white, and the screen shows exactly
-    // that repaint's picture, so a bitmap kept from an earlier repaint or of the wrong size shows.
+    // that repaint's picture, so a bitmap kept from an earlier repaint or of the wrong size shows. Only the
+    // screen and the repaint's own bitmap are alive, so a bitmap left behind by a repaint shows too.
     constexpr int kScreen = 64;
-    CMemoryDC screen(nullptr, kScreen, kScreen);
-    const QRgb white = qRgb(255, 255, 255);
-    for (int i = 0; i < 5000; ++i) {
-        const int width = 40 + i % 25, height = 33 + i % 32;
-        const QRgb fill = qRgb(i % 256, (i / 256) % 256, 128);
-        const QRgb mark = qRgb(255 - i % 256, 255, i % 7);
-        const QRect marked(i % (width - 3), (i / 7) % (height - 5), 3, 5);
-        CMemoryDC dc(&screen, width, height);
-        ASSERT_EQ(dc.GetBitmap().size(), QSize(width, height)) << "repaint " << i;
-        ASSERT_EQ(FirstWrongPixel(dc.GetBitmap(), white, QRect(), white, QRect()), "") << "new bitmap " << i;
-        dc.FillSolidRect(QRect(0, 0, width, height), QColor(fill));
-        dc.FillSolidRect(marked, QColor(mark));
-        screen.FillSolidRect(QRect(0, 0, kScreen, kScreen), Qt::white);
-        screen.BitBlt(0, 0, width, height, dc, 0, 0);
-        ASSERT_EQ(FirstWrongPixel(screen.GetBitmap(), fill, QRect(0, 0, width, height), mark, marked), "")
-            << "repaint " << i;
+    const int before = CMemoryDC::LiveBitmaps();
+    {
+        CMemoryDC screen(nullptr, kScreen, kScreen);
+        EXPECT_EQ(CMemoryDC::LiveBitmaps(), before + 1);
+        const QRgb white = qRgb(255, 255, 255);
+        for (int i = 0; i < 5000; ++i) {
+            const int width = 40 + i % 25, height = 33 + i % 32;
+            const QRgb fill = qRgb(i % 256, (i / 256) % 256, 128);
+            const QRgb mark = qRgb(255 - i % 256, 255, i % 7);
+            const QRect marked(i % (width - 3), (i / 7) % (height - 5), 3, 5);
+            CMemoryDC dc(&screen, width, height);
+            ASSERT_EQ(dc.GetBitmap().size(), QSize(width, height)) << "repaint " << i;
+            ASSERT_EQ(FirstWrongPixel(dc.GetBitmap(), white, QRect(), white, QRect()), "") << "new bitmap " << i;
+            dc.FillSolidRect(QRect(0, 0, width, height), QColor(fill));
+            dc.FillSolidRect(marked, QColor(mark));
+            screen.FillSolidRect(QRect(0, 0, kScreen, kScreen), Qt::white);
+            screen.BitBlt(0, 0, width, height, dc, 0, 0);
+            ASSERT_EQ(FirstWrongPixel(screen.GetBitmap(), fill, QRect(0, 0, width, height), mark, marked), "")
+                << "repaint " << i;
+            ASSERT_EQ(CMemoryDC::LiveBitmaps(), before + 2) << "repaint " << i;
+        }
+        EXPECT_EQ(CMemoryDC::LiveBitmaps(), before + 1);
     }
+    EXPECT_EQ(CMemoryDC::LiveBitmaps(), before);
 }
 
 TEST(FixedFont, StoredFaceOrAFixedPitchFontAtTheSameSize) {

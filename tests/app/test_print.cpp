@@ -169,12 +169,9 @@ TEST_F(Printing, TinyPageNeverDividesByZero) {
     EXPECT_EQ(view->GetPrintLines(), 1u);
     EXPECT_EQ(view->GetPrintColumns(), 1u);
     // One group a page: 25 residues take three pages.
-    QProcess info;
-    info.start("pdfinfo", {pdf});
-    if (info.waitForFinished(30000) && info.exitCode() == 0) {
-        const QString out = QString::fromLatin1(info.readAllStandardOutput());
-        EXPECT_TRUE(out.contains(QRegularExpression("Pages:\\s+3\\b"))) << out.toStdString();
-    }
+    TARVELLE_NEED_PROGRAM("pdfinfo", "poppler-utils");
+    const QString out = QString::fromStdString(testtools::RunTool("pdfinfo '" + pdf.toStdString() + "'"));
+    EXPECT_TRUE(out.contains(QRegularExpression("Pages:\\s+3\\b"))) << out.toStdString();
 }
 
 TEST_F(Printing, EmptySequencePrintsOnePage) {

@@ -6,14 +6,17 @@
 #include "HelixParamsDlg.h"
 #include "ProteinPropertiesDlg.h"
 #include "ResourceIds.h"
+#include "engine/ToolSupport.h"
 
 #include <QLabel>
 #include <QLocale>
 #include <QTimer>
 
 #include <clocale>
+#include <cstdio>
 #include <locale>
 #include <map>
+#include <sstream>
 
 using namespace edittest;
 
@@ -184,9 +187,18 @@ TEST_P(PropertyDialogs, ShowTheSameTextsInACommaDecimalLocale) {
     struct CommaDecimal : std::numpunct<char> {
         char do_decimal_point() const override { return ','; }
     };
+    TARVELLE_NEED_TOOL(testtools::SetCommaLocale(),
+                       "the C locale " << testtools::kCommaLocale << " (scripts/deps.sh generates it)");
     const std::locale saved = std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
-    std::setlocale(LC_ALL, "de_DE.UTF-8");
     QLocale::setDefault(QLocale::German);
+    // Without a comma written by every one of the three, the case would check nothing.
+    char printed[16];
+    std::snprintf(printed, sizeof printed, "%.1f", 1.5);
+    std::ostringstream streamed;
+    streamed << 1.5;
+    EXPECT_STREQ(printed, "1,5");
+    EXPECT_EQ(streamed.str(), "1,5");
+    EXPECT_EQ(QLocale().toString(1.5), "1,5");
     CheckCase(GetParam());
     QLocale::setDefault(QLocale::c());
     std::setlocale(LC_ALL, "C");

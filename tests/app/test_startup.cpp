@@ -12,6 +12,7 @@
 #include "TarvelleApp.h"
 #include "TarvelleDoc.h"
 #include "TarvelleView.h"
+#include "engine/ToolSupport.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -163,8 +164,12 @@ TEST_F(StartUp, MissingFileEndsTheProgramWithoutAWindow) {
 
 TEST_F(StartUp, MissingFileEndsTheRealProgramWithFailure) {
     const QString program = QStringLiteral(TARVELLE_BIN_DIR "/tarvelle");
-    if (!QFileInfo::exists(program))
+    if (!QFileInfo::exists(program)) {
+        if (testtools::ToolsRequired())
+            FAIL() << "the tarvelle program is not built in " TARVELLE_BIN_DIR
+                      ", and TARVELLE_REQUIRE_TOOLS asks for it";
         GTEST_SKIP() << "the tarvelle program is not built in " TARVELLE_BIN_DIR;
+    }
     QTemporaryDir config;
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

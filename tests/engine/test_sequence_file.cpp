@@ -591,7 +591,10 @@ INSTANTIATE_TEST_SUITE_P(
                     RoundTripCase{"GenBankLinearNamedCircular", SequenceFileForm::GenBank, "ACGTACGT", 'D', 'L', 'L',
                                   "Circular_clone"},
                     RoundTripCase{"GenBankCircularNamedLinear", SequenceFileForm::GenBank, "ACGTACGT", 'D', 'C', 'C',
-                                  "linear"}),
+                                  "linear"},
+                    // The name alone is the word "circular": the topology is the later word, "linear".
+                    RoundTripCase{"GenBankLinearNamedExactlyCircular", SequenceFileForm::GenBank, "ACGTACGT", 'D', 'L',
+                                  'L', "circular"}),
     CaseName<RoundTripCase>);
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "RecognitionSite.h"
 #include "SequenceFile.h"
 #include "SiteScan.h"
+#include "engine/Watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -435,7 +436,13 @@ TEST(GraphicMap, TwentyThousandLinearLabelsAreLaidOut) {
         labels.texts.push_back("* " + std::to_string(p) + " Sau3AI ");
     }
     const MapCell cell{8, 16, 0};
-    const GraphicMapGeometry map = LayOutGraphicMap('L', length, kW, kH, cell, labels);
+    GraphicMapGeometry map;
+    {
+        // The walk over bands takes about a second under the sanitizers on a busy machine; rescanning every
+        // earlier label after each move takes minutes.
+        const testtools::Watchdog guard(std::chrono::seconds(30), "laying out 20,000 labels");
+        map = LayOutGraphicMap('L', length, kW, kH, cell, labels);
+    }
     ASSERT_EQ(map.labelAnchors.size(), static_cast<std::size_t>(count));
     // Nearly 4,000 labels of up to 17 characters (136 units) reach over any point of the 704 units of the bar:
     // they stack more than a thousand lines high, and every one fits in the picture.
