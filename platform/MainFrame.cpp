@@ -66,7 +66,7 @@ MainFrame::MainFrame()
             ui.Enable(m_pStatusBar != nullptr);
             ui.SetCheck(m_pStatusBar && !m_pStatusBar->isHidden());
         });
-    auto anyChild = [this](CmdUI& ui) { ui.Enable(!m_pMdiArea->subWindowList().isEmpty()); };
+    auto anyChild = [this](CmdUI& ui) { ui.Enable(m_nChildFrames > 0); };
     OnCommand(
         ID_WINDOW_CASCADE, [this] { m_pMdiArea->cascadeSubWindows(); }, anyChild);
     OnCommand(
@@ -185,6 +185,8 @@ TabBar* MainFrame::CreateMDITabs(int minViews) {
     tabs->SetMinViews(minViews);
     m_pClientLayout->insertWidget(0, tabs);
     m_pTabBar = tabs;
+    for (QMdiSubWindow* w : m_pMdiArea->subWindowList(QMdiArea::CreationOrder))
+        tabs->Add(w);
     tabs->Update();
     return tabs;
 }
@@ -253,21 +255,37 @@ void MainFrame::ShowWindow() {
     else
         show();
     OnUpdateFrameTitle();
+    // The frame shows with its tabs in step.
+    if (m_pTabBar)
+        m_pTabBar->Sync();
 }
 
 void MainFrame::AddChildFrame(ChildFrame* frame) {
     m_pMdiArea->addSubWindow(frame);
+    ++m_nChildFrames;
+    if (m_pTabBar)
+        m_pTabBar->Add(frame);
 }
 
 void MainFrame::OnChildFrameDestroyed(ChildFrame* frame) {
+    --m_nChildFrames;
     if (m_pTabBar)
         m_pTabBar->Forget(frame);
     if (!m_bDestroyed) {
         // As with tabs: closing a maximised window leaves the next one maximised.
         m_bKeepMaximized = m_bKeepMaximized || frame->isMaximized();
         m_nShownMenu = -1;
-        QMetaObject::invokeMethod(
-            this, [this] { OnActiveChildChanged(); }, Qt::QueuedConnection);
+        // One pass after however many windows closed at once.
+        if (!m_bActivationQueued) {
+            m_bActivationQueued = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_bActivationQueued = false;
+                    OnActiveChildChanged();
+                },
+                Qt::QueuedConnection);
+        }
     }
 }
 

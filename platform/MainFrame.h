@@ -116,6 +116,8 @@ private:
     QToolBar* m_pToolBar = nullptr;
     std::map<int, std::vector<QMenu*>> m_menus;
     int m_nShownMenu = -1;
+    int m_nChildFrames = 0;
+    bool m_bActivationQueued = false;
 };
 
 } // namespace fw
