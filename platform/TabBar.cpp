@@ -112,8 +112,16 @@ void TabBar::Sync() {
 }
 
 bool TabBar::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::WindowTitleChange)
-        Schedule();
+    // A shown tab takes its window's new title at once (one layout); a tab still to come takes it then.
+    if (event->type() == QEvent::WindowTitleChange) {
+        const int index = Find(m_shown, qobject_cast<QMdiSubWindow*>(watched));
+        if (index >= 0) {
+            const QString title = m_shown[static_cast<std::size_t>(index)]->windowTitle();
+            if (tabText(index) != title)
+                setTabText(index, title);
+            setTabToolTip(index, title);
+        }
+    }
     return QTabBar::eventFilter(watched, event);
 }
 

@@ -26,7 +26,8 @@ public:
     void Update();
     // The tabs catch up with the windows at once. Otherwise they do when the event loop next runs, so that
     // many windows opened or closed together lay the bar out once rather than once for each tab: each
-    // change of a shown bar lays out all its tabs. Linear in the windows.
+    // change of a shown bar lays out all its tabs. Linear in the windows. A tab shown already takes its
+    // window's new title at once.
     void Sync();
 
     // The window of a tab as the bar shows it.
