@@ -29,8 +29,7 @@ int TabBar::Find(const std::vector<QMdiSubWindow*>& windows, const QMdiSubWindow
 }
 
 QMdiSubWindow* TabBar::WindowAt(int index) const {
-    return index >= 0 && index < static_cast<int>(m_shown.size()) ? m_shown[static_cast<std::size_t>(index)]
-                                                                  : nullptr;
+    return index >= 0 && index < static_cast<int>(m_shown.size()) ? m_shown[static_cast<std::size_t>(index)] : nullptr;
 }
 
 void TabBar::Add(QMdiSubWindow* window) {
