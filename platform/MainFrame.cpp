@@ -14,15 +14,22 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace fw {
 
@@ -66,7 +73,7 @@ MainFrame::MainFrame()
             ui.Enable(m_pStatusBar != nullptr);
             ui.SetCheck(m_pStatusBar && !m_pStatusBar->isHidden());
         });
-    auto anyChild = [this](CmdUI& ui) { ui.Enable(!m_pMdiArea->subWindowList().isEmpty()); };
+    auto anyChild = [this](CmdUI& ui) { ui.Enable(m_nChildFrames > 0); };
     OnCommand(
         ID_WINDOW_CASCADE, [this] { m_pMdiArea->cascadeSubWindows(); }, anyChild);
     OnCommand(
@@ -185,6 +192,8 @@ TabBar* MainFrame::CreateMDITabs(int minViews) {
     tabs->SetMinViews(minViews);
     m_pClientLayout->insertWidget(0, tabs);
     m_pTabBar = tabs;
+    for (QMdiSubWindow* w : m_pMdiArea->subWindowList(QMdiArea::CreationOrder))
+        tabs->Add(w);
     tabs->Update();
     return tabs;
 }
@@ -253,21 +262,37 @@ void MainFrame::ShowWindow() {
     else
         show();
     OnUpdateFrameTitle();
+    // The frame shows with its tabs in step.
+    if (m_pTabBar)
+        m_pTabBar->Sync();
 }
 
 void MainFrame::AddChildFrame(ChildFrame* frame) {
     m_pMdiArea->addSubWindow(frame);
+    ++m_nChildFrames;
+    if (m_pTabBar)
+        m_pTabBar->Add(frame);
 }
 
 void MainFrame::OnChildFrameDestroyed(ChildFrame* frame) {
+    --m_nChildFrames;
     if (m_pTabBar)
         m_pTabBar->Forget(frame);
     if (!m_bDestroyed) {
         // As with tabs: closing a maximised window leaves the next one maximised.
         m_bKeepMaximized = m_bKeepMaximized || frame->isMaximized();
         m_nShownMenu = -1;
-        QMetaObject::invokeMethod(
-            this, [this] { OnActiveChildChanged(); }, Qt::QueuedConnection);
+        // One pass after however many windows closed at once.
+        if (!m_bActivationQueued) {
+            m_bActivationQueued = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_bActivationQueued = false;
+                    OnActiveChildChanged();
+                },
+                Qt::QueuedConnection);
+        }
     }
 }
 
@@ -324,8 +349,80 @@ QMenu* MainFrame::BuildMenu(const MenuItem& popup) {
                 connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateRecentFileMenu(menu); });
         }
     }
+    // The menu of the window commands lists the open windows after them.
+    const bool windowMenu = std::any_of(popup.items.begin(), popup.items.end(), [](const MenuItem& item) {
+        return item.id == ID_WINDOW_CASCADE || item.id == ID_WINDOW_TILE_HORZ || item.id == ID_WINDOW_ARRANGE;
+    });
+    if (windowMenu)
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateWindowMenu(menu); });
     m_pRouter->WatchMenu(menu);
     return menu;
+}
+
+void MainFrame::UpdateWindowMenu(QMenu* menu) {
+    // Made afresh each time the menu opens, so titles are current and opening windows costs nothing here.
+    std::vector<QAction*>& listed = m_windowItems[menu];
+    for (QAction* action : listed) {
+        menu->removeAction(action);
+        action->deleteLater();
+    }
+    listed.clear();
+    const std::vector<ChildFrame*> frames = GetChildFrames();
+    if (frames.empty())
+        return;
+    listed.push_back(menu->addSeparator());
+    ChildFrame* active = MDIGetActive();
+    for (std::size_t i = 0; i < frames.size() && i < kListedWindows; ++i) {
+        ChildFrame* frame = frames[i];
+        QString title = frame->windowTitle();
+        title.replace('&', QStringLiteral("&&"));
+        QAction* action = menu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(title));
+        action->setCheckable(true);
+        action->setChecked(frame == active);
+        connect(action, &QAction::triggered, this, [this, window = QPointer<ChildFrame>(frame)] {
+            if (window)
+                ActivateChild(window);
+        });
+        listed.push_back(action);
+    }
+    if (frames.size() > kListedWindows) {
+        QAction* more = menu->addAction(QStringLiteral("&More Windows..."));
+        connect(more, &QAction::triggered, this, [this] { OnWindowMoreWindows(); });
+        listed.push_back(more);
+    }
+}
+
+void MainFrame::ActivateChild(ChildFrame* frame) {
+    if (frame->isMinimized())
+        frame->showNormal();
+    m_pMdiArea->setActiveSubWindow(frame);
+}
+
+void MainFrame::OnWindowMoreWindows() {
+    const std::vector<ChildFrame*> frames = GetChildFrames();
+    QDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("Select Window"));
+    auto* list = new QListWidget(&dialog);
+    ChildFrame* active = MDIGetActive();
+    for (ChildFrame* frame : frames) {
+        list->addItem(frame->windowTitle());
+        if (frame == active)
+            list->setCurrentRow(list->count() - 1);
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    connect(list, &QListWidget::itemActivated, &dialog, &QDialog::accept);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(QStringLiteral("Select &window:"), &dialog));
+    layout->addWidget(list);
+    layout->addWidget(buttons);
+    std::vector<QPointer<ChildFrame>> windows(frames.begin(), frames.end());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const int row = list->currentRow();
+    if (row >= 0 && row < static_cast<int>(windows.size()) && windows[static_cast<std::size_t>(row)])
+        ActivateChild(windows[static_cast<std::size_t>(row)]);
 }
 
 void MainFrame::UpdateRecentFileMenu(QMenu* menu) {

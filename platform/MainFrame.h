@@ -12,6 +12,7 @@
 #include <map>
 #include <vector>
 
+class QAction;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -101,6 +102,11 @@ private:
     void ShowMenuOf(int resourceId);
     QMenu* BuildMenu(const MenuItem& popup);
     void UpdateRecentFileMenu(QMenu* menu);
+    // The Window menu's list: each open window's title, numbered, the active one checked, choosing one
+    // activates it; past the ninth, "More Windows..." offers them all.
+    void UpdateWindowMenu(QMenu* menu);
+    void OnWindowMoreWindows();
+    void ActivateChild(ChildFrame* frame);
     void OnActiveChildChanged();
 
     Application* m_pApp = nullptr;
@@ -115,7 +121,11 @@ private:
     StatusBar* m_pStatusBar = nullptr;
     QToolBar* m_pToolBar = nullptr;
     std::map<int, std::vector<QMenu*>> m_menus;
+    static constexpr std::size_t kListedWindows = 9;
+    std::map<QMenu*, std::vector<QAction*>> m_windowItems;
     int m_nShownMenu = -1;
+    int m_nChildFrames = 0;
+    bool m_bActivationQueued = false;
 };
 
 } // namespace fw

@@ -723,6 +723,8 @@ TEST_P(TitleMark, ModifiedAddsTheMarkAndSavingRemovesOnlyIt) {
     doc->InsertText(0, "G");
     EXPECT_EQ(doc->GetTitle(), c.modified);
     EXPECT_EQ(FrameTitle(doc), c.modified);
+    // The new window's tab comes with the next pass of the event loop.
+    QCoreApplication::sendPostedEvents(Main().GetTabBar());
     EXPECT_EQ(Main().GetTabBar()->tabText(Main().GetTabBar()->currentIndex()), c.modified);
     doc->InsertText(0, "G");
     EXPECT_EQ(doc->GetTitle(), c.modified);

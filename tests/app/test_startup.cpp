@@ -45,9 +45,11 @@ protected:
     }
     static fw::MainFrame& Main() { return *theApp.GetMainWnd(); }
     static std::vector<fw::Document*> Documents() { return theApp.GetDocManager()->GetDocuments(); }
+    // The tabs as the user sees them, once the event loop has brought them in step.
     static QStringList TabTexts() {
         QStringList texts;
         fw::TabBar* tabs = Main().GetTabBar();
+        QCoreApplication::sendPostedEvents(tabs);
         for (int i = 0; i < tabs->count(); ++i)
             texts << tabs->tabText(i);
         return texts;
