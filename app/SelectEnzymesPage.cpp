@@ -287,29 +287,14 @@ void CSelectEnzymesPropertyPage::SortEntries(int mode) {
     // As SiteList::SortByColumn, with each row keeping its entry.
     if (mode < 0 || mode > 3)
         return;
-    std::vector<RecognitionSite>& sites = m_pSiteList->sites;
-    const std::size_t count = sites.size();
-    std::vector<int> order(count);
-    std::iota(order.begin(), order.end(), 0);
-    const auto key = [&](int i) -> const std::string& {
-        return mode >= 2 ? sites[std::size_t(i)].site : sites[std::size_t(i)].name;
-    };
-    // std::string compares as unsigned bytes.
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return mode % 2 == 0 ? key(a) < key(b) : key(b) < key(a); });
-    std::vector<int> place(count); // where each entry goes
-    for (std::size_t i = 0; i < count; ++i)
-        place[std::size_t(order[i])] = int(i);
+    const std::vector<std::size_t> order = SiteSortOrder(m_pSiteList->sites, mode);
+    std::vector<int> place(order.size()); // where each entry goes
+    for (std::size_t k = 0; k < order.size(); ++k)
+        place[order[k]] = int(k);
     std::vector<int> rows = m_pRows->Rows();
     for (int& row : rows)
         row = place[std::size_t(row)];
-    // Moved into place along the permutation's cycles, so the list is never held twice.
-    for (std::size_t i = 0; i < count; ++i)
-        while (place[i] != int(i)) {
-            const auto to = std::size_t(place[i]);
-            std::swap(sites[i], sites[to]);
-            std::swap(place[i], place[to]);
-        }
+    ApplySiteOrder(m_pSiteList->sites, order);
     m_nListMode = mode;
     m_pRows->Show(m_pSiteList.get(), std::move(rows));
 }

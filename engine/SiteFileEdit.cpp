@@ -60,9 +60,11 @@ bool EditSiteFile(const std::string& path, const std::function<void(std::vector<
     if (!ReadRegularFile(path, text, kMaxSiteFileBytes))
         return false;
     std::vector<RecognitionSite> sites;
-    AppendSitesFromText(text, sites);
+    std::vector<std::string> otherLines;
+    SplitSiteFileText(text, sites, otherLines);
+    text = std::string();
     change(sites);
-    return RewriteSiteFile(path, sites);
+    return WriteSiteFileWithLines(path, otherLines, sites);
 }
 
 bool ReplaceSiteFile(const std::string& path, const std::vector<RecognitionSite>& sites) {
