@@ -227,13 +227,18 @@ int CSelectEnzymesPropertyPage::LoadEnzymeFile() {
     auto list = std::make_unique<SiteList>();
     list->path = CurrentPath().toStdString();
     list->Load();
-    m_pSiteList = std::move(list);
     if (!QFileInfo(CurrentPath()).isFile()) {
+        m_pSiteList = std::move(list);
         ShowPlaceholder();
         fw::MessageBox::Show(QStringLiteral("File not found: ") + CurrentPath(), fw::MessageButtons::Ok,
                              fw::MessageIcon::Warning, this);
         return 0;
     }
+    return ShowList(std::move(list));
+}
+
+int CSelectEnzymesPropertyPage::ShowList(std::unique_ptr<SiteList> list) {
+    m_pSiteList = std::move(list);
     if (m_pSiteList->sites.empty()) {
         ShowPlaceholder();
         return 0;
@@ -360,17 +365,25 @@ bool CSelectEnzymesPropertyPage::WriteEnzymeFile(const QString& path, bool highl
 
 bool CSelectEnzymesPropertyPage::EditCurrentFile(const std::function<void(std::vector<RecognitionSite>&)>& change) {
     // Another copy of the program may have changed the file since this page read it: the edit goes on what
-    // the file holds now, in this list's order, and the page then shows the file as written.
+    // the file holds now, in this list's order, and the page then shows the file as written (what reading
+    // it back would give, without reading it again).
     const int mode = m_nListMode;
-    const bool written = EditSiteFile(CurrentPath().toStdString(), [&](std::vector<RecognitionSite>& sites) {
-        SortSites(sites, mode);
-        change(sites);
-    });
+    auto list = std::make_unique<SiteList>();
+    list->path = CurrentPath().toStdString();
+    const bool written = EditSiteFile(
+        list->path,
+        [&](std::vector<RecognitionSite>& sites) {
+            SortSites(sites, mode);
+            change(sites);
+        },
+        &list->sites);
     if (!written) {
         fw::MessageBox::Show(kWriteFailed, fw::MessageButtons::Ok, fw::MessageIcon::Error, this);
         return false;
     }
-    LoadEnzymeFile();
+    for (RecognitionSite& entry : list->sites)
+        entry.selected = false;
+    ShowList(std::move(list));
     return true;
 }
 
@@ -426,6 +439,7 @@ void CSelectEnzymesPropertyPage::OnRemove() {
         // Each highlighted enzyme is taken once from what the file holds now; one another copy removed already
         // is simply gone.
         std::unordered_map<std::string, int> gone;
+        gone.reserve(sites.size());
         for (const RecognitionSite& entry : sites)
             if (entry.selected)
                 ++gone[EntryKey(entry)];

@@ -58,6 +58,8 @@ private:
     int m_nMarkedColumn = 0; // the column whose order the rows are in, which the header marks
     int m_nListMode = 1;     // the SiteList::SortByColumn mode the site list was last sorted by
 
+    // Makes the list the page's, sorted by name descending, and shows it; the number of entries.
+    int ShowList(std::unique_ptr<SiteList> list);
     // Rows for every entry, the list's order reversed, highlighted as marked; the placeholder row when none.
     void ShowRows();
     void ShowPlaceholder();

@@ -51,7 +51,8 @@ SiteFileLock::~SiteFileLock() {
         ::close(m_fd); // releases the lock
 }
 
-bool EditSiteFile(const std::string& path, const std::function<void(std::vector<RecognitionSite>&)>& change) {
+bool EditSiteFile(const std::string& path, const std::function<void(std::vector<RecognitionSite>&)>& change,
+                  std::vector<RecognitionSite>* written) {
     const SiteFileLock lock(path);
     if (!lock.IsHeld())
         return false;
@@ -64,7 +65,11 @@ bool EditSiteFile(const std::string& path, const std::function<void(std::vector<
     SplitSiteFileText(text, sites, otherLines);
     text = std::string();
     change(sites);
-    return WriteSiteFileWithLines(path, otherLines, sites);
+    if (!WriteSiteFileWithLines(path, otherLines, sites))
+        return false;
+    if (written)
+        *written = std::move(sites);
+    return true;
 }
 
 bool ReplaceSiteFile(const std::string& path, const std::vector<RecognitionSite>& sites) {

@@ -26,7 +26,10 @@ private:
 // Under the lock: reads the entries the file holds now, lets `change` edit them, and rewrites the file with
 // them as RewriteSiteFile does (its other lines kept). So an edit made meanwhile by another copy is kept.
 // False, the file unchanged, when the lock cannot be had, the file is missing or unreadable, or the write fails.
-bool EditSiteFile(const std::string& path, const std::function<void(std::vector<RecognitionSite>&)>& change);
+// After a write, `written` (when given) gets the entries as the file now holds them, in its order: the writer
+// refuses any entry that would read back as another, so they are what reading the file would give.
+bool EditSiteFile(const std::string& path, const std::function<void(std::vector<RecognitionSite>&)>& change,
+                  std::vector<RecognitionSite>* written = nullptr);
 
 // Under the lock: replaces the file with these entries only, as WriteSiteFile does.
 bool ReplaceSiteFile(const std::string& path, const std::vector<RecognitionSite>& sites);

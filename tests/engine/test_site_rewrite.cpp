@@ -134,14 +134,15 @@ TEST_F(SiteRewrite, AnEditWaitsForTheLockAndKeepsWhatTheHolderWrote) {
     const std::string link = (dir / "link.txt").string();
     fs::create_symlink(path, link);
     bool edited = false;
+    std::vector<RecognitionSite> written;
     std::thread other;
     {
         const SiteFileLock held(link);
         ASSERT_TRUE(held.IsHeld());
         other = std::thread([&] {
-            edited = EditSiteFile(path, [](std::vector<RecognitionSite>& sites) {
-                sites.push_back(Enzyme("BbbI", "CCGG", "1", "3"));
-            });
+            edited = EditSiteFile(
+                path, [](std::vector<RecognitionSite>& sites) { sites.push_back(Enzyme("BbbI", "CCGG", "1", "3")); },
+                &written);
         });
         ASSERT_TRUE(WriteSiteFile(path, {Enzyme("AaaI", "GGCC", "2", "2")}));
     }
@@ -149,6 +150,11 @@ TEST_F(SiteRewrite, AnEditWaitsForTheLockAndKeepsWhatTheHolderWrote) {
     other.join();
     EXPECT_TRUE(edited);
     EXPECT_EQ(Read(), "AaaI,\tGG/CC,\r\nBbbI,\tC/CGG,\r\n");
+    // What the edit gives back is what reading the file gives.
+    SiteList back;
+    back.path = path;
+    back.Load();
+    EXPECT_TRUE(written == back.sites);
 }
 
 // A lock that is never released, a missing file: the edit gives up, and nothing is written or made.
