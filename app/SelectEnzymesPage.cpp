@@ -48,15 +48,21 @@ void SortSites(std::vector<RecognitionSite>& sites, int mode) {
     sites = std::move(list.sites);
 }
 
-// What tells one entry from another when the file is read again.
-std::string EntryKey(const RecognitionSite& entry) {
-    std::string key = entry.name;
-    for (const std::string* field : {&entry.site, &entry.upperCut, &entry.lowerCut}) {
-        key += '\0';
-        key += *field;
+// What tells one entry from another when the file is read again: its four fields. Entries are looked up by
+// address, so an entry read again finds the equal one of the page's list.
+struct EntryHash {
+    std::size_t operator()(const RecognitionSite* entry) const {
+        std::size_t hash = 0;
+        for (const std::string* field : {&entry->name, &entry->site, &entry->upperCut, &entry->lowerCut})
+            hash = hash * 1000003u ^ std::hash<std::string>()(*field);
+        return hash;
     }
-    return key;
-}
+};
+struct EntryEqual {
+    bool operator()(const RecognitionSite* a, const RecognitionSite* b) const {
+        return a->name == b->name && a->site == b->site && a->upperCut == b->upperCut && a->lowerCut == b->lowerCut;
+    }
+};
 
 const QString kWriteFailed = QStringLiteral("Enzyme file could not be updated.  Is it open in another application?");
 
@@ -438,14 +444,14 @@ void CSelectEnzymesPropertyPage::OnRemove() {
     if (QFileInfo(CurrentPath()).isFile()) {
         // Each highlighted enzyme is taken once from what the file holds now; one another copy removed already
         // is simply gone.
-        std::unordered_map<std::string, int> gone;
+        std::unordered_map<const RecognitionSite*, int, EntryHash, EntryEqual> gone;
         gone.reserve(sites.size());
         for (const RecognitionSite& entry : sites)
             if (entry.selected)
-                ++gone[EntryKey(entry)];
+                ++gone[&entry];
         EditCurrentFile([&](std::vector<RecognitionSite>& now) {
             std::erase_if(now, [&](const RecognitionSite& entry) {
-                const auto it = gone.find(EntryKey(entry));
+                const auto it = gone.find(&entry);
                 return it != gone.end() && it->second-- > 0;
             });
         });
