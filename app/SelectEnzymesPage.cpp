@@ -6,9 +6,8 @@
 #include "MessageBox.h"
 #include "Paths.h"
 #include "RestrictEnzymesSheet.h"
-#include "SiteSheetIds.h"
-
 #include "SiteFileEdit.h"
+#include "SiteSheetIds.h"
 
 #include <QAbstractButton>
 #include <QAbstractTableModel>
@@ -23,7 +22,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <numeric>
 #include <unordered_map>
 
 namespace {
@@ -42,10 +40,7 @@ void SplitPath(const QString& path, QString& folder, QString& file) {
 }
 
 void SortSites(std::vector<RecognitionSite>& sites, int mode) {
-    SiteList list;
-    list.sites = std::move(sites);
-    list.SortByColumn(mode);
-    sites = std::move(list.sites);
+    ApplySiteOrder(sites, SiteSortOrder(sites, mode));
 }
 
 // What tells one entry from another when the file is read again: its four fields. Entries are looked up by
