@@ -30,9 +30,9 @@ SiteFileLock::SiteFileLock(const std::string& path) {
     if (path.empty())
         return;
     const std::string lock = LockPathOf(path);
-    int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0)
-        fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC); // flock needs no write access
+        fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW); // flock needs no write access
     if (fd < 0)
         return;
     const auto giveUp = std::chrono::steady_clock::now() + kLockWait;
