@@ -405,9 +405,11 @@ INSTANTIATE_TEST_SUITE_P(Keys, SiteSheetKeys,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // An enzyme file of 200,000 entries is shown, sorted, highlighted and edited at once: each step costs at most
-// n log n in the entries. (A step that went over the rows once per row took minutes here.)
+// n log n in the entries, also with the highlight scattered into 100,000 runs. (A step that went over the rows
+// once per row took minutes here.)
 TEST_F(SiteSheets, ALargeFileIsShownSortedAndEditedAtOnce) {
     constexpr int kCount = 200000;
+    constexpr int kClicks = 12;
     QByteArray text;
     for (int i = 0; i < kCount; ++i) {
         const int n = int(std::int64_t(i) * 7919 % kCount); // every number once, out of order
@@ -422,28 +424,35 @@ TEST_F(SiteSheets, ALargeFileIsShownSortedAndEditedAtOnce) {
         ASSERT_EQ(model->rowCount(), kCount);
         EXPECT_EQ(Text(rows, 0, 0), "E000000");
         EXPECT_EQ(Text(rows, kCount - 1, 0), "E199999");
+        // Every other row, the even numbers; by site they stand together (AG/CT first), by name apart again.
+        QItemSelection evens;
+        for (int row = 0; row < kCount; row += 2)
+            evens.append(QItemSelectionRange(model->index(row, 0), model->index(row, 3)));
+        rows->selectionModel()->select(evens, QItemSelectionModel::Select);
+        ClickHeader(rows, 1);
+        EXPECT_EQ(Text(rows, 0, 0), "E000000");
+        EXPECT_EQ(Text(rows, 0, 1), "AG/CT");
+        EXPECT_EQ(Text(rows, kCount / 2, 0), "E000001");
         ClickHeader(rows, 0);
         EXPECT_EQ(Text(rows, 0, 0), "E199999");
-        // The upper half of the names, then the rows by site: evens (AG/CT) first, each site by name descending.
-        rows->selectionModel()->select(QItemSelection(model->index(0, 0), model->index(kCount / 2 - 1, 3)),
-                                       QItemSelectionModel::Select);
-        ClickHeader(rows, 1);
-        EXPECT_EQ(Text(rows, 0, 0), "E199998");
-        EXPECT_EQ(Text(rows, 0, 1), "AG/CT");
-        EXPECT_EQ(Text(rows, kCount / 2, 0), "E199999");
-        EXPECT_EQ(rows->selectionModel()->selectedRows().size(), kCount / 2);
-        EXPECT_TRUE(rows->selectionModel()->isRowSelected(kCount / 2, QModelIndex()));
-        EXPECT_FALSE(rows->selectionModel()->isRowSelected(kCount / 2 - 1, QModelIndex()));
+        // Ctrl+click adds the first odd numbers from the top: E199999, E199997, ...
+        for (int click = 0; click < kClicks; ++click) {
+            const QRect row = rows->visualRect(model->index(2 * click, 0));
+            QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::ControlModifier, row.center());
+        }
+        for (int row = 0; row < 2 * kClicks + 4; ++row)
+            EXPECT_EQ(rows->selectionModel()->isRowSelected(row, QModelIndex()), row < 2 * kClicks || row % 2 == 1)
+                << row;
         Click(sheet, IDC_ENZYME_REMOVE);
-        ASSERT_EQ(model->rowCount(), kCount / 2);
-        EXPECT_EQ(Text(rows, 0, 0), "E000000");
-        EXPECT_EQ(Text(rows, kCount / 2 - 1, 0), "E099999");
+        ASSERT_EQ(model->rowCount(), kCount / 2 - kClicks);
+        EXPECT_EQ(Text(rows, 0, 0), "E000001");
+        EXPECT_EQ(Text(rows, kCount / 2 - kClicks - 1, 0), "E" + QString::number(kCount - 1 - 2 * kClicks));
         Click(sheet, IDC_ENZYME_ADD);
-        ASSERT_EQ(model->rowCount(), kCount / 2 + 1);
+        ASSERT_EQ(model->rowCount(), kCount / 2 - kClicks + 1);
         EXPECT_EQ(Text(rows, 0, 0), "AaaI");
         sheet.PressCancel();
     });
-    EXPECT_EQ(Read(path).count('\n'), kCount / 2 + 1);
+    EXPECT_EQ(Read(path).count('\n'), kCount / 2 - kClicks + 1);
 }
 
 // A pipe or a device as the enzyme file or the factor database: both sheets open at once and report it.
