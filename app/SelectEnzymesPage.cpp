@@ -6,32 +6,32 @@
 #include "MessageBox.h"
 #include "Paths.h"
 #include "RestrictEnzymesSheet.h"
+#include "SiteFileEdit.h"
 #include "SiteSheetIds.h"
 
 #include <QAbstractButton>
+#include <QAbstractTableModel>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QSignalBlocker>
-#include <QTreeWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <numeric>
+#include <unordered_map>
 
 namespace {
-
-constexpr int kIdRole = Qt::UserRole;
-constexpr int kPlaceholderId = -1;
 
 QString Widen(const std::string& text) {
     return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 
-int CompareBytes(const std::string& a, const std::string& b) {
-    return a.compare(b) < 0 ? -1 : a == b ? 0 : 1; // std::string compares as unsigned char
+QLatin1StringView View(const std::string& text) {
+    return QLatin1StringView(text.data(), qsizetype(text.size()));
 }
 
 void SplitPath(const QString& path, QString& folder, QString& file) {
@@ -39,22 +39,130 @@ void SplitPath(const QString& path, QString& folder, QString& file) {
     file = fw::FileNameOfPath(path);
 }
 
+void SortSites(std::vector<RecognitionSite>& sites, int mode) {
+    ApplySiteOrder(sites, SiteSortOrder(sites, mode));
+}
+
+// What tells one entry from another when the file is read again: its four fields. Entries are looked up by
+// address, so an entry read again finds the equal one of the page's list.
+struct EntryHash {
+    std::size_t operator()(const RecognitionSite* entry) const {
+        std::size_t hash = 0;
+        for (const std::string* field : {&entry->name, &entry->site, &entry->upperCut, &entry->lowerCut})
+            hash = hash * 1000003u ^ std::hash<std::string>()(*field);
+        return hash;
+    }
+};
+struct EntryEqual {
+    bool operator()(const RecognitionSite* a, const RecognitionSite* b) const {
+        return a->name == b->name && a->site == b->site && a->upperCut == b->upperCut && a->lowerCut == b->lowerCut;
+    }
+};
+
 const QString kWriteFailed = QStringLiteral("Enzyme file could not be updated.  Is it open in another application?");
 
+// A report list: Home and End go to the first and the last row, as in any list, not along the row's cells.
+class EnzymeListView : public QTableView {
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        if ((action == MoveHome || action == MoveEnd) && model() && model()->rowCount() > 0) {
+            const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+            return model()->index(action == MoveHome ? 0 : model()->rowCount() - 1, column);
+        }
+        return QTableView::moveCursor(action, modifiers);
+    }
+};
+
 } // namespace
+
+// The rows of the enzyme list: each row holds the index of its entry in the site list; with no entry to
+// show, the placeholder row alone. Texts are made only for the rows drawn.
+class EnzymeRowModel : public QAbstractTableModel {
+public:
+    explicit EnzymeRowModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : m_bPlaceholder ? 1 : int(m_rows.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 4; }
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid())
+            return {};
+        if (role == Qt::TextAlignmentRole)
+            return int((index.column() >= 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        if (role != Qt::DisplayRole)
+            return {};
+        const int entry = EntryOf(index.row());
+        if (entry < 0)
+            return index.column() == 1 ? QStringLiteral("[No enzymes]") : QString();
+        const RecognitionSite& site = m_pList->sites[std::size_t(entry)];
+        switch (index.column()) {
+        case 0:
+            return Widen(site.name);
+        case 1:
+            return Widen(FormatSiteWithCut(site));
+        case 2:
+            return Widen(site.upperCut);
+        default:
+            return Widen(site.lowerCut);
+        }
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation != Qt::Horizontal || section < 0 || section > 3)
+            return {};
+        if (role == Qt::DisplayRole)
+            return QStringList({"Name", "Site", "Upper", "Lower"})[section];
+        if (role == Qt::TextAlignmentRole)
+            return int((section >= 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        return {};
+    }
+
+    // The entry a row stands for; -1 for the placeholder row or a row outside.
+    int EntryOf(int row) const {
+        return m_bPlaceholder || row < 0 || std::size_t(row) >= m_rows.size() ? -1 : m_rows[std::size_t(row)];
+    }
+    const std::vector<int>& Rows() const { return m_rows; }
+    // One row per index given, in that order; the placeholder row when none is.
+    void Show(const SiteList* list, std::vector<int> rows) {
+        beginResetModel();
+        m_pList = list;
+        m_rows = std::move(rows);
+        m_bPlaceholder = m_rows.empty() || !list;
+        if (m_bPlaceholder)
+            m_rows.clear();
+        endResetModel();
+    }
+
+private:
+    const SiteList* m_pList = nullptr;
+    std::vector<int> m_rows;
+    bool m_bPlaceholder = true;
+};
 
 CSelectEnzymesPropertyPage::CSelectEnzymesPropertyPage(CRestrictEnzymesPropertySheet* sheet)
     : COptionsPage(QStringLiteral("Select enzymes")), m_pSheet(sheet) {
     SplitPath(SettingText(settings::kEnzymeFile), m_strEnzymeFolder, m_strEnzymeFileName);
     m_ctlFiles = new QComboBox;
-    m_ctlEnzymes = new QTreeWidget;
-    m_ctlEnzymes->setColumnCount(4);
-    m_ctlEnzymes->setHeaderLabels({"Name", "Site", "Upper", "Lower"});
-    m_ctlEnzymes->setRootIsDecorated(false);
-    m_ctlEnzymes->setSelectionMode(QAbstractItemView::MultiSelection);
-    m_ctlEnzymes->setAllColumnsShowFocus(true);
-    m_ctlEnzymes->setUniformRowHeights(true);
-    m_ctlEnzymes->header()->setSectionsClickable(true);
+    m_ctlEnzymes = new EnzymeListView;
+    m_pRows = new EnzymeRowModel(m_ctlEnzymes);
+    m_ctlEnzymes->setModel(m_pRows);
+    // Several rows may be highlighted; keys move the highlight along with the focus.
+    m_ctlEnzymes->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_ctlEnzymes->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_ctlEnzymes->setShowGrid(false);
+    m_ctlEnzymes->setWordWrap(false);
+    m_ctlEnzymes->setCornerButtonEnabled(false);
+    m_ctlEnzymes->setTabKeyNavigation(false);
+    QHeaderView* rows = m_ctlEnzymes->verticalHeader();
+    rows->hide();
+    rows->setMinimumSectionSize(1);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(m_ctlEnzymes->fontMetrics().height() + 4);
+    m_ctlEnzymes->horizontalHeader()->setSectionsClickable(true);
+    m_ctlEnzymes->horizontalHeader()->setHighlightSections(false);
     Register(IDC_ENZYME_FILES, m_ctlFiles);
     Register(IDC_ENZYME_LIST, m_ctlEnzymes);
     QAbstractButton* browse = MakeButton(IDC_ENZYME_BROWSE, QStringLiteral("Browse"));
@@ -84,8 +192,10 @@ CSelectEnzymesPropertyPage::CSelectEnzymesPropertyPage(CRestrictEnzymesPropertyS
     connect(remove, &QAbstractButton::clicked, this, [this] { OnRemove(); });
     connect(saveAs, &QAbstractButton::clicked, this, [this] { OnSaveAs(); });
     connect(m_ctlFiles, &QComboBox::activated, this, [this] { OnFileSelChange(); });
-    connect(m_ctlEnzymes->header(), &QHeaderView::sectionClicked, this, [this](int c) { OnColumnClick(c); });
-    connect(m_ctlEnzymes, &QTreeWidget::itemSelectionChanged, this, [this] { OnItemChanged(); });
+    connect(m_ctlEnzymes->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int c) { OnColumnClick(c); });
+    connect(m_ctlEnzymes->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& on, const QItemSelection& off) { OnItemChanged(on, off); });
 }
 
 CSelectEnzymesPropertyPage::~CSelectEnzymesPropertyPage() = default;
@@ -102,8 +212,6 @@ bool CSelectEnzymesPropertyPage::OnInitDialog() {
     m_ctlEnzymes->setColumnWidth(1, std::max(50, width - 70 - 50 - 50));
     m_ctlEnzymes->setColumnWidth(2, 50);
     m_ctlEnzymes->setColumnWidth(3, 50);
-    m_ctlEnzymes->headerItem()->setTextAlignment(2, Qt::AlignRight);
-    m_ctlEnzymes->headerItem()->setTextAlignment(3, Qt::AlignRight);
     FillFileList();
     return true;
 }
@@ -120,146 +228,164 @@ int CSelectEnzymesPropertyPage::LoadEnzymeFile() {
     auto list = std::make_unique<SiteList>();
     list->path = CurrentPath().toStdString();
     list->Load();
-    m_pSiteList = std::move(list);
-    m_ids.resize(m_pSiteList->sites.size());
-    std::iota(m_ids.begin(), m_ids.end(), m_nNextId);
-    m_nNextId += int(m_ids.size());
     if (!QFileInfo(CurrentPath()).isFile()) {
+        m_pSiteList = std::move(list);
         ShowPlaceholder();
         fw::MessageBox::Show(QStringLiteral("File not found: ") + CurrentPath(), fw::MessageButtons::Ok,
                              fw::MessageIcon::Warning, this);
         return 0;
     }
+    return ShowList(std::move(list));
+}
+
+int CSelectEnzymesPropertyPage::ShowList(std::unique_ptr<SiteList> list) {
+    m_pSiteList = std::move(list);
     if (m_pSiteList->sites.empty()) {
         ShowPlaceholder();
         return 0;
     }
-    SortEntries(1);
+    m_pSiteList->SortByColumn(1);
+    m_nListMode = 1;
     ShowRows();
     m_bAscending[0] = true;
     m_nSortColumn = 0;
     m_nMarkedColumn = 0;
-    m_ctlEnzymes->header()->setSortIndicatorShown(true);
-    m_ctlEnzymes->header()->setSortIndicator(0, Qt::AscendingOrder);
+    m_ctlEnzymes->horizontalHeader()->setSortIndicatorShown(true);
+    m_ctlEnzymes->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
     return int(m_pSiteList->sites.size());
 }
 
 void CSelectEnzymesPropertyPage::ShowPlaceholder() {
-    const QSignalBlocker block(m_ctlEnzymes);
-    m_ctlEnzymes->clear();
-    auto* row = new QTreeWidgetItem({QString(), QStringLiteral("[No enzymes]"), QString(), QString()});
-    row->setData(0, kIdRole, kPlaceholderId);
-    m_ctlEnzymes->addTopLevelItem(row);
+    m_pRows->Show(m_pSiteList.get(), {});
+    HighlightMarked();
 }
 
 void CSelectEnzymesPropertyPage::ShowRows() {
-    // Each entry in turn went on top: the rows show the list's order reversed. One batch, not one insertion
-    // at the top per entry.
-    const QSignalBlocker block(m_ctlEnzymes);
-    m_ctlEnzymes->clear();
-    if (m_pSiteList->sites.empty()) {
-        ShowPlaceholder();
-        return;
-    }
-    QList<QTreeWidgetItem*> rows;
-    rows.reserve(qsizetype(m_pSiteList->sites.size()));
-    for (int i = int(m_pSiteList->sites.size()) - 1; i >= 0; --i) {
-        const RecognitionSite& entry = m_pSiteList->sites[std::size_t(i)];
-        auto* row = new QTreeWidgetItem(
-            {Widen(entry.name), Widen(m_pSiteList->SiteWithCut(i)), Widen(entry.upperCut), Widen(entry.lowerCut)});
-        row->setData(0, kIdRole, m_ids[std::size_t(i)]);
-        row->setTextAlignment(2, Qt::AlignRight);
-        row->setTextAlignment(3, Qt::AlignRight);
-        rows << row;
-    }
-    m_ctlEnzymes->addTopLevelItems(rows);
-    for (QTreeWidgetItem* row : rows)
-        if (m_pSiteList->sites[std::size_t(IndexOfRow(m_ctlEnzymes->indexOfTopLevelItem(row)))].selected)
-            row->setSelected(true);
+    // Each entry in turn went on top: the rows show the list's order reversed.
+    const int count = int(m_pSiteList->sites.size());
+    std::vector<int> rows(static_cast<std::size_t>(count));
+    for (int row = 0; row < count; ++row)
+        rows[std::size_t(row)] = count - 1 - row;
+    m_pRows->Show(m_pSiteList.get(), std::move(rows));
+    HighlightMarked();
 }
 
-int CSelectEnzymesPropertyPage::IndexOfRow(int row) const {
-    const QTreeWidgetItem* item = m_ctlEnzymes->topLevelItem(row);
-    if (!item)
-        return -1;
-    const int id = item->data(0, kIdRole).toInt();
-    if (id == kPlaceholderId)
-        return -1;
-    const auto it = std::find(m_ids.begin(), m_ids.end(), id);
-    return it == m_ids.end() ? -1 : int(it - m_ids.begin());
+void CSelectEnzymesPropertyPage::HighlightMarked() {
+    // One range per run of marked rows, set at once: row by row would cost the view a pass per row.
+    QItemSelection selection;
+    const std::vector<int>& rows = m_pRows->Rows();
+    const auto marked = [&](std::size_t row) { return m_pSiteList->sites[std::size_t(rows[row])].selected; };
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        if (!marked(row))
+            continue;
+        std::size_t last = row;
+        while (last + 1 < rows.size() && marked(last + 1))
+            ++last;
+        selection.append(QItemSelectionRange(m_pRows->index(int(row), 0), m_pRows->index(int(last), 3)));
+        row = last;
+    }
+    m_bShowing = true;
+    m_ctlEnzymes->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    m_bShowing = false;
 }
 
 void CSelectEnzymesPropertyPage::SortEntries(int mode) {
-    // As SiteList::SortByColumn, with each entry's id moving along.
-    std::vector<std::size_t> order(m_ids.size());
-    std::iota(order.begin(), order.end(), 0);
-    const auto& sites = m_pSiteList->sites;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        const bool bySite = mode >= 2;
-        const int c = bySite ? CompareBytes(sites[a].site, sites[b].site) : CompareBytes(sites[a].name, sites[b].name);
-        return mode % 2 == 0 ? c < 0 : c > 0;
-    });
-    std::vector<RecognitionSite> sorted;
-    std::vector<int> ids;
-    for (std::size_t i : order) {
-        sorted.push_back(sites[i]);
-        ids.push_back(m_ids[i]);
-    }
-    m_pSiteList->sites = std::move(sorted);
-    m_ids = std::move(ids);
+    // As SiteList::SortByColumn, with each row keeping its entry.
+    if (mode < 0 || mode > 3)
+        return;
+    const std::vector<std::size_t> order = SiteSortOrder(m_pSiteList->sites, mode);
+    std::vector<int> place(order.size()); // where each entry goes
+    for (std::size_t k = 0; k < order.size(); ++k)
+        place[order[k]] = int(k);
+    std::vector<int> rows = m_pRows->Rows();
+    for (int& row : rows)
+        row = place[std::size_t(row)];
+    ApplySiteOrder(m_pSiteList->sites, order);
+    m_nListMode = mode;
+    m_pRows->Show(m_pSiteList.get(), std::move(rows));
 }
 
-void CSelectEnzymesPropertyPage::OnItemChanged() {
-    if (!m_pSiteList)
+void CSelectEnzymesPropertyPage::OnItemChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+    if (m_bShowing || !m_pSiteList)
         return;
-    for (int row = 0; row < m_ctlEnzymes->topLevelItemCount(); ++row)
-        if (const int index = IndexOfRow(row); index >= 0)
-            m_pSiteList->SetSelected(index, m_ctlEnzymes->topLevelItem(row)->isSelected());
+    for (const auto& [ranges, on] : {std::pair{&selected, true}, std::pair{&deselected, false}})
+        for (const QItemSelectionRange& range : *ranges)
+            for (int row = range.top(); row <= range.bottom(); ++row)
+                m_pSiteList->SetSelected(m_pRows->EntryOf(row), on);
 }
 
 void CSelectEnzymesPropertyPage::OnColumnClick(int column) {
+    QHeaderView* header = m_ctlEnzymes->horizontalHeader();
     m_nSortColumn = column;
     if (column != 0 && column != 1) {
         // The header moved its mark to the clicked column; the rows are still in the marked column's order.
-        m_ctlEnzymes->header()->setSortIndicator(
-            m_nMarkedColumn, m_bAscending[std::size_t(m_nMarkedColumn)] ? Qt::AscendingOrder : Qt::DescendingOrder);
+        header->setSortIndicator(m_nMarkedColumn,
+                                 m_bAscending[std::size_t(m_nMarkedColumn)] ? Qt::AscendingOrder : Qt::DescendingOrder);
         return;
     }
     bool& ascending = m_bAscending[std::size_t(column)];
     ascending = !ascending;
-    // The rows compare their texts ignoring case; the list its bytes.
-    QList<QTreeWidgetItem*> rows;
-    {
-        const QSignalBlocker block(m_ctlEnzymes);
-        while (m_ctlEnzymes->topLevelItemCount() > 0)
-            rows << m_ctlEnzymes->takeTopLevelItem(m_ctlEnzymes->topLevelItemCount() - 1);
-        std::reverse(rows.begin(), rows.end());
-        std::stable_sort(rows.begin(), rows.end(), [&](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
-            const int c = QString::compare(a->text(column), b->text(column), Qt::CaseInsensitive);
+    if (m_pRows->EntryOf(0) >= 0) {
+        // The rows compare their texts ignoring case; the list its bytes.
+        const std::vector<RecognitionSite>& sites = m_pSiteList->sites;
+        std::vector<std::string> siteTexts;
+        if (column == 1) {
+            siteTexts.reserve(sites.size());
+            for (const RecognitionSite& entry : sites)
+                siteTexts.push_back(FormatSiteWithCut(entry));
+        }
+        const auto text = [&](int entry) {
+            return View(column == 0 ? sites[std::size_t(entry)].name : siteTexts[std::size_t(entry)]);
+        };
+        std::vector<int> rows = m_pRows->Rows();
+        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+            const int c = text(a).compare(text(b), Qt::CaseInsensitive);
             return ascending ? c < 0 : c > 0;
         });
-        m_ctlEnzymes->addTopLevelItems(rows);
-        for (QTreeWidgetItem* row : rows) {
-            const int index = IndexOfRow(m_ctlEnzymes->indexOfTopLevelItem(row));
-            row->setSelected(index >= 0 && m_pSiteList->sites[std::size_t(index)].selected);
-        }
+        m_pRows->Show(m_pSiteList.get(), std::move(rows));
+        SortEntries(column == 0 ? (ascending ? 0 : 1) : (ascending ? 2 : 3));
+        HighlightMarked();
+    } else {
+        SortEntries(column == 0 ? (ascending ? 0 : 1) : (ascending ? 2 : 3));
     }
-    SortEntries(column == 0 ? (ascending ? 0 : 1) : (ascending ? 2 : 3));
     m_nMarkedColumn = column;
-    m_ctlEnzymes->header()->setSortIndicatorShown(true);
-    m_ctlEnzymes->header()->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
-bool CSelectEnzymesPropertyPage::WriteEnzymeFile(const QString& path, bool highlightedOnly, bool rewrite) {
+bool CSelectEnzymesPropertyPage::WriteEnzymeFile(const QString& path, bool highlightedOnly) {
     std::vector<RecognitionSite> entries;
     for (const RecognitionSite& entry : m_pSiteList->sites)
         if (!highlightedOnly || entry.selected)
             entries.push_back(entry);
-    const std::string name = path.toStdString();
-    const bool written = rewrite ? RewriteSiteFile(name, entries) : WriteSiteFile(name, entries);
+    const bool written = ReplaceSiteFile(path.toStdString(), entries);
     if (!written)
         fw::MessageBox::Show(kWriteFailed, fw::MessageButtons::Ok, fw::MessageIcon::Error, this);
     return written;
+}
+
+bool CSelectEnzymesPropertyPage::EditCurrentFile(const std::function<void(std::vector<RecognitionSite>&)>& change) {
+    // Another copy of the program may have changed the file since this page read it: the edit goes on what
+    // the file holds now, in this list's order, and the page then shows the file as written (what reading
+    // it back would give, without reading it again).
+    const int mode = m_nListMode;
+    auto list = std::make_unique<SiteList>();
+    list->path = CurrentPath().toStdString();
+    const bool written = EditSiteFile(
+        list->path,
+        [&](std::vector<RecognitionSite>& sites) {
+            SortSites(sites, mode);
+            change(sites);
+        },
+        &list->sites);
+    if (!written) {
+        fw::MessageBox::Show(kWriteFailed, fw::MessageButtons::Ok, fw::MessageIcon::Error, this);
+        return false;
+    }
+    for (RecognitionSite& entry : list->sites)
+        entry.selected = false;
+    ShowList(std::move(list));
+    return true;
 }
 
 void CSelectEnzymesPropertyPage::OnBrowse() {
@@ -286,44 +412,23 @@ void CSelectEnzymesPropertyPage::OnAdd() {
     entry.upperCut = record[2];
     entry.lowerCut = record[3];
     entry.flags = std::to_string(ClassifySite(entry.site, entry.UpperCutValue(), entry.LowerCutValue()));
-    m_pSiteList->sites.push_back(entry);
-    m_ids.push_back(m_nNextId++);
-    // The new enzyme goes on top until the file is read back.
-    {
-        const QSignalBlocker block(m_ctlEnzymes);
-        if (m_ctlEnzymes->topLevelItemCount() == 1 && IndexOfRow(0) < 0)
-            m_ctlEnzymes->clear();
-        const int index = int(m_pSiteList->sites.size()) - 1;
-        auto* row = new QTreeWidgetItem(
-            {Widen(entry.name), Widen(m_pSiteList->SiteWithCut(index)), Widen(entry.upperCut), Widen(entry.lowerCut)});
-        row->setData(0, kIdRole, m_ids.back());
-        m_ctlEnzymes->insertTopLevelItem(0, row);
-    }
-    if (!QFileInfo(CurrentPath()).isFile())
-        return; // no file: the enzyme stays for this sheet only
-    if (WriteEnzymeFile(CurrentPath(), false, true)) {
-        LoadEnzymeFile();
+    if (QFileInfo(CurrentPath()).isFile()) {
+        // Shown once the file has it, in its sorted place; a file that cannot take it leaves the page as it was.
+        EditCurrentFile([&](std::vector<RecognitionSite>& sites) { sites.push_back(entry); });
         return;
     }
-    // The file keeps what it held, and so does the list: OK must not map with an enzyme the file lacks.
-    const QSignalBlocker block(m_ctlEnzymes);
-    for (int row = 0; row < m_ctlEnzymes->topLevelItemCount(); ++row)
-        if (m_ctlEnzymes->topLevelItem(row)->data(0, kIdRole).toInt() == m_ids.back()) {
-            delete m_ctlEnzymes->takeTopLevelItem(row);
-            break;
-        }
-    m_pSiteList->sites.pop_back();
-    m_ids.pop_back();
-    if (m_ctlEnzymes->topLevelItemCount() == 0)
-        ShowPlaceholder();
+    // No file: the enzyme stays for this sheet only, on top.
+    m_pSiteList->sites.push_back(entry);
+    std::vector<int> rows = m_pRows->Rows();
+    rows.insert(rows.begin(), int(m_pSiteList->sites.size()) - 1);
+    m_pRows->Show(m_pSiteList.get(), std::move(rows));
+    HighlightMarked();
 }
 
 void CSelectEnzymesPropertyPage::OnRemove() {
-    std::vector<int> highlighted;
-    for (int row = 0; row < m_ctlEnzymes->topLevelItemCount(); ++row)
-        if (m_ctlEnzymes->topLevelItem(row)->isSelected() && IndexOfRow(row) >= 0)
-            highlighted.push_back(row);
-    if (highlighted.empty()) {
+    // The marks follow the highlight row for row.
+    std::vector<RecognitionSite>& sites = m_pSiteList->sites;
+    if (std::none_of(sites.begin(), sites.end(), [](const RecognitionSite& entry) { return entry.selected; })) {
         fw::MessageBox::Show(QStringLiteral("No enzymes were selected"), fw::MessageButtons::Ok, fw::MessageIcon::Error,
                              this);
         return;
@@ -331,39 +436,37 @@ void CSelectEnzymesPropertyPage::OnRemove() {
     if (fw::MessageBox::Show(QStringLiteral("Are you sure?"), fw::MessageButtons::OkCancel, fw::MessageIcon::Question,
                              this) != fw::IDOK)
         return;
-    // Kept until the file is rewritten, to be put back if it cannot be.
-    const std::vector<RecognitionSite> keptSites = m_pSiteList->sites;
-    const std::vector<int> keptIds = m_ids;
-    std::vector<std::unique_ptr<QTreeWidgetItem>> removedRows;
-    {
-        const QSignalBlocker block(m_ctlEnzymes);
-        for (auto it = highlighted.rbegin(); it != highlighted.rend(); ++it) {
-            const int index = IndexOfRow(*it);
-            m_pSiteList->sites.erase(m_pSiteList->sites.begin() + index);
-            m_ids.erase(m_ids.begin() + index);
-            removedRows.emplace_back(m_ctlEnzymes->takeTopLevelItem(*it));
+    if (QFileInfo(CurrentPath()).isFile()) {
+        // Each highlighted enzyme is taken once from what the file holds now; one another copy removed already
+        // is simply gone.
+        std::unordered_map<const RecognitionSite*, int, EntryHash, EntryEqual> gone;
+        gone.reserve(sites.size());
+        for (const RecognitionSite& entry : sites)
+            if (entry.selected)
+                ++gone[&entry];
+        EditCurrentFile([&](std::vector<RecognitionSite>& now) {
+            std::erase_if(now, [&](const RecognitionSite& entry) {
+                const auto it = gone.find(&entry);
+                return it != gone.end() && it->second-- > 0;
+            });
+        });
+        return;
+    }
+    // No file: the enzymes go from this sheet's list only.
+    std::vector<int> place(sites.size(), -1);
+    std::vector<RecognitionSite> kept;
+    for (std::size_t i = 0; i < sites.size(); ++i)
+        if (!sites[i].selected) {
+            place[i] = int(kept.size());
+            kept.push_back(std::move(sites[i]));
         }
-        if (m_ctlEnzymes->topLevelItemCount() == 0)
-            ShowPlaceholder();
-    }
-    if (!QFileInfo(CurrentPath()).isFile())
-        return;
-    if (WriteEnzymeFile(CurrentPath(), false, true)) {
-        LoadEnzymeFile();
-        return;
-    }
-    // The file still holds the enzymes, and so does the list again: the rows go back where they were,
-    // still highlighted.
-    const QSignalBlocker block(m_ctlEnzymes);
-    if (m_ctlEnzymes->topLevelItemCount() == 1 && IndexOfRow(0) < 0)
-        m_ctlEnzymes->clear();
-    m_pSiteList->sites = keptSites;
-    m_ids = keptIds;
-    for (std::size_t i = removedRows.size(); i-- > 0;) {
-        const int row = highlighted[removedRows.size() - 1 - i];
-        m_ctlEnzymes->insertTopLevelItem(row, removedRows[i].release());
-        m_ctlEnzymes->topLevelItem(row)->setSelected(true);
-    }
+    std::vector<int> rows;
+    for (const int row : m_pRows->Rows())
+        if (place[std::size_t(row)] >= 0)
+            rows.push_back(place[std::size_t(row)]);
+    sites = std::move(kept);
+    m_pRows->Show(m_pSiteList.get(), std::move(rows));
+    HighlightMarked();
 }
 
 void CSelectEnzymesPropertyPage::OnSaveAs() {
@@ -379,7 +482,7 @@ void CSelectEnzymesPropertyPage::OnSaveAs() {
     bool highlighted = false;
     for (const RecognitionSite& entry : m_pSiteList->sites)
         highlighted = highlighted || entry.selected;
-    if (!WriteEnzymeFile(path, highlighted, false))
+    if (!WriteEnzymeFile(path, highlighted))
         return;
     SplitPath(path, m_strEnzymeFolder, m_strEnzymeFileName);
     FillFileList();
@@ -388,7 +491,7 @@ void CSelectEnzymesPropertyPage::OnSaveAs() {
 void CSelectEnzymesPropertyPage::OnOK() {
     if (m_pSheet) {
         m_pSheet->m_pSiteList = std::move(m_pSiteList);
-        m_ids.clear();
+        m_pRows->Show(nullptr, {}); // the rows must not outlive the list they show
     }
     if (QFileInfo(CurrentPath()).isFile())
         SetSettingText(settings::kEnzymeFile, CurrentPath());

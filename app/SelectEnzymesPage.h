@@ -1,18 +1,24 @@
 // "Select enzymes", the restriction sheet's first page: the enzyme file of the enzyme folder, its enzymes in
 // four columns (several may be highlighted), Add, Remove and Save as. Each row stands for its own entry
-// through an id that moves with the entry when the list is sorted. OK hands the list to the sheet.
+// through the entry's index, which moves with the entry when the list is sorted. The rows are a model drawn
+// by a table view, so that showing, sorting and highlighting cost the same per row however long the file.
+// Add and Remove edit what the file holds when they are pressed, under a lock other copies share, and the
+// page then shows the file as written. OK hands the list to the sheet.
 #pragma once
 
 #include "OptionsControls.h"
 #include "RecognitionSite.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class CRestrictEnzymesPropertySheet;
+class EnzymeRowModel;
 class QComboBox;
-class QTreeWidget;
+class QItemSelection;
+class QTableView;
 
 class CSelectEnzymesPropertyPage : public COptionsPage {
     Q_OBJECT
@@ -26,16 +32,17 @@ public:
     void FillFileList();
     // Reads folder/file into a new list and rebuilds the rows; the number of entries read.
     int LoadEnzymeFile();
-    // Writes every entry, or the highlighted ones, in list order; false (with the message) on failure.
-    // rewrite keeps the file's comment lines (Add and Remove); otherwise the file holds the entries only.
-    bool WriteEnzymeFile(const QString& path, bool highlightedOnly, bool rewrite);
+    // Writes every entry, or the highlighted ones, in list order, in place of what the file holds; false
+    // (with the message) on failure.
+    bool WriteEnzymeFile(const QString& path, bool highlightedOnly);
     void OnBrowse();
     void OnFileSelChange();
     void OnAdd();
     void OnRemove();
     void OnSaveAs();
     void OnColumnClick(int column);
-    void OnItemChanged();
+    // The rows that became highlighted and those that stopped being highlighted.
+    void OnItemChanged(const QItemSelection& selected, const QItemSelection& deselected);
 
     QString CurrentPath() const;
     const SiteList* GetSiteList() const { return m_pSiteList.get(); }
@@ -43,21 +50,29 @@ public:
     QString m_strEnzymeFolder;
     QString m_strEnzymeFileName;
     QComboBox* m_ctlFiles;
-    QTreeWidget* m_ctlEnzymes;
+    QTableView* m_ctlEnzymes;
     int m_nSortColumn = 0;
     std::array<bool, 2> m_bAscending{false, false};
 
 private:
     int m_nMarkedColumn = 0; // the column whose order the rows are in, which the header marks
+    int m_nListMode = 1;     // the SiteList::SortByColumn mode the site list was last sorted by
 
-    // Rows for every entry, in one batch: the placeholder row when there is none.
+    // Makes the list the page's, sorted by name descending, and shows it; the number of entries.
+    int ShowList(std::unique_ptr<SiteList> list);
+    // Rows for every entry, the list's order reversed, highlighted as marked; the placeholder row when none.
     void ShowRows();
     void ShowPlaceholder();
-    int IndexOfRow(int row) const;
+    // The view's highlight set from the entries' marks.
+    void HighlightMarked();
+    // Sorts the site list by a SortByColumn mode, the rows keeping their entries.
     void SortEntries(int mode);
+    // Applies an edit to what the current file holds now and shows the file as written; false (with the
+    // message, the page unchanged) when it cannot be written.
+    bool EditCurrentFile(const std::function<void(std::vector<RecognitionSite>&)>& change);
 
     CRestrictEnzymesPropertySheet* m_pSheet;
     std::unique_ptr<SiteList> m_pSiteList;
-    std::vector<int> m_ids; // one per entry of the site list
-    int m_nNextId = 0;
+    EnzymeRowModel* m_pRows;
+    bool m_bShowing = false; // the view's highlight is being set from the marks
 };

@@ -15,7 +15,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QAbstractItemView>
 
 #include <cstdio>
 #include <cstdlib>
@@ -40,8 +40,8 @@ int main(int argc, char** argv) {
     timer.start();
     fw::PropertySheet::SetResponder([&](fw::PropertySheet& open) {
         firstShow = timer.nsecsElapsed() / 1e9;
-        auto* list = qobject_cast<QTreeWidget*>(open.GetActivePage()->GetDlgItem(2066));
-        rows = list->topLevelItemCount();
+        auto* list = qobject_cast<QAbstractItemView*>(open.GetActivePage()->GetDlgItem(2066));
+        rows = list->model()->rowCount();
         QElapsedTimer click;
         click.start();
         sheet.m_SelectEnzymes.OnColumnClick(0);

@@ -202,6 +202,8 @@ template <class Line> void ForEachSiteFileLine(std::string_view text, Line line)
 } // namespace
 
 void AppendSitesFromText(std::string_view text, std::vector<RecognitionSite>& sites) {
+    // At most one entry a line: room for all at once, so the list is not moved as it grows.
+    sites.reserve(sites.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     ForEachSiteFileLine(text, [&](std::string_view line) {
         RecognitionSite entry;
         if (ParseSiteLine(line, entry))
@@ -241,28 +243,72 @@ void SiteList::SetSelected(int index, bool selected) {
 }
 
 void SiteList::SortByColumn(int mode) {
-    // std::string compares through char_traits<char>, which orders bytes as unsigned char; equal keys keep
-    // their order, so a list sorted by site keeps its name order within a site.
-    switch (mode) {
-    case 0:
-        std::stable_sort(sites.begin(), sites.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
-        break;
-    case 1:
-        std::stable_sort(sites.begin(), sites.end(), [](const auto& a, const auto& b) { return b.name < a.name; });
-        break;
-    case 2:
-        std::stable_sort(sites.begin(), sites.end(), [](const auto& a, const auto& b) { return a.site < b.site; });
-        break;
-    case 3:
-        std::stable_sort(sites.begin(), sites.end(), [](const auto& a, const auto& b) { return b.site < a.site; });
-        break;
-    default:
-        break;
-    }
+    ApplySiteOrder(sites, SiteSortOrder(sites, mode));
 }
 
 void DeleteOwnedSiteList(std::unique_ptr<SiteList>& list) {
     list.reset();
+}
+
+std::vector<std::size_t> SiteSortOrder(const std::vector<RecognitionSite>& sites, int mode) {
+    std::vector<std::size_t> order(sites.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    if (mode < 0 || mode > 3)
+        return order;
+    // Indexes are sorted, not the entries, which are large to move. Each key's first eight bytes, packed
+    // big-endian beside its length and index, decide most comparisons without touching the entries (all of
+    // them for keys of up to eight bytes); std::string compares the rest through char_traits<char>, which
+    // orders bytes as unsigned char.
+    struct Key {
+        std::uint64_t prefix;
+        std::size_t length;
+        std::size_t index;
+    };
+    const bool bySite = mode >= 2;
+    std::vector<Key> keys(sites.size());
+    for (std::size_t i = 0; i < sites.size(); ++i) {
+        const std::string& text = bySite ? sites[i].site : sites[i].name;
+        std::uint64_t prefix = 0;
+        for (std::size_t b = 0; b < 8; ++b)
+            prefix = prefix << 8 | (b < text.size() ? static_cast<unsigned char>(text[b]) : 0u);
+        keys[i] = {prefix, text.size(), i};
+    }
+    const auto text = [&](const Key& k) -> const std::string& {
+        return bySite ? sites[k.index].site : sites[k.index].name;
+    };
+    const auto less = [&](const Key& a, const Key& b) {
+        if (a.prefix != b.prefix)
+            return a.prefix < b.prefix;
+        if (a.length <= 8 && b.length <= 8)
+            return a.length < b.length;
+        return text(a) < text(b);
+    };
+    if (mode % 2 == 0)
+        std::stable_sort(keys.begin(), keys.end(), less);
+    else
+        std::stable_sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) { return less(b, a); });
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        order[i] = keys[i].index;
+    return order;
+}
+
+void ApplySiteOrder(std::vector<RecognitionSite>& sites, const std::vector<std::size_t>& order) {
+    // Along the permutation's cycles, one move per entry: the list is never held twice.
+    std::vector<bool> done(order.size());
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        if (done[start] || order[start] == start)
+            continue;
+        RecognitionSite first = std::move(sites[start]);
+        std::size_t at = start;
+        while (order[at] != start) {
+            sites[at] = std::move(sites[order[at]]);
+            done[at] = true;
+            at = order[at];
+        }
+        sites[at] = std::move(first);
+        done[at] = true;
+    }
 }
 
 std::string FormatSiteWithCut(const RecognitionSite& entry) {
@@ -329,14 +375,31 @@ bool RewriteSiteFile(const std::string& path, const std::vector<RecognitionSite>
         (!std::filesystem::is_regular_file(status) || std::filesystem::file_size(path, error) > kMaxSiteFileBytes))
         return false;
     std::string old;
+    if (!ReadRegularFile(path, old, kMaxSiteFileBytes))
+        old.clear();
+    return WriteSiteFileWithLines(path, NonEntryLines(old), sites);
+}
+
+void SplitSiteFileText(std::string_view text, std::vector<RecognitionSite>& sites,
+                       std::vector<std::string>& otherLines) {
+    sites.reserve(sites.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    ForEachSiteFileLine(text, [&](std::string_view line) {
+        RecognitionSite entry;
+        if (ParseSiteLine(line, entry))
+            sites.push_back(std::move(entry));
+        else
+            otherLines.emplace_back(line);
+    });
+}
+
+bool WriteSiteFileWithLines(const std::string& path, const std::vector<std::string>& otherLines,
+                            const std::vector<RecognitionSite>& sites) {
     std::string text;
-    if (ReadRegularFile(path, old, kMaxSiteFileBytes)) {
-        // A line holding a lone CR would end early when read back: such a byte cannot be kept in a line.
-        for (std::string& line : NonEntryLines(old)) {
-            std::replace(line.begin(), line.end(), '\r', ' ');
-            text += line;
-            text += "\r\n";
-        }
+    // A line holding a lone CR would end early when read back: such a byte cannot be kept in a line.
+    for (std::string line : otherLines) {
+        std::replace(line.begin(), line.end(), '\r', ' ');
+        text += line;
+        text += "\r\n";
     }
     text.reserve(text.size() + sites.size() * 32);
     for (const RecognitionSite& entry : sites)

@@ -76,6 +76,12 @@ private:
 
 void DeleteOwnedSiteList(std::unique_ptr<SiteList>& list);
 
+// The order SortByColumn gives, entries left in place: order[k] is the index of the entry that goes to place
+// k. Equal keys keep their order. Any other mode gives the order as it is.
+std::vector<std::size_t> SiteSortOrder(const std::vector<RecognitionSite>& sites, int mode);
+// Moves each entry to its place in such an order.
+void ApplySiteOrder(std::vector<RecognitionSite>& sites, const std::vector<std::size_t>& order);
+
 // The site text as the file writes it: "G/AATTC", or "GCAGC,13,17" when the "/" form would not give the
 // cuts back (cut outside the site, lower cut not the site length minus the upper, a cut written unusually).
 std::string FormatSiteWithCut(const RecognitionSite& entry);
@@ -98,3 +104,10 @@ std::vector<std::string> NonEntryLines(std::string_view text);
 // file contributes no lines; a path that names something Load would not read (a pipe, a device, a file
 // larger than kMaxSiteFileBytes) is never replaced: false.
 bool RewriteSiteFile(const std::string& path, const std::vector<RecognitionSite>& sites);
+// A site file's text in one pass: its entries appended to sites, as AppendSitesFromText, and the lines that
+// give none to otherLines, as NonEntryLines.
+void SplitSiteFileText(std::string_view text, std::vector<RecognitionSite>& sites,
+                       std::vector<std::string>& otherLines);
+// Writes such other lines, then the entries, as RewriteSiteFile writes them.
+bool WriteSiteFileWithLines(const std::string& path, const std::vector<std::string>& otherLines,
+                            const std::vector<RecognitionSite>& sites);

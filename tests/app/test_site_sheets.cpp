@@ -18,7 +18,8 @@
 #include <QHeaderView>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
 
 #include <csignal>
 #include <map>
@@ -66,17 +67,34 @@ protected:
         fw::PropertySheet::SetResponder({});
         return std::move(sheet.m_pSiteList);
     }
-    static QTreeWidget* Rows(fw::PropertySheet& sheet) { return Item<QTreeWidget>(sheet, IDC_ENZYME_LIST); }
-    static QStringList Names(fw::PropertySheet& sheet) {
+    static QAbstractItemView* Rows(fw::PropertySheet& sheet) { return Item<QAbstractItemView>(sheet, IDC_ENZYME_LIST); }
+    static QString Text(QAbstractItemView* rows, int row, int column) {
+        return rows->model()->index(row, column).data().toString();
+    }
+    static QStringList Names(QAbstractItemView* rows) {
         QStringList names;
-        for (int i = 0; i < Rows(sheet)->topLevelItemCount(); ++i)
-            names << Rows(sheet)->topLevelItem(i)->text(0);
+        for (int i = 0; i < rows->model()->rowCount(); ++i)
+            names << Text(rows, i, 0);
         return names;
     }
-    static void Highlight(fw::PropertySheet& sheet, const QString& name) {
-        for (int i = 0; i < Rows(sheet)->topLevelItemCount(); ++i)
-            if (Rows(sheet)->topLevelItem(i)->text(0) == name)
-                Rows(sheet)->topLevelItem(i)->setSelected(true);
+    static QStringList Names(fw::PropertySheet& sheet) { return Names(Rows(sheet)); }
+    // Highlights the rows whose text in the column is this one, as a Ctrl+click would.
+    static void Highlight(QAbstractItemView* rows, const QString& text, int column = 0) {
+        for (int i = 0; i < rows->model()->rowCount(); ++i)
+            if (Text(rows, i, column) == text)
+                rows->selectionModel()->select(rows->model()->index(i, 0),
+                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    static void Highlight(fw::PropertySheet& sheet, const QString& name) { Highlight(Rows(sheet), name); }
+    static QHeaderView* Header(QAbstractItemView* rows) {
+        for (QHeaderView* header : rows->findChildren<QHeaderView*>())
+            if (header->orientation() == Qt::Horizontal)
+                return header;
+        return nullptr;
+    }
+    static void ClickHeader(QAbstractItemView* rows, int column) {
+        QHeaderView* header = Header(rows);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionPosition(column) + 5, 5));
     }
     // The Add dialog answered with these four texts.
     static void AnswerAdd(const QStringList& texts) {
@@ -96,16 +114,16 @@ TEST_F(SiteSheets, RowsSortByNameWithTheirMarks) {
     RunEnzymes([](fw::PropertySheet& sheet) {
         EXPECT_EQ(sheet.windowTitle(), "Restriction Enzymes");
         EXPECT_EQ(Names(sheet), QStringList({"AluI", "BamHI", "EcoRI"}));
-        QHeaderView* header = Rows(sheet)->header();
+        QHeaderView* header = Header(Rows(sheet));
         EXPECT_EQ(header->sortIndicatorSection(), 0);
         EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
-        EXPECT_EQ(Rows(sheet)->topLevelItem(0)->text(1), "AG/CT");
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionPosition(0) + 5, 5));
+        EXPECT_EQ(Text(Rows(sheet), 0, 1), "AG/CT");
+        ClickHeader(Rows(sheet), 0);
         EXPECT_EQ(Names(sheet), QStringList({"EcoRI", "BamHI", "AluI"}));
         EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
         // The cut columns sort nothing, and the mark stays on the order the rows are in.
         for (const int column : {2, 3}) {
-            QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionPosition(column) + 5, 5));
+            ClickHeader(Rows(sheet), column);
             EXPECT_EQ(Names(sheet), QStringList({"EcoRI", "BamHI", "AluI"})) << column;
             EXPECT_EQ(header->sortIndicatorSection(), 0) << column;
             EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder) << column;
@@ -133,9 +151,7 @@ TEST_F(SiteSheets, EachRowStandsForItsOwnEntry) {
     Write(path, "EcoRI,\tG/AATTC,\r\nEcoRI,\tGAATTC,2,2,\r\n");
     std::unique_ptr<SiteList> list = RunEnzymes([](fw::PropertySheet& sheet) {
         // Remove the row showing the second site.
-        for (int i = 0; i < Rows(sheet)->topLevelItemCount(); ++i)
-            if (Rows(sheet)->topLevelItem(i)->text(1) == "GAATTC,2,2")
-                Rows(sheet)->topLevelItem(i)->setSelected(true);
+        Highlight(Rows(sheet), "GAATTC,2,2", 1);
         Click(sheet, IDC_ENZYME_REMOVE);
         sheet.PressOK();
     });
@@ -190,8 +206,8 @@ TEST_F(SiteSheets, AMissingFileIsReportedAndNothingIsWritten) {
     AnswerAdd({"EcoRI", "GAATTC", "1", "5"});
     std::unique_ptr<SiteList> list = RunEnzymes([&](fw::PropertySheet& sheet) {
         EXPECT_EQ(Messages().back(), "File not found: " + missing);
-        EXPECT_EQ(Rows(sheet)->topLevelItem(0)->text(1), "[No enzymes]");
-        Rows(sheet)->topLevelItem(0)->setSelected(true);
+        EXPECT_EQ(Text(Rows(sheet), 0, 1), "[No enzymes]");
+        Highlight(Rows(sheet), "[No enzymes]", 1);
         Click(sheet, IDC_ENZYME_REMOVE);
         EXPECT_EQ(Messages().back(), "No enzymes were selected");
         Click(sheet, IDC_ENZYME_ADD);
@@ -249,11 +265,11 @@ private:
 
 const QString kWriteFailed = QStringLiteral("Enzyme file could not be updated.  Is it open in another application?");
 
-QStringList Highlighted(QTreeWidget* rows) {
+QStringList Highlighted(QAbstractItemView* rows) {
     QStringList names;
-    for (int i = 0; i < rows->topLevelItemCount(); ++i)
-        if (rows->topLevelItem(i)->isSelected())
-            names << rows->topLevelItem(i)->text(0);
+    for (int i = 0; i < rows->model()->rowCount(); ++i)
+        if (rows->selectionModel()->isRowSelected(i, QModelIndex()))
+            names << rows->model()->index(i, 0).data().toString();
     return names;
 }
 
@@ -330,12 +346,137 @@ TEST_F(SiteSheets, AnAddOrARemoveTheFileCannotTakeIsTakenBack) {
     list = RunEnzymes([](fw::PropertySheet& sheet) {
         const FileSizeLimit full(8);
         Click(sheet, IDC_ENZYME_ADD);
-        ASSERT_EQ(Rows(sheet)->topLevelItemCount(), 1);
-        EXPECT_EQ(Rows(sheet)->topLevelItem(0)->text(1), "[No enzymes]");
+        ASSERT_EQ(Rows(sheet)->model()->rowCount(), 1);
+        EXPECT_EQ(Text(Rows(sheet), 0, 1), "[No enzymes]");
         sheet.PressOK();
     });
     EXPECT_TRUE(list->sites.empty());
     EXPECT_EQ(Read(path), QByteArray("; none yet\r\n"));
+}
+
+// Two copies of the program on one file, each page opened before the other's edits: every Add and Remove goes
+// on what the file holds when it is pressed, so neither copy loses the other's enzymes, and each page then
+// shows the file as written.
+TEST_F(SiteSheets, TwoPagesOnOneFileKeepEachOthersEdits) {
+    CSelectEnzymesPropertyPage first;
+    CSelectEnzymesPropertyPage second;
+    first.OnInitDialog();
+    second.OnInitDialog();
+    const auto rows = [](CSelectEnzymesPropertyPage& page) {
+        return qobject_cast<QAbstractItemView*>(page.GetDlgItem(IDC_ENZYME_LIST));
+    };
+    Messages().clear();
+    AnswerAdd({"AaaI", "GGCC", "2", "2"});
+    first.OnAdd();
+    AnswerAdd({"BbbI", "CCGG", "1", "3"});
+    second.OnAdd();
+    EXPECT_EQ(Names(rows(second)), QStringList({"AaaI", "AluI", "BamHI", "BbbI", "EcoRI"}));
+    // The first removes BamHI; the second, still showing it, removes it and EcoRI.
+    Highlight(rows(first), "BamHI");
+    first.OnRemove();
+    Highlight(rows(second), "BamHI");
+    Highlight(rows(second), "EcoRI");
+    second.OnRemove();
+    EXPECT_EQ(Messages(), std::vector<QString>({"Are you sure?", "Are you sure?"}));
+    EXPECT_EQ(Names(rows(second)), QStringList({"AaaI", "AluI", "BbbI"}));
+    const QByteArray file = Read(path);
+    EXPECT_TRUE(file.startsWith("; lab enzymes\r\n\r\n")) << file.toStdString();
+    EXPECT_EQ(file.count('\n'), 5) << file.toStdString();
+    for (const char* line : {"AaaI,\tGG/CC,\r\n", "AluI,\tAG/CT,\r\n", "BbbI,\tC/CGG,\r\n"})
+        EXPECT_TRUE(file.contains(line)) << line;
+}
+
+// Keys move the highlight along with the focus, as in any list: Remove takes the row shown highlighted.
+struct KeyCase {
+    const char* name;
+    int clickedRow;
+    Qt::Key key;
+    const char* removed;
+    friend void PrintTo(const KeyCase& key, std::ostream* out) { *out << key.name; }
+};
+
+class SiteSheetKeys : public SiteSheets, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(SiteSheetKeys, RemoveTakesTheRowTheKeysHighlighted) {
+    const KeyCase& key = GetParam();
+    RunEnzymes([&](fw::PropertySheet& sheet) {
+        QAbstractItemView* rows = Rows(sheet);
+        ASSERT_EQ(Names(rows), QStringList({"AluI", "BamHI", "EcoRI"}));
+        const QRect clicked = rows->visualRect(rows->model()->index(key.clickedRow, 0));
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, clicked.center());
+        QTest::keyClick(rows, key.key);
+        EXPECT_EQ(Highlighted(rows), QStringList({key.removed}));
+        Click(sheet, IDC_ENZYME_REMOVE);
+        sheet.PressCancel();
+    });
+    SiteList back;
+    back.path = path.toStdString();
+    back.Load();
+    std::vector<std::string> names;
+    for (const RecognitionSite& entry : back.sites)
+        names.push_back(entry.name);
+    std::vector<std::string> expected = {"AluI", "BamHI", "EcoRI"};
+    std::erase(expected, std::string(key.removed));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, SiteSheetKeys,
+                         ::testing::Values(KeyCase{"EndFromTheFirst", 0, Qt::Key_End, "EcoRI"},
+                                           KeyCase{"DownFromTheFirst", 0, Qt::Key_Down, "BamHI"},
+                                           KeyCase{"HomeFromTheLast", 2, Qt::Key_Home, "AluI"},
+                                           KeyCase{"UpFromTheLast", 2, Qt::Key_Up, "BamHI"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An enzyme file of 200,000 entries is shown, sorted, highlighted and edited at once: each step costs at most
+// n log n in the entries, also with the highlight scattered into 100,000 runs. (A step that went over the rows
+// once per row took minutes here.)
+TEST_F(SiteSheets, ALargeFileIsShownSortedAndEditedAtOnce) {
+    constexpr int kCount = 200000;
+    constexpr int kClicks = 12;
+    QByteArray text;
+    for (int i = 0; i < kCount; ++i) {
+        const int n = int(std::int64_t(i) * 7919 % kCount); // every number once, out of order
+        text += "E" + QByteArray::number(n).rightJustified(6, '0') + (n % 2 ? ",\tG/AATTC,\r\n" : ",\tAG/CT,\r\n");
+    }
+    Write(path, text);
+    AnswerAdd({"AaaI", "GGCC", "2", "2"});
+    const testtools::Watchdog guard(std::chrono::seconds(30), "the enzyme sheet on 200,000 entries");
+    RunEnzymes([&](fw::PropertySheet& sheet) {
+        QAbstractItemView* rows = Rows(sheet);
+        QAbstractItemModel* model = rows->model();
+        ASSERT_EQ(model->rowCount(), kCount);
+        EXPECT_EQ(Text(rows, 0, 0), "E000000");
+        EXPECT_EQ(Text(rows, kCount - 1, 0), "E199999");
+        // Every other row, the even numbers; by site they stand together (AG/CT first), by name apart again.
+        QItemSelection evens;
+        for (int row = 0; row < kCount; row += 2)
+            evens.append(QItemSelectionRange(model->index(row, 0), model->index(row, 3)));
+        rows->selectionModel()->select(evens, QItemSelectionModel::Select);
+        ClickHeader(rows, 1);
+        EXPECT_EQ(Text(rows, 0, 0), "E000000");
+        EXPECT_EQ(Text(rows, 0, 1), "AG/CT");
+        EXPECT_EQ(Text(rows, kCount / 2, 0), "E000001");
+        ClickHeader(rows, 0);
+        EXPECT_EQ(Text(rows, 0, 0), "E199999");
+        // Ctrl+click adds the first odd numbers from the top: E199999, E199997, ...
+        for (int click = 0; click < kClicks; ++click) {
+            const QRect row = rows->visualRect(model->index(2 * click, 0));
+            QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::ControlModifier, row.center());
+        }
+        for (int row = 0; row < 2 * kClicks + 4; ++row)
+            EXPECT_EQ(rows->selectionModel()->isRowSelected(row, QModelIndex()), row < 2 * kClicks || row % 2 == 1)
+                << row;
+        Click(sheet, IDC_ENZYME_REMOVE);
+        ASSERT_EQ(model->rowCount(), kCount / 2 - kClicks);
+        EXPECT_EQ(Text(rows, 0, 0), "E000001");
+        EXPECT_EQ(Text(rows, kCount / 2 - kClicks - 1, 0), "E" + QString::number(kCount - 1 - 2 * kClicks));
+        Click(sheet, IDC_ENZYME_ADD);
+        ASSERT_EQ(model->rowCount(), kCount / 2 - kClicks + 1);
+        EXPECT_EQ(Text(rows, 0, 0), "AaaI");
+        sheet.PressCancel();
+    });
+    EXPECT_EQ(Read(path).count('\n'), kCount / 2 - kClicks + 1);
 }
 
 // A pipe or a device as the enzyme file or the factor database: both sheets open at once and report it.
@@ -349,7 +490,7 @@ TEST_F(SiteSheets, APipeOrADeviceIsReportedAtOnce) {
         const testtools::Watchdog guard(std::chrono::seconds(120), what.constData());
         std::unique_ptr<SiteList> list = RunEnzymes([&](fw::PropertySheet& sheet) {
             EXPECT_EQ(Messages(), std::vector<QString>({"File not found: " + enzymes}));
-            EXPECT_EQ(Rows(sheet)->topLevelItem(0)->text(1), "[No enzymes]");
+            EXPECT_EQ(Text(Rows(sheet), 0, 1), "[No enzymes]");
             sheet.PressOK();
         });
         EXPECT_TRUE(list->sites.empty());

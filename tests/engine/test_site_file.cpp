@@ -250,6 +250,35 @@ TEST(SiteListHelpers, SortsByNameOrSiteAsUnsignedBytes) {
     EXPECT_EQ(names(), (std::vector<std::string>{"\xE9nz", "alwI", "BbvI", "EcoRI", "HindIII"}));
 }
 
+// Keys that share their first eight bytes, a zero or a high byte, prefixes of each other and equal keys: every
+// mode gives the order of the standard library's stable sort on the byte strings.
+TEST(SiteListHelpers, SortsLongAndTiedKeysAsAStableByteSort) {
+    std::mt19937 random(7);
+    const std::string letters("Aa\0\xFFz", 5);
+    SiteList list;
+    for (int i = 0; i < 2000; ++i) {
+        RecognitionSite entry;
+        for (const auto key : {&entry.name, &entry.site}) {
+            const int start = int(random() % 3);
+            *key = start == 0 ? "" : start == 1 ? "EcoRI57I" : "EcoRI57J";
+            for (std::size_t n = random() % 5; n > 0; --n)
+                *key += letters[random() % letters.size()];
+        }
+        entry.upperCut = std::to_string(i); // tells equal keys apart
+        list.sites.push_back(entry);
+    }
+    for (int mode = 0; mode < 4; ++mode) {
+        std::vector<RecognitionSite> expected = list.sites;
+        const auto key = [mode](const RecognitionSite& e) -> const std::string& { return mode >= 2 ? e.site : e.name; };
+        std::stable_sort(expected.begin(), expected.end(), [&](const auto& a, const auto& b) {
+            return mode % 2 == 0 ? key(a) < key(b) : key(b) < key(a);
+        });
+        SiteList sorted = list;
+        sorted.SortByColumn(mode);
+        EXPECT_TRUE(sorted.sites == expected) << "mode " << mode;
+    }
+}
+
 TEST(SiteListHelpers, OwnedListIsDeleted) {
     auto list = std::make_unique<SiteList>();
     DeleteOwnedSiteList(list);

@@ -5,11 +5,13 @@
 #include "Watchdog.h"
 #include "ReadOnlyFolder.h"
 #include "RecognitionSite.h"
+#include "SiteFileEdit.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -123,6 +125,51 @@ TEST_F(SiteRewrite, APathTheReaderRefusesIsNeverReplaced) {
     EXPECT_EQ(fs::file_size(path), kMaxSiteFileBytes + 1);
     EXPECT_EQ(Read().substr(0, kFixture.size()), kFixture);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+}
+
+// An edit waits while another holds the file's lock (here through a link to the file) and then goes on what
+// the holder left: the holder's enzyme stays.
+TEST_F(SiteRewrite, AnEditWaitsForTheLockAndKeepsWhatTheHolderWrote) {
+    Write(kFixture);
+    const std::string link = (dir / "link.txt").string();
+    fs::create_symlink(path, link);
+    bool edited = false;
+    std::vector<RecognitionSite> written;
+    std::thread other;
+    {
+        const SiteFileLock held(link);
+        ASSERT_TRUE(held.IsHeld());
+        other = std::thread([&] {
+            edited = EditSiteFile(
+                path, [](std::vector<RecognitionSite>& sites) { sites.push_back(Enzyme("BbbI", "CCGG", "1", "3")); },
+                &written);
+        });
+        ASSERT_TRUE(WriteSiteFile(path, {Enzyme("AaaI", "GGCC", "2", "2")}));
+    }
+    const testtools::Watchdog guard(std::chrono::seconds(120), "an edit waiting for a released lock");
+    other.join();
+    EXPECT_TRUE(edited);
+    EXPECT_EQ(Read(), "AaaI,\tGG/CC,\r\nBbbI,\tC/CGG,\r\n");
+    // What the edit gives back is what reading the file gives.
+    SiteList back;
+    back.path = path;
+    back.Load();
+    EXPECT_TRUE(written == back.sites);
+}
+
+// A lock that is never released, a missing file: the edit gives up, and nothing is written or made.
+TEST_F(SiteRewrite, AnEditThatCannotHaveTheLockOrTheFileWritesNothing) {
+    const auto add = [](std::vector<RecognitionSite>& sites) { sites.push_back(Enzyme("AaaI", "GGCC", "2", "2")); };
+    Write(kFixture);
+    {
+        const SiteFileLock held(path);
+        const testtools::Watchdog guard(std::chrono::seconds(120), "an edit under a lock never released");
+        EXPECT_FALSE(EditSiteFile(path, add));
+    }
+    EXPECT_EQ(Read(), kFixture);
+    const std::string missing = (dir / "missing.txt").string();
+    EXPECT_FALSE(EditSiteFile(missing, add));
+    EXPECT_FALSE(fs::exists(missing));
 }
 
 } // namespace

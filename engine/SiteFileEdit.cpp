@@ -1,0 +1,78 @@
+#include "SiteFileEdit.h"
+
+#include "AtomicFile.h"
+
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// Another copy holds the lock only while it reads and writes one file; longer than this it is stuck.
+constexpr auto kLockWait = std::chrono::seconds(5);
+constexpr auto kLockRetry = std::chrono::milliseconds(10);
+
+std::string LockPathOf(const std::string& path) {
+    // Two names of one file (a link and its target) must share one lock.
+    const std::string file = ResolveSymbolicLinks(path);
+    const std::size_t slash = file.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+    return folder + "." + name + ".lock";
+}
+
+} // namespace
+
+SiteFileLock::SiteFileLock(const std::string& path) {
+    if (path.empty())
+        return;
+    const std::string lock = LockPathOf(path);
+    int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0)
+        fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW); // flock needs no write access
+    if (fd < 0)
+        return;
+    const auto giveUp = std::chrono::steady_clock::now() + kLockWait;
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= giveUp) {
+            ::close(fd);
+            return;
+        }
+        std::this_thread::sleep_for(kLockRetry);
+    }
+    m_fd = fd;
+}
+
+SiteFileLock::~SiteFileLock() {
+    if (m_fd >= 0)
+        ::close(m_fd); // releases the lock
+}
+
+bool EditSiteFile(const std::string& path, const std::function<void(std::vector<RecognitionSite>&)>& change,
+                  std::vector<RecognitionSite>* written) {
+    const SiteFileLock lock(path);
+    if (!lock.IsHeld())
+        return false;
+    // A file that is gone or cannot be read now must not be replaced by the change alone.
+    std::string text;
+    if (!ReadRegularFile(path, text, kMaxSiteFileBytes))
+        return false;
+    std::vector<RecognitionSite> sites;
+    std::vector<std::string> otherLines;
+    SplitSiteFileText(text, sites, otherLines);
+    text = std::string();
+    change(sites);
+    if (!WriteSiteFileWithLines(path, otherLines, sites))
+        return false;
+    if (written)
+        *written = std::move(sites);
+    return true;
+}
+
+bool ReplaceSiteFile(const std::string& path, const std::vector<RecognitionSite>& sites) {
+    const SiteFileLock lock(path);
+    return lock.IsHeld() && WriteSiteFile(path, sites);
+}

@@ -1,0 +1,35 @@
+// Edits of a site file that several copies of the program may edit at the same time.
+#pragma once
+
+#include "RecognitionSite.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// An exclusive lock on one site file, shared by every copy of the program that edits it. The lock is held on a
+// hidden file beside it (".<name>.lock"), not on the file itself: a write renames a new file over the old one,
+// and a lock on the old one would not hold for the new. Waits a few seconds for another holder, then gives up.
+class SiteFileLock {
+public:
+    explicit SiteFileLock(const std::string& path);
+    ~SiteFileLock();
+    SiteFileLock(const SiteFileLock&) = delete;
+    SiteFileLock& operator=(const SiteFileLock&) = delete;
+
+    bool IsHeld() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
+
+// Under the lock: reads the entries the file holds now, lets `change` edit them, and rewrites the file with
+// them as RewriteSiteFile does (its other lines kept). So an edit made meanwhile by another copy is kept.
+// False, the file unchanged, when the lock cannot be had, the file is missing or unreadable, or the write fails.
+// After a write, `written` (when given) gets the entries as the file now holds them, in its order: the writer
+// refuses any entry that would read back as another, so they are what reading the file would give.
+bool EditSiteFile(const std::string& path, const std::function<void(std::vector<RecognitionSite>&)>& change,
+                  std::vector<RecognitionSite>* written = nullptr);
+
+// Under the lock: replaces the file with these entries only, as WriteSiteFile does.
+bool ReplaceSiteFile(const std::string& path, const std::vector<RecognitionSite>& sites);
