@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <omp.h>
+#include "ParallelTeam.h"
 
 namespace {
 
@@ -201,8 +201,8 @@ TEST(Pairwise, DistanceMatrixIsSymmetricWithZeroDiagonal) {
 
 class ThreadCount {
 public:
-    explicit ThreadCount(int n) : m_saved(omp_get_max_threads()) { omp_set_num_threads(n); }
-    ~ThreadCount() { omp_set_num_threads(m_saved); }
+    explicit ThreadCount(int n) : m_saved(ParallelThreadCount()) { SetParallelThreads(n); }
+    ~ThreadCount() { SetParallelThreads(m_saved); }
 
 private:
     int m_saved;
