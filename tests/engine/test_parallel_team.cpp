@@ -185,14 +185,15 @@ TEST(ParallelTeamIdle, ASleepingHelperIsWokenByNewWork) {
 TEST(ParallelThreadCount, OneCountForEveryThread) {
     for (int count : {1, 3, 8}) {
         ThreadSetting threads(count);
-        int seen = 0, members = 0;
+        int seen = 0;
+        std::atomic<int> members{0};
         std::thread worker([&] {
             seen = ParallelThreads();
             ParallelTeam(64, [&](int, int m) { members = m; });
         });
         worker.join();
         EXPECT_EQ(seen, count);
-        EXPECT_EQ(members, count);
+        EXPECT_EQ(members.load(), count);
     }
 }
 
