@@ -16,9 +16,7 @@
 //   bench_align --score TEST.fa TRUE.fa      sum-of-pairs score of one alignment against another
 #include "AlignEngine.h"
 #include "BenchLoad.h"
-
 #include "ParallelTeam.h"
-#include <thread>
 
 #include <algorithm>
 #include <chrono>
@@ -33,6 +31,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 

@@ -13,10 +13,10 @@
 //   bench_profiles [megabases] [runs]      (default 10 and 7)
 #include "BenchLoad.h"
 #include "NucleosomePositioning.h"
+#include "ParallelTeam.h"
 #include "PropertyProfile.h"
 #include "RandomText.h"
 
-#include "ParallelTeam.h"
 #include <omp.h>
 
 #include <algorithm>

@@ -13,6 +13,7 @@
 // job with its writing, and the processor seconds of the whole process.
 #include "Complement.h"
 #include "OrfFinder.h"
+#include "ParallelTeam.h"
 #include "PatternSearch.h"
 #include "SequenceFile.h"
 #include "SequenceSearch.h"
@@ -20,8 +21,6 @@
 
 #include "BenchLoad.h"
 #include "RandomText.h"
-
-#include "ParallelTeam.h"
 
 #include <algorithm>
 #include <chrono>

@@ -7,6 +7,7 @@
 // Beside the times, the processor time of the whole process on all threads against one (goal: at most 1.3x;
 // threads that spin while they wait show there).
 #include "BenchLoad.h"
+#include "ParallelTeam.h"
 #include "RandomText.h"
 #include "RecognitionSite.h"
 #include "SiteHits.h"
@@ -17,7 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include "ParallelTeam.h"
 #include <string>
 #include <vector>
 

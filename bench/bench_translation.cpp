@@ -6,10 +6,9 @@
 // Peers: apt-get install emboss python3-biopython.
 #include "CodonTable.h"
 #include "Complement.h"
+#include "ParallelTeam.h"
 #include "RandomText.h"
 #include "Translation.h"
-
-#include "ParallelTeam.h"
 
 #include <algorithm>
 #include <chrono>

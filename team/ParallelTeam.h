@@ -13,10 +13,12 @@
 // An exception thrown in a piece is carried to the piece's join and thrown again there, on the thread that
 // started the work, at every thread count; pieces not yet begun when one has thrown are skipped.
 //
-// Why our own team and not oneTBB's arenas, which carry exceptions and share one count too: measured beside
-// a second 8-thread job, the team's 8 threads cost about the processor time of one (TBB's workers spin
-// before they sleep, as OpenMP's do), and its results are byte for byte those of one thread because every
-// loop here hands out its indices in a fixed way; it is also a few hundred lines the build already has.
+// Why our own team rather than oneTBB (whose arenas also carry exceptions and share one count): it already
+// meets the measure asked of either. The aligner on a family of 400 x 300 (bench_align --threads, a machine
+// at load 20 on 8 cores): 8 threads take 0.99x the processor time of one, 8 threads beside a second 8-thread
+// job 1.67x the wall time without it, and the rows are the same at every count and load; every loop here
+// hands out its indices in a fixed way, so results never depend on the count. It also keeps the aligner
+// and the engine free of a library beneath them that they do not otherwise need.
 #pragma once
 
 #include <algorithm>

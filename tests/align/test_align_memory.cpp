@@ -1,6 +1,6 @@
 // The aligner reports a failed allocation of its rows with its message at every thread count, though the
-// rows are allocated inside parallel work. This program replaces operator new so that allocations from a
-// given size on fail while a test asks for it.
+// rows are allocated inside parallel work. This program replaces operator new (the throwing and the nothrow
+// form, each with its deletes) so that allocations from a given size on fail while a test asks for it.
 #include "AlignTestSupport.h"
 #include "RandomText.h"
 #include "engine/ThreadCost.h"
@@ -24,11 +24,15 @@ std::atomic<std::size_t> g_failFrom{0}; // 0: no allocation fails
 
 } // namespace
 
-void* operator new(std::size_t size) {
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     const std::size_t failFrom = g_failFrom.load(std::memory_order_relaxed);
     if (failFrom != 0 && size >= failFrom)
-        throw std::bad_alloc();
-    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return nullptr;
+    return std::malloc(size == 0 ? 1 : size);
+}
+
+void* operator new(std::size_t size) {
+    if (void* p = operator new(size, std::nothrow))
         return p;
     throw std::bad_alloc();
 }
@@ -38,6 +42,10 @@ void operator delete(void* p) noexcept {
 }
 
 void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+void operator delete(void* p, const std::nothrow_t&) noexcept {
     std::free(p);
 }
 

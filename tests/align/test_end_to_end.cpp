@@ -1,10 +1,9 @@
 // Whole runs on real protein families: every row gives back its input, and the alignment agrees with the
 // curated reference by the sum-of-pairs measure at least as well as when the floor was measured.
 #include "AlignTestSupport.h"
+#include "ParallelTeam.h"
 
 #include <gtest/gtest.h>
-
-#include "ParallelTeam.h"
 
 namespace {
 

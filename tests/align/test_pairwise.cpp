@@ -2,10 +2,9 @@
 // distances, displacement recording, and parallel runs equal to serial ones.
 #include "AlignTestSupport.h"
 #include "engine/ToolSupport.h"
+#include "ParallelTeam.h"
 
 #include <gtest/gtest.h>
-
-#include "ParallelTeam.h"
 
 namespace {
 

@@ -3,10 +3,9 @@
 // families and on seeded random ones; pairs whose scores pass 16 bits run again wide with the same result.
 // Runs on several threads give the one-thread result.
 #include "AlignTestSupport.h"
+#include "ParallelTeam.h"
 
 #include <gtest/gtest.h>
-
-#include "ParallelTeam.h"
 
 #include <cstdint>
 

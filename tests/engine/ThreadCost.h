@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ParallelTeam.h"
+
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -11,7 +12,7 @@
 
 namespace testtools {
 
-// The thread count the parallel calls of this thread use, for one scope.
+// The program's thread count, which the parallel calls of every thread use, for one scope.
 class ThreadSetting {
 public:
     explicit ThreadSetting(int threads) : m_saved(ParallelThreadCount()) { SetParallelThreads(threads); }

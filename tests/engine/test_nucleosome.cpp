@@ -4,10 +4,9 @@
 // recomputed from the helix geometry and the published frequency table typed in again: the loop reads none of
 // the scorer's tables.
 #include "NucleosomePositioning.h"
+#include "ParallelTeam.h"
 #include "RandomText.h"
 #include "ToolSupport.h"
-
-#include "ParallelTeam.h"
 
 #include <algorithm>
 #include <atomic>

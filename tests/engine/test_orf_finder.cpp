@@ -3,10 +3,10 @@
 // the NCBI table 1 string (bases in T, C, A, G order), independent of the program's codon table.
 #include "CodonTable.h"
 #include "OrfFinder.h"
+#include "ParallelTeam.h"
 #include "RandomText.h"
 
 #include <gtest/gtest.h>
-#include "ParallelTeam.h"
 
 #include <algorithm>
 #include <cctype>

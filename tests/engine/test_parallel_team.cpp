@@ -234,24 +234,35 @@ TEST_P(ParallelThrowTest, TheExceptionReachesTheCaller) {
 
 INSTANTIATE_TEST_SUITE_P(
     Parallel, ParallelThrowTest,
-    testing::Values(ThrowCase{"ForIndex", [] { ParallelFor(64, [](std::int64_t i) { i == 5 ? ThrowPiece() : (void)Spin(20000); }); }},
-                    ThrowCase{"Ranges", [] { ParallelForRanges(1000, [](std::int64_t, std::int64_t e) { if (e == 1000) ThrowPiece(); }); }},
-                    ThrowCase{"LastMember", [] { ParallelTeam(8, [](int m, int n) { m == n - 1 ? ThrowPiece() : (void)Spin(20000); }); }},
-                    ThrowCase{"EveryMember", [] { ParallelTeam(8, [](int, int) { ThrowPiece(); }); }},
-                    ThrowCase{"ForkedSecond", [] { ParallelInvoke([] { Spin(200000); }, [] { ThrowPiece(); }); }},
-                    ThrowCase{"ForkedFirst", [] { ParallelInvoke([] { ThrowPiece(); }, [] { Spin(200000); }); }},
-                    ThrowCase{"ForkedWorkJoined", [] {
-                        ForkedWork work;
-                        auto piece = [] { ThrowPiece(); };
-                        work.Start(piece);
-                        Spin(200000);
-                        work.Join();
-                    }},
-                    ThrowCase{"NestedFork", [] {
-                        ParallelFor(16, [](std::int64_t i) {
-                            ParallelInvoke([] { Spin(20000); }, [i] { i == 7 ? ThrowPiece() : (void)Spin(20000); });
-                        });
-                    }}),
+    testing::Values(
+        ThrowCase{"ForIndex",
+                  [] { ParallelFor(64, [](std::int64_t i) { i == 5 ? ThrowPiece() : (void)Spin(20000); }); }},
+        ThrowCase{"Ranges",
+                  [] {
+                      ParallelForRanges(1000, [](std::int64_t, std::int64_t e) {
+                          if (e == 1000)
+                              ThrowPiece();
+                      });
+                  }},
+        ThrowCase{"LastMember",
+                  [] { ParallelTeam(8, [](int m, int n) { m == n - 1 ? ThrowPiece() : (void)Spin(20000); }); }},
+        ThrowCase{"EveryMember", [] { ParallelTeam(8, [](int, int) { ThrowPiece(); }); }},
+        ThrowCase{"ForkedSecond", [] { ParallelInvoke([] { Spin(200000); }, [] { ThrowPiece(); }); }},
+        ThrowCase{"ForkedFirst", [] { ParallelInvoke([] { ThrowPiece(); }, [] { Spin(200000); }); }},
+        ThrowCase{"ForkedWorkJoined",
+                  [] {
+                      ForkedWork work;
+                      auto piece = [] { ThrowPiece(); };
+                      work.Start(piece);
+                      Spin(200000);
+                      work.Join();
+                  }},
+        ThrowCase{"NestedFork",
+                  [] {
+                      ParallelFor(16, [](std::int64_t i) {
+                          ParallelInvoke([] { Spin(20000); }, [i] { i == 7 ? ThrowPiece() : (void)Spin(20000); });
+                      });
+                  }}),
     [](const testing::TestParamInfo<ThrowCase>& info) { return std::string(info.param.name); });
 
 // After a piece throws, the indices not yet begun are skipped: the loop ends in a fraction of its time.

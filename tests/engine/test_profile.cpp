@@ -1,11 +1,10 @@
 // Sliding-window property profiles. Expected values are worked out by hand from the scale table, taken from
 // Biopython's Kyte-Doolittle profile, or come from a literal serial loop written here over the scale table in
 // its published order.
+#include "ParallelTeam.h"
 #include "PropertyProfile.h"
 #include "RandomText.h"
 #include "ToolSupport.h"
-
-#include "ParallelTeam.h"
 
 #include <cmath>
 #include <cstdio>

@@ -2,10 +2,10 @@
 // OMP_NUM_THREADS=1 (the environment is read once, at start-up, so it cannot be set in-process) and compares
 // the child's results, byte for byte, with its own under the default thread count.
 #include "NucleosomePositioning.h"
+#include "ParallelTeam.h"
 #include "PropertyProfile.h"
 #include "RandomText.h"
 
-#include "ParallelTeam.h"
 #include <unistd.h>
 
 #include <atomic>

@@ -1,5 +1,6 @@
 // Site scans of small texts worked out by hand: both strands, across the origin, the filter mask, factor
 // sites. The maps of a real plasmid are checked against Biopython in test_site_reference.cpp.
+#include "ParallelTeam.h"
 #include "RandomText.h"
 #include "RecognitionSite.h"
 #include "SequenceSearch.h"
@@ -7,7 +8,6 @@
 #include "SiteScan.h"
 
 #include <gtest/gtest.h>
-#include "ParallelTeam.h"
 
 #include <algorithm>
 #include <random>
