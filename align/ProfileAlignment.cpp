@@ -291,7 +291,6 @@ public:
         if (m_ahead)
             m_blocks.resize(2 * static_cast<std::size_t>(kBlockRows) * static_cast<std::size_t>(N));
     }
-    ~HalfScores() { m_next.Join(); }
     HalfScores(const HalfScores&) = delete;
     HalfScores& operator=(const HalfScores&) = delete;
 

@@ -19,8 +19,7 @@
 //                                            comparison's whole process)
 #include "AlignEngine.h"
 #include "BenchLoad.h"
-
-#include <omp.h>
+#include "ParallelTeam.h"
 
 #include <algorithm>
 #include <chrono>
@@ -35,6 +34,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -258,7 +258,7 @@ struct Outcome {
 int g_lanes = -1;
 
 Outcome RunOurs(const std::vector<Record>& input, int threads) {
-    omp_set_num_threads(threads);
+    SetParallelThreads(threads);
     CAlignEngine engine;
     for (const Record& r : input)
         engine.m_input.push_back(" " + r.sequence);
@@ -523,7 +523,7 @@ int main(int argc, char** argv) {
     fs::create_directories(work);
     const bool muscle = peers && OnPath("muscle");
     const bool mafft = peers && OnPath("mafft");
-    const int cores = omp_get_num_procs();
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
     std::printf("Progressive alignment, %d cores%s%s\n", cores, muscle ? ", muscle -align" : "",
                 mafft ? ", mafft --auto" : "");
     if (peers && !muscle)

@@ -13,6 +13,7 @@
 //   bench_profiles [megabases] [runs]      (default 10 and 7)
 #include "BenchLoad.h"
 #include "NucleosomePositioning.h"
+#include "ParallelTeam.h"
 #include "PropertyProfile.h"
 #include "RandomText.h"
 
@@ -145,7 +146,7 @@ int main(int argc, char** argv) {
                          std::atomic<int> progress{0};
                          NucleosomePositioning job(std::move(text), &out, &progress, 0);
                          std::thread worker([&] {
-                             omp_set_num_threads(threads);
+                             SetParallelThreads(threads);
                              job.Compute();
                          });
                          worker.join();
@@ -170,7 +171,7 @@ int main(int argc, char** argv) {
                 continue; // one wide window is enough to show how the cost grows with it
             tasks.push_back({std::string(kind.name) + ", window " + std::to_string(window), &protein,
                              [kind, window](std::string text, FloatValues& out, int threads) {
-                                 omp_set_num_threads(threads);
+                                 SetParallelThreads(threads);
                                  PropertyProfile command;
                                  command.sequence = std::move(text);
                                  command.window = window;

@@ -13,6 +13,7 @@
 // job with its writing, and the processor seconds of the whole process.
 #include "Complement.h"
 #include "OrfFinder.h"
+#include "ParallelTeam.h"
 #include "PatternSearch.h"
 #include "SequenceFile.h"
 #include "SequenceSearch.h"
@@ -20,8 +21,6 @@
 
 #include "BenchLoad.h"
 #include "RandomText.h"
-
-#include <omp.h>
 
 #include <algorithm>
 #include <chrono>
@@ -215,7 +214,7 @@ int InMemory(const char* path) {
     }
     const std::string& text = content.sequence;
     const double mb = static_cast<double>(text.size()) / 1e6;
-    omp_set_num_threads(1);
+    SetParallelThreads(1);
     auto report = [&](const char* name, Runs runs, double goal) {
         std::printf("%-56s %7.3f s %8.1f MB/s (best %8.1f)   goal >= %5.0f MB/s  %s\n", name, runs.median,
                     mb / runs.median, mb / runs.best, goal,

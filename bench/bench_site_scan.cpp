@@ -7,6 +7,7 @@
 // Beside the times, the processor time of the whole process on all threads against one (goal: at most 1.3x;
 // threads that spin while they wait show there).
 #include "BenchLoad.h"
+#include "ParallelTeam.h"
 #include "RandomText.h"
 #include "RecognitionSite.h"
 #include "SiteHits.h"
@@ -17,7 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <omp.h>
 #include <string>
 #include <vector>
 
@@ -59,18 +59,18 @@ int main(int argc, char** argv) {
     const std::string text = testtools::RandomDna(length, 20261215);
     const int everyClass = 2 | 4 | 8 | 64 | 128 | 512 | 1024 | 2048;
     std::printf("%zu enzymes from %s, %zu bp circular, %d threads\n", list.sites.size(), list.path.c_str(), length,
-                omp_get_max_threads());
+                ParallelThreadCount());
 
     // Runs take turns on all threads and on one; the first run of each is the program's first scan, on memory
     // fresh from the system, as a user's first map is.
-    const int threads = omp_get_max_threads();
+    const int threads = ParallelThreadCount();
     std::vector<double> allTimes, allCpu;
     std::vector<double> oneTimes, oneCpu;
     SiteHitSet set;
     SiteHitSet serial;
     for (int r = 0; r < runs; ++r) {
         for (const int t : {threads, 1}) {
-            omp_set_num_threads(t);
+            SetParallelThreads(t);
             SiteHitSet scanned;
             const auto start = std::chrono::steady_clock::now();
             const double cpuStart = ProcessCpuSeconds();
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
             (t == threads ? set : serial) = std::move(scanned);
         }
     }
-    omp_set_num_threads(threads);
+    SetParallelThreads(threads);
     auto report = [&](const char* what, const std::vector<double>& times, double goal) {
         const double median = Median(times);
         std::printf("scan, %-11s median %.3f s (goal < %.1f s), %zu hits, %.3g hits/s; runs:", what, median, goal,

@@ -6,10 +6,9 @@
 // Peers: apt-get install emboss python3-biopython.
 #include "CodonTable.h"
 #include "Complement.h"
+#include "ParallelTeam.h"
 #include "RandomText.h"
 #include "Translation.h"
-
-#include <omp.h>
 
 #include <algorithm>
 #include <chrono>
@@ -105,8 +104,8 @@ int main(int argc, char** argv) {
 
     // Large inputs are cut into chunks across threads; the goal (500 MB/s) is for one thread.
     std::vector<std::string> frames;
-    const int threads = omp_get_max_threads();
-    omp_set_num_threads(1);
+    const int threads = ParallelThreadCount();
+    SetParallelThreads(1);
     // Each call makes its frames as a caller gets them; the previous result is freed first, outside the time.
     auto sixFrames = [&] {
         double best = 1e30;
@@ -119,7 +118,7 @@ int main(int argc, char** argv) {
         return best;
     };
     const double sixOurs = sixFrames();
-    omp_set_num_threads(threads);
+    SetParallelThreads(threads);
     const double sixAll = sixFrames();
     const auto start = std::chrono::steady_clock::now();
     const auto naive = NaiveSixFrames(text);

@@ -1,10 +1,9 @@
 // Whole runs on real protein families: every row gives back its input, and the alignment agrees with the
 // curated reference by the sum-of-pairs measure at least as well as when the floor was measured.
 #include "AlignTestSupport.h"
+#include "ParallelTeam.h"
 
 #include <gtest/gtest.h>
-
-#include <omp.h>
 
 namespace {
 
@@ -80,18 +79,18 @@ TEST(EndToEnd, ParallelRunEqualsSerial) {
     for (const auto& record : ReadFasta(TestDataPath("globins45.fa")))
         sequences.push_back(record.sequence);
     sequences.resize(20);
-    const int saved = omp_get_max_threads();
+    const int saved = ParallelThreadCount();
     std::vector<std::vector<std::string>> outputs;
     std::vector<std::vector<int>> indexes;
     for (int threads : {1, 4}) {
-        omp_set_num_threads(threads);
+        SetParallelThreads(threads);
         CAlignEngine engine;
         FillEngine(engine, sequences, "gonnet");
         ASSERT_TRUE(engine.Run());
         outputs.push_back(engine.m_output);
         indexes.push_back(engine.m_outputIndex);
     }
-    omp_set_num_threads(saved);
+    SetParallelThreads(saved);
     EXPECT_EQ(outputs[0], outputs[1]);
     EXPECT_EQ(indexes[0], indexes[1]);
 }

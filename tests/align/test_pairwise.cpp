@@ -2,10 +2,9 @@
 // distances, displacement recording, and parallel runs equal to serial ones.
 #include "AlignTestSupport.h"
 #include "engine/ToolSupport.h"
+#include "ParallelTeam.h"
 
 #include <gtest/gtest.h>
-
-#include <omp.h>
 
 namespace {
 
@@ -201,8 +200,8 @@ TEST(Pairwise, DistanceMatrixIsSymmetricWithZeroDiagonal) {
 
 class ThreadCount {
 public:
-    explicit ThreadCount(int n) : m_saved(omp_get_max_threads()) { omp_set_num_threads(n); }
-    ~ThreadCount() { omp_set_num_threads(m_saved); }
+    explicit ThreadCount(int n) : m_saved(ParallelThreadCount()) { SetParallelThreads(n); }
+    ~ThreadCount() { SetParallelThreads(m_saved); }
 
 private:
     int m_saved;

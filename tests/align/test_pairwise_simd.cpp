@@ -3,10 +3,9 @@
 // families and on seeded random ones; pairs whose scores pass 16 bits run again wide with the same result.
 // Runs on several threads give the one-thread result.
 #include "AlignTestSupport.h"
+#include "ParallelTeam.h"
 
 #include <gtest/gtest.h>
-
-#include <omp.h>
 
 #include <cstdint>
 
@@ -191,11 +190,11 @@ TEST_P(PairwiseSimdTest, EveryWidthGivesTheWideResult) {
 // Pairs handed out over threads and the group steps' pieces run as tasks give the serial result.
 TEST_P(PairwiseSimdTest, EveryThreadCountGivesTheSerialResult) {
     const FamilyCase& c = GetParam();
-    const int saved = omp_get_max_threads();
-    omp_set_num_threads(1);
+    const int saved = ParallelThreadCount();
+    SetParallelThreads(1);
     const RunResult serial = RunWith(c, -1);
     for (int threads : {3, 8}) {
-        omp_set_num_threads(threads);
+        SetParallelThreads(threads);
         const RunResult parallel = RunWith(c, -1);
         EXPECT_EQ(parallel.distances, serial.distances) << threads << " threads";
         EXPECT_EQ(parallel.lastDisplacements, serial.lastDisplacements) << threads << " threads";
@@ -203,7 +202,7 @@ TEST_P(PairwiseSimdTest, EveryThreadCountGivesTheSerialResult) {
         EXPECT_EQ(parallel.output, serial.output) << threads << " threads";
         EXPECT_EQ(parallel.outputIndex, serial.outputIndex) << threads << " threads";
     }
-    omp_set_num_threads(saved);
+    SetParallelThreads(saved);
 }
 
 TEST_P(PairwiseSimdTest, EveryPairMatchesUnderTheProteinAndDnaCosts) {

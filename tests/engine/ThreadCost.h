@@ -2,7 +2,8 @@
 // or busy the machine is, unlike in wall time, so a test can bound it without timing anything.
 #pragma once
 
-#include <omp.h>
+#include "ParallelTeam.h"
+
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -11,11 +12,11 @@
 
 namespace testtools {
 
-// The thread count the parallel calls of this thread use, for one scope.
+// The program's thread count, which the parallel calls of every thread use, for one scope.
 class ThreadSetting {
 public:
-    explicit ThreadSetting(int threads) : m_saved(omp_get_max_threads()) { omp_set_num_threads(threads); }
-    ~ThreadSetting() { omp_set_num_threads(m_saved); }
+    explicit ThreadSetting(int threads) : m_saved(ParallelThreadCount()) { SetParallelThreads(threads); }
+    ~ThreadSetting() { SetParallelThreads(m_saved); }
     ThreadSetting(const ThreadSetting&) = delete;
     ThreadSetting& operator=(const ThreadSetting&) = delete;
 

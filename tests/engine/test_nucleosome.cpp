@@ -4,10 +4,9 @@
 // recomputed from the helix geometry and the published frequency table typed in again: the loop reads none of
 // the scorer's tables.
 #include "NucleosomePositioning.h"
+#include "ParallelTeam.h"
 #include "RandomText.h"
 #include "ToolSupport.h"
-
-#include <omp.h>
 
 #include <algorithm>
 #include <atomic>
@@ -239,12 +238,12 @@ TEST(NucleosomeScores, EqualTheSerialLoopWhateverTheThreadCount) {
     // Several chunks per thread, and a length that is no multiple of the chunk or lane width.
     const std::string text = RandomTextUniform(250003, 2024, "GATCGATCgc");
     const std::vector<float> reference = ReferenceScores(text);
-    const int defaultThreads = omp_get_max_threads();
-    omp_set_num_threads(1);
+    const int defaultThreads = ParallelThreadCount();
+    SetParallelThreads(1);
     const ScoreRun one = Score(text);
-    omp_set_num_threads(3);
+    SetParallelThreads(3);
     const ScoreRun three = Score(text);
-    omp_set_num_threads(defaultThreads);
+    SetParallelThreads(defaultThreads);
     const ScoreRun all = Score(text);
     ASSERT_EQ(one.scores.size(), reference.size());
     // Byte-exact: any change in the order of the additions would show in the last bits.

@@ -3,10 +3,10 @@
 // the NCBI table 1 string (bases in T, C, A, G order), independent of the program's codon table.
 #include "CodonTable.h"
 #include "OrfFinder.h"
+#include "ParallelTeam.h"
 #include "RandomText.h"
 
 #include <gtest/gtest.h>
-#include <omp.h>
 
 #include <algorithm>
 #include <cctype>
@@ -201,12 +201,12 @@ TEST(OrfFinder, LongSequenceGivesTheSameFramesOnEveryThreadCount) {
     while (seq.size() < 3700000)
         seq += "ATGCCC"; // starts in one frame, no stop in any
     seq += testtools::RandomText(rng, 6000001 - seq.size(), "ATGCATGAatgc");
-    const int saved = omp_get_max_threads();
+    const int saved = ParallelThreadCount();
     for (char topology : {'L', 'C'}) {
         for (int minimum : {0, 300, 2500000}) {
             const std::vector<OpenReadingFrame> expected = FramesBySearch(seq, topology == 'C', minimum);
             for (int threads : {1, 3, 8}) {
-                omp_set_num_threads(threads);
+                SetParallelThreads(threads);
                 std::vector<OpenReadingFrame> frames;
                 FindOpenReadingFrames(StandardCode(), seq, frames, 'D', topology, minimum);
                 EXPECT_TRUE(frames == expected)
@@ -215,7 +215,7 @@ TEST(OrfFinder, LongSequenceGivesTheSameFramesOnEveryThreadCount) {
             }
         }
     }
-    omp_set_num_threads(saved);
+    SetParallelThreads(saved);
 }
 
 TEST(OrfFinder, UsesTheStopCodonsOfTheGivenCode) {

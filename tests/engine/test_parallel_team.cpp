@@ -1,12 +1,20 @@
-// The team behind the parallel loops: every index once, members apart, forked work joined, nested work kept
-// on its thread, and helpers that sleep when there is nothing to do.
+// The team behind the parallel loops: every index once, members apart and on threads of their own, forked
+// work joined, nested work kept on its thread, exceptions carried to the caller, one thread count for every
+// thread, helpers that sleep when there is nothing to do and wake for new work, teams that end cleanly.
 #include "ParallelTeam.h"
 #include "ThreadCost.h"
+#include "Watchdog.h"
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -101,6 +109,46 @@ TEST_P(ParallelTeamTest, ForkedWorkIsDoneByItsJoin) {
     }
 }
 
+// Members that wait for each other: each arrives, then waits until all have. A team that keeps a member for
+// the caller, or whose helper never takes its piece, never gets them all together; after the deadline
+// (far above any scheduling delay) the waiting members give up, and the rest run on the caller at its join.
+class Meeting {
+public:
+    explicit Meeting(int members) : m_members(members) {}
+    void Arrive() {
+        {
+            const std::lock_guard lock(m_lock);
+            m_threads.insert(std::this_thread::get_id());
+        }
+        m_arrived.fetch_add(1);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (m_arrived.load() < m_members && !m_gaveUp.load()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                m_gaveUp = true;
+            std::this_thread::yield();
+        }
+    }
+    bool AllMet() const { return !m_gaveUp.load() && m_arrived.load() == m_members; }
+    std::size_t Threads() const { return m_threads.size(); }
+
+private:
+    int m_members;
+    std::atomic<int> m_arrived{0};
+    std::atomic<bool> m_gaveUp{false};
+    std::mutex m_lock;
+    std::set<std::thread::id> m_threads;
+};
+
+TEST_P(ParallelTeamTest, MembersRunTogetherOnThreadsOfTheirOwn) {
+    ThreadSetting threads(GetParam());
+    for (int round = 0; round < 3; ++round) {
+        Meeting meeting(GetParam());
+        ParallelTeam(GetParam(), [&](int, int) { meeting.Arrive(); });
+        EXPECT_TRUE(meeting.AllMet()) << "round " << round;
+        EXPECT_EQ(meeting.Threads(), static_cast<std::size_t>(GetParam())) << "round " << round;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Threads, ParallelTeamTest, testing::Values(1, 2, 3, 8),
                          [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
 
@@ -120,5 +168,152 @@ TEST(ParallelTeamIdle, HelpersSleepBetweenLoops) {
     const double eight = testtools::CpuSecondsOn(8, work);
     EXPECT_LT(eight, 2.0 * one) << "one thread " << one << " s of processor time, eight " << eight << " s";
 }
+
+// A helper that has gone to sleep (it looks for work for microseconds only) is woken by the next work.
+TEST(ParallelTeamIdle, ASleepingHelperIsWokenByNewWork) {
+    ThreadSetting threads(2);
+    for (int round = 0; round < 4; ++round) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100)); // long enough for the helper to sleep
+        Meeting meeting(2);
+        ParallelTeam(2, [&](int, int) { meeting.Arrive(); });
+        EXPECT_TRUE(meeting.AllMet()) << "round " << round;
+        EXPECT_EQ(meeting.Threads(), 2u) << "round " << round;
+    }
+}
+
+// The count set on one thread is the count of every thread: a worker's loops use it too.
+TEST(ParallelThreadCount, OneCountForEveryThread) {
+    for (int count : {1, 3, 8}) {
+        ThreadSetting threads(count);
+        int seen = 0;
+        std::atomic<int> members{0};
+        std::thread worker([&] {
+            seen = ParallelThreads();
+            ParallelTeam(64, [&](int, int m) { members = m; });
+        });
+        worker.join();
+        EXPECT_EQ(seen, count);
+        EXPECT_EQ(members.load(), count);
+    }
+}
+
+// An exception thrown in parallel work reaches the caller at every thread count.
+struct ThrowCase {
+    const char* name;
+    std::function<void()> work; // throws std::runtime_error("piece 5")
+};
+
+void PrintTo(const ThrowCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+void ThrowPiece() {
+    Spin(1000);
+    throw std::runtime_error("piece 5");
+}
+
+class ParallelThrowTest : public testing::TestWithParam<ThrowCase> {};
+
+TEST_P(ParallelThrowTest, TheExceptionReachesTheCaller) {
+    testtools::Watchdog watchdog(std::chrono::seconds(300), "exceptions in parallel work");
+    for (int count : {1, 2, 8}) {
+        ThreadSetting threads(count);
+        std::string message;
+        try {
+            GetParam().work();
+        } catch (const std::runtime_error& e) {
+            message = e.what();
+        }
+        EXPECT_EQ(message, "piece 5") << count << " threads";
+        // The team works on afterwards.
+        std::atomic<int> sum{0};
+        ParallelFor(100, [&](std::int64_t i) { sum += static_cast<int>(i); });
+        EXPECT_EQ(sum.load(), 4950) << count << " threads";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parallel, ParallelThrowTest,
+    testing::Values(
+        ThrowCase{"ForIndex",
+                  [] { ParallelFor(64, [](std::int64_t i) { i == 5 ? ThrowPiece() : (void)Spin(20000); }); }},
+        ThrowCase{"Ranges",
+                  [] {
+                      ParallelForRanges(1000, [](std::int64_t, std::int64_t e) {
+                          if (e == 1000)
+                              ThrowPiece();
+                      });
+                  }},
+        ThrowCase{"LastMember",
+                  [] { ParallelTeam(8, [](int m, int n) { m == n - 1 ? ThrowPiece() : (void)Spin(20000); }); }},
+        ThrowCase{"EveryMember", [] { ParallelTeam(8, [](int, int) { ThrowPiece(); }); }},
+        ThrowCase{"ForkedSecond", [] { ParallelInvoke([] { Spin(200000); }, [] { ThrowPiece(); }); }},
+        ThrowCase{"ForkedFirst", [] { ParallelInvoke([] { ThrowPiece(); }, [] { Spin(200000); }); }},
+        ThrowCase{"ForkedWorkJoined",
+                  [] {
+                      ForkedWork work;
+                      auto piece = [] { ThrowPiece(); };
+                      work.Start(piece);
+                      Spin(200000);
+                      work.Join();
+                  }},
+        ThrowCase{"NestedFork",
+                  [] {
+                      ParallelFor(16, [](std::int64_t i) {
+                          ParallelInvoke([] { Spin(20000); }, [i] { i == 7 ? ThrowPiece() : (void)Spin(20000); });
+                      });
+                  }}),
+    [](const testing::TestParamInfo<ThrowCase>& info) { return std::string(info.param.name); });
+
+// After a piece throws, the indices not yet begun are skipped: the loop ends in a fraction of its time.
+TEST(ParallelThrow, IndicesNotBegunAreSkipped) {
+    for (int count : {1, 2, 8}) {
+        ThreadSetting threads(count);
+        constexpr std::int64_t kIndices = 20000;
+        std::atomic<std::int64_t> run{0}, first{-1};
+        EXPECT_THROW(ParallelFor(kIndices,
+                                 [&](std::int64_t i) {
+                                     std::int64_t none = -1;
+                                     if (first.compare_exchange_strong(none, i))
+                                         throw std::runtime_error("first");
+                                     run++;
+                                     Spin(20000);
+                                 }),
+                     std::runtime_error)
+            << count << " threads";
+        EXPECT_LT(run.load(), kIndices / 2) << count << " threads";
+    }
+}
+
+// A team ends with its owner thread, whether its helpers sleep or are still looking for work, and nested
+// work on the helpers ends with it.
+struct EndCase {
+    const char* name;
+    int pauseMs; // between the last work and the owner's end
+};
+
+void PrintTo(const EndCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ParallelTeamEndTest : public testing::TestWithParam<EndCase> {};
+
+TEST_P(ParallelTeamEndTest, EndsWithItsOwnerThread) {
+    testtools::Watchdog watchdog(std::chrono::seconds(300), "a team ending with its thread");
+    ThreadSetting threads(4);
+    for (int owner = 0; owner < 12; ++owner) {
+        std::int64_t sum = -1;
+        std::thread worker([&] {
+            sum = ForkedSum(0, 200000);
+            std::this_thread::sleep_for(std::chrono::milliseconds(GetParam().pauseMs));
+        });
+        worker.join();
+        EXPECT_EQ(sum, std::int64_t{200000} * 199999 / 2) << "owner " << owner;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Owner, ParallelTeamEndTest,
+                         testing::Values(EndCase{"WhileHelpersLook", 0}, EndCase{"WhileHelpersSleep", 50}),
+                         [](const testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,11 +1,10 @@
 // Sliding-window property profiles. Expected values are worked out by hand from the scale table, taken from
 // Biopython's Kyte-Doolittle profile, or come from a literal serial loop written here over the scale table in
 // its published order.
+#include "ParallelTeam.h"
 #include "PropertyProfile.h"
 #include "RandomText.h"
 #include "ToolSupport.h"
-
-#include <omp.h>
 
 #include <cmath>
 #include <cstdio>
@@ -196,15 +195,15 @@ TEST(PropertyProfile, SelectionProfileMatchesTheSameWindowsOfTheWholeText) {
 TEST(PropertyProfile, EqualsTheSerialLoopWhateverTheThreadCount) {
     // Long enough that every thread gets several chunks, and not a multiple of the chunk or lane width.
     const std::string text = RandomProtein(300007, 42);
-    const int defaultThreads = omp_get_max_threads();
+    const int defaultThreads = ParallelThreadCount();
     for (Scale s : {Scale::Hydrophobicity, Scale::Hydrophilicity, Scale::Antigenicity}) {
         for (std::uint64_t window : {1u, 5u, 17u}) {
             const std::vector<float> reference = ReferenceProfile(s, text, window);
-            omp_set_num_threads(1);
+            SetParallelThreads(1);
             const std::vector<float> one = Profile(s, text, window);
-            omp_set_num_threads(3);
+            SetParallelThreads(3);
             const std::vector<float> three = Profile(s, text, window);
-            omp_set_num_threads(defaultThreads);
+            SetParallelThreads(defaultThreads);
             const std::vector<float> all = Profile(s, text, window);
             ASSERT_EQ(one.size(), reference.size());
             // Exact comparison of the bytes: a different summation order would change the last bits.

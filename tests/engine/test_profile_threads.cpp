@@ -2,10 +2,10 @@
 // OMP_NUM_THREADS=1 (the environment is read once, at start-up, so it cannot be set in-process) and compares
 // the child's results, byte for byte, with its own under the default thread count.
 #include "NucleosomePositioning.h"
+#include "ParallelTeam.h"
 #include "PropertyProfile.h"
 #include "RandomText.h"
 
-#include <omp.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -54,7 +54,7 @@ TEST(DISABLED_ChildRun, WriteResults) {
     const char* path = std::getenv(kOutputVariable);
     if (!path)
         GTEST_SKIP() << "only run by ThreadCount.OmpNumThreadsOneGivesTheDefaultResults";
-    const int threads = omp_get_max_threads();
+    const int threads = ParallelThreadCount();
     const std::vector<float> all = AllResults();
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(&threads), sizeof threads);
@@ -84,7 +84,7 @@ TEST(ThreadCount, OmpNumThreadsOneGivesTheDefaultResults) {
     const std::vector<float> mine = AllResults();
     ASSERT_EQ(bytes.size() - sizeof(int), mine.size() * sizeof(float));
     EXPECT_EQ(std::memcmp(bytes.data() + sizeof(int), mine.data(), mine.size() * sizeof(float)), 0)
-        << "one thread and " << omp_get_max_threads() << " threads give different results";
+        << "one thread and " << ParallelThreadCount() << " threads give different results";
 }
 
 } // namespace

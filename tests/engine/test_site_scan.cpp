@@ -1,5 +1,6 @@
 // Site scans of small texts worked out by hand: both strands, across the origin, the filter mask, factor
 // sites. The maps of a real plasmid are checked against Biopython in test_site_reference.cpp.
+#include "ParallelTeam.h"
 #include "RandomText.h"
 #include "RecognitionSite.h"
 #include "SequenceSearch.h"
@@ -7,7 +8,6 @@
 #include "SiteScan.h"
 
 #include <gtest/gtest.h>
-#include <omp.h>
 
 #include <algorithm>
 #include <random>
@@ -164,15 +164,15 @@ TEST(RestrictionScan, SameHitsAndIndexAtEveryThreadCount) {
         SiteHitSet map, factors, peptides, rebuilt;
     };
     const auto scan = [&](int threads) {
-        const int saved = omp_get_max_threads();
-        omp_set_num_threads(threads);
+        const int saved = ParallelThreadCount();
+        SetParallelThreads(threads);
         Scans s;
         ScanRestrictionSites(dna, 'D', 'C', list, s.map, kEveryClass);
         ScanFactorSites(dna, 'D', 'L', list, s.factors);
         ScanFactorSites(protein, 'P', 'L', peptides, s.peptides);
         s.rebuilt = s.map;
         s.rebuilt.IndexSitesByPosition();
-        omp_set_num_threads(saved);
+        SetParallelThreads(saved);
         return s;
     };
     const Scans one = scan(1);

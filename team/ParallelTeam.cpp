@@ -1,15 +1,15 @@
 #include "ParallelTeam.h"
 
+#include <charconv>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-#if defined(_OPENMP)
-#include <omp.h>
-#endif
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
@@ -48,12 +48,38 @@ template <class Ready> bool LookFor(std::chrono::microseconds time, Ready ready)
     }
 }
 
-int SettingThreads() {
-#if defined(_OPENMP)
-    return std::clamp(omp_get_max_threads(), 1, kMostThreads);
-#else
+// The count before any is set: OMP_NUM_THREADS keeps working as it did when an OpenMP runtime ran the
+// loops (its first number: the outermost level), else the number of processors.
+int DefaultThreads() {
+    if (const char* setting = std::getenv("OMP_NUM_THREADS")) {
+        const char* begin = setting;
+        while (*begin == ' ' || *begin == '\t')
+            ++begin;
+        int threads = 0;
+        const auto [end, error] = std::from_chars(begin, setting + std::strlen(setting), threads);
+        if (error == std::errc() && end != begin && threads > 0)
+            return std::min(threads, kMostThreads);
+    }
     return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMostThreads);
-#endif
+}
+
+std::atomic<int> g_threads{0}; // 0: the default
+
+int SettingThreads() {
+    const int threads = g_threads.load(std::memory_order_relaxed);
+    if (threads > 0)
+        return threads;
+    static const int kDefault = DefaultThreads();
+    return kDefault;
+}
+
+// Runs a piece, keeping what it throws for its join.
+void RunPiece(Piece& piece) noexcept {
+    try {
+        piece.run(piece.work);
+    } catch (...) {
+        piece.error = std::current_exception();
+    }
 }
 
 class Team {
@@ -64,7 +90,7 @@ public:
     Team& operator=(const Team&) = delete;
 
     void Offer(Piece& piece, int width);
-    void Join(Piece& piece);
+    void Join(Piece& piece, bool run);
 
 private:
     struct Helper {
@@ -155,7 +181,7 @@ void Team::Work(int index) {
         lock.unlock();
         {
             InsideWork inside(piece->width);
-            piece->run(piece->work);
+            RunPiece(*piece);
         }
         lock.lock();
         // The joiner may return and free the piece as soon as it sees this.
@@ -195,14 +221,15 @@ void Team::Offer(Piece& piece, int width) {
         wake->wake.notify_one();
 }
 
-void Team::Join(Piece& piece) {
+void Team::Join(Piece& piece, bool run) {
     if (piece.state.load(std::memory_order_acquire) == kQueued) {
         std::unique_lock lock(m_lock);
         if (piece.state.load(std::memory_order_relaxed) == kQueued) {
             Unlink(piece);
             piece.state.store(kDone, std::memory_order_relaxed);
             lock.unlock();
-            piece.run(piece.work);
+            if (run)
+                RunPiece(piece);
             return;
         }
     }
@@ -226,17 +253,18 @@ void Offer(Piece& piece, int width) noexcept {
     TeamHere().Offer(piece, width);
 }
 
-void Join(Piece& piece) noexcept {
+void Join(Piece& piece, bool run) noexcept {
     switch (piece.state.load(std::memory_order_acquire)) {
     case kKept:
         piece.state.store(kDone, std::memory_order_relaxed);
-        piece.run(piece.work);
+        if (run)
+            RunPiece(piece);
         return;
     case kIdle:
     case kDone:
         return;
     default:
-        t_team->Join(piece);
+        t_team->Join(piece, run);
     }
 }
 
@@ -258,4 +286,13 @@ InsideWork::~InsideWork() {
 
 int ParallelThreads() {
     return parallel_detail::t_inside ? 1 : parallel_detail::SettingThreads();
+}
+
+int ParallelThreadCount() {
+    return parallel_detail::SettingThreads();
+}
+
+void SetParallelThreads(int threads) {
+    parallel_detail::g_threads.store(threads > 0 ? std::min(threads, parallel_detail::kMostThreads) : 0,
+                                     std::memory_order_relaxed);
 }
