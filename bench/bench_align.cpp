@@ -333,7 +333,7 @@ double Median(std::vector<double> values) {
 // --align: a whole process doing what mafft's does, for the comparison of process with process: reads the
 // FASTA file, aligns on all cores, writes the alignment as FASTA.
 int AlignFile(const fs::path& in, const fs::path& out) {
-    const Outcome aligned = RunOurs(ReadFasta(in), omp_get_num_procs());
+    const Outcome aligned = RunOurs(ReadFasta(in), static_cast<int>(std::thread::hardware_concurrency()));
     if (aligned.seconds < 0.0)
         return 1;
     WriteFasta(out, aligned.alignment, false);
