@@ -58,13 +58,6 @@ void AdviseHugePages(char* data, std::size_t size) {
         ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
-// Whether the user may write the file at path, judged by its permission bits with the process's effective ids
-// as open would judge them; a path naming nothing yet may be created. The rename itself would need only the
-// folder's write bit, so a file the user may not write would be replaced without this.
-bool MayReplace(const std::string& path) {
-    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT;
-}
-
 bool IsTemporaryName(std::string_view name) {
     if (name.size() != kTemporaryPrefix.size() + kTemporaryLetters || !name.starts_with(kTemporaryPrefix))
         return false;
@@ -129,6 +122,13 @@ int OpenTemporary(const std::string& folder, std::string& name) {
 }
 
 } // namespace
+
+// The rename itself would need only the folder's write bit, so a file the user may not write would be replaced
+// without this check.
+bool MayReplace(const std::string& path) {
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT;
+}
+
 
 std::string ResolveSymbolicLinks(const std::string& path) {
     std::string current = path;

@@ -40,6 +40,10 @@ private:
     bool m_bFailed = false;
 };
 
+// Whether the user may write the file at path, judged by its permission bits with the process's effective ids
+// as open would judge them; a path naming nothing yet may be created. Every writer above keeps this rule.
+bool MayReplace(const std::string& path);
+
 // Reads a whole file in binary; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 

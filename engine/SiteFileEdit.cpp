@@ -53,6 +53,9 @@ SiteFileLock::~SiteFileLock() {
 
 bool EditSiteFile(const std::string& path, const std::function<void(std::vector<RecognitionSite>&)>& change,
                   std::vector<RecognitionSite>* written) {
+    // A file that may not be written is refused before its lock file is made: the folder stays as it was.
+    if (!MayReplace(ResolveSymbolicLinks(path)))
+        return false;
     const SiteFileLock lock(path);
     if (!lock.IsHeld())
         return false;
@@ -73,6 +76,8 @@ bool EditSiteFile(const std::string& path, const std::function<void(std::vector<
 }
 
 bool ReplaceSiteFile(const std::string& path, const std::vector<RecognitionSite>& sites) {
+    if (!MayReplace(ResolveSymbolicLinks(path)))
+        return false;
     const SiteFileLock lock(path);
     return lock.IsHeld() && WriteSiteFile(path, sites);
 }
