@@ -13,6 +13,7 @@
 // uses for a map (no file; bench_metafile times the save). The map labels its unique sites and every site of a few
 // chosen enzymes, and says how many labels it drew. Times depend on the machine's load, which is printed beside
 // them; memory figures do not.
+#include "BenchMemory.h"
 #include "BenchProgram.h"
 #include "DocTemplate.h"
 #include "MainFrame.h"
@@ -49,20 +50,8 @@ double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-// Resident bytes now.
-double ResidentBytes() {
-    std::ifstream statm("/proc/self/statm");
-    long long size = 0, resident = 0;
-    statm >> size >> resident;
-    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE));
-}
-
-// The largest resident size the process has had.
-double PeakBytes() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) * 1024.0;
-}
+using bench::PeakBytes;
+using bench::ResidentBytes;
 
 // CPU seconds of the calling thread, which the load of other work does not lengthen.
 double ThreadCpu() {

@@ -7,6 +7,7 @@
 //   KIND: scan (the hit set alone), restriction (sequence list + tables), sitelist, tables, graphic (a circular
 //         map), listing, translation1, translation6, profile, nucleosome; or "all", which runs each kind in a
 //         process of its own.
+#include "BenchMemory.h"
 #include "BenchProgram.h"
 #include "DrewPlotDoc.h"
 #include "DrewPlotView.h"
@@ -36,26 +37,9 @@ constexpr double kMB = 1024.0 * 1024.0;
 const char* const kKinds[] = {"scan",    "restriction",  "sitelist",     "tables",  "graphic",
                               "listing", "translation1", "translation6", "profile", "nucleosome"};
 
-double ResidentBytes() {
-    std::ifstream statm("/proc/self/statm");
-    long long size = 0, resident = 0;
-    statm >> size >> resident;
-    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE));
-}
-
-// The kernel's peak resident size of the process, which ResetPeak starts again from the resident size now.
-double PeakBytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::strtod(line.c_str() + 6, nullptr) * 1024.0;
-    return 0;
-}
-
-void ResetPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+using bench::PeakBytes;
+using bench::ResetPeak;
+using bench::ResidentBytes;
 
 std::shared_ptr<SiteHitSet> Scan(const std::string& text, char topology) {
     SiteList list;

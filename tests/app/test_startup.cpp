@@ -164,22 +164,32 @@ TEST_F(StartUp, MissingFileEndsTheProgramWithoutAWindow) {
     EXPECT_TRUE(OpenSettings()->value("Path/Codon").isValid());
 }
 
-TEST_F(StartUp, MissingFileEndsTheRealProgramWithFailure) {
-    const QString program = QStringLiteral(TARVELLE_BIN_DIR "/tarvelle");
-    if (!QFileInfo::exists(program)) {
-        if (testtools::ToolsRequired())
-            FAIL() << "the tarvelle program is not built in " TARVELLE_BIN_DIR
-                      ", and TARVELLE_REQUIRE_TOOLS asks for it";
-        GTEST_SKIP() << "the tarvelle program is not built in " TARVELLE_BIN_DIR;
-    }
-    QTemporaryDir config;
-    QProcess process;
+// Where the real program is not built, the test fails when the tools are required and is skipped otherwise.
+void RequireProgram() {
+    if (QFileInfo::exists(QStringLiteral(TARVELLE_BIN_DIR "/tarvelle")))
+        return;
+    if (testtools::ToolsRequired())
+        FAIL() << "the tarvelle program is not built in " TARVELLE_BIN_DIR ", and TARVELLE_REQUIRE_TOOLS asks for it";
+    GTEST_SKIP() << "the tarvelle program is not built in " TARVELLE_BIN_DIR;
+}
+
+// The real program, run offscreen as on a first run, with its settings and data in `config`.
+void StartFirstRun(QProcess& process, const QTemporaryDir& config, const QStringList& arguments) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("XDG_CONFIG_HOME", config.path());
     env.insert("XDG_DATA_HOME", config.path() + "/data");
     process.setProcessEnvironment(env);
-    process.start(program, {"/no/such/folder/none.seq"});
+    process.start(QStringLiteral(TARVELLE_BIN_DIR "/tarvelle"), arguments);
+}
+
+TEST_F(StartUp, MissingFileEndsTheRealProgramWithFailure) {
+    RequireProgram();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    QTemporaryDir config;
+    QProcess process;
+    StartFirstRun(process, config, {"/no/such/folder/none.seq"});
     ASSERT_TRUE(process.waitForFinished(20000)) << "the program did not end";
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 1);
@@ -197,22 +207,17 @@ TEST_F(StartUp, MissingFileEndsTheRealProgramWithFailure) {
 // Under a file-size limit smaller than the samples a first run copies, those copies fail as on a full disk;
 // the program goes on and ends as it would without the limit, and leaves no part of a copy behind.
 TEST_F(StartUp, WritesPastTheFileSizeLimitFailWithoutEndingTheRealProgram) {
-    const QString program = QStringLiteral(TARVELLE_BIN_DIR "/tarvelle");
-    if (!QFileInfo::exists(program))
-        GTEST_SKIP() << "the tarvelle program is not built in " TARVELLE_BIN_DIR;
+    RequireProgram();
+    if (IsSkipped() || HasFatalFailure())
+        return;
     QTemporaryDir config;
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("XDG_CONFIG_HOME", config.path());
-    env.insert("XDG_DATA_HOME", config.path() + "/data");
-    process.setProcessEnvironment(env);
     // As prlimit --fsize=8192 would; the largest sample is 31 kB.
     process.setChildProcessModifier([] {
         rlimit limit{8192, 8192};
         ::setrlimit(RLIMIT_FSIZE, &limit);
     });
-    process.start(program, {"/no/such/folder/none.seq"});
+    StartFirstRun(process, config, {"/no/such/folder/none.seq"});
     ASSERT_TRUE(process.waitForFinished(20000)) << "the program did not end";
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 1);
