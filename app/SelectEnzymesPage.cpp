@@ -22,6 +22,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdint>
+#include <numeric>
 #include <unordered_map>
 
 namespace {
@@ -39,8 +41,28 @@ void SplitPath(const QString& path, QString& folder, QString& file) {
     file = fw::FileNameOfPath(path);
 }
 
-void SortSites(std::vector<RecognitionSite>& sites, int mode) {
-    ApplySiteOrder(sites, SiteSortOrder(sites, mode));
+// Takes the entries whose index a test picks from the sites, the order (indexes into them) kept on the rest;
+// place gets where each entry went, -1 for those taken.
+template <class Pick>
+void RemoveEntries(std::vector<RecognitionSite>& sites, std::vector<std::size_t>& order, Pick pick,
+                   std::vector<int>* place = nullptr) {
+    std::vector<int> to(sites.size(), -1);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < sites.size(); ++i)
+        if (!pick(i)) {
+            to[i] = int(kept);
+            if (kept != i)
+                sites[kept] = std::move(sites[i]);
+            ++kept;
+        }
+    sites.resize(kept);
+    std::size_t at = 0;
+    for (const std::size_t entry : order)
+        if (to[entry] >= 0)
+            order[at++] = std::size_t(to[entry]);
+    order.resize(at);
+    if (place)
+        *place = std::move(to);
 }
 
 // What tells one entry from another when the file is read again: its four fields. Entries are looked up by
@@ -58,6 +80,91 @@ struct EntryEqual {
         return a->name == b->name && a->site == b->site && a->upperCut == b->upperCut && a->lowerCut == b->lowerCut;
     }
 };
+
+// Where each byte stands among all when texts are compared ignoring case, as QLatin1StringView compares them
+// (byte by byte, a shorter text first): bytes the comparison takes as equal share a rank; 0 is left for no
+// byte. Case folding joins at least the 26 pairs of ASCII letters, so every rank fits a byte.
+const std::array<std::uint8_t, 256>& CaselessRanks() {
+    static const std::array<std::uint8_t, 256> ranks = [] {
+        std::array<char, 256> bytes;
+        for (int b = 0; b < 256; ++b)
+            bytes[std::size_t(b)] = char(b);
+        const auto compare = [](char a, char b) {
+            return QLatin1StringView(&a, 1).compare(QLatin1StringView(&b, 1), Qt::CaseInsensitive);
+        };
+        std::array<char, 256> sorted = bytes;
+        std::stable_sort(sorted.begin(), sorted.end(), [&](char a, char b) { return compare(a, b) < 0; });
+        std::array<std::uint8_t, 256> out{};
+        int rank = 1;
+        for (std::size_t i = 0; i < sorted.size(); ++i) {
+            if (i > 0 && compare(sorted[i - 1], sorted[i]) != 0)
+                ++rank;
+            out[static_cast<unsigned char>(sorted[i])] = std::uint8_t(std::min(rank, 255));
+        }
+        return out;
+    }();
+    return ranks;
+}
+
+// The rows in the order of their texts in the Name (0) or Site (1) column, compared ignoring case; rows of
+// equal texts keep their order. Each text's first eight ranks decide most comparisons without the texts.
+std::vector<int> SortRowsByText(const std::vector<int>& rows, const std::vector<RecognitionSite>& sites, int column,
+                                bool ascending) {
+    // The Site column's texts, made once, along the entries.
+    std::string pool;
+    std::vector<std::uint32_t> start;
+    if (column == 1) {
+        start.reserve(sites.size() + 1);
+        for (const RecognitionSite& entry : sites) {
+            start.push_back(std::uint32_t(pool.size()));
+            pool += FormatSiteWithCut(entry);
+        }
+        start.push_back(std::uint32_t(pool.size()));
+    }
+    const auto text = [&](int entry) {
+        if (column == 0)
+            return View(sites[std::size_t(entry)].name);
+        const std::size_t from = start[std::size_t(entry)];
+        return QLatin1StringView(pool.data() + from, qsizetype(start[std::size_t(entry) + 1] - from));
+    };
+    struct Key {
+        std::uint64_t prefix;
+        std::uint32_t length; // capped: beyond the prefix only whether a text is longer than eight counts
+        std::uint32_t place;
+    };
+    const std::array<std::uint8_t, 256>& ranks = CaselessRanks();
+    std::vector<Key> keyOf(sites.size());
+    for (std::size_t i = 0; i < sites.size(); ++i) {
+        const QLatin1StringView t = text(int(i));
+        std::uint64_t prefix = 0;
+        for (qsizetype b = 0; b < 8; ++b)
+            prefix = prefix << 8 | (b < t.size() ? ranks[static_cast<unsigned char>(t[b].toLatin1())] : 0u);
+        keyOf[i] = {prefix, std::uint32_t(std::min<qsizetype>(t.size(), 9)), 0};
+    }
+    std::vector<Key> keys(rows.size());
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        keys[k] = keyOf[std::size_t(rows[k])];
+        keys[k].place = std::uint32_t(k);
+    }
+    keyOf = {};
+    const auto compare = [&](const Key& a, const Key& b) {
+        if (a.prefix != b.prefix)
+            return a.prefix < b.prefix ? -1 : 1;
+        if (a.length <= 8 || b.length <= 8)
+            return a.length < b.length ? -1 : a.length > b.length ? 1 : 0;
+        const int c = text(rows[a.place]).compare(text(rows[b.place]), Qt::CaseInsensitive);
+        return c < 0 ? -1 : c > 0 ? 1 : 0;
+    };
+    const int direction = ascending ? 1 : -1;
+    std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+        const int c = compare(a, b) * direction;
+        return c != 0 ? c < 0 : a.place < b.place;
+    });
+    std::vector<int> sorted(rows.size());
+    for (std::size_t k = 0; k < keys.size(); ++k)
+        sorted[k] = rows[keys[k].place];
+    return sorted;
+}
 
 const QString kWriteFailed = QStringLiteral("Enzyme file could not be updated.  Is it open in another application?");
 
@@ -230,6 +337,7 @@ int CSelectEnzymesPropertyPage::LoadEnzymeFile() {
     list->Load();
     if (!QFileInfo(CurrentPath()).isFile()) {
         m_pSiteList = std::move(list);
+        m_listOrder.clear();
         ShowPlaceholder();
         fw::MessageBox::Show(QStringLiteral("File not found: ") + CurrentPath(), fw::MessageButtons::Ok,
                              fw::MessageIcon::Warning, this);
@@ -238,14 +346,19 @@ int CSelectEnzymesPropertyPage::LoadEnzymeFile() {
     return ShowList(std::move(list));
 }
 
-int CSelectEnzymesPropertyPage::ShowList(std::unique_ptr<SiteList> list) {
+int CSelectEnzymesPropertyPage::ShowList(std::unique_ptr<SiteList> list, std::vector<std::size_t>* order) {
     m_pSiteList = std::move(list);
+    if (order) {
+        m_listOrder = std::move(*order);
+    } else {
+        m_listOrder.resize(m_pSiteList->sites.size());
+        std::iota(m_listOrder.begin(), m_listOrder.end(), std::size_t{0});
+    }
     if (m_pSiteList->sites.empty()) {
         ShowPlaceholder();
         return 0;
     }
-    m_pSiteList->SortByColumn(1);
-    m_nListMode = 1;
+    SortEntries(1);
     ShowRows();
     m_bAscending[0] = true;
     m_nSortColumn = 0;
@@ -262,10 +375,10 @@ void CSelectEnzymesPropertyPage::ShowPlaceholder() {
 
 void CSelectEnzymesPropertyPage::ShowRows() {
     // Each entry in turn went on top: the rows show the list's order reversed.
-    const int count = int(m_pSiteList->sites.size());
-    std::vector<int> rows(static_cast<std::size_t>(count));
-    for (int row = 0; row < count; ++row)
-        rows[std::size_t(row)] = count - 1 - row;
+    const std::size_t count = m_listOrder.size();
+    std::vector<int> rows(count);
+    for (std::size_t row = 0; row < count; ++row)
+        rows[row] = int(m_listOrder[count - 1 - row]);
     m_pRows->Show(m_pSiteList.get(), std::move(rows));
     HighlightMarked();
 }
@@ -290,19 +403,11 @@ void CSelectEnzymesPropertyPage::HighlightMarked() {
 }
 
 void CSelectEnzymesPropertyPage::SortEntries(int mode) {
-    // As SiteList::SortByColumn, with each row keeping its entry.
+    // As SiteList::SortByColumn, on the order alone: the entries stay where they are, and so do the rows'.
     if (mode < 0 || mode > 3)
         return;
-    const std::vector<std::size_t> order = SiteSortOrder(m_pSiteList->sites, mode);
-    std::vector<int> place(order.size()); // where each entry goes
-    for (std::size_t k = 0; k < order.size(); ++k)
-        place[order[k]] = int(k);
-    std::vector<int> rows = m_pRows->Rows();
-    for (int& row : rows)
-        row = place[std::size_t(row)];
-    ApplySiteOrder(m_pSiteList->sites, order);
+    SortSiteOrder(m_pSiteList->sites, mode, m_listOrder);
     m_nListMode = mode;
-    m_pRows->Show(m_pSiteList.get(), std::move(rows));
 }
 
 void CSelectEnzymesPropertyPage::OnItemChanged(const QItemSelection& selected, const QItemSelection& deselected) {
@@ -327,23 +432,9 @@ void CSelectEnzymesPropertyPage::OnColumnClick(int column) {
     ascending = !ascending;
     if (m_pRows->EntryOf(0) >= 0) {
         // The rows compare their texts ignoring case; the list its bytes.
-        const std::vector<RecognitionSite>& sites = m_pSiteList->sites;
-        std::vector<std::string> siteTexts;
-        if (column == 1) {
-            siteTexts.reserve(sites.size());
-            for (const RecognitionSite& entry : sites)
-                siteTexts.push_back(FormatSiteWithCut(entry));
-        }
-        const auto text = [&](int entry) {
-            return View(column == 0 ? sites[std::size_t(entry)].name : siteTexts[std::size_t(entry)]);
-        };
-        std::vector<int> rows = m_pRows->Rows();
-        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
-            const int c = text(a).compare(text(b), Qt::CaseInsensitive);
-            return ascending ? c < 0 : c > 0;
-        });
-        m_pRows->Show(m_pSiteList.get(), std::move(rows));
+        std::vector<int> rows = SortRowsByText(m_pRows->Rows(), m_pSiteList->sites, column, ascending);
         SortEntries(column == 0 ? (ascending ? 0 : 1) : (ascending ? 2 : 3));
+        m_pRows->Show(m_pSiteList.get(), std::move(rows));
         HighlightMarked();
     } else {
         SortEntries(column == 0 ? (ascending ? 0 : 1) : (ascending ? 2 : 3));
@@ -355,8 +446,8 @@ void CSelectEnzymesPropertyPage::OnColumnClick(int column) {
 
 bool CSelectEnzymesPropertyPage::WriteEnzymeFile(const QString& path, bool highlightedOnly) {
     std::vector<RecognitionSite> entries;
-    for (const RecognitionSite& entry : m_pSiteList->sites)
-        if (!highlightedOnly || entry.selected)
+    for (const std::size_t index : m_listOrder)
+        if (const RecognitionSite& entry = m_pSiteList->sites[index]; !highlightedOnly || entry.selected)
             entries.push_back(entry);
     const bool written = ReplaceSiteFile(path.toStdString(), entries);
     if (!written)
@@ -364,27 +455,30 @@ bool CSelectEnzymesPropertyPage::WriteEnzymeFile(const QString& path, bool highl
     return written;
 }
 
-bool CSelectEnzymesPropertyPage::EditCurrentFile(const std::function<void(std::vector<RecognitionSite>&)>& change) {
+bool CSelectEnzymesPropertyPage::EditCurrentFile(
+    const std::function<void(std::vector<RecognitionSite>&, std::vector<std::size_t>&)>& change) {
     // Another copy of the program may have changed the file since this page read it: the edit goes on what
     // the file holds now, in this list's order, and the page then shows the file as written (what reading
-    // it back would give, without reading it again).
+    // it back would give, without reading it again). The entries are never moved into that order: the
+    // file is written along it, and the page keeps it.
     const int mode = m_nListMode;
     auto list = std::make_unique<SiteList>();
     list->path = CurrentPath().toStdString();
-    const bool written = EditSiteFile(
+    std::vector<std::size_t> order;
+    const bool written = EditSiteFileInOrder(
         list->path,
-        [&](std::vector<RecognitionSite>& sites) {
-            SortSites(sites, mode);
-            change(sites);
+        [&](std::vector<RecognitionSite>& sites, std::vector<std::size_t>& fileOrder) {
+            SortSiteOrder(sites, mode, fileOrder);
+            change(sites, fileOrder);
         },
-        &list->sites);
+        &list->sites, &order);
     if (!written) {
         fw::MessageBox::Show(kWriteFailed, fw::MessageButtons::Ok, fw::MessageIcon::Error, this);
         return false;
     }
     for (RecognitionSite& entry : list->sites)
         entry.selected = false;
-    ShowList(std::move(list));
+    ShowList(std::move(list), &order);
     return true;
 }
 
@@ -414,11 +508,15 @@ void CSelectEnzymesPropertyPage::OnAdd() {
     entry.flags = std::to_string(ClassifySite(entry.site, entry.UpperCutValue(), entry.LowerCutValue()));
     if (QFileInfo(CurrentPath()).isFile()) {
         // Shown once the file has it, in its sorted place; a file that cannot take it leaves the page as it was.
-        EditCurrentFile([&](std::vector<RecognitionSite>& sites) { sites.push_back(entry); });
+        EditCurrentFile([&](std::vector<RecognitionSite>& sites, std::vector<std::size_t>& order) {
+            sites.push_back(entry);
+            order.push_back(sites.size() - 1);
+        });
         return;
     }
     // No file: the enzyme stays for this sheet only, on top.
     m_pSiteList->sites.push_back(entry);
+    m_listOrder.push_back(m_pSiteList->sites.size() - 1);
     std::vector<int> rows = m_pRows->Rows();
     rows.insert(rows.begin(), int(m_pSiteList->sites.size()) - 1);
     m_pRows->Show(m_pSiteList.get(), std::move(rows));
@@ -444,27 +542,24 @@ void CSelectEnzymesPropertyPage::OnRemove() {
         for (const RecognitionSite& entry : sites)
             if (entry.selected)
                 ++gone[&entry];
-        EditCurrentFile([&](std::vector<RecognitionSite>& now) {
-            std::erase_if(now, [&](const RecognitionSite& entry) {
-                const auto it = gone.find(&entry);
-                return it != gone.end() && it->second-- > 0;
-            });
+        // The file's entries are taken in the order it is written in, so that of equal entries the first go.
+        EditCurrentFile([&](std::vector<RecognitionSite>& now, std::vector<std::size_t>& order) {
+            std::vector<char> take(now.size());
+            for (const std::size_t index : order) {
+                const auto it = gone.find(&now[index]);
+                take[index] = it != gone.end() && it->second-- > 0;
+            }
+            RemoveEntries(now, order, [&](std::size_t index) { return take[index] != 0; });
         });
         return;
     }
     // No file: the enzymes go from this sheet's list only.
-    std::vector<int> place(sites.size(), -1);
-    std::vector<RecognitionSite> kept;
-    for (std::size_t i = 0; i < sites.size(); ++i)
-        if (!sites[i].selected) {
-            place[i] = int(kept.size());
-            kept.push_back(std::move(sites[i]));
-        }
+    std::vector<int> place;
+    RemoveEntries(sites, m_listOrder, [&](std::size_t index) { return sites[index].selected; }, &place);
     std::vector<int> rows;
     for (const int row : m_pRows->Rows())
         if (place[std::size_t(row)] >= 0)
             rows.push_back(place[std::size_t(row)]);
-    sites = std::move(kept);
     m_pRows->Show(m_pSiteList.get(), std::move(rows));
     HighlightMarked();
 }
@@ -490,6 +585,11 @@ void CSelectEnzymesPropertyPage::OnSaveAs() {
 
 void CSelectEnzymesPropertyPage::OnOK() {
     if (m_pSheet) {
+        // The sheet gets the list in its order.
+        if (m_pSiteList) {
+            ApplySiteOrder(m_pSiteList->sites, m_listOrder);
+            m_listOrder.clear();
+        }
         m_pSheet->m_pSiteList = std::move(m_pSiteList);
         m_pRows->Show(nullptr, {}); // the rows must not outlive the list they show
     }

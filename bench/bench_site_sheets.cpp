@@ -130,7 +130,7 @@ int RunLarge(int count, const QString& folder) {
         Step("highlight half (one run, as Shift+click)", list, [&] { rows(0, list->model()->rowCount() / 2 - 1); });
         Step("sort by name, half highlighted in n/2 runs", list, [&] { header(0); });
         Step("Remove the highlighted half", list, [&] { click(IDC_ENZYME_REMOVE); });
-        Step("close (Cancel)", nullptr, [&] { open.PressCancel(); });
+        Step("OK (the list goes to the sheet)", nullptr, [&] { open.PressOK(); });
     });
     sheet.DoModal();
     fw::PropertySheet::SetResponder({});

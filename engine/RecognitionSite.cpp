@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "Complement.h"
+#include "HugePages.h"
 #include "SequenceAlphabets.h"
 
 #include <algorithm>
@@ -125,15 +126,18 @@ bool IsPalindromicSite(std::string_view site) {
     return true;
 }
 
-bool ParseSiteLine(std::string_view raw, RecognitionSite& entry) {
+namespace {
+
+// ParseSiteLine into a fresh entry, which holds anything when the line gives none; `line` is room for the
+// line's copy, kept from line to line so that a long file costs no allocation a line.
+bool ParseSiteLineInto(std::string_view raw, RecognitionSite& e, std::string& line) {
     // The order of these rules matters: the last-character test comes before tabs go, the comment test
     // before the "#" prefix goes, and the name is taken before the line is upper-cased.
     if (raw.empty() || raw.back() != ',')
         return false;
     if (raw.find(';') != std::string_view::npos)
         return false;
-    std::string line;
-    line.reserve(raw.size());
+    line.clear();
     for (char c : raw)
         if (c != '\t')
             line.push_back(c);
@@ -143,8 +147,7 @@ bool ParseSiteLine(std::string_view raw, RecognitionSite& entry) {
     const std::size_t firstComma = line.find(',');
     if (firstComma == std::string::npos)
         return false;
-    RecognitionSite e;
-    e.name = line.substr(0, firstComma);
+    e.name.assign(line, 0, firstComma);
     AsciiUpperInPlace(line);
 
     std::string_view field;
@@ -177,6 +180,16 @@ bool ParseSiteLine(std::string_view raw, RecognitionSite& entry) {
     if (e.name.empty() || !IsStoredSite(e.site))
         return false;
     e.flags = std::to_string(ClassifySite(e.site, upper, lower));
+    return true;
+}
+
+} // namespace
+
+bool ParseSiteLine(std::string_view raw, RecognitionSite& entry) {
+    RecognitionSite e;
+    std::string line;
+    if (!ParseSiteLineInto(raw, e, line))
+        return false;
     entry = std::move(e);
     return true;
 }
@@ -201,14 +214,34 @@ template <class Line> void ForEachSiteFileLine(std::string_view text, Line line)
 
 } // namespace
 
-void AppendSitesFromText(std::string_view text, std::vector<RecognitionSite>& sites) {
-    // At most one entry a line: room for all at once, so the list is not moved as it grows.
-    sites.reserve(sites.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+namespace {
+
+// At most one entry a line: room for all at once, so the list is not moved as it grows, on large pages for
+// a large file (first touching fresh memory costs more than parsing into it).
+void ReserveForLines(std::string_view text, std::vector<RecognitionSite>& sites) {
+    const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    if (sites.empty())
+        ReserveWithHugePages(sites, lines);
+    else
+        sites.reserve(sites.size() + lines);
+}
+
+// Each line's entry is parsed where it is kept; a line that gives none takes it back.
+template <class Other> void SplitLines(std::string_view text, std::vector<RecognitionSite>& sites, Other other) {
+    ReserveForLines(text, sites);
+    std::string room;
     ForEachSiteFileLine(text, [&](std::string_view line) {
-        RecognitionSite entry;
-        if (ParseSiteLine(line, entry))
-            sites.push_back(std::move(entry));
+        if (!ParseSiteLineInto(line, sites.emplace_back(), room)) {
+            sites.pop_back();
+            other(line);
+        }
     });
+}
+
+} // namespace
+
+void AppendSitesFromText(std::string_view text, std::vector<RecognitionSite>& sites) {
+    SplitLines(text, sites, [](std::string_view) {});
 }
 
 void SiteList::Load() {
@@ -251,46 +284,66 @@ void DeleteOwnedSiteList(std::unique_ptr<SiteList>& list) {
 }
 
 std::vector<std::size_t> SiteSortOrder(const std::vector<RecognitionSite>& sites, int mode) {
-    std::vector<std::size_t> order(sites.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    if (mode < 0 || mode > 3)
-        return order;
+    std::vector<std::size_t> order;
+    ReserveWithHugePages(order, sites.size());
+    for (std::size_t i = 0; i < sites.size(); ++i)
+        order.push_back(i);
+    SortSiteOrder(sites, mode, order);
+    return order;
+}
+
+void SortSiteOrder(const std::vector<RecognitionSite>& sites, int mode, std::vector<std::size_t>& order) {
+    if (mode < 0 || mode > 3 || order.size() < 2)
+        return;
     // Indexes are sorted, not the entries, which are large to move. Each key's first eight bytes, packed
-    // big-endian beside its length and index, decide most comparisons without touching the entries (all of
-    // them for keys of up to eight bytes); std::string compares the rest through char_traits<char>, which
-    // orders bytes as unsigned char.
+    // big-endian beside its length, decide most comparisons without touching the entries (all of them for
+    // keys of up to eight bytes); std::string compares the rest through char_traits<char>, which orders
+    // bytes as unsigned char. Equal keys fall back on their place in the order given, so an unstable sort,
+    // which needs no buffer of its own, gives the stable order.
     struct Key {
         std::uint64_t prefix;
-        std::size_t length;
-        std::size_t index;
+        std::uint32_t length; // capped: only whether a key is longer than eight bytes counts beyond the prefix
+        std::uint32_t place;
     };
     const bool bySite = mode >= 2;
-    std::vector<Key> keys(sites.size());
+    // Read along the entries, then gathered through the order: the order may lead all over the list.
+    std::vector<Key, NoFillAllocator<Key>> ofEntry(sites.size());
     for (std::size_t i = 0; i < sites.size(); ++i) {
         const std::string& text = bySite ? sites[i].site : sites[i].name;
         std::uint64_t prefix = 0;
         for (std::size_t b = 0; b < 8; ++b)
             prefix = prefix << 8 | (b < text.size() ? static_cast<unsigned char>(text[b]) : 0u);
-        keys[i] = {prefix, text.size(), i};
+        ofEntry[i] = {prefix, static_cast<std::uint32_t>(std::min<std::size_t>(text.size(), 9)), 0};
     }
+    std::vector<Key, NoFillAllocator<Key>> keys(order.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        keys[k] = ofEntry[order[k]];
+        keys[k].place = static_cast<std::uint32_t>(k);
+    }
+    ofEntry = {};
     const auto text = [&](const Key& k) -> const std::string& {
-        return bySite ? sites[k.index].site : sites[k.index].name;
+        const RecognitionSite& entry = sites[order[k.place]];
+        return bySite ? entry.site : entry.name;
     };
-    const auto less = [&](const Key& a, const Key& b) {
+    // -1, 0 or 1 as the keys compare, ignoring their places.
+    const auto compare = [&](const Key& a, const Key& b) {
         if (a.prefix != b.prefix)
-            return a.prefix < b.prefix;
-        if (a.length <= 8 && b.length <= 8)
-            return a.length < b.length;
-        return text(a) < text(b);
+            return a.prefix < b.prefix ? -1 : 1;
+        if (a.length <= 8 || b.length <= 8)
+            return a.length < b.length ? -1 : a.length > b.length ? 1 : 0;
+        const int c = text(a).compare(text(b));
+        return c < 0 ? -1 : c > 0 ? 1 : 0;
     };
-    if (mode % 2 == 0)
-        std::stable_sort(keys.begin(), keys.end(), less);
-    else
-        std::stable_sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) { return less(b, a); });
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        order[i] = keys[i].index;
-    return order;
+    const int direction = mode % 2 == 0 ? 1 : -1;
+    std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+        const int c = compare(a, b) * direction;
+        return c != 0 ? c < 0 : a.place < b.place;
+    });
+    std::vector<std::size_t> sorted;
+    ReserveWithHugePages(sorted, order.size());
+    for (const Key& key : keys)
+        sorted.push_back(order[key.place]);
+    order.swap(sorted);
 }
 
 void ApplySiteOrder(std::vector<RecognitionSite>& sites, const std::vector<std::size_t>& order) {
@@ -349,12 +402,7 @@ SiteLineResult FormatSiteLine(const RecognitionSite& entry, std::string& out) {
 }
 
 bool WriteSiteFile(const std::string& path, const std::vector<RecognitionSite>& sites) {
-    std::string text;
-    text.reserve(sites.size() * 32);
-    for (const RecognitionSite& entry : sites)
-        if (FormatSiteLine(entry, text) == SiteLineResult::Refused)
-            return false;
-    return WriteFileAtomically(path, text);
+    return WriteSiteFileWithLines(path, {}, sites, nullptr);
 }
 
 std::vector<std::string> NonEntryLines(std::string_view text) {
@@ -382,18 +430,16 @@ bool RewriteSiteFile(const std::string& path, const std::vector<RecognitionSite>
 
 void SplitSiteFileText(std::string_view text, std::vector<RecognitionSite>& sites,
                        std::vector<std::string>& otherLines) {
-    sites.reserve(sites.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-    ForEachSiteFileLine(text, [&](std::string_view line) {
-        RecognitionSite entry;
-        if (ParseSiteLine(line, entry))
-            sites.push_back(std::move(entry));
-        else
-            otherLines.emplace_back(line);
-    });
+    SplitLines(text, sites, [&](std::string_view line) { otherLines.emplace_back(line); });
 }
 
 bool WriteSiteFileWithLines(const std::string& path, const std::vector<std::string>& otherLines,
                             const std::vector<RecognitionSite>& sites) {
+    return WriteSiteFileWithLines(path, otherLines, sites, nullptr);
+}
+
+bool WriteSiteFileWithLines(const std::string& path, const std::vector<std::string>& otherLines,
+                            const std::vector<RecognitionSite>& sites, const std::vector<std::size_t>* order) {
     std::string text;
     // A line holding a lone CR would end early when read back: such a byte cannot be kept in a line.
     for (std::string line : otherLines) {
@@ -401,9 +447,12 @@ bool WriteSiteFileWithLines(const std::string& path, const std::vector<std::stri
         text += line;
         text += "\r\n";
     }
-    text.reserve(text.size() + sites.size() * 32);
-    for (const RecognitionSite& entry : sites)
-        if (FormatSiteLine(entry, text) == SiteLineResult::Refused)
+    const std::size_t count = order ? order->size() : sites.size();
+    std::string all;
+    ReserveWithHugePages(all, text.size() + count * 32);
+    all += text;
+    for (std::size_t k = 0; k < count; ++k)
+        if (FormatSiteLine(sites[order ? (*order)[k] : k], all) == SiteLineResult::Refused)
             return false;
-    return WriteFileAtomically(path, text);
+    return WriteFileAtomically(path, all);
 }

@@ -79,6 +79,8 @@ void DeleteOwnedSiteList(std::unique_ptr<SiteList>& list);
 // The order SortByColumn gives, entries left in place: order[k] is the index of the entry that goes to place
 // k. Equal keys keep their order. Any other mode gives the order as it is.
 std::vector<std::size_t> SiteSortOrder(const std::vector<RecognitionSite>& sites, int mode);
+// Sorts an order of entries (indexes into sites) the same way, stably: equal keys keep their order in it.
+void SortSiteOrder(const std::vector<RecognitionSite>& sites, int mode, std::vector<std::size_t>& order);
 // Moves each entry to its place in such an order.
 void ApplySiteOrder(std::vector<RecognitionSite>& sites, const std::vector<std::size_t>& order);
 
@@ -111,3 +113,6 @@ void SplitSiteFileText(std::string_view text, std::vector<RecognitionSite>& site
 // Writes such other lines, then the entries, as RewriteSiteFile writes them.
 bool WriteSiteFileWithLines(const std::string& path, const std::vector<std::string>& otherLines,
                             const std::vector<RecognitionSite>& sites);
+// The same with the entries in an order (indexes into sites); every entry when order is null.
+bool WriteSiteFileWithLines(const std::string& path, const std::vector<std::string>& otherLines,
+                            const std::vector<RecognitionSite>& sites, const std::vector<std::size_t>* order);

@@ -1,10 +1,12 @@
 #include "SiteFileEdit.h"
 
 #include "AtomicFile.h"
+#include "HugePages.h"
 
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
+#include <numeric>
 #include <sys/file.h>
 #include <thread>
 #include <unistd.h>
@@ -53,6 +55,20 @@ SiteFileLock::~SiteFileLock() {
 
 bool EditSiteFile(const std::string& path, const std::function<void(std::vector<RecognitionSite>&)>& change,
                   std::vector<RecognitionSite>* written) {
+    return EditSiteFileInOrder(
+        path,
+        [&](std::vector<RecognitionSite>& sites, std::vector<std::size_t>& order) {
+            change(sites);
+            order.resize(sites.size());
+            std::iota(order.begin(), order.end(), std::size_t{0});
+        },
+        written);
+}
+
+bool EditSiteFileInOrder(
+    const std::string& path,
+    const std::function<void(std::vector<RecognitionSite>&, std::vector<std::size_t>&)>& change,
+    std::vector<RecognitionSite>* written, std::vector<std::size_t>* writtenOrder) {
     // A file that may not be written is refused before its lock file is made: the folder stays as it was.
     if (!MayReplace(ResolveSymbolicLinks(path)))
         return false;
@@ -67,11 +83,17 @@ bool EditSiteFile(const std::string& path, const std::function<void(std::vector<
     std::vector<std::string> otherLines;
     SplitSiteFileText(text, sites, otherLines);
     text = std::string();
-    change(sites);
-    if (!WriteSiteFileWithLines(path, otherLines, sites))
+    std::vector<std::size_t> order;
+    ReserveWithHugePages(order, sites.size() + 1);
+    for (std::size_t i = 0; i < sites.size(); ++i)
+        order.push_back(i);
+    change(sites, order);
+    if (!WriteSiteFileWithLines(path, otherLines, sites, &order))
         return false;
     if (written)
         *written = std::move(sites);
+    if (writtenOrder)
+        *writtenOrder = std::move(order);
     return true;
 }
 

@@ -31,5 +31,14 @@ private:
 bool EditSiteFile(const std::string& path, const std::function<void(std::vector<RecognitionSite>&)>& change,
                   std::vector<RecognitionSite>* written = nullptr);
 
+// The same, the entries written in an order: `change` edits the entries and the order (indexes into them, at
+// first every entry in file order) and the file gets the entries of the order, in it. After a write, `written`
+// gets the entries (in file order, as edited) and `writtenOrder` the order, so that the entries of the order
+// are what reading the file would give; the entries that the order leaves out must be gone from `written`.
+bool EditSiteFileInOrder(
+    const std::string& path,
+    const std::function<void(std::vector<RecognitionSite>&, std::vector<std::size_t>&)>& change,
+    std::vector<RecognitionSite>* written = nullptr, std::vector<std::size_t>* writtenOrder = nullptr);
+
 // Under the lock: replaces the file with these entries only, as WriteSiteFile does.
 bool ReplaceSiteFile(const std::string& path, const std::vector<RecognitionSite>& sites);
