@@ -24,7 +24,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <numeric>
-#include <unordered_map>
 
 namespace {
 
@@ -65,20 +64,59 @@ void RemoveEntries(std::vector<RecognitionSite>& sites, std::vector<std::size_t>
         *place = std::move(to);
 }
 
-// What tells one entry from another when the file is read again: its four fields. Entries are looked up by
-// address, so an entry read again finds the equal one of the page's list.
-struct EntryHash {
-    std::size_t operator()(const RecognitionSite* entry) const {
-        std::size_t hash = 0;
-        for (const std::string* field : {&entry->name, &entry->site, &entry->upperCut, &entry->lowerCut})
-            hash = hash * 1000003u ^ std::hash<std::string>()(*field);
-        return hash;
+// What tells one entry from another when the file is read again: its four fields; the hash takes the two
+// that nearly always differ.
+std::uint64_t EntryHash(const RecognitionSite& entry) {
+    const std::uint64_t hash = std::hash<std::string>()(entry.name) * 0x9E3779B97F4A7C15u ^
+                               std::hash<std::string>()(entry.site);
+    return hash | 1; // never 0, which marks a free slot
+}
+bool SameEntry(const RecognitionSite& a, const RecognitionSite& b) {
+    return a.name == b.name && a.site == b.site && a.upperCut == b.upperCut && a.lowerCut == b.lowerCut;
+}
+
+// Entries counted by their fields, in one flat table: a file of millions of entries costs no allocation an
+// entry, and a look-up reads an entry only where the hashes agree.
+class EntryCounts {
+public:
+    EntryCounts(const std::vector<RecognitionSite>& entries, std::size_t count) : m_entries(entries) {
+        std::size_t size = 16;
+        while (size < 2 * count)
+            size *= 2;
+        m_slots.assign(size, Slot{});
     }
-};
-struct EntryEqual {
-    bool operator()(const RecognitionSite* a, const RecognitionSite* b) const {
-        return a->name == b->name && a->site == b->site && a->upperCut == b->upperCut && a->lowerCut == b->lowerCut;
+    void Add(std::size_t index) {
+        const RecognitionSite& entry = m_entries[index];
+        Slot& slot = Find(entry, EntryHash(entry));
+        if (slot.hash == 0)
+            slot = {EntryHash(entry), std::uint32_t(index), 0};
+        ++slot.count;
     }
+    // Counts one equal entry off; false when none is left.
+    bool Take(const RecognitionSite& entry, std::uint64_t hash) {
+        Slot& slot = Find(entry, hash);
+        if (slot.hash == 0 || slot.count == 0)
+            return false;
+        --slot.count;
+        return true;
+    }
+
+private:
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::uint32_t index = 0;
+        std::uint32_t count = 0;
+    };
+    Slot& Find(const RecognitionSite& entry, std::uint64_t hash) {
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+            Slot& slot = m_slots[at];
+            if (slot.hash == 0 || (slot.hash == hash && SameEntry(m_entries[slot.index], entry)))
+                return slot;
+        }
+    }
+    const std::vector<RecognitionSite>& m_entries;
+    std::vector<Slot> m_slots;
 };
 
 // Where each byte stands among all when texts are compared ignoring case, as QLatin1StringView compares them
@@ -537,18 +575,21 @@ void CSelectEnzymesPropertyPage::OnRemove() {
     if (QFileInfo(CurrentPath()).isFile()) {
         // Each highlighted enzyme is taken once from what the file holds now; one another copy removed already
         // is simply gone.
-        std::unordered_map<const RecognitionSite*, int, EntryHash, EntryEqual> gone;
-        gone.reserve(sites.size());
+        std::size_t marked = 0;
         for (const RecognitionSite& entry : sites)
-            if (entry.selected)
-                ++gone[&entry];
+            marked += entry.selected;
+        EntryCounts gone(sites, marked);
+        for (std::size_t i = 0; i < sites.size(); ++i)
+            if (sites[i].selected)
+                gone.Add(i);
         // The file's entries are taken in the order it is written in, so that of equal entries the first go.
         EditCurrentFile([&](std::vector<RecognitionSite>& now, std::vector<std::size_t>& order) {
+            std::vector<std::uint64_t> hashes(now.size());
+            for (std::size_t i = 0; i < now.size(); ++i)
+                hashes[i] = EntryHash(now[i]);
             std::vector<char> take(now.size());
-            for (const std::size_t index : order) {
-                const auto it = gone.find(&now[index]);
-                take[index] = it != gone.end() && it->second-- > 0;
-            }
+            for (const std::size_t index : order)
+                take[index] = gone.Take(now[index], hashes[index]);
             RemoveEntries(now, order, [&](std::size_t index) { return take[index] != 0; });
         });
         return;
