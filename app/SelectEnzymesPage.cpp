@@ -194,10 +194,8 @@ std::vector<int> SortRowsByText(const std::vector<int>& rows, const std::vector<
         return c < 0 ? -1 : c > 0 ? 1 : 0;
     };
     const int direction = ascending ? 1 : -1;
-    std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
-        const int c = compare(a, b) * direction;
-        return c != 0 ? c < 0 : a.place < b.place;
-    });
+    std::stable_sort(keys.begin(), keys.end(),
+                     [&](const Key& a, const Key& b) { return compare(a, b) * direction < 0; });
     std::vector<int> sorted(rows.size());
     for (std::size_t k = 0; k < keys.size(); ++k)
         sorted[k] = rows[keys[k].place];
@@ -425,7 +423,11 @@ void CSelectEnzymesPropertyPage::HighlightMarked() {
     // One range per run of marked rows, set at once: row by row would cost the view a pass per row.
     QItemSelection selection;
     const std::vector<int>& rows = m_pRows->Rows();
-    const auto marked = [&](std::size_t row) { return m_pSiteList->sites[std::size_t(rows[row])].selected; };
+    // The marks read along the entries first: the rows lead all over them.
+    std::vector<char> marks(m_pSiteList->sites.size());
+    for (std::size_t i = 0; i < marks.size(); ++i)
+        marks[i] = m_pSiteList->sites[i].selected;
+    const auto marked = [&](std::size_t row) { return marks[std::size_t(rows[row])] != 0; };
     for (std::size_t row = 0; row < rows.size(); ++row) {
         if (!marked(row))
             continue;

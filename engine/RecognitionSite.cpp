@@ -298,8 +298,8 @@ void SortSiteOrder(const std::vector<RecognitionSite>& sites, int mode, std::vec
     // Indexes are sorted, not the entries, which are large to move. Each key's first eight bytes, packed
     // big-endian beside its length, decide most comparisons without touching the entries (all of them for
     // keys of up to eight bytes); std::string compares the rest through char_traits<char>, which orders
-    // bytes as unsigned char. Equal keys fall back on their place in the order given, so an unstable sort,
-    // which needs no buffer of its own, gives the stable order.
+    // bytes as unsigned char. Equal keys fall back on their place in the order given, so that a sort that
+    // needs no buffer of its own (fresh memory costs more than the sort here) gives the stable order.
     struct Key {
         std::uint64_t prefix;
         std::uint32_t length; // capped: only whether a key is longer than eight bytes counts beyond the prefix
