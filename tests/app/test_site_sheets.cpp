@@ -132,6 +132,30 @@ TEST_F(SiteSheets, RowsSortByNameWithTheirMarks) {
     });
 }
 
+// The rows compare names ignoring case (as Qt compares Latin-1 text: '_' before letters, A-umlaut with
+// a-umlaut), rows of equal names keeping their order; the list OK hands over is sorted by bytes. Both orders
+// worked out by hand from the two rules.
+TEST_F(SiteSheets, RowsSortIgnoringCaseAndTheListByBytes) {
+    QByteArray text;
+    for (const char* name : {"b", "\xE4", "E10", "_x", "A", "Zz", "e1", "\xC4", "a", "B"})
+        text += QByteArray(name) + ",\tAG/CT,\r\n";
+    Write(path, text);
+    const QString upperA = QString::fromLatin1("\xC4"), lowerA = QString::fromLatin1("\xE4");
+    std::unique_ptr<SiteList> list = RunEnzymes([&](fw::PropertySheet& sheet) {
+        EXPECT_EQ(Names(sheet), QStringList({"A", "B", "E10", "Zz", "_x", "a", "b", "e1", upperA, lowerA}));
+        ClickHeader(Rows(sheet), 0);
+        EXPECT_EQ(Names(sheet), QStringList({upperA, lowerA, "Zz", "E10", "e1", "B", "b", "A", "a", "_x"}));
+        ClickHeader(Rows(sheet), 0);
+        EXPECT_EQ(Names(sheet), QStringList({"_x", "A", "a", "B", "b", "e1", "E10", "Zz", upperA, lowerA}));
+        sheet.PressOK();
+    });
+    ASSERT_NE(list, nullptr);
+    std::vector<std::string> names;
+    for (const RecognitionSite& entry : list->sites)
+        names.push_back(entry.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "E10", "Zz", "_x", "a", "b", "e1", "\xC4", "\xE4"}));
+}
+
 TEST_F(SiteSheets, RemoveRewritesTheFileKeepingItsComments) {
     std::unique_ptr<SiteList> list = RunEnzymes([](fw::PropertySheet& sheet) {
         Highlight(sheet, "AluI");

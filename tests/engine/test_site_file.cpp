@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <numeric>
 #include <random>
 #include <sstream>
 #include <sys/stat.h>
@@ -276,6 +277,21 @@ TEST(SiteListHelpers, SortsLongAndTiedKeysAsAStableByteSort) {
         SiteList sorted = list;
         sorted.SortByColumn(mode);
         EXPECT_TRUE(sorted.sites == expected) << "mode " << mode;
+        // An order given in place of the entries' own: equal keys keep their places in it.
+        std::vector<std::size_t> order(list.sites.size());
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        std::shuffle(order.begin(), order.end(), random);
+        std::vector<RecognitionSite> shuffled;
+        for (const std::size_t index : order)
+            shuffled.push_back(list.sites[index]);
+        std::stable_sort(shuffled.begin(), shuffled.end(), [&](const auto& a, const auto& b) {
+            return mode % 2 == 0 ? key(a) < key(b) : key(b) < key(a);
+        });
+        SortSiteOrder(list.sites, mode, order);
+        std::vector<RecognitionSite> along;
+        for (const std::size_t index : order)
+            along.push_back(list.sites[index]);
+        EXPECT_TRUE(along == shuffled) << "mode " << mode << " on a shuffled order";
     }
 }
 

@@ -157,6 +157,31 @@ TEST_F(SiteRewrite, AnEditWaitsForTheLockAndKeepsWhatTheHolderWrote) {
     EXPECT_TRUE(written == back.sites);
 }
 
+// An edit along an order: the file gets the entries of the order, in it (its other lines first), and the edit
+// gives back the entries with that order, as reading the file would give them.
+TEST_F(SiteRewrite, AnEditInOrderWritesAlongTheOrder) {
+    Write("; lab\r\nAluI,\tAG/CT,\r\nBamHI,\tG/GATCC,\r\nEcoRI,\tG/AATTC,\r\n");
+    std::vector<RecognitionSite> written;
+    std::vector<std::size_t> order;
+    ASSERT_TRUE(EditSiteFileInOrder(
+        path,
+        [](std::vector<RecognitionSite>& sites, std::vector<std::size_t>& now) {
+            EXPECT_EQ(now, (std::vector<std::size_t>{0, 1, 2}));
+            sites.erase(sites.begin() + 1); // BamHI
+            sites.push_back(Enzyme("AaaI", "GGCC", "2", "2"));
+            now = {2, 1, 0};
+        },
+        &written, &order));
+    EXPECT_EQ(Read(), "; lab\r\nAaaI,\tGG/CC,\r\nEcoRI,\tG/AATTC,\r\nAluI,\tAG/CT,\r\n");
+    SiteList back;
+    back.path = path;
+    back.Load();
+    std::vector<RecognitionSite> along;
+    for (const std::size_t index : order)
+        along.push_back(written[index]);
+    EXPECT_TRUE(along == back.sites);
+}
+
 // A lock that is never released, a missing file: the edit gives up, and nothing is written or made.
 TEST_F(SiteRewrite, AnEditThatCannotHaveTheLockOrTheFileWritesNothing) {
     const auto add = [](std::vector<RecognitionSite>& sites) { sites.push_back(Enzyme("AaaI", "GGCC", "2", "2")); };
