@@ -155,7 +155,7 @@ std::vector<int> SortRowsByText(const std::vector<int>& rows, const std::vector<
         start.reserve(sites.size() + 1);
         for (const RecognitionSite& entry : sites) {
             start.push_back(std::uint32_t(pool.size()));
-            pool += FormatSiteWithCut(entry);
+            AppendSiteWithCut(entry, pool);
         }
         start.push_back(std::uint32_t(pool.size()));
     }

@@ -52,8 +52,12 @@ std::string_view TrimBlanks(std::string_view text) {
     return text;
 }
 
+// A number written as std::to_string writes it: no '+', no leading zero, no "-0".
 bool IsCanonicalNumber(const std::string& text, int& value) {
-    return ParseSiteNumber(text, value) && std::to_string(value) == text;
+    if (!ParseSiteNumber(text, value) || text.front() == '+')
+        return false;
+    const std::size_t first = text.front() == '-' ? 1 : 0;
+    return text[first] != '0' || (text.size() == 1);
 }
 
 bool NameWritable(std::string_view name) {
@@ -364,11 +368,11 @@ void ApplySiteOrder(std::vector<RecognitionSite>& sites, const std::vector<std::
     }
 }
 
-std::string FormatSiteWithCut(const RecognitionSite& entry) {
+void AppendSiteWithCut(const RecognitionSite& entry, std::string& out) {
     const int flags = entry.FlagsValue();
     // Only a site that is really empty is written bare: a stale flag word must not drop the cuts.
     if ((flags & kSiteEmpty) && entry.site.empty())
-        return entry.site;
+        return;
     int upper = 0;
     int lower = 0;
     const auto length = static_cast<std::int64_t>(entry.site.size());
@@ -377,10 +381,23 @@ std::string FormatSiteWithCut(const RecognitionSite& entry) {
     const bool slashForm = !(flags & kSiteCleavesOutside) && IsCanonicalNumber(entry.upperCut, upper) &&
                            IsCanonicalNumber(entry.lowerCut, lower) && upper >= 0 && upper <= length &&
                            lower == length - upper;
-    if (!slashForm)
-        return entry.site + "," + entry.upperCut + "," + entry.lowerCut;
-    std::string out = entry.site;
-    out.insert(static_cast<std::size_t>(upper), 1, '/');
+    if (!slashForm) {
+        out += entry.site;
+        out += ',';
+        out += entry.upperCut;
+        out += ',';
+        out += entry.lowerCut;
+        return;
+    }
+    const std::string_view site(entry.site);
+    out += site.substr(0, static_cast<std::size_t>(upper));
+    out += '/';
+    out += site.substr(static_cast<std::size_t>(upper));
+}
+
+std::string FormatSiteWithCut(const RecognitionSite& entry) {
+    std::string out;
+    AppendSiteWithCut(entry, out);
     return out;
 }
 
@@ -392,11 +409,14 @@ SiteLineResult FormatSiteLine(const RecognitionSite& entry, std::string& out) {
     if (!NameWritable(entry.name) || !IsStoredSite(entry.site) || !ParseSiteNumber(entry.upperCut, upper) ||
         !ParseSiteNumber(entry.lowerCut, lower))
         return SiteLineResult::Refused;
-    if ((entry.FlagsValue() | ClassifySite(entry.site, upper, lower)) & kSiteCleavesOutside)
+    // The outside bit as ClassifySite sets it for a site that is not empty.
+    const auto length = static_cast<std::int64_t>(entry.site.size());
+    const bool outside = upper < 0 || lower < 0 || upper > length || lower > length;
+    if (outside || (entry.FlagsValue() & kSiteCleavesOutside))
         out += '#';
     out += entry.name;
     out += ",\t";
-    out += FormatSiteWithCut(entry);
+    AppendSiteWithCut(entry, out);
     out += ",\r\n";
     return SiteLineResult::Written;
 }

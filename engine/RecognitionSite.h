@@ -87,6 +87,8 @@ void ApplySiteOrder(std::vector<RecognitionSite>& sites, const std::vector<std::
 // The site text as the file writes it: "G/AATTC", or "GCAGC,13,17" when the "/" form would not give the
 // cuts back (cut outside the site, lower cut not the site length minus the upper, a cut written unusually).
 std::string FormatSiteWithCut(const RecognitionSite& entry);
+// The same appended to out: a file of millions of entries makes no string an entry.
+void AppendSiteWithCut(const RecognitionSite& entry, std::string& out);
 
 enum class SiteLineResult { Written, Skipped, Refused };
 // One file line with its CR LF end. An entry without a name is skipped (nothing appended). An entry that
