@@ -134,6 +134,7 @@ int RunLarge(int count, const QString& folder) {
     });
     sheet.DoModal();
     fw::PropertySheet::SetResponder({});
+    std::printf("  list handed to the sheet: %zu entries\n", sheet.m_pSiteList ? sheet.m_pSiteList->sites.size() : 0);
     std::printf("  file after: %.1f MB; process peak %.0f MB\n", QFileInfo(path).size() / 1e6,
                 std::max(g_highest, bench::PeakBytes()) / 1e6);
     return boxes == 1 ? 0 : 1;
