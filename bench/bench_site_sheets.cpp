@@ -1,7 +1,7 @@
 // The site sheets at sizes a user meets: the Select enzymes page on the default enzyme file (612 enzymes),
 // its first show and one header sort (each should stay under 0.2 s), and a binding-sequence refresh of a
 // 50,000-factor database with nothing selected (under 1 s), beside the sqlite3 tool's own time for the join.
-// --large: the same page on an enzyme file of N entries (default 3,200,000, about 64 MB, just under what the
+// --large: the same page on an enzyme file of N entries (default 3,200,000, about 61 MB, just under what the
 // reader takes), each step as a user takes it, drawn: wall and processor time, and the peak resident size.
 //
 // Usage: bench_site_sheets [factors]
