@@ -339,15 +339,21 @@ void SortSiteOrder(const std::vector<RecognitionSite>& sites, int mode, std::vec
         return c < 0 ? -1 : c > 0 ? 1 : 0;
     };
     const int direction = mode % 2 == 0 ? 1 : -1;
+    // An order sorted already (a file this program wrote, read again) stays as it is.
+    bool sorted = true;
+    for (std::size_t k = 1; sorted && k < keys.size(); ++k)
+        sorted = compare(keys[k - 1], keys[k]) * direction <= 0;
+    if (sorted)
+        return;
     std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
         const int c = compare(a, b) * direction;
         return c != 0 ? c < 0 : a.place < b.place;
     });
-    std::vector<std::size_t> sorted;
-    ReserveWithHugePages(sorted, order.size());
+    std::vector<std::size_t> along;
+    ReserveWithHugePages(along, order.size());
     for (const Key& key : keys)
-        sorted.push_back(order[key.place]);
-    order.swap(sorted);
+        along.push_back(order[key.place]);
+    order.swap(along);
 }
 
 void ApplySiteOrder(std::vector<RecognitionSite>& sites, const std::vector<std::size_t>& order) {

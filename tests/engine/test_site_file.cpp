@@ -292,6 +292,9 @@ TEST(SiteListHelpers, SortsLongAndTiedKeysAsAStableByteSort) {
         for (const std::size_t index : order)
             along.push_back(list.sites[index]);
         EXPECT_TRUE(along == shuffled) << "mode " << mode << " on a shuffled order";
+        const std::vector<std::size_t> once = order;
+        SortSiteOrder(list.sites, mode, order);
+        EXPECT_EQ(order, once) << "mode " << mode << " sorted again";
     }
 }
 
