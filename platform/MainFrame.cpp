@@ -290,6 +290,8 @@ void MainFrame::OnChildFrameDestroyed(ChildFrame* frame) {
     if (m_pTabBar)
         m_pTabBar->Forget(frame);
     if (!m_bDestroyed) {
+        // The next window to activate is chosen among the shown ones.
+        UncoverChildren();
         // As with tabs: closing a maximised window leaves the next one maximised.
         m_bKeepMaximized = m_bKeepMaximized || frame->isMaximized();
         m_nShownMenu = -1;
@@ -329,10 +331,13 @@ void MainFrame::UncoverChildren() {
         if (!frame || frame == active || !frame->isHidden())
             continue;
         // Restored as if when the next was activated; disabled meanwhile, as being shown would activate it.
-        frame->setEnabled(false);
+        const bool enabled = !frame->testAttribute(Qt::WA_Disabled);
+        if (enabled)
+            frame->setEnabled(false);
         frame->setWindowState(frame->windowState() & ~Qt::WindowMaximized);
         frame->show();
-        frame->setEnabled(true);
+        if (enabled)
+            frame->setEnabled(true);
     }
 }
 
