@@ -53,6 +53,8 @@ void ChildFrame::InitialUpdateFrame(Document* document, bool makeVisible) {
 }
 
 void ChildFrame::ActivateFrame() {
+    if (m_cs.maximized && m_pMainFrame && isHidden())
+        m_pMainFrame->CoverActiveChild(this);
     if (m_cs.maximized)
         showMaximized();
     else
@@ -91,6 +93,9 @@ void ChildFrame::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    // The window activated in place of this one is chosen among the shown ones.
+    if (m_pMainFrame)
+        m_pMainFrame->UncoverChildren();
     QMdiSubWindow::closeEvent(event);
 }
 

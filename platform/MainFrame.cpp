@@ -75,9 +75,19 @@ MainFrame::MainFrame()
         });
     auto anyChild = [this](CmdUI& ui) { ui.Enable(m_nChildFrames > 0); };
     OnCommand(
-        ID_WINDOW_CASCADE, [this] { m_pMdiArea->cascadeSubWindows(); }, anyChild);
+        ID_WINDOW_CASCADE,
+        [this] {
+            UncoverChildren();
+            m_pMdiArea->cascadeSubWindows();
+        },
+        anyChild);
     OnCommand(
-        ID_WINDOW_TILE_HORZ, [this] { m_pMdiArea->tileSubWindows(); }, anyChild);
+        ID_WINDOW_TILE_HORZ,
+        [this] {
+            UncoverChildren();
+            m_pMdiArea->tileSubWindows();
+        },
+        anyChild);
     OnCommand(
         ID_WINDOW_ARRANGE, [] {}, anyChild);
     // F6 and Shift+F6 move between the panes of a split window; no window here is split, so they rest.
@@ -190,6 +200,7 @@ StatusBar* MainFrame::CreateStatusBar(const std::vector<int>& indicators) {
 TabBar* MainFrame::CreateMDITabs(int minViews) {
     auto* tabs = new TabBar(m_pMdiArea, centralWidget());
     tabs->SetMinViews(minViews);
+    tabs->SetBeforeActivate([this] { UncoverChildren(); });
     m_pClientLayout->insertWidget(0, tabs);
     m_pTabBar = tabs;
     for (QMdiSubWindow* w : m_pMdiArea->subWindowList(QMdiArea::CreationOrder))
@@ -279,6 +290,8 @@ void MainFrame::OnChildFrameDestroyed(ChildFrame* frame) {
     if (m_pTabBar)
         m_pTabBar->Forget(frame);
     if (!m_bDestroyed) {
+        // The next window to activate is chosen among the shown ones.
+        UncoverChildren();
         // As with tabs: closing a maximised window leaves the next one maximised.
         m_bKeepMaximized = m_bKeepMaximized || frame->isMaximized();
         m_nShownMenu = -1;
@@ -293,6 +306,38 @@ void MainFrame::OnChildFrameDestroyed(ChildFrame* frame) {
                 },
                 Qt::QueuedConnection);
         }
+    }
+}
+
+void MainFrame::CoverActiveChild(ChildFrame* next) {
+    ChildFrame* active = MDIGetActive();
+    if (m_bDestroyed || !active || active == next || !active->isMaximized() || active->isHidden())
+        return;
+    active->hide();
+    m_covered.emplace_back(active);
+    if (m_covered.size() == 1)
+        QMetaObject::invokeMethod(this, &MainFrame::UncoverChildren, Qt::QueuedConnection);
+}
+
+void MainFrame::UncoverChildren() {
+    if (m_covered.empty())
+        return;
+    std::vector<QPointer<ChildFrame>> covered;
+    covered.swap(m_covered);
+    if (m_bDestroyed)
+        return;
+    ChildFrame* active = MDIGetActive();
+    for (const QPointer<ChildFrame>& frame : covered) {
+        if (!frame || frame == active || !frame->isHidden())
+            continue;
+        // Restored as if when the next was activated; disabled meanwhile, as being shown would activate it.
+        const bool enabled = !frame->testAttribute(Qt::WA_Disabled);
+        if (enabled)
+            frame->setEnabled(false);
+        frame->setWindowState(frame->windowState() & ~Qt::WindowMaximized);
+        frame->show();
+        if (enabled)
+            frame->setEnabled(true);
     }
 }
 
@@ -393,6 +438,7 @@ void MainFrame::UpdateWindowMenu(QMenu* menu) {
 }
 
 void MainFrame::ActivateChild(ChildFrame* frame) {
+    UncoverChildren();
     if (frame->isMinimized())
         frame->showNormal();
     m_pMdiArea->setActiveSubWindow(frame);

@@ -7,6 +7,7 @@
 #include "WindowPlacement.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QUrl>
 
 #include <map>
@@ -90,6 +91,12 @@ public:
     // Called by the child frames.
     void AddChildFrame(ChildFrame* frame);
     void OnChildFrameDestroyed(ChildFrame* frame);
+    // Before a new window shows maximised, the maximised active one it covers hides; when the events are
+    // next handled, all such windows come back at once, restored, under the active one. A shown maximised
+    // window restored walks the widgets of every window: opening many at once cost the square of their number.
+    void CoverActiveChild(ChildFrame* next);
+    // Brings the covered windows back now: before a window is activated, arranged or closed.
+    void UncoverChildren();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -126,6 +133,7 @@ private:
     int m_nShownMenu = -1;
     int m_nChildFrames = 0;
     bool m_bActivationQueued = false;
+    std::vector<QPointer<ChildFrame>> m_covered;
 };
 
 } // namespace fw

@@ -17,8 +17,11 @@ TabBar::TabBar(QMdiArea* area, QWidget* parent) : QTabBar(parent), m_area(area) 
     connect(this, &QTabBar::currentChanged, this, [this](int index) {
         if (m_bUpdating)
             return;
-        if (QMdiSubWindow* w = WindowAt(index))
+        if (QMdiSubWindow* w = WindowAt(index)) {
+            if (m_beforeActivate)
+                m_beforeActivate();
             m_area->setActiveSubWindow(w);
+        }
     });
     hide();
 }

@@ -4,6 +4,7 @@
 
 #include <QTabBar>
 
+#include <functional>
 #include <vector>
 
 class QMdiArea;
@@ -18,6 +19,8 @@ public:
 
     // The bar shows from this many child windows on.
     void SetMinViews(int count) { m_nMinViews = count; }
+    // Runs before a tab activates its window (windows hidden for a while come back first).
+    void SetBeforeActivate(std::function<void()> before) { m_beforeActivate = std::move(before); }
     // A new child window: its tab goes last and follows the window's title from now on.
     void Add(QMdiSubWindow* window);
     // A child window is going away: its tab goes.
@@ -43,6 +46,7 @@ private:
     QMdiArea* m_area;
     std::vector<QMdiSubWindow*> m_windows; // the open windows, in the order they were opened
     std::vector<QMdiSubWindow*> m_shown;   // the window of each tab
+    std::function<void()> m_beforeActivate;
     int m_nMinViews = 1;
     bool m_bScheduled = false;
     bool m_bUpdating = false;

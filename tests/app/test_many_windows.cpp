@@ -1,5 +1,6 @@
-// Many open windows, as an alignment of hundreds of sequences needs: closing some or all of them costs time
-// linear in the windows, the tabs stay in step with the windows' titles, and the Window menu names them.
+// Many open windows, as an alignment of hundreds of sequences needs: opening many and closing some or all of
+// them cost time linear in the windows, the tabs stay in step with the windows' titles, and the Window menu
+// names them.
 #include "ChildFrame.h"
 #include "CommandIds.h"
 #include "MainFrame.h"
@@ -16,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
+#include <QWindowStateChangeEvent>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +103,74 @@ TEST_F(ManyWindows, ClosingSomeAndQuittingStayFast) {
         ASSERT_TRUE(Main().Router().Execute(fw::ID_APP_EXIT));
     }
     EXPECT_TRUE(Documents().empty());
+}
+
+// A maximised window restored while shown walks the widgets of every window (updates off and on, the focus
+// chain): each window opened over the last one did so, and opening many cost the square of their number.
+class ShownRestores : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowStateChange && dynamic_cast<fw::ChildFrame*>(watched)) {
+            const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+            const auto* frame = static_cast<QWidget*>(watched);
+            if ((change->oldState() & Qt::WindowMaximized) && !frame->isMaximized() && frame->isVisible())
+                ++count;
+        }
+        return false;
+    }
+};
+
+TEST_F(ManyWindows, OpeningManyRestoresNoShownWindowAndLeavesThemRestoredUnderTheActiveOne) {
+    constexpr int kWindows = 300;
+    ShownRestores restores;
+    qApp->installEventFilter(&restores);
+    {
+        // Well under a second here; the watchdog only catches a cost far past that.
+        const testtools::Watchdog guard(std::chrono::seconds(30), "opening 300 windows");
+        for (int i = 1; i < kWindows; ++i)
+            ASSERT_TRUE(Main().Router().Execute(fw::ID_FILE_NEW));
+        Settle();
+    }
+    qApp->removeEventFilter(&restores);
+    EXPECT_EQ(restores.count, 0);
+    const std::vector<fw::ChildFrame*> frames = Main().GetChildFrames();
+    ASSERT_EQ(frames.size(), static_cast<std::size_t>(kWindows));
+    // As when each was opened alone: the last one active and maximised, the others shown and restored.
+    EXPECT_EQ(Main().MDIGetActive(), frames.back());
+    EXPECT_TRUE(frames.back()->isMaximized());
+    for (std::size_t i = 0; i + 1 < frames.size(); ++i) {
+        if (frames[i]->isHidden() || frames[i]->isMaximized()) {
+            ADD_FAILURE() << "window " << i << (frames[i]->isHidden() ? " hidden" : " maximised");
+            break;
+        }
+    }
+    EXPECT_EQ(Main().windowTitle(), "Tarvelle - [Sequence 300]");
+    ExpectTabsFollowWindows();
+    // A tab, a window closed and tiling reach windows opened in the same burst.
+    ASSERT_TRUE(Main().Router().Execute(fw::ID_FILE_NEW));
+    ASSERT_TRUE(Main().Router().Execute(fw::ID_FILE_NEW));
+    Main().GetTabBar()->Sync();
+    Main().GetTabBar()->setCurrentIndex(kWindows);
+    EXPECT_EQ(Main().GetActiveDocument()->GetTitle(), "Sequence 301");
+    EXPECT_TRUE(Main().MDIGetActive()->isMaximized());
+    Main().MDIGetActive()->close();
+    Settle();
+    ASSERT_NE(Main().MDIGetActive(), nullptr);
+    EXPECT_EQ(Main().GetActiveDocument()->GetTitle(), "Sequence 302");
+    EXPECT_TRUE(Main().MDIGetActive()->isMaximized());
+    ASSERT_TRUE(Main().Router().Execute(fw::ID_FILE_NEW));
+    ASSERT_TRUE(Main().Router().Execute(fw::ID_WINDOW_TILE_HORZ));
+    Settle();
+    for (fw::ChildFrame* frame : Main().GetChildFrames()) {
+        if (frame->isHidden() || frame->isMaximized()) {
+            ADD_FAILURE() << "a tiled window is " << (frame->isHidden() ? "hidden" : "maximised");
+            break;
+        }
+    }
+    ExpectTabsFollowWindows();
 }
 
 TEST_F(ManyWindows, WindowMenuNumbersTheWindowsChecksTheActiveOneAndActivatesTheChosen) {
