@@ -30,6 +30,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -466,6 +467,80 @@ TEST_F(AnalysisWindows, HelpCoversEveryMenuItemAndItsLinksResolve) {
         }
     }
     EXPECT_GT(links, 10);
+}
+
+// The text of an item or a popup as the help writes it: no '&', no key after the tab.
+QString PlainItemText(const fw::MenuItem& item) {
+    QString text = item.text;
+    if (const qsizetype tab = text.indexOf('\t'); tab >= 0)
+        text.truncate(tab);
+    return text.remove('&');
+}
+
+const fw::MenuItem* FindItem(const std::vector<fw::MenuItem>& items, const QString& text) {
+    for (const fw::MenuItem& item : items)
+        if (!item.IsSeparator() && PlainItemText(item) == text)
+            return &item;
+    return nullptr;
+}
+
+// Every row of the command tables in the help's menu sections names items of that menu, as the menu writes them
+// ("New > DNA, RNA" for the items of a popup), and its keys column gives exactly the keys bound to them.
+TEST_F(AnalysisWindows, HelpCommandTablesNameTheMenuItemsAndTheirKeys) {
+    QFile file(QStringLiteral(TARVELLE_BIN_DIR "/Help/tarvelle.html"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(file.readAll());
+    const std::vector<fw::MenuItem> menus = fw::LoadMenu(IDR_TARVELTYPE);
+    QMap<int, QStringList> keysOf;
+    for (const fw::Accelerator& accelerator : fw::LoadAccelerators(IDR_MAINFRAME))
+        keysOf[accelerator.id] << accelerator.keys.toString(QKeySequence::PortableText);
+
+    static const QRegularExpression sectionStart(QStringLiteral("<h2 id=\"([a-z-]+)\">"));
+    static const QRegularExpression row(QStringLiteral("<tr><td>(.*?)</td><td>(.*?)</td>"),
+                                        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression key(QStringLiteral("<kbd>([^<]+)</kbd>"));
+    const QMap<QString, QString> menuOfSection = {
+        {"file", "File"},       {"edit", "Edit"}, {"convert", "Convert"}, {"analyze", "Analyze"},
+        {"options", "Options"}, {"view", "View"}, {"window", "Window"},   {"help", "Help"}};
+    int rows = 0;
+    QSet<QString> sections;
+    for (auto it = sectionStart.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch start = it.next();
+        const QString id = start.captured(1);
+        if (!menuOfSection.contains(id))
+            continue;
+        sections.insert(id);
+        const qsizetype end = html.indexOf(QStringLiteral("<h2"), start.capturedEnd());
+        const QString section = html.mid(start.capturedEnd(), end < 0 ? -1 : end - start.capturedEnd());
+        const fw::MenuItem* menu = FindItem(menus, menuOfSection[id]);
+        ASSERT_TRUE(menu) << id.toStdString();
+        const bool keyed = section.contains(QStringLiteral("<th>Keys</th>"));
+        for (auto r = row.globalMatch(section); r.hasNext(); ++rows) {
+            const QRegularExpressionMatch match = r.next();
+            const QString names = HelpText(match.captured(1));
+            SCOPED_TRACE(names.toStdString());
+            std::vector<const fw::MenuItem*> named;
+            const qsizetype arrow = names.indexOf(QStringLiteral(" > "));
+            const fw::MenuItem* popup = arrow < 0 ? menu : FindItem(menu->items, names.left(arrow));
+            ASSERT_TRUE(popup) << "no such popup";
+            for (const QString& name : names.mid(arrow < 0 ? 0 : arrow + 3).split(QStringLiteral(", "))) {
+                const fw::MenuItem* item = FindItem(popup->items, name);
+                EXPECT_TRUE(item && !item->IsPopup()) << name.toStdString() << ": no such item";
+                if (item)
+                    named.push_back(item);
+            }
+            if (!keyed)
+                continue;
+            QStringList bound, written;
+            for (const fw::MenuItem* item : named)
+                bound << keysOf.value(item->id);
+            for (auto k = key.globalMatch(match.captured(2)); k.hasNext();)
+                written << k.next().captured(1);
+            EXPECT_EQ(written.join(", ").toStdString(), bound.join(", ").toStdString());
+        }
+    }
+    EXPECT_EQ(sections.size(), menuOfSection.size());
+    EXPECT_GT(rows, 40);
 }
 
 } // namespace
