@@ -243,6 +243,21 @@ TEST_F(AtomicFileSharing, AFileSharedByAGroupKeepsItsOwnerGroupModeAndLinks) {
             EXPECT_EQ(Names(shared.folder), names);
         }
     }
+    // The saver's own file in the lab group: a new file may be given that group, so it replaces the old by rename.
+    for (const Writer& writer : Writers()) {
+        SCOPED_TRACE(std::string(writer.name) + ", the saver's own file");
+        const SharedFile shared = MakeSharedFile(dir, "old text", 0775, false);
+        ASSERT_EQ(::chown(shared.file.c_str(), kSaver, kLabGroup), 0);
+        bool written = false;
+        ASSERT_TRUE(RunAsUser(Saver(), [&] { return writer.write(shared.file.string()); }, written));
+        EXPECT_TRUE(written);
+        const struct stat after = Stat(shared.file);
+        EXPECT_EQ(after.st_uid, kSaver);
+        EXPECT_EQ(after.st_gid, kLabGroup);
+        EXPECT_EQ(after.st_mode & 07777, 0664u);
+        EXPECT_EQ(Text(shared.file), writer.bytes("old text"));
+        EXPECT_EQ(Names(shared.folder), std::set<std::string>{"plasmid.txt"});
+    }
     // Root may give a new file the old one's owner and group, so a save by root still replaces by rename.
     for (const Writer& writer : Writers()) {
         SCOPED_TRACE(std::string(writer.name) + ", saved by root");
