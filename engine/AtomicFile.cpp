@@ -261,8 +261,8 @@ bool CopyStart(int from, int to, std::uint64_t size, bool intoTarget) {
         if (got <= 0)
             return false;
         for (ssize_t put = 0; put < got;) {
-            const ssize_t n = ::pwrite(to, buffer + put, static_cast<std::size_t>(got - put),
-                                       static_cast<off_t>(at) + put);
+            const ssize_t n =
+                ::pwrite(to, buffer + put, static_cast<std::size_t>(got - put), static_cast<off_t>(at) + put);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)

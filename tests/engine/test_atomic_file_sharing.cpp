@@ -91,7 +91,9 @@ const std::vector<Writer>& Writers() {
          [](const std::string&) { return std::string("ACGT"); }},
         // The old text is no entry: it stays, as a line of its own, before the entries.
         {"enzymes",
-         [](const std::string& path) { return RewriteSiteFile(path, {{"EcoRI", "GAATTC", "1", "5", "3074"}}); },
+         [](const std::string& path) {
+             return RewriteSiteFile(path, {{"EcoRI", "GAATTC", "1", "5", "3074"}});
+         },
          [](const std::string& old) { return old + "\r\nEcoRI,\tG/AATTC,\r\n"; }},
     };
     return writers;
@@ -157,7 +159,8 @@ TEST_P(AtomicFileLinks, ALinkIsFollowedOnlyWhereTheKernelWouldFollowIt) {
         MakeFile(important, "private", kSaver, kSaverGroup, 0600);
         const ino_t before = Stat(important).st_ino;
         bool written = !c.followed;
-        ASSERT_TRUE(RunAsUser(Saver(), [&] { return writer.write(saved.string()); }, written));
+        ASSERT_TRUE(RunAsUser(
+            Saver(), [&] { return writer.write(saved.string()); }, written));
         EXPECT_EQ(written, c.followed);
         EXPECT_EQ(Text(important), c.followed ? writer.bytes("private") : "private");
         if (!c.followed) {
@@ -176,17 +179,15 @@ TEST_P(AtomicFileLinks, ALinkIsFollowedOnlyWhereTheKernelWouldFollowIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rule, AtomicFileLinks,
-    testing::Values(LinkCase{"AnotherUsersLinkInAStickyWorldWritableFolder", Layout::Link, 01777, 0, kOtherMember,
-                             false},
-                    LinkCase{"TheFolderOwnersLink", Layout::Link, 01777, kFolderOwner, kFolderOwner, true},
-                    LinkCase{"TheSaversOwnLink", Layout::Link, 01777, 0, kSaver, true},
-                    LinkCase{"AnotherUsersLinkInAFolderThatIsNotSticky", Layout::Link, 0777, 0, kOtherMember, true},
-                    LinkCase{"AnotherUsersLinkInAStickyGroupFolder", Layout::Link, 01770, 0, kOtherMember, true},
-                    LinkCase{"AChainWhoseSecondLinkIsAnotherUsers", Layout::Chain, 01777, 0, kOtherMember, false},
-                    LinkCase{"AChainOfLinksThatMayBeFollowed", Layout::Chain, 01777, kFolderOwner, kFolderOwner,
-                             true},
-                    LinkCase{"AnotherUsersLinkToAFolderOnTheWay", Layout::FolderOnTheWay, 01777, 0, kOtherMember,
-                             false}),
+    testing::Values(
+        LinkCase{"AnotherUsersLinkInAStickyWorldWritableFolder", Layout::Link, 01777, 0, kOtherMember, false},
+        LinkCase{"TheFolderOwnersLink", Layout::Link, 01777, kFolderOwner, kFolderOwner, true},
+        LinkCase{"TheSaversOwnLink", Layout::Link, 01777, 0, kSaver, true},
+        LinkCase{"AnotherUsersLinkInAFolderThatIsNotSticky", Layout::Link, 0777, 0, kOtherMember, true},
+        LinkCase{"AnotherUsersLinkInAStickyGroupFolder", Layout::Link, 01770, 0, kOtherMember, true},
+        LinkCase{"AChainWhoseSecondLinkIsAnotherUsers", Layout::Chain, 01777, 0, kOtherMember, false},
+        LinkCase{"AChainOfLinksThatMayBeFollowed", Layout::Chain, 01777, kFolderOwner, kFolderOwner, true},
+        LinkCase{"AnotherUsersLinkToAFolderOnTheWay", Layout::FolderOnTheWay, 01777, 0, kOtherMember, false}),
     [](const testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
 
 // ---- Files shared by a group, files with more than one name -------------------------------------------
@@ -225,7 +226,8 @@ TEST_F(AtomicFileSharing, AFileSharedByAGroupKeepsItsOwnerGroupModeAndLinks) {
             const SharedFile shared = MakeSharedFile(dir, "old text", 0775, twin);
             const struct stat before = Stat(shared.file);
             bool written = false;
-            ASSERT_TRUE(RunAsUser(Saver(), [&] { return writer.write(shared.file.string()); }, written));
+            ASSERT_TRUE(RunAsUser(
+                Saver(), [&] { return writer.write(shared.file.string()); }, written));
             EXPECT_TRUE(written);
             const struct stat after = Stat(shared.file);
             EXPECT_EQ(after.st_uid, kOtherMember);
@@ -249,7 +251,8 @@ TEST_F(AtomicFileSharing, AFileSharedByAGroupKeepsItsOwnerGroupModeAndLinks) {
         const SharedFile shared = MakeSharedFile(dir, "old text", 0775, false);
         ASSERT_EQ(::chown(shared.file.c_str(), kSaver, kLabGroup), 0);
         bool written = false;
-        ASSERT_TRUE(RunAsUser(Saver(), [&] { return writer.write(shared.file.string()); }, written));
+        ASSERT_TRUE(RunAsUser(
+            Saver(), [&] { return writer.write(shared.file.string()); }, written));
         EXPECT_TRUE(written);
         const struct stat after = Stat(shared.file);
         EXPECT_EQ(after.st_uid, kSaver);
@@ -342,7 +345,8 @@ TEST_F(AtomicFileSharing, AnInPlaceWriteThatFailsHalfWayPutsTheOldTextBack) {
         const struct stat before = Stat(shared.file);
         bool written = true;
         // The hook's finding is made in the child: it shows as the write's result only.
-        ASSERT_TRUE(RunAsUser(Saver(), [&] { return write(shared.file); }, written));
+        ASSERT_TRUE(RunAsUser(
+            Saver(), [&] { return write(shared.file); }, written));
         EXPECT_FALSE(written);
         const struct stat after = Stat(shared.file);
         EXPECT_EQ(Text(shared.file), kOldText);
@@ -386,7 +390,8 @@ TEST_F(AtomicFileSharing, ASaveWithNoRoomForACopyOfTheOldTextChangesNothing) {
         const SharedFile shared = MakeSharedFile(dir, "old text", 0755, false);
         const struct stat before = Stat(shared.file);
         bool written = true;
-        ASSERT_TRUE(RunAsUser(Saver(), [&] { return writer.write(shared.file.string()); }, written));
+        ASSERT_TRUE(RunAsUser(
+            Saver(), [&] { return writer.write(shared.file.string()); }, written));
         EXPECT_FALSE(written);
         const struct stat after = Stat(shared.file);
         EXPECT_EQ(Text(shared.file), "old text");
@@ -418,7 +423,8 @@ TEST_F(AtomicFileSharing, AFileMadeUnwritableWhileTheTemporaryIsWrittenIsNotRepl
                 fs::create_hard_link(file, dir / "twin.txt");
             const struct stat before = Stat(file);
             bool written = true;
-            ASSERT_TRUE(WriteInWritableFolder(dir, [&] { return writer.write(file.string()); }, written));
+            ASSERT_TRUE(WriteInWritableFolder(
+                dir, [&] { return writer.write(file.string()); }, written));
             EXPECT_FALSE(written);
             EXPECT_EQ(Text(file), "old text");
             EXPECT_EQ(Stat(file).st_ino, before.st_ino);
