@@ -630,6 +630,56 @@ TEST_F(Document, SaveAsOntoAFileTheUserMayNotWriteKeepsIt) {
     }
 }
 
+// In a sticky shared folder another user's link to the user's own file is not followed: Save As onto it fails as
+// any failed save does and the file it points to keeps its text. The user's own link there is followed. The user
+// is "nobody" (made so by root); the other user is a made-up id.
+TEST_F(Document, SaveAsThroughAnotherUsersLinkInASharedFolderKeepsTheFileItPointsTo) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make a link of another user";
+    constexpr uid_t kNobody = 65534;
+    constexpr uid_t kOtherUser = 60002;
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                      QFile::ReadOther | QFile::ExeOther));
+    const QString home = dir.path() + "/home";
+    const QString shared = dir.path() + "/shared";
+    ASSERT_TRUE(QDir().mkdir(home));
+    ASSERT_TRUE(QDir().mkdir(shared));
+    ASSERT_EQ(::chown(QFile::encodeName(home).constData(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const QString important = home + "/important.txt";
+    const QString link = shared + "/result.txt";
+    ASSERT_TRUE(QFile::link(important, link));
+    CTarvelleDoc* doc = Active();
+    ASSERT_NE(doc, nullptr);
+    doc->InsertText(0, "ACGT");
+    for (const uid_t linkOwner : {kOtherUser, kNobody}) {
+        const bool followed = linkOwner == kNobody;
+        SCOPED_TRACE(followed ? "the user's own link" : "another user's link");
+        QFile::remove(important);
+        WriteBytes(important, "private");
+        ASSERT_EQ(::chown(QFile::encodeName(important).constData(), kNobody, kNobody), 0);
+        ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), linkOwner, linkOwner), 0);
+        doc->SetModifiedFlag(true);
+        AnswerSaveAs(link);
+        m_messages.clear();
+        bool saved = !followed;
+        {
+            AsUnprivileged drop;
+            ASSERT_TRUE(drop.Ok());
+            saved = Main().Router().Execute(fw::ID_FILE_SAVE_AS) && !doc->IsModified();
+        }
+        EXPECT_EQ(saved, followed);
+        EXPECT_EQ(m_messages, followed ? QStringList() : QStringList{"Failed to save document."});
+        EXPECT_EQ(FileBytes(important), followed ? QByteArray("ACGT") : QByteArray("private"));
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_EQ(QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{"result.txt"});
+        EXPECT_EQ(QDir(home).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{"important.txt"});
+    }
+}
+
 TEST_F(Document, SaveCutShortByTheFileSizeLimitNeverTruncatesTheOldFile) {
     QTemporaryDir dir;
     const QString path = dir.path() + "/big.txt";
