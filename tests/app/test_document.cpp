@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -678,6 +679,50 @@ TEST_F(Document, SaveAsThroughAnotherUsersLinkInASharedFolderKeepsTheFileItPoint
         EXPECT_EQ(QDir(home).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList{"important.txt"});
     }
+}
+
+// A file of another member of the user's group, writable by the group and with a second name: Save keeps it that
+// member's, in the group, with its bits and both names. The user is "nobody" in the group "nogroup" (made so by
+// root); the other member is a made-up id.
+TEST_F(Document, SaveOfAFileSharedByAGroupKeepsItsOwnerGroupModeAndNames) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make a file of another user";
+    constexpr gid_t kNogroup = 65534;
+    constexpr uid_t kOtherMember = 60002;
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path());
+    ASSERT_EQ(::chown(folder.constData(), kOtherMember, kNogroup), 0);
+    ASSERT_EQ(::chmod(folder.constData(), 0775), 0);
+    const QString path = dir.path() + "/shared.fas";
+    const QString twin = dir.path() + "/twin.fas";
+    WriteBytes(path, ">ACGTACGT\r\n");
+    const QByteArray file = QFile::encodeName(path);
+    ASSERT_EQ(::chown(file.constData(), kOtherMember, kNogroup), 0);
+    ASSERT_EQ(::chmod(file.constData(), 0664), 0);
+    ASSERT_EQ(::link(file.constData(), QFile::encodeName(twin).constData()), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(file.constData(), &before), 0);
+    CTarvelleDoc* doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    doc->DeleteText(0, 4);
+    bool saved = false;
+    {
+        AsUnprivileged drop;
+        ASSERT_TRUE(drop.Ok());
+        saved = Main().Router().Execute(fw::ID_FILE_SAVE) && !doc->IsModified();
+    }
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(m_messages.isEmpty());
+    struct stat after {};
+    ASSERT_EQ(::stat(file.constData(), &after), 0);
+    EXPECT_EQ(after.st_uid, kOtherMember);
+    EXPECT_EQ(after.st_gid, kNogroup);
+    EXPECT_EQ(after.st_mode & 07777, 0664u);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_nlink, 2u);
+    EXPECT_EQ(FileBytes(path), ">shared\r\nACGT\r\n"); // the title is the file's name
+    EXPECT_EQ(FileBytes(twin), ">shared\r\nACGT\r\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"shared.fas", "twin.fas"}));
 }
 
 TEST_F(Document, SaveCutShortByTheFileSizeLimitNeverTruncatesTheOldFile) {
