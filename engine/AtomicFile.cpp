@@ -1,5 +1,6 @@
 #include "AtomicFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -121,29 +123,197 @@ int OpenTemporary(const std::string& folder, std::string& name) {
     return -1;
 }
 
+std::function<bool(AtomicWriteStep)>& WriteHook() {
+    static std::function<bool(AtomicWriteStep)> hook;
+    return hook;
+}
+
+bool PassStep(AtomicWriteStep step) {
+    const auto& hook = WriteHook();
+    return !hook || hook(step);
+}
+
+// The kernel's protected-symlinks rule: in a sticky, world-writable folder anyone may plant a link, so one is
+// followed only when it is the user's own or the folder owner's. The writer resolves links itself, so the
+// kernel never gets to apply it (and it may be switched off there).
+bool MayFollow(const struct stat& link, const std::string& folder) {
+    if (link.st_uid == ::geteuid())
+        return true;
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0)
+        return false;
+    if ((info.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH))
+        return true;
+    return info.st_uid == link.st_uid;
+}
+
+std::vector<std::string> SplitPath(std::string_view path) {
+    std::vector<std::string> parts;
+    std::size_t at = 0;
+    while (at <= path.size()) {
+        const std::size_t slash = std::min(path.find('/', at), path.size());
+        if (slash > at)
+            parts.emplace_back(path.substr(at, slash - at));
+        at = slash + 1;
+    }
+    return parts;
+}
+
+std::string JoinPath(bool absolute, const std::vector<std::string>& parts, std::size_t count) {
+    std::string path = absolute ? "/" : "";
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0)
+            path += '/';
+        path += parts[i];
+    }
+    return path.empty() ? "." : path;
+}
+
+// Walks the path a name at a time as the kernel does, so that the rule holds for a link to a folder on the way
+// as well as for the last name. `file` gets the path with every link replaced by what it names; false when a
+// link may not be followed (then `file` keeps that link and what follows it) or the links loop.
+bool FollowLinks(const std::string& path, std::string& file) {
+    bool absolute = !path.empty() && path.front() == '/';
+    std::vector<std::string> done;
+    // Still to walk, the next name last.
+    std::vector<std::string> todo = SplitPath(path);
+    std::reverse(todo.begin(), todo.end());
+    int hops = 0;
+    const auto rest = [&] {
+        std::vector<std::string> all = done;
+        all.insert(all.end(), todo.rbegin(), todo.rend());
+        return JoinPath(absolute, all, all.size());
+    };
+    while (!todo.empty()) {
+        std::string name = std::move(todo.back());
+        todo.pop_back();
+        if (name == ".")
+            continue;
+        // What is walked is free of links, so going up a folder is taking a name off.
+        if (name == "..") {
+            if (!done.empty() && done.back() != "..")
+                done.pop_back();
+            else if (!absolute)
+                done.push_back(name);
+            continue;
+        }
+        done.push_back(std::move(name));
+        const std::string next = JoinPath(absolute, done, done.size());
+        // The link is looked at and read through one descriptor, so what is judged is what is followed.
+        const int fd = ::open(next.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue; // nothing there (yet): the write itself finds out
+        struct stat info {};
+        if (::fstat(fd, &info) != 0 || !S_ISLNK(info.st_mode)) {
+            ::close(fd);
+            continue;
+        }
+        if (++hops > kMaxLinkHops || !MayFollow(info, JoinPath(absolute, done, done.size() - 1))) {
+            ::close(fd);
+            file = rest();
+            return false;
+        }
+        std::string target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
+        const ssize_t n = ::readlinkat(fd, "", target.data(), target.size());
+        ::close(fd);
+        if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) {
+            file = rest();
+            return false;
+        }
+        target.resize(static_cast<std::size_t>(n));
+        done.pop_back();
+        // A relative target is relative to the link's own folder.
+        if (target.front() == '/') {
+            absolute = true;
+            done.clear();
+        }
+        std::vector<std::string> more = SplitPath(target);
+        todo.insert(todo.end(), more.rbegin(), more.rend());
+    }
+    file = JoinPath(absolute, done, done.size());
+    return true;
+}
+
+// Whether a file made by this process can be given the owner and group of `old`. Tried on the temporary, which
+// is then given back to this user, so that the sweep of a killed writer's temporaries still takes it.
+bool MayKeepOwner(int fd, const struct stat& old) {
+    struct stat own {};
+    if (::fstat(fd, &own) != 0)
+        return false;
+    if (own.st_uid == old.st_uid && own.st_gid == old.st_gid)
+        return true;
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+        return false;
+    (void)::fchown(fd, own.st_uid, own.st_gid);
+    return true;
+}
+
+// Copies `size` bytes from the start of one file over the start of another. In place, the hook may fail it
+// after the first piece, as a full disk would.
+bool CopyStart(int from, int to, std::uint64_t size, bool intoTarget) {
+    char buffer[1 << 16];
+    std::uint64_t at = 0;
+    while (at < size) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer, size - at));
+        const ssize_t got = ::pread(from, buffer, want, static_cast<off_t>(at));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        for (ssize_t put = 0; put < got;) {
+            const ssize_t n =
+                ::pwrite(to, buffer + put, static_cast<std::size_t>(got - put), static_cast<off_t>(at) + put);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            put += n;
+        }
+        at += static_cast<std::uint64_t>(got);
+        if (intoTarget && at == static_cast<std::uint64_t>(got) && !PassStep(AtomicWriteStep::TargetPartlyWritten))
+            return false;
+    }
+    return true;
+}
+
+bool SyncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// The copy of the old text kept while a file is written in place. Not by the temporaries' pattern: if the
+// writer dies half way, this copy is what the file held, and no sweep may take it.
+int OpenBackup(const std::string& path, std::string& name) {
+    constexpr std::size_t kNameRoom = 200;
+    const std::size_t slash = path.find_last_of('/');
+    const std::string base = path.substr(slash == std::string::npos ? 0 : slash + 1).substr(0, kNameRoom);
+    name = FolderOf(path) + "/." + base + ".tarvelle-old-XXXXXX";
+    return ::mkostemp(name.data(), O_CLOEXEC);
+}
+
 } // namespace
+
+void SetAtomicWriteHook(std::function<bool(AtomicWriteStep)> hook) {
+    WriteHook() = std::move(hook);
+}
 
 // The rename itself would need only the folder's write bit, so a file the user may not write would be replaced
 // without this check.
 bool MayReplace(const std::string& path) {
-    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT;
+    std::string file;
+    if (!FollowLinks(path, file))
+        return false;
+    return ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT;
 }
 
 std::string ResolveSymbolicLinks(const std::string& path) {
-    std::string current = path;
-    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-        struct stat info {};
-        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-            return current;
-        std::string target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
-        const ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
-        if (n < 0 || static_cast<std::size_t>(n) >= target.size())
-            return current;
-        target.resize(static_cast<std::size_t>(n));
-        // A relative target is relative to the link's own folder.
-        current = (!target.empty() && target.front() == '/') ? target : FolderOf(current) + "/" + target;
-    }
-    return current;
+    std::string file;
+    FollowLinks(path, file);
+    return file;
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
@@ -168,8 +338,7 @@ bool WriteFileAtomicallyInPieces(const std::string& path,
 AtomicFileWriter::AtomicFileWriter(const std::string& requested) {
     if (requested.empty())
         return;
-    m_path = ResolveSymbolicLinks(requested);
-    if (!MayReplace(m_path))
+    if (!FollowLinks(requested, m_path) || !MayReplace(m_path))
         return;
     const std::string folder = FolderOf(m_path);
     m_fd = OpenTemporary(folder, m_temp);
@@ -181,6 +350,13 @@ AtomicFileWriter::AtomicFileWriter(const std::string& requested) {
     struct stat old {};
     if (::stat(m_path.c_str(), &old) == 0) {
         m_mode = old.st_mode & 07777;
+        // A new file in its place would be this user's, in this user's group, and have one name only.
+        m_bExisted = S_ISREG(old.st_mode);
+        m_bInPlace = m_bExisted && (old.st_nlink > 1 || !MayKeepOwner(m_fd, old));
+        m_uid = old.st_uid;
+        m_gid = old.st_gid;
+        m_device = old.st_dev;
+        m_inode = old.st_ino;
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
@@ -220,16 +396,65 @@ bool AtomicFileWriter::Commit() {
         return false;
     // The file may have been made unwritable while this was written. Renamed while still locked, so no sweep
     // takes the temporary in between.
-    bool ok = !m_bFailed && MayReplace(m_path);
-    if (ok) {
+    bool ok = !m_bFailed && PassStep(AtomicWriteStep::TemporaryWritten) && MayReplace(m_path);
+    if (ok && m_bInPlace) {
+        ok = CommitInPlace();
+    } else if (ok) {
+        // The owner first: a change of owner clears the set-id bits.
+        if (m_bExisted)
+            ok = ::fchown(m_fd, m_uid, m_gid) == 0;
         ::fchmod(m_fd, m_mode);
-        ok = ::fsync(m_fd) == 0 && ::rename(m_temp.c_str(), m_path.c_str()) == 0;
+        ok = ok && ::fsync(m_fd) == 0 && ::rename(m_temp.c_str(), m_path.c_str()) == 0;
     }
-    if (!ok)
+    if (!ok || m_bInPlace)
         ::unlink(m_temp.c_str());
     // After a good fsync a close has nothing left to report.
     ::close(m_fd);
     m_fd = -1;
+    return ok;
+}
+
+// The new text is whole in the temporary. It goes into the file only once a complete copy of the old text is on
+// disk, and that copy goes back if the write fails; a copy that cannot be put back is left for the user.
+bool AtomicFileWriter::CommitInPlace() {
+    struct stat staged {};
+    if (::fsync(m_fd) != 0 || ::fstat(m_fd, &staged) != 0)
+        return false;
+    // Only the file the writer was made for: not a link or another file put in its place since.
+    const int target = ::open(m_path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (target < 0)
+        return false;
+    struct stat old {};
+    if (::fstat(target, &old) != 0 || !S_ISREG(old.st_mode) || static_cast<std::uint64_t>(old.st_dev) != m_device ||
+        static_cast<std::uint64_t>(old.st_ino) != m_inode) {
+        ::close(target);
+        return false;
+    }
+    std::string backupName;
+    const int backup = OpenBackup(m_path, backupName);
+    if (backup < 0) {
+        ::close(target);
+        return false;
+    }
+    struct stat copied {};
+    const auto oldSize = static_cast<std::uint64_t>(old.st_size);
+    const bool safe = CopyStart(target, backup, oldSize, false) && ::fsync(backup) == 0 &&
+                      ::fstat(backup, &copied) == 0 && static_cast<std::uint64_t>(copied.st_size) == oldSize &&
+                      SyncFolder(FolderOf(m_path));
+    bool ok = false;
+    bool oldTextSafe = true;
+    if (safe) {
+        const auto newSize = static_cast<std::uint64_t>(staged.st_size);
+        ok = CopyStart(m_fd, target, newSize, true) && ::ftruncate(target, static_cast<off_t>(newSize)) == 0 &&
+             ::fsync(target) == 0;
+        if (!ok)
+            oldTextSafe = CopyStart(backup, target, oldSize, false) &&
+                          ::ftruncate(target, static_cast<off_t>(oldSize)) == 0 && ::fsync(target) == 0;
+    }
+    if (oldTextSafe)
+        ::unlink(backupName.c_str());
+    ::close(backup);
+    ::close(target);
     return ok;
 }
 

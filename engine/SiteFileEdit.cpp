@@ -70,7 +70,7 @@ bool EditSiteFileInOrder(
     const std::function<void(std::vector<RecognitionSite>&, std::vector<std::size_t>&)>& change,
     std::vector<RecognitionSite>* written, std::vector<std::size_t>* writtenOrder) {
     // A file that may not be written is refused before its lock file is made: the folder stays as it was.
-    if (!MayReplace(ResolveSymbolicLinks(path)))
+    if (!MayReplace(path))
         return false;
     const SiteFileLock lock(path);
     if (!lock.IsHeld())
@@ -98,7 +98,7 @@ bool EditSiteFileInOrder(
 }
 
 bool ReplaceSiteFile(const std::string& path, const std::vector<RecognitionSite>& sites) {
-    if (!MayReplace(ResolveSymbolicLinks(path)))
+    if (!MayReplace(path))
         return false;
     const SiteFileLock lock(path);
     return lock.IsHeld() && WriteSiteFile(path, sites);

@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -628,6 +629,100 @@ TEST_F(Document, SaveAsOntoAFileTheUserMayNotWriteKeepsIt) {
         EXPECT_EQ(QFile::permissions(path) & QFile::Permissions(0x7077), c.bits);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"target.txt"});
     }
+}
+
+// In a sticky shared folder another user's link to the user's own file is not followed: Save As onto it fails as
+// any failed save does and the file it points to keeps its text. The user's own link there is followed. The user
+// is "nobody" (made so by root); the other user is a made-up id.
+TEST_F(Document, SaveAsThroughAnotherUsersLinkInASharedFolderKeepsTheFileItPointsTo) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make a link of another user";
+    constexpr uid_t kNobody = 65534;
+    constexpr uid_t kOtherUser = 60002;
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                      QFile::ReadOther | QFile::ExeOther));
+    const QString home = dir.path() + "/home";
+    const QString shared = dir.path() + "/shared";
+    ASSERT_TRUE(QDir().mkdir(home));
+    ASSERT_TRUE(QDir().mkdir(shared));
+    ASSERT_EQ(::chown(QFile::encodeName(home).constData(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const QString important = home + "/important.txt";
+    const QString link = shared + "/result.txt";
+    ASSERT_TRUE(QFile::link(important, link));
+    CTarvelleDoc* doc = Active();
+    ASSERT_NE(doc, nullptr);
+    doc->InsertText(0, "ACGT");
+    for (const uid_t linkOwner : {kOtherUser, kNobody}) {
+        const bool followed = linkOwner == kNobody;
+        SCOPED_TRACE(followed ? "the user's own link" : "another user's link");
+        QFile::remove(important);
+        WriteBytes(important, "private");
+        ASSERT_EQ(::chown(QFile::encodeName(important).constData(), kNobody, kNobody), 0);
+        ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), linkOwner, linkOwner), 0);
+        doc->SetModifiedFlag(true);
+        AnswerSaveAs(link);
+        m_messages.clear();
+        bool saved = !followed;
+        {
+            AsUnprivileged drop;
+            ASSERT_TRUE(drop.Ok());
+            saved = Main().Router().Execute(fw::ID_FILE_SAVE_AS) && !doc->IsModified();
+        }
+        EXPECT_EQ(saved, followed);
+        EXPECT_EQ(m_messages, followed ? QStringList() : QStringList{"Failed to save document."});
+        EXPECT_EQ(FileBytes(important), followed ? QByteArray("ACGT") : QByteArray("private"));
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_EQ(QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{"result.txt"});
+        EXPECT_EQ(QDir(home).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{"important.txt"});
+    }
+}
+
+// A file of another member of the user's group, writable by the group and with a second name: Save keeps it that
+// member's, in the group, with its bits and both names. The user is "nobody" in the group "nogroup" (made so by
+// root); the other member is a made-up id.
+TEST_F(Document, SaveOfAFileSharedByAGroupKeepsItsOwnerGroupModeAndNames) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make a file of another user";
+    constexpr gid_t kNogroup = 65534;
+    constexpr uid_t kOtherMember = 60002;
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path());
+    ASSERT_EQ(::chown(folder.constData(), kOtherMember, kNogroup), 0);
+    ASSERT_EQ(::chmod(folder.constData(), 0775), 0);
+    const QString path = dir.path() + "/shared.fas";
+    const QString twin = dir.path() + "/twin.fas";
+    WriteBytes(path, ">ACGTACGT\r\n");
+    const QByteArray file = QFile::encodeName(path);
+    ASSERT_EQ(::chown(file.constData(), kOtherMember, kNogroup), 0);
+    ASSERT_EQ(::chmod(file.constData(), 0664), 0);
+    ASSERT_EQ(::link(file.constData(), QFile::encodeName(twin).constData()), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(file.constData(), &before), 0);
+    CTarvelleDoc* doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    doc->DeleteText(0, 4);
+    bool saved = false;
+    {
+        AsUnprivileged drop;
+        ASSERT_TRUE(drop.Ok());
+        saved = Main().Router().Execute(fw::ID_FILE_SAVE) && !doc->IsModified();
+    }
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(m_messages.isEmpty());
+    struct stat after {};
+    ASSERT_EQ(::stat(file.constData(), &after), 0);
+    EXPECT_EQ(after.st_uid, kOtherMember);
+    EXPECT_EQ(after.st_gid, kNogroup);
+    EXPECT_EQ(after.st_mode & 07777, 0664u);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_nlink, 2u);
+    EXPECT_EQ(FileBytes(path), ">shared\r\nACGT\r\n"); // the title is the file's name
+    EXPECT_EQ(FileBytes(twin), ">shared\r\nACGT\r\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"shared.fas", "twin.fas"}));
 }
 
 TEST_F(Document, SaveCutShortByTheFileSizeLimitNeverTruncatesTheOldFile) {

@@ -2,6 +2,7 @@
 // entries; every line ends in CR LF; a refused entry or a failed write leaves the old file byte for byte.
 // Expected texts are written by hand from the site-file rules.
 #include "AtomicFile.h"
+#include "OtherUsers.h"
 #include "Watchdog.h"
 #include "ReadOnlyFolder.h"
 #include "RecognitionSite.h"
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <set>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -195,6 +197,84 @@ TEST_F(SiteRewrite, AnEditThatCannotHaveTheLockOrTheFileWritesNothing) {
     const std::string missing = (dir / "missing.txt").string();
     EXPECT_FALSE(EditSiteFile(missing, add));
     EXPECT_FALSE(fs::exists(missing));
+}
+
+// The enzyme file keeps the writers' rules for shared machines. A link another user planted in a sticky shared
+// folder is not followed: the edit fails, the saver's own file untouched and no lock file made anywhere. A file
+// of another lab member, writable by the group, stays that member's and the group's, with both its names.
+TEST_F(SiteRewrite, AnEditKeepsTheRulesOfSharedFoldersAndSharedFiles) {
+    using namespace testtools;
+    if (!CanBecomeOtherUsers())
+        GTEST_SKIP() << "needs root to make the links and files of other users";
+    const auto names = [](const fs::path& folder) {
+        std::set<std::string> found;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+            found.insert(entry.path().filename().string());
+        return found;
+    };
+    const auto add = [](std::vector<RecognitionSite>& sites) { sites.push_back(Enzyme("BbbI", "CCGG", "1", "3")); };
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+    const fs::path home = dir / "home";
+    const fs::path shared = dir / "shared";
+    fs::create_directories(home);
+    fs::create_directories(shared);
+    ASSERT_EQ(::chown(home.c_str(), kSaver, kSaverGroup), 0);
+    ASSERT_EQ(::chmod(home.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    path = (home / "enzymes.txt").string();
+    Write(kFixture);
+    ASSERT_EQ(::chown(path.c_str(), kSaver, kSaverGroup), 0);
+    const fs::path planted = shared / "enzymes.txt";
+    fs::create_symlink(path, planted);
+    ASSERT_EQ(::lchown(planted.c_str(), kOtherMember, kOtherMember), 0);
+    const struct {
+        const char* name;
+        std::function<bool()> write;
+    } edits[] = {
+        {"edit", [&] { return EditSiteFile(planted.string(), add); }},
+        {"replace", [&] { return ReplaceSiteFile(planted.string(), {Enzyme("BbbI", "CCGG", "1", "3")}); }},
+        {"rewrite", [&] { return RewriteSiteFile(planted.string(), {Enzyme("BbbI", "CCGG", "1", "3")}); }},
+    };
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        bool written = true;
+        ASSERT_TRUE(RunAsUser(Saver(), edit.write, written));
+        EXPECT_FALSE(written);
+        EXPECT_EQ(Read(), kFixture);
+        EXPECT_EQ(names(home), std::set<std::string>{"enzymes.txt"});
+        EXPECT_EQ(names(shared), std::set<std::string>{"enzymes.txt"});
+    }
+
+    const fs::path lab = dir / "lab";
+    fs::create_directories(lab);
+    ASSERT_EQ(::chown(lab.c_str(), kOtherMember, kLabGroup), 0);
+    ASSERT_EQ(::chmod(lab.c_str(), 0775), 0);
+    path = (lab / "enzymes.txt").string();
+    Write(kFixture);
+    ASSERT_EQ(::chown(path.c_str(), kOtherMember, kLabGroup), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0664), 0);
+    fs::create_hard_link(path, lab / "enzymes-copy.txt");
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    bool written = false;
+    ASSERT_TRUE(RunAsUser(Saver(), [&] { return EditSiteFile(path, add); }, written));
+    EXPECT_TRUE(written);
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, kOtherMember);
+    EXPECT_EQ(after.st_gid, kLabGroup);
+    EXPECT_EQ(after.st_mode & 07777, 0664u);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_nlink, 2u);
+    const std::string edited = "; Enzymes of the lab\r\n\r\n; a note between entries\r\nnot an entry line\r\n"
+                               "AluI,\tAG/CT,\r\nEcoRI,\tG/AATTC,\r\nBbbI,\tC/CGG,\r\n";
+    EXPECT_EQ(Read(), edited);
+    std::string twin;
+    ASSERT_TRUE(ReadWholeFile((lab / "enzymes-copy.txt").string(), twin));
+    EXPECT_EQ(twin, edited);
+    // Only the lock file beside it is new.
+    EXPECT_EQ(names(lab), (std::set<std::string>{"enzymes.txt", "enzymes-copy.txt", ".enzymes.txt.lock"}));
 }
 
 } // namespace
