@@ -212,6 +212,50 @@ TEST_F(EditorOptions, FontStyleAndSizeStoreWeightAndHeightOnly) {
     EXPECT_EQ(theApp.m_editorFont.height, FontSettings::kMaxHeight);
 }
 
+// A click on an item of each list of both font pages chooses it, as the keys do: the edit shows it, and OK
+// stores it. 16 points at 96 dpi is the cell height 16 x 96 / 72 = 21.33, rounded to 21.
+struct ClickedFontCase {
+    const char* name;
+    bool printer;
+    int list;
+    const char* item; // "" for Liberation Mono, loaded by the test
+};
+
+class ClickedFont : public EditorOptions, public testing::WithParamInterface<ClickedFontCase> {};
+
+TEST_P(ClickedFont, AClickChoosesTheItemAndOKStoresIt) {
+    const ClickedFontCase& c = GetParam();
+    const QString mono = fonttest::LiberationMono();
+    TARVELLE_NEED_TOOL(!mono.isEmpty(), "Liberation fonts (Debian package fonts-liberation2)");
+    const QString item = *c.item ? QString::fromLatin1(c.item) : mono;
+    FontSettings& stored = c.printer ? theApp.m_printFont : theApp.m_editorFont;
+    QString& face = c.printer ? theApp.m_strPrintFace : theApp.m_strEditorFace;
+    stored = {400, c.printer ? -12 : 14};
+    face = QStringLiteral("Courier New");
+    const auto work = [&](fw::PropertySheet& sheet) {
+        if (c.printer)
+            sheet.SetActivePage(1);
+        CEditList* list = EditList(sheet, c.list);
+        ClickItem(list, item);
+        EXPECT_EQ(list->Text(), item);
+        EXPECT_EQ(list->CurrentIndex(), int(list->Items().indexOf(item)));
+        sheet.PressOK();
+    };
+    c.printer ? Display(work) : Editor(work);
+    EXPECT_EQ(face, c.list == IDC_FONT_FACE ? item : QStringLiteral("Courier New"));
+    EXPECT_EQ(stored.weight, c.list == IDC_FONT_STYLE ? 700 : 400);
+    EXPECT_EQ(stored.height, c.list == IDC_FONT_SIZE ? 21 : c.printer ? -12 : 14);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, ClickedFont,
+                         testing::Values(ClickedFontCase{"EditorFace", false, IDC_FONT_FACE, ""},
+                                         ClickedFontCase{"EditorStyle", false, IDC_FONT_STYLE, "Bold"},
+                                         ClickedFontCase{"EditorSize", false, IDC_FONT_SIZE, "16"},
+                                         ClickedFontCase{"PrinterFace", true, IDC_FONT_FACE, ""},
+                                         ClickedFontCase{"PrinterStyle", true, IDC_FONT_STYLE, "Bold"},
+                                         ClickedFontCase{"PrinterSize", true, IDC_FONT_SIZE, "16"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(EditorOptions, FaceListsHoldFixedPitchFamiliesForTheEditorAndEachFamilyOnce) {
     // Noto Sans Mono is monospaced, though the font database says it is not.
     const QString mono = fonttest::LoadFontFile(fonttest::kNotoSansMonoFile);
