@@ -7,10 +7,8 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -18,17 +16,8 @@
 
 namespace {
 
-int g_dotsPerInch = 0;
-
 // The settings loader accepts stored heights up to this many pixels either way.
 constexpr int kMaxFontHeight = FontSettings::kMaxHeight;
-
-int ScreenDotsPerInch() {
-    if (g_dotsPerInch > 0)
-        return g_dotsPerInch;
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? std::max(1, int(screen->logicalDotsPerInchY() + 0.5)) : 96;
-}
 
 } // namespace
 
@@ -47,7 +36,7 @@ int CFontPage::PointsToHeight(int points, int dpi) {
 }
 
 void CFontPage::SetDotsPerInch(int dpi) {
-    g_dotsPerInch = dpi;
+    SetFontDotsPerInch(dpi);
 }
 
 const QStringList& CFontPage::Sizes() {
@@ -56,7 +45,7 @@ const QStringList& CFontPage::Sizes() {
     return sizes;
 }
 
-CFontPage::CFontPage(int printer) : COptionsPage("Font"), m_nPrinter(printer), m_nDotsPerInch(ScreenDotsPerInch()) {
+CFontPage::CFontPage(int printer) : COptionsPage("Font"), m_nPrinter(printer), m_nDotsPerInch(FontDotsPerInch()) {
     m_stored = printer ? AppState().m_printFont : AppState().m_editorFont;
     // The platform gives back the description a font was made with: the sample starts as stored.
     m_sampleFont.face = SettingText(printer ? settings::kPrintFace : settings::kEditorFace);
@@ -67,8 +56,7 @@ CFontPage::CFontPage(int printer) : COptionsPage("Font"), m_nPrinter(printer), m
     m_strFace = m_sampleFont.face;
     // A cell height shows as the points it was chosen as, also a size the list does not hold, so that a chosen
     // size reads back as itself; a character height shows its magnitude, as the list has no size for it.
-    m_strSize = FormatInt(m_sampleFont.height > 0 ? MulDiv(m_sampleFont.height, 72, m_nDotsPerInch)
-                                                  : std::abs(m_sampleFont.height));
+    m_strSize = FormatInt(m_stored.Points(m_nDotsPerInch));
     m_strStyle = m_sampleFont.weight >= 700 ? QStringLiteral("Bold") : QStringLiteral("Regular");
     m_strStartSize = m_strSize;
     m_strStartStyle = m_strStyle;
@@ -178,8 +166,10 @@ void CFontPage::TakeTexts() {
 
 void CFontPage::ShowSample() {
     QFont font(m_sampleFont.face);
-    if (m_sampleFont.height != 0)
-        font.setPixelSize(std::abs(m_sampleFont.height));
+    // At the size every output takes: the points shown, at the screen's scale.
+    const int points = FontSettings{m_sampleFont.weight, m_sampleFont.height}.Points(m_nDotsPerInch);
+    if (points != 0)
+        font.setPixelSize(std::max(1, MulDiv(points, m_nDotsPerInch, 72)));
     font.setWeight(m_sampleFont.weight >= 700 ? QFont::Bold : QFont::Normal);
     font.setItalic(m_sampleFont.italic);
     font.setUnderline(m_sampleFont.underline != 0);

@@ -34,7 +34,8 @@ public:
     };
     const FontDescription& SampleFont() const { return m_sampleFont; }
 
-    // The dots per inch pages made from now on read; 0 reads the screen's again.
+    // The dots per inch pages made from now on read and write, and the outputs read the stored heights at;
+    // 0 reads the screen's again.
     static void SetDotsPerInch(int dpi);
     // The sizes of the size list, in points.
     static const QStringList& Sizes();

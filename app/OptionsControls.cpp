@@ -177,6 +177,14 @@ CEditList::CEditList(bool sorted) : m_edit(new QLineEdit), m_list(new QListWidge
             m_edit->setText(m_list->item(row)->text());
         emit selectionChanged();
     });
+    // A click makes the item current before it selects it, so the text is taken once the selection follows.
+    connect(m_list, &QListWidget::itemSelectionChanged, this, [this] {
+        const int row = CurrentIndex();
+        if (row < 0 || m_edit->text() == m_list->item(row)->text())
+            return;
+        m_edit->setText(m_list->item(row)->text());
+        emit selectionChanged();
+    });
     connect(m_edit, &QLineEdit::textEdited, this, [this](const QString& text) {
         // Typing over a chosen item leaves no choice, as the platform's combo boxes do.
         if (CurrentIndex() >= 0 && ItemText(CurrentIndex()) != text) {

@@ -306,6 +306,8 @@ CSelectEnzymesPropertyPage::CSelectEnzymesPropertyPage(CRestrictEnzymesPropertyS
     rows->setDefaultSectionSize(m_ctlEnzymes->fontMetrics().height() + 4);
     m_ctlEnzymes->horizontalHeader()->setSectionsClickable(true);
     m_ctlEnzymes->horizontalHeader()->setHighlightSections(false);
+    // The columns are dragged into the order the user likes; sorting and highlights go by the column itself.
+    m_ctlEnzymes->horizontalHeader()->setSectionsMovable(true);
     Register(IDC_ENZYME_FILES, m_ctlFiles);
     Register(IDC_ENZYME_LIST, m_ctlEnzymes);
     QAbstractButton* browse = MakeButton(IDC_ENZYME_BROWSE, QStringLiteral("Browse"));

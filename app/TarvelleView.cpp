@@ -1,6 +1,8 @@
 #include "TarvelleView.h"
 
+#include "AppState.h"
 #include "Font.h"
+#include "FontPage.h"
 #include "MainFrame.h"
 #include "MainFrm.h"
 #include "MemoryDC.h"
@@ -105,7 +107,7 @@ void CTarvelleView::OnActivateView(bool active) {
 void CTarvelleView::CreateEditorFont() {
     const FontSettings& font = theApp.m_editorFont;
     const QString face = settings::kEditorFace.GetOrDefault(theApp);
-    m_font = FontOnWholePixels(fw::CreateFixedFont(face, font.height, font.weight), viewport());
+    m_font = FontOnWholePixels(StoredFixedFont(face, font, viewport()->logicalDpiY()), viewport());
 }
 
 void CTarvelleView::MeasureCharCell() {
@@ -311,10 +313,14 @@ void CTarvelleView::wheelEvent(QWheelEvent* event) {
     if (turn == 0)
         return;
     FontSettings& font = theApp.m_editorFont;
-    // A stored negative height (character height) is changed by its size like a cell height.
-    const int size = std::abs(font.height) ? std::abs(font.height) : DefaultEditorFont().height;
-    const int changed = std::clamp(size + (turn > 0 ? 1 : -1), kSmallestEditorFont, kLargestEditorFont);
-    font.height = font.height < 0 ? -changed : changed;
+    // A notch is a point of the size the font page shows, so that each one shows, between the sizes of the cell
+    // heights 12 and 20; the height is stored as the page stores that size (a character height stays one).
+    const int dpi = FontDotsPerInch();
+    const int size = font.height ? font.Points(dpi) : DefaultEditorFont().Points(dpi);
+    const int smallest = FontSettings{0, kSmallestEditorFont}.Points(dpi);
+    const int largest = FontSettings{0, kLargestEditorFont}.Points(dpi);
+    const int changed = std::clamp(size + (turn > 0 ? 1 : -1), std::min(smallest, size), std::max(largest, size));
+    font.height = font.height < 0 ? -changed : CFontPage::PointsToHeight(changed, dpi);
     CreateEditorFont();
     m_caret.Destroy();
     RecalcLayout();

@@ -74,8 +74,9 @@ public:
     void MeasureCharCell();
     void SetMarginRect();
     void UpdateScrollSizes();
-    // The editor font from Font/Editor and Font/EditorFace.
+    // The editor font from Font/Editor and Font/EditorFace, at the size its font page shows.
     void CreateEditorFont();
+    const QFont& EditorFont() const { return m_font; }
     const SequenceLayout& GetLayout() const { return m_layout; }
     std::uint64_t ResiduesPerLine() const { return m_layout.ResiduesPerLine(); }
 

@@ -1,5 +1,6 @@
 #include "AppState.h"
 
+#include "Font.h"
 #include "Paths.h"
 #include "SettingsTable.h"
 
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cassert>
 #include <climits>
+#include <cmath>
 
 namespace {
 
@@ -73,6 +75,34 @@ QString NextCountedTitle(int& counter, const QString& bareTitle) {
 
 double ScreenScaleFromDpi(double dpi) {
     return std::max(1.0, dpi / 96.0);
+}
+
+namespace {
+int g_fontDotsPerInch = 0;
+} // namespace
+
+int FontDotsPerInch() {
+    if (g_fontDotsPerInch > 0)
+        return g_fontDotsPerInch;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? std::max(1, static_cast<int>(screen->logicalDotsPerInchY() + 0.5)) : 96;
+}
+
+void SetFontDotsPerInch(int dpi) {
+    g_fontDotsPerInch = dpi;
+}
+
+int FontPoints(const FontSettings& font) {
+    return font.Points(FontDotsPerInch());
+}
+
+QFont StoredFixedFont(const QString& face, const FontSettings& font, int dpiY) {
+    const int points = FontPoints(font);
+    QFont made = fw::CreateFixedFont(face, 0, font.weight);
+    // Without a size the font's own default, which is given in points.
+    const double size = points > 0 ? points : made.pointSizeF() > 0 ? made.pointSizeF() : 12.0;
+    made.setPixelSize(std::max(1, static_cast<int>(std::lround(size * std::max(1, dpiY) / 72.0))));
+    return made;
 }
 
 int GetEnzymeFilterMask() {

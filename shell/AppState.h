@@ -7,6 +7,7 @@
 
 #include "SettingsRecords.h"
 
+#include <QFont>
 #include <QString>
 
 namespace fw {
@@ -75,3 +76,12 @@ QString GetProgramFolder();
 QString NextCountedTitle(int& counter, const QString& bareTitle);
 // Pixels per logical inch over 96, never below 1.
 double ScreenScaleFromDpi(double dpi);
+// The screen's vertical pixels per logical inch, whole, on which the stored font heights are read and written;
+// SetFontDotsPerInch fixes another (0 reads the screen again).
+int FontDotsPerInch();
+void SetFontDotsPerInch(int dpi);
+// The size in points a stored font stands for, as its font page shows it.
+int FontPoints(const FontSettings& font);
+// The stored font with that face at its size in points, in pixels of a device of dpiY dots per inch (the screen
+// at its own scale, a layout that prints at that many units an inch); fixed pitch.
+QFont StoredFixedFont(const QString& face, const FontSettings& font, int dpiY);

@@ -82,6 +82,14 @@ QByteArray FontSettings::Encode() const {
 bool FontSettings::Decode(const QByteArray& bytes) {
     return DecodeFields(*this, bytes);
 }
+std::int32_t FontSettings::Points(std::int32_t dpi) const {
+    if (height <= 0)
+        return -height;
+    // The page wrote points x dpi / 72 rounded; halves go up, as the page rounds them when it reads.
+    const std::int64_t scaled = 72 * static_cast<std::int64_t>(height);
+    const std::int64_t d = dpi > 0 ? dpi : 96;
+    return static_cast<std::int32_t>((2 * scaled + d) / (2 * d));
+}
 
 QByteArray PrintFormat::Encode() const {
     return EncodeFields(*this);

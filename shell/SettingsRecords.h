@@ -137,6 +137,11 @@ struct FontSettings {
     QByteArray Encode() const;
     bool Decode(const QByteArray& bytes);
     bool operator==(const FontSettings&) const = default;
+
+    // The size in points the font pages show for this height, read on a screen of dpi dots per inch: a
+    // character height (negative) counts points, a cell height (positive) that screen's pixels, rounded to whole
+    // points; 0 for 0, the font's own default size. Rich text, the printed page and the screen all take it.
+    std::int32_t Points(std::int32_t dpi) const;
 };
 
 struct PrintFormat {

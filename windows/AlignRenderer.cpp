@@ -37,12 +37,11 @@ void AlignRenderer::BuildLayout(const QPaintDevice* device) {
     if (!device)
         device = ScreenMetricsDevice();
     CAppState& state = AppState();
-    const FontSettings& editor = state.m_editorFont;
-    const int height = static_cast<int>(state.GetScreenScale() * editor.height);
-    m_font = FontInLayoutPixels(fw::CreateFixedFont(state.m_strPrintFace, height, editor.weight),
-                                device->logicalDpiY());
+    m_font = StoredFixedFont(state.m_strPrintFace, state.m_editorFont, device->logicalDpiY());
     const int dpiX = std::max(1, device->logicalDpiX());
     const int dpiY = std::max(1, device->logicalDpiY());
+    m_dpiX = dpiX;
+    m_dpiY = dpiY;
     m_printableWidth = kPaperWidthInches * dpiX;
     m_printableHeight = kPaperHeightInches * dpiY;
     CMemoryDC measure(nullptr, 1, 1);
@@ -141,5 +140,5 @@ std::string AlignRenderer::GetAlignmentRtf() {
     colors.conservedForeground = QColorToStored(StoredColorToQColor(options.conservedForeground, Qt::black));
     colors.identicalBackground = QColorToStored(StoredColorToQColor(options.identicalBackground, Qt::white));
     colors.conservedBackground = QColorToStored(StoredColorToQColor(options.conservedBackground, Qt::white));
-    return ::GetAlignmentRtf(*layout, m_doc.GetEngine().m_output, m_doc.GetMarks(), colors, face, std::abs(print.height));
+    return ::GetAlignmentRtf(*layout, m_doc.GetEngine().m_output, m_doc.GetMarks(), colors, face, FontPoints(print));
 }

@@ -36,6 +36,10 @@ public:
     // The width and height of the page the layout was made for, in layout pixels.
     int PrintableWidth() const { return m_printableWidth; }
     int PrintableHeight() const { return m_printableHeight; }
+    const QFont& Font() const { return m_font; }
+    // The pixels per inch of the device the layout was made for: a printed page keeps that scale.
+    int DpiX() const { return m_dpiX; }
+    int DpiY() const { return m_dpiY; }
 
     // Draws lines firstLine..lastLine (block x (rows + 1) + row) of the layout given with line firstLine's top
     // at y0.
@@ -55,4 +59,6 @@ private:
     bool m_runsOnGrid = false;
     int m_printableWidth = 100;
     int m_printableHeight = 100;
+    int m_dpiX = 96;
+    int m_dpiY = 96;
 };

@@ -172,6 +172,11 @@ void CAlignView::OnFilePrint() {
     fw::Printout::PrintWithDialog(*this, this, doc ? doc->GetTitle() : QString());
 }
 
+QFont CAlignView::DisplayFont() const {
+    const AlignRenderer* renderer = Renderer();
+    return renderer ? renderer->Font() : QFont();
+}
+
 bool CAlignView::Print(QPrinter& printer) {
     if (!Layout())
         return false;
@@ -181,11 +186,15 @@ bool CAlignView::Print(QPrinter& printer) {
 void CAlignView::OnBeginPrinting(fw::DC& dc, fw::PrintInfo& info) {
     const AlignLayout* layout = Layout();
     m_printLayout = layout ? *layout : AlignLayout();
-    // The screen's lines in hundredths of an inch, inside the header's margin on both sides, narrowed to fit
-    // where the paper is narrower than that.
-    const double unitsWide = info.m_rectDraw.width() * 100.0 / std::max(1, info.m_nDpiX) - 2 * kHeaderX;
-    m_printScale = std::min(1.0, unitsWide / std::max(1, layout ? Renderer()->PrintableWidth() : 100));
-    const double pixelsPerUnitY = m_printScale * info.m_nDpiY / 100.0;
+    // The screen's lines at their size on the screen, a layout pixel 1/dpi of an inch on paper, inside the
+    // header's margin on both sides, narrowed to fit where the paper is narrower than that.
+    m_printDpiX = layout ? Renderer()->DpiX() : 96;
+    m_printDpiY = layout ? Renderer()->DpiY() : 96;
+    const double inchesWide =
+        info.m_rectDraw.width() / static_cast<double>(std::max(1, info.m_nDpiX)) - 2 * kHeaderX / 100.0;
+    const double linesInches = (layout ? Renderer()->PrintableWidth() : 100) / static_cast<double>(m_printDpiX);
+    m_printScale = std::min(1.0, inchesWide / linesInches);
+    const double pixelsPerUnitY = m_printScale * info.m_nDpiY / m_printDpiY;
 
     const int saved = dc.SaveDC();
     QFont header = QApplication::font();
@@ -218,13 +227,13 @@ void CAlignView::OnPrint(fw::DC& dc, fw::PrintInfo& info) {
 
     if (page < m_printLayout.PageCount() && m_printLayout.m_rowCount > 0) {
         saved = dc.SaveDC();
-        const double sx = m_printScale * info.m_nDpiX / 100.0;
-        const double sy = m_printScale * info.m_nDpiY / 100.0;
+        const double sx = m_printScale * info.m_nDpiX / m_printDpiX;
+        const double sy = m_printScale * info.m_nDpiY / m_printDpiY;
         dc.SetScale(sx, sy);
         const int linesPerBlock = m_printLayout.m_rowCount + 1;
         const int first = m_printLayout.PageFirstBlock(page) * linesPerBlock;
         const int last = (m_printLayout.PageLastBlock(page) + 1) * linesPerBlock - 1;
-        DrawAlignment(dc, first, last, static_cast<int>(std::ceil(kHeaderX / m_printScale)),
+        DrawAlignment(dc, first, last, static_cast<int>(std::ceil(kHeaderX * info.m_nDpiX / 100.0 / sx)),
                       static_cast<int>(m_printBodyTop / sy));
         dc.RestoreDC(saved);
     }

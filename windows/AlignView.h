@@ -32,6 +32,8 @@ public:
 
     std::string GetAlignmentText();
     std::string GetAlignmentRtf();
+    // The font the alignment is shown in, and printed at its screen size; the default font before the layout.
+    QFont DisplayFont() const;
     void OnEditCopy();
     void OnFilePrint();
     // Prints every page on the printer (tests print to PDF); false when the printer cannot be used.
@@ -63,7 +65,9 @@ private:
 
     // Printing: the layout's page breaks for the printer's body height, and where the body goes.
     AlignLayout m_printLayout;
-    double m_printScale = 1;
+    double m_printScale = 1; // the lines narrowed to fit the paper
+    int m_printDpiX = 96;    // layout pixels per inch on paper
+    int m_printDpiY = 96;
     int m_printBodyTop = 0;
     QSize m_largestBand;
 };

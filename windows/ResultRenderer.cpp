@@ -53,9 +53,8 @@ bool ResultRenderer::ShowsText() const {
 }
 
 void ResultRenderer::CreatePrintFont(const QPaintDevice* device) {
-    const FontSettings settings = PrintFontSettings();
-    const int height = static_cast<int>(settings.height * AppState().GetScreenScale());
-    QFont font = FontInLayoutPixels(fw::CreateFixedFont(PrintFace(), height, settings.weight), m_nDpiY);
+    // The size its font page shows, at the layout device's scale; the printout keeps that scale.
+    QFont font = StoredFixedFont(PrintFace(), PrintFontSettings(), m_nDpiY);
     const QFontMetrics metrics(font, device);
     // The cell as the design measures it; every character is then advanced by exactly one cell.
     m_nCharWidth = std::max(1, (metrics.maxWidth() + metrics.averageCharWidth()) / 2);
@@ -306,7 +305,7 @@ RtfBuilder ResultRenderer::RtfForPrintFont() const {
     const FontSettings settings = PrintFontSettings();
     RtfBuilder rtf;
     rtf.face = PrintFace(); // the face asked for, not the substitute the font system picks
-    rtf.pointSize = std::abs(settings.height);
+    rtf.pointSize = FontPoints(settings);
     return rtf;
 }
 

@@ -81,6 +81,9 @@ public:
     int CharWidth() const { return m_nCharWidth; }
     int LineHeight() const { return m_nLineHeight; }
     int MarginX() const { return m_nMarginX; }
+    // The pixels per inch of the device the layout was made on; a printed page keeps that scale.
+    int DpiX() const { return m_nDpiX; }
+    int DpiY() const { return m_nDpiY; }
     const QFont& PrintFont() const { return m_font; }
 
 private:

@@ -268,9 +268,10 @@ void CResultView::OnBeginPrinting(fw::DC&, fw::PrintInfo& info) {
     info.m_nMaxPage = m_nPrintPages;
 }
 
-// One layout unit is a hundredth of an inch on paper, y down from the printable area's corner. A page whose
-// picture leaves the room between the header and the page numbers (a linear map's stacked labels, a line of many
-// stacked names) is moved into it, and scaled down where it is larger.
+// One layout unit is a pixel of the screen the layout was made on, as long on paper as on that screen, so that the
+// fonts print at the size their page shows; y down from the printable area's corner. A page whose picture leaves
+// the room between the header and the page numbers (a linear map's stacked labels, a line of many stacked names)
+// is moved into it, and scaled down where it is larger.
 void CResultView::OnPrint(fw::DC& dc, fw::PrintInfo& info) {
     const double sx = info.m_nDpiX / 100.0;
     const double sy = info.m_nDpiY / 100.0;
@@ -278,8 +279,16 @@ void CResultView::OnPrint(fw::DC& dc, fw::PrintInfo& info) {
     PrintHeader(dc, info);
     const ResultRenderer& layout = *GetRenderer();
     const bool mapPage = ShowsMap() && info.m_nCurPage == 1;
-    const PagePlacement placed = PlaceOnPage(layout.PageContent(info.m_nCurPage), PageBodyRect(info), mapPage);
-    dc.SetScale(sx * placed.scale, sy * placed.scale);
+    // The body, in hundredths of an inch, as whole layout units inside it.
+    const QRect body = PageBodyRect(info);
+    const double ux = layout.DpiX() / 100.0;
+    const double uy = layout.DpiY() / 100.0;
+    const QRect bodyUnits(
+        QPoint(static_cast<int>(std::ceil(body.left() * ux)), static_cast<int>(std::ceil(body.top() * uy))),
+        QPoint(static_cast<int>(std::floor((body.right() + 1) * ux)) - 1,
+               static_cast<int>(std::floor((body.bottom() + 1) * uy)) - 1));
+    const PagePlacement placed = PlaceOnPage(layout.PageContent(info.m_nCurPage), bodyUnits, mapPage);
+    dc.SetScale(sx / ux * placed.scale, sy / uy * placed.scale);
     layout.DrawPage(dc, info, placed.shift);
     dc.SetScale(sx, sy);
     PrintFooter(dc, info);

@@ -77,6 +77,22 @@ TEST_F(AnalysisOptions, ATypedFolderListsItsFilesAndANewDocumentReadsTheChosenTa
     EXPECT_EQ(theApp.m_strCodonFile, dir.filePath("alanine.txt"));
 }
 
+// A click on a table in the list chooses it, as the keys do, and OK stores it.
+TEST_F(AnalysisOptions, AClickedCodonTableIsChosenAndStored) {
+    QTemporaryDir dir;
+    for (const char* name : {"first.txt", "second.txt", "third.txt"})
+        QFile::copy(QStringLiteral(TARVELLE_DATA_DIR "/Codon/default.txt"), dir.filePath(name));
+    theApp.m_strCodonFile = dir.filePath("first.txt");
+    Run([](fw::PropertySheet& sheet) {
+        CEditList* files = Item<CEditList>(sheet, IDC_CODON_FILE);
+        EXPECT_EQ(files->Text(), "first.txt");
+        ClickItem(files, "third.txt");
+        EXPECT_EQ(files->Text(), "third.txt");
+        sheet.PressOK();
+    });
+    EXPECT_EQ(theApp.m_strCodonFile, dir.filePath("third.txt"));
+}
+
 TEST_F(AnalysisOptions, BrowseOpensOnTheFolderAndListsTheChosenOne) {
     QTemporaryDir dir;
     Write(dir.filePath("table.txt"), "x");

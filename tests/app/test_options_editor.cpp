@@ -15,7 +15,9 @@
 #include "engine/ToolSupport.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
+#include <QWheelEvent>
 
 using namespace optionstest;
 
@@ -210,6 +212,86 @@ TEST_F(EditorOptions, FontStyleAndSizeStoreWeightAndHeightOnly) {
         sheet.PressOK();
     });
     EXPECT_EQ(theApp.m_editorFont.height, FontSettings::kMaxHeight);
+}
+
+// A click on an item of each list of both font pages chooses it, as the keys do: the edit shows it, and OK
+// stores it. 16 points at 96 dpi is the cell height 16 x 96 / 72 = 21.33, rounded to 21.
+struct ClickedFontCase {
+    const char* name;
+    bool printer;
+    int list;
+    const char* item; // "" for Liberation Mono, loaded by the test
+    friend void PrintTo(const ClickedFontCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class ClickedFont : public EditorOptions, public testing::WithParamInterface<ClickedFontCase> {};
+
+TEST_P(ClickedFont, AClickChoosesTheItemAndOKStoresIt) {
+    const ClickedFontCase& c = GetParam();
+    const QString mono = fonttest::LiberationMono();
+    TARVELLE_NEED_TOOL(!mono.isEmpty(), "Liberation fonts (Debian package fonts-liberation2)");
+    const QString item = *c.item ? QString::fromLatin1(c.item) : mono;
+    FontSettings& stored = c.printer ? theApp.m_printFont : theApp.m_editorFont;
+    QString& face = c.printer ? theApp.m_strPrintFace : theApp.m_strEditorFace;
+    stored = {400, c.printer ? -12 : 14};
+    face = QStringLiteral("Courier New");
+    const auto work = [&](fw::PropertySheet& sheet) {
+        if (c.printer)
+            sheet.SetActivePage(1);
+        CEditList* list = EditList(sheet, c.list);
+        ClickItem(list, item);
+        EXPECT_EQ(list->Text(), item);
+        EXPECT_EQ(list->CurrentIndex(), int(list->Items().indexOf(item)));
+        sheet.PressOK();
+    };
+    c.printer ? Display(work) : Editor(work);
+    EXPECT_EQ(face, c.list == IDC_FONT_FACE ? item : QStringLiteral("Courier New"));
+    EXPECT_EQ(stored.weight, c.list == IDC_FONT_STYLE ? 700 : 400);
+    EXPECT_EQ(stored.height, c.list == IDC_FONT_SIZE ? 21 : c.printer ? -12 : 14);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, ClickedFont,
+                         testing::Values(ClickedFontCase{"EditorFace", false, IDC_FONT_FACE, ""},
+                                         ClickedFontCase{"EditorStyle", false, IDC_FONT_STYLE, "Bold"},
+                                         ClickedFontCase{"EditorSize", false, IDC_FONT_SIZE, "16"},
+                                         ClickedFontCase{"PrinterFace", true, IDC_FONT_FACE, ""},
+                                         ClickedFontCase{"PrinterStyle", true, IDC_FONT_STYLE, "Bold"},
+                                         ClickedFontCase{"PrinterSize", true, IDC_FONT_SIZE, "16"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An editor window shows its font at the size the page shows, at the screen's scale: the default height 14 as
+// the 11 points the page shows, 11 x dpi / 72 pixels; 16 clicked in the list as 16 x dpi / 72. Ctrl with the
+// wheel then changes that size by one point a notch, each notch seen, from 9 points (the cell height 12) to 15
+// (the cell height 20).
+TEST_F(EditorOptions, EditorWindowsShowTheSizeThePageShows) {
+    const double dpi = View()->viewport()->logicalDpiY();
+    const auto pixels = [&] { return QFontInfo(View()->EditorFont()).pixelSize(); };
+    EXPECT_NEAR(pixels(), 11 * dpi / 72, 0.5 + 1e-9);
+    Editor([](fw::PropertySheet& sheet) {
+        EXPECT_EQ(EditList(sheet, IDC_FONT_SIZE)->Text(), "11");
+        ClickItem(EditList(sheet, IDC_FONT_SIZE), "16");
+        sheet.PressOK();
+    });
+    ASSERT_TRUE(Router().Execute(ID_FILE_NEW_DNA));
+    EXPECT_NEAR(pixels(), 16 * dpi / 72, 0.5 + 1e-9);
+
+    theApp.m_editorFont = {400, 12};
+    ASSERT_TRUE(Router().Execute(ID_FILE_NEW_DNA));
+    EXPECT_NEAR(pixels(), 9 * dpi / 72, 0.5 + 1e-9);
+    std::vector<int> sizes = {pixels()};
+    for (int i = 0; i < 8; ++i) {
+        const QPointF at(50, 50);
+        QWheelEvent wheel(at, View()->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(View()->viewport(), &wheel);
+        sizes.push_back(pixels());
+    }
+    // 9 to 15 points, then no further.
+    for (int points = 9; points <= 15; ++points)
+        EXPECT_NEAR(sizes[std::size_t(points - 9)], points * dpi / 72, 0.5 + 1e-9) << points;
+    EXPECT_EQ(sizes[7], sizes[6]);
+    EXPECT_EQ(sizes[8], sizes[6]);
+    EXPECT_EQ(theApp.m_editorFont.height, 20);
 }
 
 TEST_F(EditorOptions, FaceListsHoldFixedPitchFamiliesForTheEditorAndEachFamilyOnce) {

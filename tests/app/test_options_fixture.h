@@ -59,6 +59,15 @@ protected:
         ASSERT_GE(index, 0) << text.toStdString();
         list->setCurrentIndex(index);
     }
+    // Clicks the item of this text in an edit-over-list, where the mouse would find it.
+    static void ClickItem(CEditList* list, const QString& text) {
+        const QList<QListWidgetItem*> found = list->List()->findItems(text, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << text.toStdString();
+        list->List()->scrollToItem(found[0]);
+        const QRect rect = list->List()->visualItemRect(found[0]);
+        ASSERT_TRUE(list->List()->viewport()->rect().contains(rect.center())) << text.toStdString();
+        QTest::mouseClick(list->List()->viewport(), Qt::LeftButton, {}, rect.center());
+    }
     static void Type(fw::PropertySheet& sheet, int id, const QString& text) {
         QLineEdit* edit = Item<QLineEdit>(sheet, id);
         edit->setFocus();

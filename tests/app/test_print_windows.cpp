@@ -5,15 +5,19 @@
 #include "AppTestSupport.h"
 #include "DrewPlotDoc.h"
 #include "DrewPlotView.h"
+#include "EditorOptionsSheet.h"
+#include "FontPage.h"
 #include "FontTestSupport.h"
 #include "MainFrame.h"
+#include "OptionsIds.h"
 #include "Printout.h"
 #include "ProgramRun.h"
 #include "RecognitionSite.h"
 #include "RestrictionScan.h"
-#include "ResultWindowSupport.h"
+#include "ResultDisplayOptionsSheet.h"
 #include "ResultDoc.h"
 #include "ResultView.h"
+#include "ResultWindowSupport.h"
 #include "SequenceFile.h"
 #include "SiteScan.h"
 #include "TarvelleApp.h"
@@ -21,10 +25,13 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QListWidget>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -355,6 +362,131 @@ TEST_F(AlignWindow, PrintedAlignmentAtTheFontsDefaultSizeStaysInProportion) {
     ExpectTextAsTallAsItsRows(pages);
     EXPECT_NE(Find(pages[0], QString::fromStdString(globins[0].name).section(' ', 0, 0)), nullptr);
 }
+
+// The size a font page shows is the size of every output: the RTF's \fs, in half-points, 2 x points by hand; the
+// screen font's pixels, points x the screen's dots per inch / 72; and the printed letters, whose words pdftotext
+// boxes by Liberation Mono's ascent and descent, (1705 + 615) / 2048 of an em. The page reads the stored heights
+// at 96 dpi: an old settings file's cell height 21 is the 16 points it was chosen as, the editor's default 14 is
+// 10.5 points, shown as 11. (The fault gave 16 points 21 in RTF and about 13 on paper and screen.)
+struct ShownSizeCase {
+    const char* name;
+    bool printer;       // the Result Display font (a result window), else the Editor font (an alignment window)
+    int stored;         // the height stored before the page is opened
+    const char* chosen; // the size clicked in the page's list, "" for none
+    int points;         // the size the page shows at last
+    friend void PrintTo(const ShownSizeCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class ShownSize : public AlignWindow, public testing::WithParamInterface<ShownSizeCase> {
+protected:
+    void TearDown() override {
+        CFontPage::SetDotsPerInch(0);
+        AlignWindow::TearDown();
+    }
+    // Opens the page, checks the size it shows, clicks the size asked for and presses OK.
+    static void ChooseOnThePage(const ShownSizeCase& c) {
+        std::unique_ptr<fw::PropertySheet> sheet;
+        if (c.printer)
+            sheet = std::make_unique<CResultDisplayOptionsPropertySheet>();
+        else
+            sheet = std::make_unique<CEditorOptionsPropertySheet>();
+        fw::PropertySheet::SetResponder([&](fw::PropertySheet& open) {
+            open.SetActivePage(c.printer ? 1 : 0);
+            auto* sizes = qobject_cast<CEditList*>(open.GetActivePage()->GetDlgItem(IDC_FONT_SIZE));
+            ASSERT_NE(sizes, nullptr);
+            if (!*c.chosen) {
+                EXPECT_EQ(sizes->Text(), QString::number(c.points));
+            } else {
+                QListWidgetItem* item = sizes->List()->findItems(c.chosen, Qt::MatchExactly).value(0);
+                ASSERT_NE(item, nullptr);
+                sizes->List()->scrollToItem(item);
+                const QRect rect = sizes->List()->visualItemRect(item);
+                ASSERT_TRUE(sizes->List()->viewport()->rect().contains(rect.center()))
+                    << rect.x() << "," << rect.y() << " in " << sizes->List()->viewport()->width() << "x"
+                    << sizes->List()->viewport()->height();
+                QTest::mouseClick(sizes->List()->viewport(), Qt::LeftButton, {}, rect.center());
+                EXPECT_EQ(sizes->Text(), c.chosen);
+            }
+            open.PressOK();
+        });
+        sheet->DoModal();
+        fw::PropertySheet::SetResponder({});
+    }
+    // The middle height of the printed words, in points.
+    static double MiddleHeight(const std::vector<Page>& pages, const QRegularExpression& word) {
+        std::vector<double> heights;
+        for (const Page& page : pages)
+            for (const Word& w : PictureWords(page))
+                if (word.match(w.text).hasMatch())
+                    heights.push_back(w.Height());
+        EXPECT_FALSE(heights.empty());
+        if (heights.empty())
+            return 0;
+        std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
+        return heights[heights.size() / 2];
+    }
+};
+
+constexpr double kLiberationMonoBox = (1705.0 + 615.0) / 2048.0;
+
+TEST_P(ShownSize, IsTheSizeInRichTextOnPaperAndOnTheScreen) {
+    const ShownSizeCase& c = GetParam();
+    PrintInLiberationMono();
+    if (HasFatalFailure())
+        return;
+    CFontPage::SetDotsPerInch(96);
+    (c.printer ? theApp.m_printFont : theApp.m_editorFont) = FontSettings{400, c.stored};
+    ChooseOnThePage(c);
+    if (HasFatalFailure())
+        return;
+    const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchY();
+    const double expectedPixels = c.points * dpi / 72.0;
+    int screenPixels = 0;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("size.pdf");
+    if (c.printer) {
+        CResultView* view = OpenResultView(
+            ScanText(std::string(30, 'C') + "GAATTC" + std::string(400, 'T') + "GGATCC" + std::string(300, 'A'), 'L'),
+            kShowSequenceList, 0x5000, 'L', "Restriction Map - sizes");
+        ASSERT_NE(view, nullptr);
+        const std::string rtf = view->WriteRtf();
+        const std::size_t fs = rtf.find("\\fs");
+        ASSERT_NE(fs, std::string::npos);
+        EXPECT_EQ(rtf.substr(fs, rtf.find(' ', fs) - fs), "\\fs" + std::to_string(2 * c.points));
+        screenPixels = QFontInfo(view->PrintFont()).pixelSize();
+        ASSERT_TRUE(fw::Printout::PrintToPdf(*view, pdf, "size"));
+    } else {
+        const std::vector<FastaRecord> globins = ReadFasta(Globins());
+        ASSERT_GE(globins.size(), 3u);
+        for (int i = 0; i < 3; ++i)
+            NewSequence(QString::fromStdString(globins[i].name), globins[i].sequence, 'P');
+        CAlignDoc* doc = Align({0, 1, 2});
+        ASSERT_NE(doc, nullptr);
+        // The rich text takes the Result Display font, the default's 12 points.
+        const std::string rtf = ViewOf(doc)->GetAlignmentRtf();
+        EXPECT_NE(rtf.find("\\fs24 "), std::string::npos);
+        screenPixels = QFontInfo(ViewOf(doc)->DisplayFont()).pixelSize();
+        ASSERT_TRUE(fw::Printout::PrintToPdf(*ViewOf(doc), pdf, "size"));
+    }
+    const std::vector<Page> pages = ReadWords(pdf);
+    ASSERT_FALSE(pages.empty());
+    // Letters only: the rows of residues or bases, not the numbers beside them.
+    const double points = MiddleHeight(pages, QRegularExpression(QStringLiteral("^[A-Z]{5,}$"))) / kLiberationMonoBox;
+    // The screen takes the whole pixels nearest to the size; the paper takes the screen's letters at their size
+    // on the screen, and so the size within that rounding.
+    EXPECT_NEAR(screenPixels, expectedPixels, 0.5 + 1e-9);
+    EXPECT_NEAR(points, screenPixels * 72.0 / dpi, 0.015 * c.points);
+    EXPECT_NEAR(points, c.points, 0.05 * c.points);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ShownSize,
+                         testing::Values(ShownSizeCase{"Result16Chosen", true, -12, "16", 16},
+                                         ShownSizeCase{"Result9Chosen", true, -12, "9", 9},
+                                         ShownSizeCase{"ResultDefault12", true, -12, "", 12},
+                                         ShownSizeCase{"ResultOldCellHeight", true, 21, "", 16},
+                                         ShownSizeCase{"Alignment16Chosen", false, 14, "16", 16},
+                                         ShownSizeCase{"AlignmentDefault11", false, 14, "", 11}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A sequence whose unique sites crowd its first few hundred letters: the plain six-letter sites of the enzyme file,
 // one after another, then a long run of A that spreads the bar far beyond them.

@@ -332,7 +332,8 @@ TEST_F(ResultWindows, PrintedPages) {
                         .contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(pages))));
         for (int k = 1; k <= pages; ++k) {
             QProcess text;
-            text.start("pdftotext", {"-f", QString::number(k), "-l", QString::number(k), pdf, "-"});
+            // In the order drawn: a map's stacked labels side by side would be read across by the layout analysis.
+            text.start("pdftotext", {"-raw", "-f", QString::number(k), "-l", QString::number(k), pdf, "-"});
             text.waitForFinished(30000);
             const QString page = QString::fromUtf8(text.readAll());
             EXPECT_TRUE(page.contains("Tarvelle")) << k;

@@ -411,6 +411,42 @@ TEST_F(SiteSheets, TwoPagesOnOneFileKeepEachOthersEdits) {
 }
 
 // Keys move the highlight along with the focus, as in any list: Remove takes the row shown highlighted.
+// A column is dragged to another place by its header; the moved header still sorts by its own column, and a
+// row clicked afterwards still stands for its own entry. Site order by hand: AG/CT, G/AATTC, G/GATCC.
+TEST_F(SiteSheets, ColumnsAreDraggedToAnotherPlaceByTheirHeaders) {
+    std::unique_ptr<SiteList> list = RunEnzymes([&](fw::PropertySheet& sheet) {
+        QAbstractItemView* rows = Rows(sheet);
+        QHeaderView* header = Header(rows);
+        ASSERT_NE(header, nullptr);
+        const int y = header->height() / 2;
+        const QPoint from(header->sectionViewportPosition(1) + header->sectionSize(1) / 2, y);
+        const QPoint to(header->sectionViewportPosition(3) + header->sectionSize(3) * 3 / 4, y);
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 8; ++step)
+            QTest::mouseMove(header->viewport(), from + (to - from) * step / 8);
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, to);
+        // Name, Upper, Lower, Site.
+        EXPECT_EQ(header->visualIndex(1), 3);
+        EXPECT_EQ(header->logicalIndex(1), 2);
+        EXPECT_EQ(header->logicalIndex(2), 3);
+        EXPECT_EQ(Names(rows), QStringList({"AluI", "BamHI", "EcoRI"}));
+        ClickHeader(rows, 1);
+        EXPECT_EQ(header->sortIndicatorSection(), 1);
+        EXPECT_EQ(Names(rows), QStringList({"AluI", "EcoRI", "BamHI"}));
+        EXPECT_EQ(Text(rows, 1, 1), "G/AATTC");
+        const QRect row = rows->visualRect(rows->model()->index(1, 1));
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, row.center());
+        EXPECT_EQ(Highlighted(rows), QStringList({"EcoRI"}));
+        sheet.PressOK();
+    });
+    ASSERT_NE(list, nullptr);
+    QStringList chosen;
+    for (const RecognitionSite& entry : list->sites)
+        if (entry.selected)
+            chosen << QString::fromStdString(entry.name);
+    EXPECT_EQ(chosen, QStringList({"EcoRI"}));
+}
+
 struct KeyCase {
     const char* name;
     int clickedRow;
