@@ -378,7 +378,10 @@ void CSelectEnzymesPropertyPage::FillFileList() {
 int CSelectEnzymesPropertyPage::LoadEnzymeFile() {
     auto list = std::make_unique<SiteList>();
     list->path = CurrentPath().toStdString();
-    list->Load();
+    {
+        const fw::WaitCursor wait(fw::WaitCursor::Reading(CurrentPath()));
+        list->Load();
+    }
     if (!QFileInfo(CurrentPath()).isFile()) {
         m_pSiteList = std::move(list);
         m_listOrder.clear();

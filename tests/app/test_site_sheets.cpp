@@ -271,6 +271,21 @@ TEST_F(SiteSheets, SaveAsWritesTheHighlightedOrAllAndShowsTheFile) {
     EXPECT_EQ(Read(target).count('\n'), 3);
 }
 
+// The enzyme file is read, when the sheet opens, under the wait cursor and a line naming it.
+TEST_F(SiteSheets, ReadingTheEnzymeFileShowsTheWaitCursorAndItsName) {
+    const apptest::WaitWatch watch;
+    std::vector<apptest::WaitSeen> seen;
+    SetReadRegularFileHook([&](const std::string& read) {
+        if (read == path.toStdString())
+            seen.push_back(watch.Now());
+    });
+    RunEnzymes([](fw::PropertySheet& sheet) { sheet.PressCancel(); });
+    SetReadRegularFileHook({});
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen.front(), (apptest::WaitSeen{true, "Reading lab.txt...", "Reading lab.txt..."}));
+    EXPECT_FALSE(apptest::WaitWatch::AnyOverrideCursor());
+}
+
 // Another copy of the program holds the enzyme file's lock (here the test, through a file of its own): Add and
 // Save as... wait for it with the wait cursor and a line saying so, painted, then write once it is let go, and
 // say "Saving" again while they write. A page that writes without taking the file's lock never waits, and fails
