@@ -233,4 +233,23 @@ TEST_F(WaitCursorRun, ASaveThatThrowsLeavesNoWaitCursorAndPutsTheStatusLineBack)
     EXPECT_FALSE(QFile::exists(dir.filePath("thrown.seq")));
 }
 
+// A message shown in the middle of a long step (a scan that ran out of memory says so before its guard goes) is
+// read and answered with the arrow; the wait cursor comes back for the rest of the step.
+TEST_F(WaitCursorRun, AMessageInTheMiddleOfALongStepIsAnsweredWithTheArrow) {
+    std::vector<int> shapes;
+    fw::MessageBox::SetResponder([&](const fw::MessageBoxRequest&) {
+        const QCursor* cursor = QApplication::overrideCursor();
+        shapes.push_back(cursor ? int(cursor->shape()) : -1);
+        return int(fw::IDOK);
+    });
+    const WaitWatch watch;
+    {
+        const fw::WaitCursor wait(QStringLiteral("Mapping restriction sites..."));
+        fw::MessageBox::Show(QStringLiteral("Not enough memory"));
+        EXPECT_TRUE(watch.Now().waitCursor);
+    }
+    EXPECT_EQ(shapes, std::vector<int>{int(Qt::ArrowCursor)});
+    EXPECT_FALSE(WaitWatch::AnyOverrideCursor());
+}
+
 } // namespace
