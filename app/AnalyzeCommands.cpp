@@ -9,18 +9,8 @@
 #include "ResourceIds.h"
 #include "Resources.h"
 #include "TarvelleView.h"
+#include "WaitCursor.h"
 #include "WindowTemplates.h"
-
-#include <QGuiApplication>
-
-namespace {
-
-struct WaitCursor {
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
-
-} // namespace
 
 void RegisterAnalyzeCommands(CTarvelleView& view) {
     // The enabling rules are the document's.
@@ -44,7 +34,7 @@ void AnalyzeList(const SequenceCommand& command) {
     const std::uint64_t hi = std::min<std::uint64_t>(command.selection.High(), length);
     // A part of a circular sequence is shown as linear: its ends do not join in the molecule.
     const bool whole = lo == hi || (lo == 0 && hi == length);
-    WaitCursor wait;
+    const fw::WaitCursor wait;
     OpenResultWindow(
         {.title = {.kind = QStringLiteral("Sequence List - "),
                    .sequenceTitle = doc.GetTitle(),

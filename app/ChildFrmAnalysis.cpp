@@ -12,9 +12,8 @@
 #include "TarvelleApp.h"
 #include "TarvelleDoc.h"
 #include "TarvelleView.h"
+#include "WaitCursor.h"
 #include "WindowTemplates.h"
-
-#include <QApplication>
 
 #include <new>
 #include <string_view>
@@ -105,7 +104,7 @@ void CChildFrame::ProfileCommand(Profile profile) {
         return;
     }
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const fw::WaitCursor wait;
     OpenPlotWindow({.title = {.kind = QString::fromLatin1(kind.titleFormat),
                               .sequenceTitle = doc->GetTitle(),
                               .mark = selection.Any() ? std::optional<std::int64_t>(firstX) : std::nullopt},
@@ -125,5 +124,4 @@ void CChildFrame::ProfileCommand(Profile profile) {
                                 throw std::bad_alloc();
                         },
                     .points = length - window + 1});
-    QApplication::restoreOverrideCursor();
 }

@@ -8,6 +8,7 @@
 #include "RestrictEnzymesSheet.h"
 #include "SiteFileEdit.h"
 #include "SiteSheetIds.h"
+#include "WaitCursor.h"
 
 #include <QAbstractButton>
 #include <QAbstractTableModel>
@@ -33,6 +34,13 @@ QString Widen(const std::string& text) {
 
 QLatin1StringView View(const std::string& text) {
     return QLatin1StringView(text.data(), qsizetype(text.size()));
+}
+
+// While another copy holds the file's lock the status line says so, and then again what is being done.
+SiteFileLockWait ShowLockWait(fw::WaitCursor& wait, const QString& path) {
+    return [&wait, path](bool waiting) {
+        wait.SetStatus(waiting ? fw::WaitCursor::WaitingFor(path) : fw::WaitCursor::Saving(path));
+    };
 }
 
 void SplitPath(const QString& path, QString& folder, QString& file) {
@@ -372,7 +380,10 @@ void CSelectEnzymesPropertyPage::FillFileList() {
 int CSelectEnzymesPropertyPage::LoadEnzymeFile() {
     auto list = std::make_unique<SiteList>();
     list->path = CurrentPath().toStdString();
-    list->Load();
+    {
+        const fw::WaitCursor wait(fw::WaitCursor::Reading(CurrentPath()));
+        list->Load();
+    }
     if (!QFileInfo(CurrentPath()).isFile()) {
         m_pSiteList = std::move(list);
         m_listOrder.clear();
@@ -491,7 +502,11 @@ bool CSelectEnzymesPropertyPage::WriteEnzymeFile(const QString& path, bool highl
     for (const std::size_t index : m_listOrder)
         if (const RecognitionSite& entry = m_pSiteList->sites[index]; !highlightedOnly || entry.selected)
             entries.push_back(entry);
-    const bool written = ReplaceSiteFile(path.toStdString(), entries);
+    bool written = false;
+    {
+        fw::WaitCursor wait(fw::WaitCursor::Saving(path));
+        written = ReplaceSiteFile(path.toStdString(), entries, ShowLockWait(wait, path));
+    }
     if (!written)
         fw::MessageBox::Show(kWriteFailed, fw::MessageButtons::Ok, fw::MessageIcon::Error, this);
     return written;
@@ -507,13 +522,18 @@ bool CSelectEnzymesPropertyPage::EditCurrentFile(
     auto list = std::make_unique<SiteList>();
     list->path = CurrentPath().toStdString();
     std::vector<std::size_t> order;
-    const bool written = EditSiteFileInOrder(
-        list->path,
-        [&](std::vector<RecognitionSite>& sites, std::vector<std::size_t>& fileOrder) {
-            SortSiteOrder(sites, mode, fileOrder);
-            change(sites, fileOrder);
-        },
-        &list->sites, &order);
+    bool written = false;
+    {
+        const QString path = CurrentPath();
+        fw::WaitCursor wait(fw::WaitCursor::Saving(path));
+        written = EditSiteFileInOrder(
+            list->path,
+            [&](std::vector<RecognitionSite>& sites, std::vector<std::size_t>& fileOrder) {
+                SortSiteOrder(sites, mode, fileOrder);
+                change(sites, fileOrder);
+            },
+            &list->sites, &order, ShowLockWait(wait, path));
+    }
     if (!written) {
         fw::MessageBox::Show(kWriteFailed, fw::MessageButtons::Ok, fw::MessageIcon::Error, this);
         return false;

@@ -11,22 +11,12 @@
 #include "TarvelleDoc.h"
 #include "TarvelleView.h"
 #include "TransFacSheet.h"
+#include "WaitCursor.h"
 #include "WindowTemplates.h"
-
-#include <QGuiApplication>
 
 #include <functional>
 #include <new>
 #include <stdexcept>
-
-namespace {
-
-struct WaitCursor {
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
-
-} // namespace
 
 void RegisterSiteCommands(CTarvelleView& view, SiteScanRecord& record) {
     // The document rules when these are enabled (non-empty DNA).
@@ -124,7 +114,7 @@ void ScanAndShow(const SequenceCommand& command, SiteScanRecord& record, std::ui
     const std::uint64_t need = SiteResultsNeed(ScanLength(command), flags);
     if (!RoomForResult(need))
         return;
-    WaitCursor wait;
+    const fw::WaitCursor wait;
     try {
         auto hits = std::make_shared<SiteHitSet>();
         const ScanText scan = TextToScan(command);

@@ -11,6 +11,7 @@
 #include "SeqTypeDlg.h"
 #include "SequenceFile.h"
 #include "TarvelleApp.h"
+#include "WaitCursor.h"
 
 #include <QApplication>
 #include <QFile>
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 namespace {
 
@@ -265,6 +267,8 @@ bool CTarvelleDoc::ReadOtherFile(const QString& path) {
 }
 
 bool CTarvelleDoc::ReadFile(const QString& path, bool ownFile) {
+    // The wait cursor and the status line while the file is read, but not over a question asked meanwhile.
+    std::optional<fw::WaitCursor> reading(std::in_place, fw::WaitCursor::Reading(path));
     SequenceFileReader reader(PathBytes(path));
     if (!reader.fileRead)
         return false;
@@ -276,7 +280,10 @@ bool CTarvelleDoc::ReadFile(const QString& path, bool ownFile) {
     QString unkept = ownFile ? UnkeptContent(CheckSaveOver(form, reader.text, PathBytes(path))) : QString();
     // The file's buffer becomes the sequence: no second copy of a large file.
     char type = reader.TakeSequence(text, topology, name, kSequenceFileHeaderWord);
-    if (const std::string tooLong = SequenceTooLongMessage(text.size()); !tooLong.empty()) {
+    const std::string tooLong = SequenceTooLongMessage(text.size());
+    if (!tooLong.empty() || type == 0)
+        reading.reset();
+    if (!tooLong.empty()) {
         // The document is left as it was.
         std::string().swap(text);
         fw::MessageBox::Show(QString::fromStdString(tooLong));
@@ -287,8 +294,11 @@ bool CTarvelleDoc::ReadFile(const QString& path, bool ownFile) {
         dialog.m_nTypeIndex = 1;
         dialog.exec();
         type = CSequenceTypeDialog::TypeOfIndex(dialog.m_nTypeIndex);
+        reading.emplace(fw::WaitCursor::Reading(path));
     }
     m_alphabets.RemoveInvalid(text, type);
+    // Letters removed give their room back.
+    FitSequenceBuffer(text);
     if (ownFile) {
         m_readForm = form;
         m_strUnkept = std::move(unkept);

@@ -4,9 +4,9 @@
 #include "RecognitionSite.h"
 #include "SiteSheetIds.h"
 #include "TransFacSheet.h"
+#include "WaitCursor.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -21,12 +21,6 @@ namespace {
 bool CaseInsensitiveLess(const QString& a, const QString& b) {
     return QString::compare(a, b, Qt::CaseInsensitive) < 0;
 }
-
-// The wait cursor for the time of a query.
-struct WaitCursor {
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
 
 // A list where each click toggles a line.
 QListWidget* ToggleList() {
@@ -156,7 +150,7 @@ QStringList CFactorSequencePropertyPage::CollectSelection() const {
 }
 
 bool CFactorSequencePropertyPage::UpdateBindingSequences() {
-    WaitCursor wait;
+    const fw::WaitCursor wait;
     std::vector<std::pair<QString, QString>> rows;
     bool ok = true;
     try {

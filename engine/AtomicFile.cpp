@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -472,6 +473,23 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
     return ok;
 }
 
+namespace {
+
+std::mutex g_readHookLock;
+std::function<void(const std::string&)> g_readHook;
+
+std::function<void(const std::string&)> ReadHook() {
+    const std::lock_guard lock(g_readHookLock);
+    return g_readHook;
+}
+
+} // namespace
+
+void SetReadRegularFileHook(std::function<void(const std::string& path)> hook) {
+    const std::lock_guard lock(g_readHookLock);
+    g_readHook = std::move(hook);
+}
+
 bool ReadRegularFile(const std::string& path, std::string& bytes, std::uint64_t maxBytes) {
     bytes.clear();
     // Non-blocking, so opening a pipe that no one writes to returns at once; refused below anyway.
@@ -482,6 +500,8 @@ bool ReadRegularFile(const std::string& path, std::string& bytes, std::uint64_t 
     bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0 &&
               static_cast<std::uint64_t>(info.st_size) <= maxBytes;
     if (ok) {
+        if (const auto hook = ReadHook())
+            hook(path);
         const auto size = static_cast<std::size_t>(info.st_size);
         // One buffer of the file's size; one byte more tells whether the file grew since fstat.
         bytes.reserve(size + 1);

@@ -66,6 +66,9 @@ bool ReadWholeFile(const std::string& path, std::string& bytes);
 // file larger than maxBytes is refused without reading a byte, so neither can block or exhaust memory.
 // false (bytes empty) on refusal or any read error.
 bool ReadRegularFile(const std::string& path, std::string& bytes, std::uint64_t maxBytes = UINT64_MAX);
+// For tests: ReadRegularFile calls the hook once it knows the file's size, before it reads a byte (a read made
+// slow, or a file that shrinks meanwhile). Null for none.
+void SetReadRegularFileHook(std::function<void(const std::string& path)> hook);
 
 // The file a path finally names once every symbolic link on the way is followed; the path itself when it
 // holds no link. A link to a file that does not exist yet gives the path that file would have. A link the

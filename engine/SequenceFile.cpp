@@ -415,10 +415,8 @@ char SequenceFileReader::TakeChecked(SequenceFileForm form, std::string& sequenc
     // Cleaned where it lies: the file's own buffer becomes the sequence.
     const CleanedLetters cleaned =
         CleanLetters(buffer.data() + region->begin, region->end - region->begin, buffer.data());
-    const bool mostlyOther = cleaned.count < buffer.size() / 2; // a GenBank file of features, say
     buffer.resize(cleaned.count);
-    if (mostlyOther)
-        buffer.shrink_to_fit();
+    FitSequenceBuffer(buffer); // a GenBank file of features, say
     sequence = std::move(buffer);
     if (plainDna != nullptr)
         *plainDna = false;
@@ -550,10 +548,8 @@ char SequenceFileReader::NativeRecord(std::string_view all, std::string* inPlace
                 buffer[n] = c;
                 n += keep[static_cast<unsigned char>(c)];
             }
-            const bool mostlyOther = n < buffer.size() / 2;
             buffer.resize(n);
-            if (mostlyOther)
-                buffer.shrink_to_fit();
+            FitSequenceBuffer(buffer);
             letters = std::move(buffer);
         } else {
             letters.reserve(rest.size());
@@ -590,9 +586,18 @@ SequenceFileContent ReadSequenceFile(const std::string& path, std::string_view h
     bool plainDna = false;
     content.type =
         reader.TakeChecked(content.form, content.sequence, content.topology, content.comment, headerWord, &plainDna);
-    if (content.type != 0 && !plainDna)
+    if (content.type != 0 && !plainDna) {
         reader.alphabets.RemoveInvalid(content.sequence, content.type);
+        FitSequenceBuffer(content.sequence);
+    }
     return content;
+}
+
+void FitSequenceBuffer(std::string& letters) {
+    // The capacity, not the size the reader left: a file that shrank while it was read leaves few bytes in a
+    // buffer of its first size.
+    if (letters.size() < letters.capacity() / 2)
+        letters.shrink_to_fit();
 }
 
 std::string SequenceTooLongMessage(std::uint64_t length) {

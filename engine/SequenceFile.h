@@ -208,6 +208,11 @@ struct SequenceFileContent {
 // the caller asks the user for the type and then calls SequenceAlphabets::RemoveInvalid itself.
 SequenceFileContent ReadSequenceFile(const std::string& path, std::string_view headerWord = kSequenceFileHeaderWord);
 
+// A sequence holds no more memory than its letters need, twice their number at most: the buffer of a file
+// that was mostly other bytes, or that shrank while it was read (its buffer has the size the file had when
+// asked), is given back. Copies the letters when it gives room back.
+void FitSequenceBuffer(std::string& letters);
+
 // Whether this program writes the form back: every form but the Strider family (and Unknown).
 bool IsWritableSequenceFileForm(SequenceFileForm form);
 // A path whose extension names a form this program reads but does not write ("x.str"): never written over.

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
+#include <mutex>
 #include <numeric>
 #include <sys/file.h>
 #include <thread>
@@ -26,9 +27,17 @@ std::string LockPathOf(const std::string& path) {
     return folder + "." + name + ".lock";
 }
 
+std::mutex g_retryHookLock;
+std::function<void()> g_retryHook;
+
+std::function<void()> RetryHook() {
+    const std::lock_guard lock(g_retryHookLock);
+    return g_retryHook;
+}
+
 } // namespace
 
-SiteFileLock::SiteFileLock(const std::string& path) {
+SiteFileLock::SiteFileLock(const std::string& path, const SiteFileLockWait& onWait) {
     if (path.empty())
         return;
     const std::string lock = LockPathOf(path);
@@ -37,15 +46,42 @@ SiteFileLock::SiteFileLock(const std::string& path) {
         fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW); // flock needs no write access
     if (fd < 0)
         return;
-    const auto giveUp = std::chrono::steady_clock::now() + kLockWait;
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= giveUp) {
-            ::close(fd);
-            return;
+    bool waiting = false;
+    bool had = false;
+    try {
+        const auto giveUp = std::chrono::steady_clock::now() + kLockWait;
+        for (;;) {
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                had = true;
+                break;
+            }
+            if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= giveUp)
+                break;
+            if (!waiting) {
+                waiting = true;
+                if (onWait)
+                    onWait(true);
+            }
+            if (const auto hook = RetryHook())
+                hook();
+            std::this_thread::sleep_for(kLockRetry);
         }
-        std::this_thread::sleep_for(kLockRetry);
+        // The wait ends as it began, told, whatever ended it.
+        if (waiting && onWait)
+            onWait(false);
+    } catch (...) {
+        ::close(fd);
+        throw;
     }
-    m_fd = fd;
+    if (had)
+        m_fd = fd;
+    else
+        ::close(fd);
+}
+
+void SiteFileLock::SetRetryHook(std::function<void()> hook) {
+    const std::lock_guard lock(g_retryHookLock);
+    g_retryHook = std::move(hook);
 }
 
 SiteFileLock::~SiteFileLock() {
@@ -54,7 +90,7 @@ SiteFileLock::~SiteFileLock() {
 }
 
 bool EditSiteFile(const std::string& path, const std::function<void(std::vector<RecognitionSite>&)>& change,
-                  std::vector<RecognitionSite>* written) {
+                  std::vector<RecognitionSite>* written, const SiteFileLockWait& onWait) {
     return EditSiteFileInOrder(
         path,
         [&](std::vector<RecognitionSite>& sites, std::vector<std::size_t>& order) {
@@ -62,17 +98,17 @@ bool EditSiteFile(const std::string& path, const std::function<void(std::vector<
             order.resize(sites.size());
             std::iota(order.begin(), order.end(), std::size_t{0});
         },
-        written);
+        written, nullptr, onWait);
 }
 
 bool EditSiteFileInOrder(
     const std::string& path,
     const std::function<void(std::vector<RecognitionSite>&, std::vector<std::size_t>&)>& change,
-    std::vector<RecognitionSite>* written, std::vector<std::size_t>* writtenOrder) {
+    std::vector<RecognitionSite>* written, std::vector<std::size_t>* writtenOrder, const SiteFileLockWait& onWait) {
     // A file that may not be written is refused before its lock file is made: the folder stays as it was.
     if (!MayReplace(path))
         return false;
-    const SiteFileLock lock(path);
+    const SiteFileLock lock(path, onWait);
     if (!lock.IsHeld())
         return false;
     // A file that is gone or cannot be read now must not be replaced by the change alone.
@@ -97,9 +133,10 @@ bool EditSiteFileInOrder(
     return true;
 }
 
-bool ReplaceSiteFile(const std::string& path, const std::vector<RecognitionSite>& sites) {
+bool ReplaceSiteFile(const std::string& path, const std::vector<RecognitionSite>& sites,
+                     const SiteFileLockWait& onWait) {
     if (!MayReplace(path))
         return false;
-    const SiteFileLock lock(path);
+    const SiteFileLock lock(path, onWait);
     return lock.IsHeld() && WriteSiteFile(path, sites);
 }

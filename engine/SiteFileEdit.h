@@ -7,17 +7,24 @@
 #include <string>
 #include <vector>
 
+// Told when the lock is found held by another and the wait for it begins (true), and when that wait ends, the
+// lock had or given up (false). A lock that is free tells nothing.
+using SiteFileLockWait = std::function<void(bool waiting)>;
+
 // An exclusive lock on one site file, shared by every copy of the program that edits it. The lock is held on a
 // hidden file beside it (".<name>.lock"), not on the file itself: a write renames a new file over the old one,
 // and a lock on the old one would not hold for the new. Waits a few seconds for another holder, then gives up.
 class SiteFileLock {
 public:
-    explicit SiteFileLock(const std::string& path);
+    explicit SiteFileLock(const std::string& path, const SiteFileLockWait& onWait = {});
     ~SiteFileLock();
     SiteFileLock(const SiteFileLock&) = delete;
     SiteFileLock& operator=(const SiteFileLock&) = delete;
 
     bool IsHeld() const { return m_fd >= 0; }
+
+    // For tests: called each time a lock waiting for another holder tries again. Null for none.
+    static void SetRetryHook(std::function<void()> hook);
 
 private:
     int m_fd = -1;
@@ -28,8 +35,9 @@ private:
 // False, the file unchanged, when the lock cannot be had, the file is missing or unreadable, or the write fails.
 // After a write, `written` (when given) gets the entries as the file now holds them, in its order: the writer
 // refuses any entry that would read back as another, so they are what reading the file would give.
+// `onWait` hears of a wait for the lock.
 bool EditSiteFile(const std::string& path, const std::function<void(std::vector<RecognitionSite>&)>& change,
-                  std::vector<RecognitionSite>* written = nullptr);
+                  std::vector<RecognitionSite>* written = nullptr, const SiteFileLockWait& onWait = {});
 
 // The same, the entries written in an order: `change` edits the entries and the order (indexes into them, at
 // first every entry in file order) and the file gets the entries of the order, in it. After a write, `written`
@@ -38,7 +46,9 @@ bool EditSiteFile(const std::string& path, const std::function<void(std::vector<
 bool EditSiteFileInOrder(
     const std::string& path,
     const std::function<void(std::vector<RecognitionSite>&, std::vector<std::size_t>&)>& change,
-    std::vector<RecognitionSite>* written = nullptr, std::vector<std::size_t>* writtenOrder = nullptr);
+    std::vector<RecognitionSite>* written = nullptr, std::vector<std::size_t>* writtenOrder = nullptr,
+    const SiteFileLockWait& onWait = {});
 
 // Under the lock: replaces the file with these entries only, as WriteSiteFile does.
-bool ReplaceSiteFile(const std::string& path, const std::vector<RecognitionSite>& sites);
+bool ReplaceSiteFile(const std::string& path, const std::vector<RecognitionSite>& sites,
+                     const SiteFileLockWait& onWait = {});

@@ -8,8 +8,8 @@
 #include "MessageBox.h"
 #include "Resources.h"
 #include "View.h"
+#include "WaitCursor.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QWidget>
 
@@ -151,9 +151,11 @@ bool Document::DoSave(const QString& path, bool replace) {
                 break;
         }
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = OnSaveDocument(name);
-    QApplication::restoreOverrideCursor();
+    bool ok = false;
+    {
+        const WaitCursor wait(WaitCursor::Saving(name));
+        ok = OnSaveDocument(name);
+    }
     if (!ok) {
         // The writers replace a file only once the new one is complete: nothing of the user's is lost, and the
         // document keeps its path.

@@ -9,6 +9,7 @@
 #include "StatusBar.h"
 #include "TabBar.h"
 #include "View.h"
+#include "WaitCursor.h"
 #include "WorkerThread.h"
 
 #include <QAction>
@@ -129,14 +130,8 @@ void MainFrame::DestroyWindow() {
         frame->DestroyWindow();
     // Runs whose windows have closed cannot be stopped; the program ends only after them, and says why.
     if (WorkerThread::ReleasedRunning() > 0) {
-        if (m_pStatusBar) {
-            m_pStatusBar->clearMessage();
-            m_pStatusBar->SetPaneText(0, QStringLiteral("Waiting for the analyses still running to finish..."));
-            m_pStatusBar->repaint();
-        }
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const WaitCursor wait(QStringLiteral("Waiting for the analyses still running to finish..."));
         WorkerThread::WaitForReleased();
-        QApplication::restoreOverrideCursor();
     }
     hide();
     QCoreApplication::exit(0);

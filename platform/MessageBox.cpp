@@ -21,6 +21,23 @@ MessageIcon DefaultIcon(MessageButtons buttons) {
         return MessageIcon::Warning;
     }
 }
+// A message shown in the middle of a long step (the wait cursor up) is read and answered with the arrow.
+class ArrowWhileShown {
+public:
+    ArrowWhileShown() : m_bPushed(QApplication::overrideCursor() != nullptr) {
+        if (m_bPushed)
+            QApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~ArrowWhileShown() {
+        if (m_bPushed)
+            QApplication::restoreOverrideCursor();
+    }
+    ArrowWhileShown(const ArrowWhileShown&) = delete;
+    ArrowWhileShown& operator=(const ArrowWhileShown&) = delete;
+
+private:
+    bool m_bPushed;
+};
 } // namespace
 
 int MessageBox::Show(const QString& text, MessageButtons buttons, MessageIcon icon, QWidget* parent) {
@@ -30,6 +47,7 @@ int MessageBox::Show(const QString& text, MessageButtons buttons, MessageIcon ic
     req.buttons = buttons;
     req.icon = icon == MessageIcon::None ? DefaultIcon(buttons) : icon;
     g_last = req;
+    const ArrowWhileShown arrow;
     if (g_responder)
         return g_responder(req);
 

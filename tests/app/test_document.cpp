@@ -1,5 +1,6 @@
 // The sequence document: opening every file form, saving the five written forms, the type question, the
 // " *" title rule, saves that fail, the document's commands and its enabling rules.
+#include "AtomicFile.h"
 #include "ChildFrame.h"
 #include "Clipboard.h"
 #include "CommandRouter.h"
@@ -136,6 +137,35 @@ TEST_F(Document, UnreadableFileOpensNoWindowAndShowsNoMessage) {
     EXPECT_EQ(theApp.GetDocManager()->GetDocuments().size(), before);
     EXPECT_EQ(Main().GetChildFrames().size(), before);
     EXPECT_TRUE(m_messages.isEmpty());
+}
+
+// An opened document holds no more memory than its letters need, twice their number at most: not the room of a
+// file that shrank while it was read (another program cut it after its size was asked), nor of a file whose
+// bytes were mostly no letters of its type. The files are 4 MB; a document keeping their room fails.
+TEST_F(Document, AnOpenedDocumentHoldsOnlyTheRoomOfItsLetters) {
+    QTemporaryDir dir;
+    const std::string letters(4u << 20, 'G');
+    const QString cut = dir.filePath("cut.txt");
+    WriteBytes(cut, QByteArray::fromStdString(letters));
+    const QString numbers = dir.filePath("numbers.txt");
+    WriteBytes(numbers, "ACGT" + QByteArray(4 << 20, '7'));
+    SetReadRegularFileHook([&](const std::string& read) {
+        if (read == QFile::encodeName(cut).toStdString()) {
+            ASSERT_TRUE(QFile::resize(cut, 1000));
+        }
+    });
+    const CTarvelleDoc* shrunk = Open(cut);
+    SetReadRegularFileHook({});
+    const CTarvelleDoc* cleaned = Open(numbers);
+    for (const auto& [doc, expected] :
+         {std::pair{shrunk, std::string(1000, 'G')}, std::pair{cleaned, std::string("ACGT")}}) {
+        ASSERT_NE(doc, nullptr);
+        const std::string& sequence = doc->GetSequence();
+        EXPECT_EQ(sequence, expected);
+        EXPECT_LE(sequence.capacity(), std::max<std::size_t>(2 * sequence.size(), 15))
+            << doc->GetTitle().toStdString() << " holds " << sequence.capacity() << " bytes for " << sequence.size()
+            << " letters";
+    }
 }
 
 // ---- The type question --------------------------------------------------------------------------------

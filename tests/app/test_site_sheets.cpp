@@ -4,13 +4,16 @@
 #include "test_options_fixture.h"
 
 #include "AddEnzymeDlg.h"
+#include "AtomicFile.h"
 #include "ChildFrame.h"
 #include "FileDialog.h"
 #include "OptionsIds.h"
 #include "RestrictEnzymesSheet.h"
+#include "SiteFileEdit.h"
 #include "SiteSheetIds.h"
 #include "TransFacSheet.h"
 #include "UserEnzymeFile.h"
+#include "WaitSeen.h"
 #include "engine/Watchdog.h"
 
 #include <QDir>
@@ -23,6 +26,7 @@
 
 #include <csignal>
 #include <map>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -266,6 +270,89 @@ TEST_F(SiteSheets, SaveAsWritesTheHighlightedOrAllAndShowsTheFile) {
     });
     EXPECT_EQ(Read(target).count('\n'), 3);
 }
+
+// The enzyme file is read, when the sheet opens, under the wait cursor and a line naming it.
+TEST_F(SiteSheets, ReadingTheEnzymeFileShowsTheWaitCursorAndItsName) {
+    const apptest::WaitWatch watch;
+    std::vector<apptest::WaitSeen> seen;
+    SetReadRegularFileHook([&](const std::string& read) {
+        if (read == path.toStdString())
+            seen.push_back(watch.Now());
+    });
+    RunEnzymes([](fw::PropertySheet& sheet) { sheet.PressCancel(); });
+    SetReadRegularFileHook({});
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen.front(), (apptest::WaitSeen{true, "Reading lab.txt...", "Reading lab.txt..."}));
+    EXPECT_FALSE(apptest::WaitWatch::AnyOverrideCursor());
+}
+
+// Another copy of the program holds the enzyme file's lock (here the test, through a file of its own): Add and
+// Save as... wait for it with the wait cursor and a line saying so, painted, then write once it is let go, and
+// say "Saving" again while they write. A page that writes without taking the file's lock never waits, and fails
+// here at once by name.
+struct LockCase {
+    const char* name;
+    const char* file; // the file written, and locked by the other copy
+    int button;
+    QByteArray line;     // a line the file holds afterwards
+    bool readsUnderLock; // the write reads the file first (an edit keeps what another copy wrote)
+};
+
+void PrintTo(const LockCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class EnzymeFileLock : public SiteSheets, public testing::WithParamInterface<LockCase> {};
+
+TEST_P(EnzymeFileLock, AWriteWaitsForTheLockAnotherCopyHoldsAndSaysSo) {
+    const LockCase& c = GetParam();
+    const QString name = QString::fromLatin1(c.file);
+    const QString target = dir.filePath(name);
+    if (!QFile::exists(target))
+        Write(target, "old\r\n");
+    fw::FileDialog::SetResponder([&](const fw::FileDialogRequest&, QString& chosen) {
+        chosen = target;
+        return true;
+    });
+    AnswerAdd({"EcoRV", "GATATC", "3", "3"});
+    std::optional<SiteFileLock> held(std::in_place, target.toStdString());
+    ASSERT_TRUE(held->IsHeld());
+    const apptest::WaitWatch watch;
+    std::vector<apptest::WaitSeen> waiting, reading;
+    SiteFileLock::SetRetryHook([&] {
+        waiting.push_back(watch.Now());
+        held.reset(); // the other copy lets go
+    });
+    SetReadRegularFileHook([&](const std::string& read) {
+        if (!waiting.empty() && read == target.toStdString())
+            reading.push_back(watch.Now());
+    });
+    RunEnzymes([&](fw::PropertySheet& sheet) {
+        Messages().clear();
+        Click(sheet, c.button);
+        EXPECT_TRUE(Messages().empty()) << Messages().front().toStdString();
+        sheet.PressCancel();
+    });
+    SiteFileLock::SetRetryHook({});
+    SetReadRegularFileHook({});
+
+    ASSERT_FALSE(waiting.empty()) << c.name << " wrote the enzyme file without waiting for its lock";
+    const QString line = QStringLiteral("Waiting for %1, held by another program...").arg(name);
+    EXPECT_EQ(waiting.front(), (apptest::WaitSeen{true, line, line}));
+    if (c.readsUnderLock) {
+        const QString saving = QStringLiteral("Saving %1...").arg(name);
+        ASSERT_EQ(reading.size(), 1u);
+        EXPECT_EQ(reading.front(), (apptest::WaitSeen{true, saving, saving}));
+    }
+    EXPECT_TRUE(Read(target).contains(c.line)) << Read(target).toStdString();
+    EXPECT_FALSE(apptest::WaitWatch::AnyOverrideCursor());
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, EnzymeFileLock,
+                         testing::Values(LockCase{"Add", "lab.txt", IDC_ENZYME_ADD, "EcoRV,\tGAT/ATC,\r\n", true},
+                                         LockCase{"SaveAs", "saved.txt", IDC_ENZYME_SAVE_AS, "AluI,\tAG/CT,\r\n",
+                                                  false}),
+                         [](const testing::TestParamInfo<LockCase>& info) { return std::string(info.param.name); });
 
 // A file-size limit for the time of one action: writes past it fail, as on a full disk, even for root.
 class FileSizeLimit {

@@ -341,6 +341,60 @@ TEST(SaveOver, OwnFilesLoseNothing) {
 }
 
 // ---------------------------------------------------------------------------------------------------------
+// A file that shrinks while it is read (another program cuts it): the reader's buffer has the size the file
+// had when it was asked, and the sequence must not keep that room.
+
+struct ShrinkCase {
+    const char* name;
+    std::string file; // the file's name in the folder
+    std::string head; // the bytes before the letters
+    std::string tail; // after them
+    std::size_t kept; // letters left when the file is cut
+    char type;
+};
+
+void PrintTo(const ShrinkCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ShrinkWhileReadTest : public ToolFolder, public testing::WithParamInterface<ShrinkCase> {};
+
+TEST_P(ShrinkWhileReadTest, TheSequenceHoldsOnlyTheRoomOfItsLetters) {
+    const ShrinkCase& c = GetParam();
+    constexpr std::size_t kLetters = 4u << 20;
+    const std::string letters = testtools::RandomText(kLetters, 7, "GATC");
+    const std::string path = Write(c.file, c.head + letters + c.tail);
+    // Cut after the size is known, before a byte is read: what a truncation by another program meanwhile does.
+    int cuts = 0;
+    SetReadRegularFileHook([&](const std::string& read) {
+        if (read == path && ++cuts == 1)
+            fs::resize_file(path, c.head.size() + c.kept);
+    });
+    const SequenceFileContent content = ReadSequenceFile(path);
+    SetReadRegularFileHook({});
+    ASSERT_EQ(cuts, 1);
+    ASSERT_TRUE(content.fileRead);
+    EXPECT_EQ(content.type, c.type);
+    std::string expected = letters.substr(0, c.kept);
+    AsciiUpperInPlace(expected);
+    EXPECT_EQ(content.sequence, expected);
+    // Twice the letters at most (a short text stays in the string itself, 15 bytes); the file's first size
+    // would be 4 MB.
+    EXPECT_LE(content.sequence.capacity(), std::max<std::size_t>(2 * content.sequence.size(), 15))
+        << "a buffer of " << content.sequence.capacity() << " bytes for " << content.sequence.size() << " letters";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, ShrinkWhileReadTest,
+    testing::Values(ShrinkCase{"Text", "cut.txt", "", "\n", 1000, 'D'},
+                    ShrinkCase{"TextCutToNothing", "cut.txt", "", "\n", 0, 0},
+                    ShrinkCase{"Fasta", "cut.fas", ">cut\n", "\n", 1000, 'D'},
+                    ShrinkCase{"GenBank", "cut.gbk", "LOCUS       cut\nORIGIN\n", "\n//\n", 1000, 'D'},
+                    ShrinkCase{"Native", "cut.seq", "Tarvelle;Version 3.09;D;L;;", "", 1000, 'D'},
+                    ShrinkCase{"ByContent", "cut", ">cut\n", "\n", 1000, 'D'}),
+    [](const testing::TestParamInfo<ShrinkCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------------------
 // The longest sequence the editor can hold
 
 TEST(SequenceLength, TooLongToEditAtTwoToTheThirtyFirst) {

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <gtest/gtest.h>
 #include <set>
 #include <sys/stat.h>
@@ -184,15 +185,46 @@ TEST_F(SiteRewrite, AnEditInOrderWritesAlongTheOrder) {
     EXPECT_TRUE(along == back.sites);
 }
 
-// A lock that is never released, a missing file: the edit gives up, and nothing is written or made.
+// The wait for a lock another holds is told as it begins and as it ends, once each however long it lasts; a
+// free lock tells nothing.
+TEST_F(SiteRewrite, TheWaitForAHeldLockIsToldAsItBeginsAndEnds) {
+    Write(kFixture);
+    std::vector<bool> told;
+    const auto tell = [&](bool waiting) { told.push_back(waiting); };
+    {
+        const SiteFileLock free(path, tell);
+        EXPECT_TRUE(free.IsHeld());
+    }
+    EXPECT_TRUE(told.empty());
+    std::optional<SiteFileLock> held(std::in_place, path);
+    ASSERT_TRUE(held->IsHeld());
+    int retries = 0;
+    SiteFileLock::SetRetryHook([&] {
+        if (++retries == 3)
+            held.reset();
+    });
+    {
+        const testtools::Watchdog guard(std::chrono::seconds(120), "a lock released on the third try");
+        const SiteFileLock waited(path, tell);
+        EXPECT_TRUE(waited.IsHeld());
+    }
+    SiteFileLock::SetRetryHook({});
+    EXPECT_EQ(retries, 3);
+    EXPECT_EQ(told, (std::vector<bool>{true, false}));
+}
+
+// A lock that is never released, a missing file: the edit gives up, and nothing is written or made. The wait
+// given up is told to end as well.
 TEST_F(SiteRewrite, AnEditThatCannotHaveTheLockOrTheFileWritesNothing) {
     const auto add = [](std::vector<RecognitionSite>& sites) { sites.push_back(Enzyme("AaaI", "GGCC", "2", "2")); };
     Write(kFixture);
+    std::vector<bool> told;
     {
         const SiteFileLock held(path);
         const testtools::Watchdog guard(std::chrono::seconds(120), "an edit under a lock never released");
-        EXPECT_FALSE(EditSiteFile(path, add));
+        EXPECT_FALSE(EditSiteFile(path, add, nullptr, [&](bool waiting) { told.push_back(waiting); }));
     }
+    EXPECT_EQ(told, (std::vector<bool>{true, false}));
     EXPECT_EQ(Read(), kFixture);
     const std::string missing = (dir / "missing.txt").string();
     EXPECT_FALSE(EditSiteFile(missing, add));
