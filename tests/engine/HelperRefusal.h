@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <exception>
 #include <new>
+#include <ostream>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -57,6 +58,26 @@ public:
     void Lift() { refusal_detail::g_lifted = true; }
     int Started() const { return refusal_detail::g_started.load(); }
     int Refused() const { return refusal_detail::g_refused.load(); }
+};
+
+// One way the system refuses helpers, at a thread count.
+struct RefusalCase {
+    const char* name;
+    Refusal refusal;
+    int allowed; // helper starts that go through before the refusals
+    int threads;
+};
+
+inline void PrintTo(const RefusalCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// Every helper refused on 2 and on 8 threads, for want of a thread and of memory, and a team that gets a few
+// of its helpers before the refusals.
+inline const RefusalCase kRefusalCases[] = {
+    {"NoThreadOn2", Refusal::kThread, 0, 2},        {"NoThreadOn8", Refusal::kThread, 0, 8},
+    {"NoMemoryOn2", Refusal::kMemory, 0, 2},        {"NoMemoryOn8", Refusal::kMemory, 0, 8},
+    {"OneThenNoThreadOn8", Refusal::kThread, 1, 8}, {"ThreeThenNoMemoryOn8", Refusal::kMemory, 3, 8},
 };
 
 // work() on a thread of its own, with a team of its own; what it throws is thrown here.

@@ -24,6 +24,7 @@ namespace {
 
 using testtools::HelperRefusal;
 using testtools::Refusal;
+using testtools::RefusalCase;
 using testtools::ThreadSetting;
 
 // Busy work the optimiser cannot drop.
@@ -423,17 +424,6 @@ const TeamWork kEveryKindOfWork[] = {
      }},
 };
 
-struct RefusalCase {
-    const char* name;
-    Refusal refusal;
-    int allowed; // helper starts that go through before the refusals
-    int threads;
-};
-
-void PrintTo(const RefusalCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
 class HelperRefusedTest : public testing::TestWithParam<RefusalCase> {};
 
 // A helper the system will not make is no failure: the work runs on the threads there are, the calling thread
@@ -503,13 +493,7 @@ TEST_P(HelperRefusedTest, ALaterCallUsesHelpersAgain) {
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Refused, HelperRefusedTest,
-                         testing::Values(RefusalCase{"NoThreadOn2", Refusal::kThread, 0, 2},
-                                         RefusalCase{"NoThreadOn8", Refusal::kThread, 0, 8},
-                                         RefusalCase{"NoMemoryOn2", Refusal::kMemory, 0, 2},
-                                         RefusalCase{"NoMemoryOn8", Refusal::kMemory, 0, 8},
-                                         RefusalCase{"OneThenNoThreadOn8", Refusal::kThread, 1, 8},
-                                         RefusalCase{"ThreeThenNoMemoryOn8", Refusal::kMemory, 3, 8}),
+INSTANTIATE_TEST_SUITE_P(Refused, HelperRefusedTest, testing::ValuesIn(testtools::kRefusalCases),
                          [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 } // namespace
