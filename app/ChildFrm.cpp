@@ -16,6 +16,7 @@
 #include "ProgressDialog.h"
 #include "ResourceIds.h"
 #include "ResultDisplayOptionsSheet.h"
+#include "SequenceCommands.h"
 #include "TarvelleDoc.h"
 #include "View.h"
 #include "WindowTemplates.h"
@@ -24,6 +25,8 @@
 #include <QPointer>
 
 #include <chrono>
+#include <new>
+#include <system_error>
 
 namespace {
 constexpr std::chrono::milliseconds kAlignPollPeriod{800};
@@ -146,7 +149,15 @@ void CChildFrame::OnAnalyzeAlign() {
     // The window may be closed while the dialog runs: its document lets go of the run, which ends out of
     // sight, and the dialog ends with the window. After the dialog only a window that still exists is touched.
     QPointer<QWidget> window = doc->GetViews().empty() ? nullptr : doc->GetViews().front()->GetWidget();
-    doc->StartWorker();
+    try {
+        doc->StartWorker();
+    } catch (const std::system_error&) {
+        CloseUnstartedWindow(*doc, QStringLiteral("the alignment"));
+        return;
+    } catch (const std::bad_alloc&) {
+        CloseUnstartedWindow(*doc, QStringLiteral("the alignment"));
+        return;
+    }
 
     fw::ProgressDialog waiting(mainWindow, QStringLiteral("Calculating.."), kAlignPollPeriod, [progress, window] {
         if (!window)

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <memory>
 #include <new>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -46,6 +47,13 @@ void RegisterNucleosomeCommand(CTarvelleView& view) {
         if (const std::optional<SequenceCommand> command = view.Command())
             AnalyzeNucleosomePositions(*command);
     });
+}
+
+void CloseUnstartedWindow(fw::Document& window, const QString& what) {
+    window.OnCloseDocument();
+    fw::MessageBox::Show(
+        QStringLiteral("Not enough memory for %1: it was stopped.\nEvery window is as it was.").arg(what),
+        fw::MessageButtons::Ok, fw::MessageIcon::Warning);
 }
 
 void AnalyzeNucleosomePositions(const SequenceCommand& command) {
@@ -81,7 +89,15 @@ void AnalyzeNucleosomePositions(const SequenceCommand& command) {
     QPointer<QWidget> frame;
     if (!plot->GetViews().empty())
         frame = plot->GetViews().front()->GetParentFrame();
-    plot->StartNucleosomeWorker();
+    try {
+        plot->StartNucleosomeWorker();
+    } catch (const std::system_error&) {
+        CloseUnstartedWindow(*plot, QStringLiteral("Nucleosome Positions"));
+        return;
+    } catch (const std::bad_alloc&) {
+        CloseUnstartedWindow(*plot, QStringLiteral("Nucleosome Positions"));
+        return;
+    }
     // The counter is the run's own: it outlives the window when the window is closed during the run.
     const std::shared_ptr<const std::atomic<int>> progress = plot->RunProgress();
     fw::ProgressDialog waiting(command.parent ? command.parent->window() : nullptr, first, kNucleosomePollPeriod,

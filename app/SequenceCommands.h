@@ -20,7 +20,12 @@
 #include <string>
 
 class CTarvelleView;
+class QString;
 class QWidget;
+
+namespace fw {
+class Document;
+}
 
 // The view's selection as a command sees it: anchor and moving end, residue indexes from 0, not ordered; there
 // is a selection when they differ. Before the view has drawn its text nothing counts as selected text.
@@ -91,3 +96,8 @@ void AnalyzeTranscriptionFactors(const SequenceCommand& command, SiteScanRecord&
 // The scores of the sequence or its selection in a new plot window, computed by the plot's worker while a
 // modal progress dialog watches the counter.
 void AnalyzeNucleosomePositions(const SequenceCommand& command);
+
+// A new window whose worker thread the system would not start (a process limit, no memory for its stack):
+// closes it and tells the user that there was not enough memory for `what`, every other window as it was.
+// The nucleosome and alignment commands share it.
+void CloseUnstartedWindow(fw::Document& window, const QString& what);

@@ -22,6 +22,7 @@ namespace {
 std::mutex g_lock;
 std::vector<std::unique_ptr<WorkerThread::Slot>> g_released;
 std::function<void()> g_startHook;
+std::function<void()> g_beforeStartHook;
 std::function<void()> g_waitHook;
 
 // Joins the released workers that have ended; their threads are gone or about to be. Under g_lock.
@@ -45,11 +46,15 @@ WorkerThread::~WorkerThread() {
 void WorkerThread::Start(std::function<void()> body) {
     Join(); // a caller's mistake must not leave a thread without owner
     std::function<void()> hook;
+    std::function<void()> beforeStart;
     {
         std::lock_guard lock(g_lock);
         hook = g_startHook;
+        beforeStart = g_beforeStartHook;
     }
     auto slot = std::make_unique<Slot>();
+    if (beforeStart)
+        beforeStart();
     slot->thread = std::thread([hook = std::move(hook), body = std::move(body), done = slot->done] {
         if (hook)
             hook();
@@ -107,6 +112,11 @@ void WorkerThread::WaitForReleased() {
 void WorkerThread::SetStartHook(std::function<void()> hook) {
     std::lock_guard lock(g_lock);
     g_startHook = std::move(hook);
+}
+
+void WorkerThread::SetBeforeStartHook(std::function<void()> hook) {
+    std::lock_guard lock(g_lock);
+    g_beforeStartHook = std::move(hook);
 }
 
 void WorkerThread::SetWaitHook(std::function<void()> hook) {

@@ -16,7 +16,9 @@ public:
     WorkerThread(const WorkerThread&) = delete;
     WorkerThread& operator=(const WorkerThread&) = delete;
 
-    // Runs body on a thread of its own. Must not be called again before Join or Release.
+    // Runs body on a thread of its own. Must not be called again before Join or Release. Throws
+    // std::system_error or std::bad_alloc when the system will not make the thread (a process limit, no memory
+    // for its stack); nothing is started then.
     void Start(std::function<void()> body);
     // True from Start until the body has returned (acquire).
     bool IsRunning() const;
@@ -33,6 +35,9 @@ public:
 
     // Tests: hook runs on each new worker thread before its body; null for none.
     static void SetStartHook(std::function<void()> hook);
+    // Tests: hook runs on the starting thread just before a worker thread is made; what it throws fails the
+    // start as the system's refusal would. Null for none.
+    static void SetBeforeStartHook(std::function<void()> hook);
     // Tests: hook runs on the waiting thread when WaitForReleased is about to block; null for none.
     static void SetWaitHook(std::function<void()> hook);
 

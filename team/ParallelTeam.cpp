@@ -64,6 +64,7 @@ int DefaultThreads() {
 }
 
 std::atomic<int> g_threads{0}; // 0: the default
+std::atomic<void (*)()> g_helperStartHook{nullptr};
 
 int SettingThreads() {
     const int threads = g_threads.load(std::memory_order_relaxed);
@@ -89,7 +90,7 @@ public:
     Team(const Team&) = delete;
     Team& operator=(const Team&) = delete;
 
-    void Offer(Piece& piece, int width);
+    void Offer(Piece& piece, int width, bool grow);
     void Join(Piece& piece, bool run);
 
 private:
@@ -98,6 +99,7 @@ private:
         bool sleeping = false;
         std::thread thread;
     };
+    void Grow(int helpers) noexcept;
     void Work(int index);
     Piece* TakeFor(int index);
     void Unlink(Piece& piece);
@@ -116,13 +118,19 @@ thread_local std::unique_ptr<Team> t_ownTeam;
 thread_local Team* t_team = nullptr; // a helper's team, or the thread's own
 thread_local bool t_inside = false;
 thread_local int t_width = 1;
+thread_local int t_open = 0; // pieces this thread has offered and not yet joined
 
-Team& TeamHere() {
+// The calling thread's team; null when there is no memory for one.
+Team* TeamHere() noexcept {
     if (t_team == nullptr) {
-        t_ownTeam = std::make_unique<Team>();
+        try {
+            t_ownTeam = std::make_unique<Team>();
+        } catch (...) {
+            return nullptr;
+        }
         t_team = t_ownTeam.get();
     }
-    return *t_team;
+    return t_team;
 }
 
 Team::~Team() {
@@ -191,16 +199,40 @@ void Team::Work(int index) {
     }
 }
 
-void Team::Offer(Piece& piece, int width) {
-    const int helpers = std::min(width, kMostThreads) - 1;
-    piece.width = helpers + 1;
+// Makes helpers until there are `helpers` or the system refuses one (no thread, no memory): the work then
+// runs on the threads there are. Under the lock.
+void Team::Grow(int helpers) noexcept {
+    try {
+        m_helpers.reserve(static_cast<std::size_t>(helpers));
+        while (static_cast<int>(m_helpers.size()) < helpers) {
+            const int index = static_cast<int>(m_helpers.size());
+            m_helpers.push_back(std::make_unique<Helper>()); // room reserved: only the make can throw
+            try {
+                if (void (*hook)() = g_helperStartHook.load(std::memory_order_relaxed))
+                    hook();
+                m_helpers.back()->thread = std::thread([this, index] { Work(index); });
+            } catch (...) {
+                m_helpers.pop_back();
+                throw;
+            }
+        }
+    } catch (...) {
+    }
+}
+
+void Team::Offer(Piece& piece, int width, bool grow) {
+    const int wanted = std::min(width, kMostThreads) - 1;
+    piece.width = wanted + 1;
     Helper* wake = nullptr;
     {
         std::lock_guard lock(m_lock);
-        while (static_cast<int>(m_helpers.size()) < helpers) {
-            const int index = static_cast<int>(m_helpers.size());
-            m_helpers.push_back(std::make_unique<Helper>());
-            m_helpers.back()->thread = std::thread([this, index] { Work(index); });
+        if (grow && static_cast<int>(m_helpers.size()) < wanted)
+            Grow(wanted);
+        const int helpers = std::min(wanted, static_cast<int>(m_helpers.size()));
+        if (helpers == 0) {
+            // Nobody to take it: Join runs it here.
+            piece.state.store(kKept, std::memory_order_relaxed);
+            return;
         }
         piece.prev = m_tail;
         piece.next = nullptr;
@@ -245,27 +277,36 @@ void Team::Join(Piece& piece, bool run) {
 } // namespace
 
 void Offer(Piece& piece, int width) noexcept {
-    if (width <= 1) {
+    // Helpers the team lacks (none yet, or refused by the system) are made when a thread's outermost parallel
+    // call begins, never while its pieces are out: a limit that refuses them costs one try per call.
+    const bool outermost = !t_inside && t_open == 0;
+    ++t_open;
+    Team* team = width > 1 ? TeamHere() : nullptr;
+    if (team == nullptr) {
         piece.width = 1;
         piece.state.store(kKept, std::memory_order_relaxed);
         return;
     }
-    TeamHere().Offer(piece, width);
+    team->Offer(piece, width, outermost);
 }
 
 void Join(Piece& piece, bool run) noexcept {
     switch (piece.state.load(std::memory_order_acquire)) {
+    case kIdle:
+        return;
     case kKept:
         piece.state.store(kDone, std::memory_order_relaxed);
         if (run)
             RunPiece(piece);
-        return;
-    case kIdle:
+        break;
     case kDone:
-        return;
+        break;
     default:
         t_team->Join(piece, run);
     }
+    // Joined: a second Join finds nothing.
+    piece.state.store(kIdle, std::memory_order_relaxed);
+    --t_open;
 }
 
 int ForkWidth() noexcept {
@@ -290,6 +331,10 @@ int ParallelThreads() {
 
 int ParallelThreadCount() {
     return parallel_detail::SettingThreads();
+}
+
+void SetHelperStartHook(void (*hook)()) {
+    parallel_detail::g_helperStartHook.store(hook, std::memory_order_relaxed);
 }
 
 void SetParallelThreads(int threads) {

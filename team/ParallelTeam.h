@@ -13,6 +13,12 @@
 // An exception thrown in a piece is carried to the piece's join and thrown again there, on the thread that
 // started the work, at every thread count; pieces not yet begun when one has thrown are skipped.
 //
+// A helper the system will not make (no thread left under the process limit, no memory for its stack) is no
+// failure of the work: the pieces run on the helpers there are, or all on the calling thread, with the same
+// results, since no result depends on which thread runs a piece. The team tries again for the helpers it
+// lacks when the calling thread's next outermost parallel call begins, never within one, so a limit costs
+// one refused start per call.
+//
 // Why our own team rather than oneTBB (whose arenas also carry exceptions and share one count): it already
 // meets the measure asked of either. The aligner on a family of 400 x 300 (bench_align --threads, a machine
 // at load 20 on 8 cores): 8 threads take 0.99x the processor time of one, 8 threads beside a second 8-thread
@@ -41,6 +47,10 @@ int ParallelThreadCount();
 // restores the default.
 void SetParallelThreads(int threads);
 
+// Tests: hook runs on the thread about to make a helper thread, before it is made; what it throws refuses the
+// helper as the system's refusal (std::system_error, std::bad_alloc) would. Null for none.
+void SetHelperStartHook(void (*hook)());
+
 namespace parallel_detail {
 
 // One piece of work and its place in a team's queue; the state is guarded by the team's lock.
@@ -55,7 +65,7 @@ struct Piece {
 };
 
 // Offers the piece to the calling thread's team for a helper to take, or keeps it for Join when no helper
-// may (width 1, or a team of one).
+// may (width 1, a team of one, or no helper the system would make). Fails for nothing.
 void Offer(Piece& piece, int width) noexcept;
 // Runs the piece here when no helper has begun it (or, without `run`, drops it), else waits until its helper
 // has finished it. What the run threw is left in piece.error.
@@ -177,15 +187,16 @@ template <class Body> void ParallelTeam(int threads, Body&& body) {
     };
     std::vector<Member> work(static_cast<std::size_t>(members));
     std::vector<parallel_detail::Piece> pieces(static_cast<std::size_t>(members));
+    // Offered from outside the work, so that the first offer may still make the helpers the team lacks.
+    for (int m = 1; m < members; ++m) {
+        const auto k = static_cast<std::size_t>(m);
+        work[k] = {&body, &failure, m, members};
+        pieces[k].run = &parallel_detail::RunAs<Member>;
+        pieces[k].work = &work[k];
+        parallel_detail::Offer(pieces[k], members);
+    }
     {
         parallel_detail::InsideWork inside(members);
-        for (int m = 1; m < members; ++m) {
-            const auto k = static_cast<std::size_t>(m);
-            work[k] = {&body, &failure, m, members};
-            pieces[k].run = &parallel_detail::RunAs<Member>;
-            pieces[k].work = &work[k];
-            parallel_detail::Offer(pieces[k], members);
-        }
         Member{&body, &failure, 0, members}();
         // The last offered are the least likely to have been taken.
         for (int m = members - 1; m >= 1; --m)

@@ -74,9 +74,15 @@ void CAlignDoc::StartWorker() {
     m_engine = CAlignEngine();
     run->engine.AttachProgress(m_progress);
     run->owner = this;
+    try {
+        m_worker.Start([run] { AlignThreadProc(run); });
+    } catch (...) {
+        // No thread for the run: the engine comes back and the document is as it was.
+        m_engine = std::move(run->engine);
+        throw;
+    }
     m_run = run;
     m_runFinished = false;
-    m_worker.Start([run] { AlignThreadProc(run); });
 }
 
 int CAlignDoc::AlignThreadProc(const std::shared_ptr<AlignRun>& run) {

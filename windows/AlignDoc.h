@@ -47,7 +47,8 @@ public:
     void SetInput(std::vector<std::string> texts, std::vector<QString> names, char type,
                   std::shared_ptr<AlignProgress> progress);
     // Starts the worker on the filled engine (input, type and progress set); the thresholds are read now.
-    // The engine moves into the run until its result is taken over.
+    // The engine moves into the run until its result is taken over. Throws what WorkerThread::Start throws
+    // when no thread can be made, the document left as it was.
     void StartWorker();
     static int AlignThreadProc(const std::shared_ptr<AlignRun>& run);
     // On the worker: runs the engine, blanks end gaps, marks; writes the done value on every path.

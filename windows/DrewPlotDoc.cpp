@@ -1,6 +1,7 @@
 #include "DrewPlotDoc.h"
 
 #include "AtomicFile.h"
+#include "ParallelTeam.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -8,7 +9,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <thread>
 
 namespace {
 
@@ -87,21 +87,30 @@ bool CDrewPlotDoc::StartNucleosomeWorker() {
     run->job->scores = &run->values;
     run->job->progress = &run->progress;
     run->owner = this;
+    auto worker = std::make_unique<fw::WorkerThread>();
+    try {
+        worker->Start([run] {
+            NucleosomeThreadProc(*run);
+            // The scores reach the document on the UI thread, and only while the window is open.
+            if (QCoreApplication* app = QCoreApplication::instance()) {
+                QMetaObject::invokeMethod(
+                    app,
+                    [run] {
+                        if (CDrewPlotDoc* owner = run->owner)
+                            owner->TakeOverRun();
+                    },
+                    Qt::QueuedConnection);
+            }
+        });
+    } catch (...) {
+        // No thread for the run: the job comes back and the document is as it was.
+        m_pJob = std::move(run->job);
+        m_pJob->scores = &m_values;
+        m_pJob->progress = &m_nProgress;
+        throw;
+    }
     m_pRun = run;
-    m_pWorker = std::make_unique<fw::WorkerThread>();
-    m_pWorker->Start([run] {
-        NucleosomeThreadProc(*run);
-        // The scores reach the document on the UI thread, and only while the window is open.
-        if (QCoreApplication* app = QCoreApplication::instance()) {
-            QMetaObject::invokeMethod(
-                app,
-                [run] {
-                    if (CDrewPlotDoc* owner = run->owner)
-                        owner->TakeOverRun();
-                },
-                Qt::QueuedConnection);
-        }
-    });
+    m_pWorker = std::move(worker);
     return true;
 }
 
@@ -156,7 +165,7 @@ void AppendValues(std::string& text, const float* values, std::size_t count) {
 } // namespace
 
 std::string CDrewPlotDoc::ValuesText(std::span<const float> values) {
-    // Long plots are formatted in a few pieces at once; the pieces join in order.
+    // Long plots are formatted in a few pieces at once on the thread team; the pieces join in order.
     constexpr std::size_t kPiece = 1 << 20;
     const std::size_t pieces = std::clamp<std::size_t>(values.size() / kPiece, 1, 4);
     std::vector<std::string> parts(pieces);
@@ -165,12 +174,7 @@ std::string CDrewPlotDoc::ValuesText(std::span<const float> values) {
         const std::size_t from = std::min(values.size(), k * each);
         AppendValues(parts[k], values.data() + from, std::min(values.size(), from + each) - from);
     };
-    std::vector<std::thread> helpers;
-    for (std::size_t k = 1; k < pieces; ++k)
-        helpers.emplace_back(format, k);
-    format(0);
-    for (std::thread& t : helpers)
-        t.join();
+    ParallelFor(static_cast<std::int64_t>(pieces), [&](std::int64_t k) { format(static_cast<std::size_t>(k)); });
     std::string text = std::move(parts[0]);
     std::size_t size = text.size();
     for (std::size_t k = 1; k < pieces; ++k)

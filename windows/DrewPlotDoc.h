@@ -56,7 +56,8 @@ public:
 
     // Starts NucleosomeThreadProc on a thread of its own for the job set before, which moves
     // into the run with its scores and counter until the UI thread takes them over; false when no job is set
-    // or a worker runs already.
+    // or a worker runs already. Throws what WorkerThread::Start throws when no thread can be made, the job
+    // kept and the document as it was.
     bool StartNucleosomeWorker();
     // On the worker: runs the job; the counter ends at 100 whatever happens.
     static void NucleosomeThreadProc(NucleosomeRun& run);

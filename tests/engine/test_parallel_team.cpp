@@ -1,6 +1,7 @@
 // The team behind the parallel loops: every index once, members apart and on threads of their own, forked
 // work joined, nested work kept on its thread, exceptions carried to the caller, one thread count for every
 // thread, helpers that sleep when there is nothing to do and wake for new work, teams that end cleanly.
+#include "HelperRefusal.h"
 #include "ParallelTeam.h"
 #include "ThreadCost.h"
 #include "Watchdog.h"
@@ -12,6 +13,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -20,6 +22,9 @@
 
 namespace {
 
+using testtools::HelperRefusal;
+using testtools::Refusal;
+using testtools::RefusalCase;
 using testtools::ThreadSetting;
 
 // Busy work the optimiser cannot drop.
@@ -110,8 +115,9 @@ TEST_P(ParallelTeamTest, ForkedWorkIsDoneByItsJoin) {
 }
 
 // Members that wait for each other: each arrives, then waits until all have. A team that keeps a member for
-// the caller, or whose helper never takes its piece, never gets them all together; after the deadline
-// (far above any scheduling delay) the waiting members give up, and the rest run on the caller at its join.
+// the caller, or whose helper is never woken, never gets them all together; after a few seconds (far above
+// any scheduling delay, and short enough that such a team fails its tests by name well within the time
+// limit of the program) the waiting members give up, and the rest run on the caller at its join.
 class Meeting {
 public:
     explicit Meeting(int members) : m_members(members) {}
@@ -121,7 +127,7 @@ public:
             m_threads.insert(std::this_thread::get_id());
         }
         m_arrived.fetch_add(1);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (m_arrived.load() < m_members && !m_gaveUp.load()) {
             if (std::chrono::steady_clock::now() > deadline)
                 m_gaveUp = true;
@@ -144,7 +150,7 @@ TEST_P(ParallelTeamTest, MembersRunTogetherOnThreadsOfTheirOwn) {
     for (int round = 0; round < 3; ++round) {
         Meeting meeting(GetParam());
         ParallelTeam(GetParam(), [&](int, int) { meeting.Arrive(); });
-        EXPECT_TRUE(meeting.AllMet()) << "round " << round;
+        ASSERT_TRUE(meeting.AllMet()) << "round " << round;
         EXPECT_EQ(meeting.Threads(), static_cast<std::size_t>(GetParam())) << "round " << round;
     }
 }
@@ -176,7 +182,7 @@ TEST(ParallelTeamIdle, ASleepingHelperIsWokenByNewWork) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100)); // long enough for the helper to sleep
         Meeting meeting(2);
         ParallelTeam(2, [&](int, int) { meeting.Arrive(); });
-        EXPECT_TRUE(meeting.AllMet()) << "round " << round;
+        ASSERT_TRUE(meeting.AllMet()) << "round " << round;
         EXPECT_EQ(meeting.Threads(), 2u) << "round " << round;
     }
 }
@@ -214,21 +220,35 @@ void ThrowPiece() {
 
 class ParallelThrowTest : public testing::TestWithParam<ThrowCase> {};
 
+// Also on a team whose helpers the system refuses, where every piece runs on the caller.
 TEST_P(ParallelThrowTest, TheExceptionReachesTheCaller) {
     testtools::Watchdog watchdog(std::chrono::seconds(300), "exceptions in parallel work");
     for (int count : {1, 2, 8}) {
-        ThreadSetting threads(count);
-        std::string message;
-        try {
-            GetParam().work();
-        } catch (const std::runtime_error& e) {
-            message = e.what();
+        for (bool refused : {false, true}) {
+            ThreadSetting threads(count);
+            std::optional<HelperRefusal> refusal;
+            if (refused)
+                refusal.emplace(Refusal::kThread);
+            const auto work = [] {
+                std::string message;
+                try {
+                    GetParam().work();
+                } catch (const std::runtime_error& e) {
+                    message = e.what();
+                }
+                // The team works on afterwards.
+                std::atomic<int> sum{0};
+                ParallelFor(100, [&](std::int64_t i) { sum += static_cast<int>(i); });
+                return std::pair{message, sum.load()};
+            };
+            std::pair<std::string, int> seen;
+            if (refused)
+                testtools::OnNewThread([&] { seen = work(); });
+            else
+                seen = work();
+            EXPECT_EQ(seen.first, "piece 5") << count << " threads" << (refused ? ", helpers refused" : "");
+            EXPECT_EQ(seen.second, 4950) << count << " threads" << (refused ? ", helpers refused" : "");
         }
-        EXPECT_EQ(message, "piece 5") << count << " threads";
-        // The team works on afterwards.
-        std::atomic<int> sum{0};
-        ParallelFor(100, [&](std::int64_t i) { sum += static_cast<int>(i); });
-        EXPECT_EQ(sum.load(), 4950) << count << " threads";
     }
 }
 
@@ -315,5 +335,165 @@ TEST_P(ParallelTeamEndTest, EndsWithItsOwnerThread) {
 INSTANTIATE_TEST_SUITE_P(Owner, ParallelTeamEndTest,
                          testing::Values(EndCase{"WhileHelpersLook", 0}, EndCase{"WhileHelpersSleep", 50}),
                          [](const testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+
+// ---- Helpers the system refuses -------------------------------------------------------------------------
+
+// A value of each index that takes some work, so that helpers, where there are any, take part.
+std::int64_t Worked(std::int64_t i) {
+    return static_cast<std::int64_t>(Spin(200 + static_cast<std::uint64_t>(i % 7)) % 1000003) + i;
+}
+
+// Every kind of team work, each giving a record of what it did that a serial run gives too.
+struct TeamWork {
+    const char* name;
+    std::function<std::vector<std::int64_t>()> run;
+};
+
+const TeamWork kEveryKindOfWork[] = {
+    {"Team",
+     [] {
+         // Members share the indices; every member runs once, on however many threads there are.
+         std::vector<std::int64_t> out(5000, -1);
+         std::vector<std::atomic<int>> runs(8);
+         std::atomic<std::int64_t> next{0};
+         std::atomic<int> size{0};
+         ParallelTeam(8, [&](int member, int members) {
+             runs[static_cast<std::size_t>(member)].fetch_add(1);
+             size = members;
+             for (std::int64_t i = next++; i < 5000; i = next++)
+                 out[static_cast<std::size_t>(i)] = Worked(i);
+         });
+         bool once = true;
+         for (int m = 0; m < 8; ++m)
+             once = once && runs[static_cast<std::size_t>(m)].load() == (m < size.load() ? 1 : 0);
+         out.push_back(once ? 1 : 0);
+         return out;
+     }},
+    {"For",
+     [] {
+         std::vector<std::int64_t> out(20011, -1);
+         ParallelFor(20011, [&](std::int64_t i) { out[static_cast<std::size_t>(i)] = Worked(i); });
+         return out;
+     }},
+    {"Ranges",
+     [] {
+         std::vector<std::int64_t> out(30007, -1);
+         ParallelForRanges(30007, [&](std::int64_t begin, std::int64_t end) {
+             for (std::int64_t i = begin; i < end; ++i)
+                 out[static_cast<std::size_t>(i)] += 1 + Worked(i);
+         });
+         return out;
+     }},
+    {"ForkedWork",
+     [] {
+         std::vector<std::int64_t> out(50, 0);
+         ForkedWork ahead;
+         for (std::size_t k = 0; k < out.size(); ++k) {
+             auto work = [&out, k] { out[k] = Worked(static_cast<std::int64_t>(k)); };
+             ahead.Start(work);
+             ahead.Join();
+         }
+         return out;
+     }},
+    {"Invoke",
+     [] {
+         return std::vector<std::int64_t>{ForkedSum(0, 2000000), ForkedSum(0, 12345)};
+     }},
+    {"NestedForks",
+     [] {
+         std::vector<std::int64_t> out(64, -1);
+         ParallelFor(32, [&](std::int64_t i) {
+             const auto k = static_cast<std::size_t>(2 * i);
+             ParallelInvoke([&] { out[k] = ForkedSum(0, 5000 + i); }, [&] { out[k + 1] = Worked(i); });
+         });
+         return out;
+     }},
+    {"NestedInTeam",
+     [] {
+         // Loops inside a member run on its thread; forks inside may still go to an idle helper.
+         std::vector<std::int64_t> out(8 * 301, -1);
+         std::atomic<std::int64_t> next{0};
+         ParallelTeam(8, [&](int, int) {
+             for (std::int64_t row = next++; row < 8; row = next++) {
+                 std::int64_t* line = out.data() + row * 301;
+                 ParallelInvoke([&] { ParallelFor(300, [&](std::int64_t i) { line[i] = Worked(i + row); }); },
+                                [&] { line[300] = ForkedSum(0, 100000 + row); });
+             }
+         });
+         return out;
+     }},
+};
+
+class HelperRefusedTest : public testing::TestWithParam<RefusalCase> {};
+
+// A helper the system will not make is no failure: the work runs on the threads there are, the calling thread
+// at least, and every kind of work gives what the serial run gives.
+TEST_P(HelperRefusedTest, EveryKindOfWorkGivesTheSerialResult) {
+    const RefusalCase& c = GetParam();
+    std::vector<std::vector<std::int64_t>> serial;
+    {
+        ThreadSetting one(1);
+        for (const TeamWork& work : kEveryKindOfWork)
+            serial.push_back(work.run());
+    }
+    ThreadSetting threads(c.threads);
+    HelperRefusal refusal(c.refusal, c.allowed);
+    std::vector<std::vector<std::int64_t>> refused;
+    testtools::OnNewThread([&] {
+        for (const TeamWork& work : kEveryKindOfWork)
+            refused.push_back(work.run());
+    });
+    ASSERT_EQ(refused.size(), serial.size());
+    for (std::size_t k = 0; k < serial.size(); ++k)
+        EXPECT_EQ(refused[k], serial[k]) << kEveryKindOfWork[k].name;
+    EXPECT_EQ(refusal.Started(), c.allowed);
+    EXPECT_GT(refusal.Refused(), 0);
+}
+
+// The team asks again for the helpers it lacks at its thread's next outermost call, never within one: a limit
+// that refuses every helper costs one refused start per call, not one per piece (a forked sum offers
+// thousands).
+TEST_P(HelperRefusedTest, AHelperIsAskedForOncePerCall) {
+    const RefusalCase& c = GetParam();
+    ThreadSetting threads(c.threads);
+    HelperRefusal refusal(c.refusal, c.allowed);
+    constexpr int kCalls = 6;
+    testtools::OnNewThread([&] {
+        for (int call = 0; call < kCalls; ++call) {
+            EXPECT_EQ(ForkedSum(0, 2000000), std::int64_t{2000000} * 1999999 / 2);
+            std::atomic<std::int64_t> sum{0};
+            ParallelFor(1000, [&](std::int64_t i) { sum += i; });
+            EXPECT_EQ(sum.load(), 999 * 1000 / 2);
+        }
+    });
+    EXPECT_GE(refusal.Refused(), 1);
+    EXPECT_LE(refusal.Refused(), 2 * kCalls);
+}
+
+// Once the system makes threads again, the next call has its helpers: members meet on threads of their own.
+TEST_P(HelperRefusedTest, ALaterCallUsesHelpersAgain) {
+    const RefusalCase& c = GetParam();
+    ThreadSetting threads(c.threads);
+    HelperRefusal refusal(c.refusal, c.allowed);
+    testtools::OnNewThread([&] {
+        std::mutex lock;
+        std::set<std::thread::id> seen;
+        ParallelTeam(c.threads, [&](int, int) {
+            const std::lock_guard hold(lock);
+            seen.insert(std::this_thread::get_id());
+        });
+        EXPECT_LE(seen.size(), static_cast<std::size_t>(c.allowed + 1));
+        refusal.Lift();
+        for (int round = 0; round < 2; ++round) {
+            Meeting meeting(c.threads);
+            ParallelTeam(c.threads, [&](int, int) { meeting.Arrive(); });
+            ASSERT_TRUE(meeting.AllMet()) << "round " << round;
+            EXPECT_EQ(meeting.Threads(), static_cast<std::size_t>(c.threads)) << "round " << round;
+        }
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Refused, HelperRefusedTest, testing::ValuesIn(testtools::kRefusalCases),
+                         [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 } // namespace
