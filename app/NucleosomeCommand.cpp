@@ -5,7 +5,7 @@
 #include "AppState.h"
 #include "ChildFrame.h"
 #include "DrewPlotDoc.h"
-#include "MemoryBudget.h"
+#include "MemoryMessages.h"
 #include "MessageBox.h"
 #include "ProgressDialog.h"
 #include "ResourceIds.h"
@@ -17,7 +17,6 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
-#include <new>
 #include <utility>
 
 namespace {
@@ -59,13 +58,8 @@ void AnalyzeNucleosomePositions(const SequenceCommand& command) {
     const std::uint64_t need = NucleosomeRunNeed(length);
     if (!RoomForResult(need))
         return;
-    std::string text;
-    try {
-        text = selection ? command.selection.Text(sequence) : sequence;
-    } catch (const std::bad_alloc&) {
-        ReportOutOfMemory(need);
-        return;
-    }
+    // A copy that finds no memory has made nothing yet: the command's boundary reports it.
+    std::string text = selection ? command.selection.Text(sequence) : sequence;
     const int start = selection ? static_cast<int>(command.selection.Low()) : 0;
     CDrewPlotDoc* plot = OpenPlotWindow({.title = {.kind = QStringLiteral("Nucleosome Positions - "),
                                                    .sequenceTitle = command.doc.GetTitle(),

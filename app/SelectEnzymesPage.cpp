@@ -2,6 +2,7 @@
 
 #include "AddEnzymeDlg.h"
 #include "CodonOptionPage.h"
+#include "FailureBoundary.h"
 #include "FileDialog.h"
 #include "MessageBox.h"
 #include "Paths.h"
@@ -330,11 +331,13 @@ CSelectEnzymesPropertyPage::CSelectEnzymesPropertyPage(CRestrictEnzymesPropertyS
     column->addWidget(m_ctlEnzymes, 1);
     layout->addWidget(enzymes, 1);
 
-    connect(browse, &QAbstractButton::clicked, this, [this] { OnBrowse(); });
-    connect(add, &QAbstractButton::clicked, this, [this] { OnAdd(); });
-    connect(remove, &QAbstractButton::clicked, this, [this] { OnRemove(); });
-    connect(saveAs, &QAbstractButton::clicked, this, [this] { OnSaveAs(); });
-    connect(m_ctlFiles, &QComboBox::activated, this, [this] { OnFileSelChange(); });
+    // The buttons read and rewrite enzyme files: each passes the boundary that reports running out.
+    connect(browse, &QAbstractButton::clicked, this, fw::Guarded(QStringLiteral("Browse"), [this] { OnBrowse(); }));
+    connect(add, &QAbstractButton::clicked, this, fw::Guarded(QStringLiteral("Add"), [this] { OnAdd(); }));
+    connect(remove, &QAbstractButton::clicked, this, fw::Guarded(QStringLiteral("Remove"), [this] { OnRemove(); }));
+    connect(saveAs, &QAbstractButton::clicked, this, fw::Guarded(QStringLiteral("Save as"), [this] { OnSaveAs(); }));
+    connect(m_ctlFiles, &QComboBox::activated, this,
+            fw::Guarded(QStringLiteral("reading the enzyme file"), [this] { OnFileSelChange(); }));
     connect(m_ctlEnzymes->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int c) { OnColumnClick(c); });
     connect(m_ctlEnzymes->selectionModel(), &QItemSelectionModel::selectionChanged, this,

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class CTarvelleView;
 class QWidget;
@@ -39,6 +40,14 @@ struct SequenceSelection {
         const std::uint64_t lo = std::min<std::uint64_t>(Low(), sequence.size());
         const std::uint64_t hi = std::min<std::uint64_t>(High(), sequence.size());
         return sequence.substr(lo, hi - lo);
+    }
+    // The same residues seen in place, without a copy; valid while the sequence is unchanged.
+    std::string_view View(const std::string& sequence) const {
+        if (!drawn)
+            return {};
+        const std::uint64_t lo = std::min<std::uint64_t>(Low(), sequence.size());
+        const std::uint64_t hi = std::min<std::uint64_t>(High(), sequence.size());
+        return std::string_view(sequence).substr(lo, hi - lo);
     }
     // The length of Text(sequence) for a sequence of that size, without the copy.
     std::uint64_t TextLength(std::uint64_t size) const {

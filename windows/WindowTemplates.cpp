@@ -6,7 +6,7 @@
 #include "Application.h"
 #include "DocTemplate.h"
 #include "DrewPlotView.h"
-#include "MemoryBudget.h"
+#include "MemoryMessages.h"
 #include "ResourceIds.h"
 #include "Resources.h"
 #include "ResultView.h"
@@ -78,15 +78,18 @@ std::uint64_t ResultWindowNeed(std::uint64_t length, std::uint16_t flags, bool w
     return need;
 }
 
+std::uint64_t ResultWindowsNeed(std::uint64_t length, std::uint16_t flags, bool withSites, std::int32_t frames,
+                                bool separateMap) {
+    if (!separateMap || !(flags & kShowGraphicMap))
+        return ResultWindowNeed(length, flags, withSites, frames);
+    return ResultWindowNeed(length, kShowGraphicMap, withSites) +
+           ResultWindowNeed(length, static_cast<std::uint16_t>(flags & ~kShowGraphicMap), withSites);
+}
+
 std::uint64_t ResultRequestNeed(const ResultRequest& request) {
     const ResultContent& content = request.content;
-    const std::uint64_t length = content.text.size();
-    const bool sites = content.hits != nullptr;
-    const std::uint16_t flags = content.displayFlags;
-    if (request.graphicMapKind.isEmpty() || !(flags & kShowGraphicMap))
-        return ResultWindowNeed(length, flags, sites, content.frames);
-    return ResultWindowNeed(length, kShowGraphicMap, sites) +
-           ResultWindowNeed(length, static_cast<std::uint16_t>(flags & ~kShowGraphicMap), sites);
+    return ResultWindowsNeed(content.text.size(), content.displayFlags, content.hits != nullptr, content.frames,
+                             !request.graphicMapKind.isEmpty());
 }
 
 std::uint64_t PlotWindowNeed(std::uint64_t points) {

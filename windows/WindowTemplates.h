@@ -70,7 +70,11 @@ CAlignDoc* OpenAlignWindow(AlignRequest request);
 // bench/bench_window_memory, with a margin. A result window of length letters with the display flags (a site
 // map when withSites), a plot of that many points, and one nucleosome run with its plot.
 std::uint64_t ResultWindowNeed(std::uint64_t length, std::uint16_t flags, bool withSites, std::int32_t frames = 1);
-// The windows of one request together, as OpenResultWindow opens them.
+// The windows of one request together, as OpenResultWindow opens them: with separateMap (a graphic-map title
+// given), the graphic map in a window of its own. A command that checks before it has the request's text asks
+// this with the length it will give.
+std::uint64_t ResultWindowsNeed(std::uint64_t length, std::uint16_t flags, bool withSites, std::int32_t frames,
+                                bool separateMap);
 std::uint64_t ResultRequestNeed(const ResultRequest& request);
 std::uint64_t PlotWindowNeed(std::uint64_t points);
 std::uint64_t NucleosomeRunNeed(std::uint64_t length);

@@ -10,6 +10,7 @@
 
 #include "ChildFrame.h"
 #include "DrewPlotDoc.h"
+#include "FailureBoundary.h"
 #include "MemoryBudget.h"
 #include "RandomText.h"
 #include "ResultDoc.h"
@@ -286,6 +287,9 @@ struct FailureCase {
     std::size_t totalKB;                 // the user-interface thread's budget while the command runs
     std::size_t largestKB;               // of every thread
     std::vector<const char*> newWindows; // the title beginnings of the windows the command leaves open
+    // The command's words when nothing was made yet and its boundary reports the failure; null when the window
+    // being made closes and names what it asked for.
+    const char* reportedAs = nullptr;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out) {
@@ -307,8 +311,11 @@ TEST_P(AllocationFailure, ClosesOnlyTheWindowBeingMade) {
     }
     QApplication::processEvents();
     ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_TRUE(Messages()[0].startsWith(QStringLiteral("Not enough memory for this result: it asked for about ")))
-        << Messages()[0].toStdString();
+    if (c.reportedAs)
+        EXPECT_EQ(Messages()[0], fw::OutOfMemoryText(QLatin1String(c.reportedAs)));
+    else
+        EXPECT_TRUE(Messages()[0].startsWith(QStringLiteral("Not enough memory for this result: it asked for about ")))
+            << Messages()[0].toStdString();
     const std::vector<QString> after = Titles();
     ASSERT_EQ(after.size(), before.size() + c.newWindows.size());
     for (std::size_t i = 0; i < c.newWindows.size(); ++i)
@@ -328,15 +335,16 @@ TEST_P(AllocationFailure, ClosesOnlyTheWindowBeingMade) {
 INSTANTIATE_TEST_SUITE_P(Budgets, AllocationFailure,
                          testing::Values(
                              // The copy of the text to scan, the first allocation as large as the text.
-                             FailureCase{"RestrictionScan", kRestriction, 400'000, kNoLimit >> 10, 300, {}},
+                             FailureCase{"RestrictionScan", kRestriction, 400'000, kNoLimit >> 10, 300, {}, "Restriction Mapping"},
                              FailureCase{"ListLayout", kList, 1'000'000, 4 << 10, kNoLimit >> 10, {}},
                              FailureCase{"TranslationLayout", kSixFrames, 400'000, 3 << 10, kNoLimit >> 10, {}},
                              // The profile's values (4 bytes a residue) after the command's copy of the text.
                              FailureCase{"ProfileValues", kHydrophobicity, 1'000'000, kNoLimit >> 10, 2 << 10, {}},
-                             // The commands' own copies of the text, made where a failure is reported too.
+                             // The copies of the text: the nucleosome command's own, made before anything else,
+                             // is reported by the command's boundary; the others are made in their windows.
                              FailureCase{"TranslationText", kSixFrames, 1'000'000, kNoLimit >> 10, 512, {}},
                              FailureCase{"ProfileText", kHydrophobicity, 1'000'000, kNoLimit >> 10, 512, {}},
-                             FailureCase{"NucleosomeText", kNucleosomes, 1'000'000, kNoLimit >> 10, 512, {}},
+                             FailureCase{"NucleosomeText", kNucleosomes, 1'000'000, kNoLimit >> 10, 512, {}, "Nucleosome Positions"},
                              // The scores, allocated on the run's own thread.
                              FailureCase{"NucleosomeScores", kNucleosomes, 1'000'000, kNoLimit >> 10, 2 << 10, {}}),
                          [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
