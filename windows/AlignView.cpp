@@ -7,11 +7,13 @@
 #include "ContextMenu.h"
 #include "Font.h"
 #include "MemoryDC.h"
+#include "MemoryMessages.h"
 #include "PageFrame.h"
 #include "PainterDC.h"
 #include "ResourceIds.h"
 #include "StatusPanes.h"
 #include "StoredColor.h"
+#include "WindowTemplates.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -157,12 +159,33 @@ std::string CAlignView::GetAlignmentRtf() {
     return renderer ? renderer->GetAlignmentRtf() : std::string();
 }
 
-// The text export beside the RTF, for the programs that read no RTF.
+namespace {
+
+// The rendering moved into the clipboard's buffer; the string is let go before the next one is made.
+QByteArray ClipboardBytes(std::string&& rendering) {
+    const std::string text = std::move(rendering);
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+// The text export beside the RTF, for the programs that read no RTF. Checked first as opening a window is: each
+// line with its lead and number, and in the RTF a few colour switches more (the room the builder reserves), the
+// RTF counted twice while it moves into the clipboard's buffer.
 void CAlignView::OnEditCopy() {
-    const std::string rtf = GetAlignmentRtf();
-    const std::string text = GetAlignmentText();
-    fw::Clipboard::SetRichText(QByteArray(rtf.data(), static_cast<qsizetype>(rtf.size())),
-                               QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+    const AlignLayout* layout = Layout();
+    if (!layout)
+        return;
+    const std::uint64_t lines = static_cast<std::uint64_t>(std::max(0, layout->TotalLines()));
+    const std::uint64_t lineBytes =
+        static_cast<std::uint64_t>(layout->m_residueColumn + layout->m_residuesPerLine + layout->m_digits + 3);
+    const std::uint64_t textBytes = lines * lineBytes;
+    const std::uint64_t rtfBytes = lines * (lineBytes + 48);
+    if (!RoomForResult(TextCopyNeed(2 * rtfBytes, textBytes)))
+        return;
+    const QByteArray rtf = ClipboardBytes(GetAlignmentRtf());
+    const QByteArray text = ClipboardBytes(GetAlignmentText());
+    fw::Clipboard::SetRichText(rtf, text);
 }
 
 void CAlignView::OnFilePrint() {

@@ -33,6 +33,12 @@ constexpr double kNucleosomeBytesPerLetter = 8 * kMBPerMegabase;   // measured 6
 constexpr double kScanBytesPerLetter = 48 * kMBPerMegabase;        // the hit set (measured 38.1) and the copy scanned
 // What any window costs whatever its length: its frame, fonts and the bitmap of the band in sight.
 constexpr std::uint64_t kWindowBytes = 8u << 20;
+// A copy: the piece the renderings are written through, and the clipboard's own records.
+constexpr std::uint64_t kCopyBytes = 2u << 20;
+// A drawn element of a metafile (a label's text with its position, a tick, a run of plot points), and a PNG
+// pixel: the bitmap it is drawn in and the encoder's output beside it.
+constexpr std::uint64_t kMetafileBytesPerItem = 256;
+constexpr std::uint64_t kPngBytesPerPixel = 5;
 
 std::uint64_t Bytes(double perLetter, std::uint64_t length) {
     return static_cast<std::uint64_t>(perLetter * static_cast<double>(length));
@@ -102,6 +108,14 @@ std::uint64_t NucleosomeRunNeed(std::uint64_t length) {
 
 std::uint64_t SiteScanNeed(std::uint64_t length) {
     return Bytes(kScanBytesPerLetter, length);
+}
+
+std::uint64_t TextCopyNeed(std::uint64_t rtfBytes, std::uint64_t textBytes) {
+    return kCopyBytes + rtfBytes + textBytes;
+}
+
+std::uint64_t PictureCopyNeed(std::uint64_t items, std::uint64_t pixels) {
+    return kCopyBytes + items * kMetafileBytesPerItem + pixels * kPngBytesPerPixel;
 }
 
 CResultDoc* OpenResultWindow(const ResultRequest& request) {

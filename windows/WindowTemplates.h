@@ -80,3 +80,7 @@ std::uint64_t PlotWindowNeed(std::uint64_t points);
 std::uint64_t NucleosomeRunNeed(std::uint64_t length);
 // The hit set of a restriction or factor scan of length letters.
 std::uint64_t SiteScanNeed(std::uint64_t length);
+// What Edit > Copy of a window takes: its RTF and text, each made once in the buffer the clipboard keeps, with
+// the piece being written; or a picture of about `items` drawn elements as a metafile, with a PNG of `pixels`.
+std::uint64_t TextCopyNeed(std::uint64_t rtfBytes, std::uint64_t textBytes);
+std::uint64_t PictureCopyNeed(std::uint64_t items, std::uint64_t pixels);
