@@ -4,6 +4,7 @@
 #include "ChildFrame.h"
 #include "CommandIds.h"
 #include "DocTemplate.h"
+#include "FailureBoundary.h"
 #include "Document.h"
 #include "Resources.h"
 #include "StatusBar.h"
@@ -526,9 +527,11 @@ void MainFrame::dropEvent(QDropEvent* event) {
 void MainFrame::OnDropFiles(const QList<QUrl>& urls) {
     if (!m_pApp)
         return;
+    // Opening a file reads it whole: each passes the boundary that reports running out, as File > Open does.
     for (const QUrl& url : urls) {
         if (url.isLocalFile())
-            m_pApp->OpenDocumentFile(url.toLocalFile());
+            RunGuarded(QStringLiteral("opening %1").arg(url.fileName()),
+                       [this, &url] { m_pApp->OpenDocumentFile(url.toLocalFile()); });
     }
 }
 
