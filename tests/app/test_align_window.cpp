@@ -5,6 +5,8 @@
 #include "ChildFrame.h"
 #include "FileDialog.h"
 #include "HeldWorkers.h"
+#include "MemoryBudget.h"
+#include "MessageBox.h"
 #include "WorkerThread.h"
 
 #include <QApplication>
@@ -287,6 +289,31 @@ TEST_F(AlignCommand, CopyPutsTheTextExportBesideTheRtf) {
     EXPECT_TRUE(data->data("text/rtf") == QByteArray::fromStdString(view->GetAlignmentRtf()));
     ASSERT_TRUE(data->hasFormat("text/plain"));
     EXPECT_TRUE(data->text() == QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+// Copy is checked against the memory there is as opening a window is: with too little, the message names what it
+// would take and what there is, and the clipboard keeps what it held.
+TEST_F(AlignCommand, CopyWithTooLittleMemoryNamesItsNeedAndLeavesTheClipboard) {
+    NewSequence("first", "MKVLAAGHMKVLAAGHMKVLAAGH", 'P');
+    NewSequence("second", "MRVLAGHMRVLAGHMRVLAGH", 'P');
+    CAlignView* view = ViewOf(Align({0, 1}));
+    ASSERT_NE(view, nullptr);
+    const std::size_t made = view->GetAlignmentRtf().size() + view->GetAlignmentText().size();
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    std::vector<QString> messages;
+    fw::MessageBox::SetResponder([&](const fw::MessageBoxRequest& request) {
+        messages.push_back(request.text);
+        return int(fw::IDOK);
+    });
+    SetAvailableMemoryForTesting(made / 2);
+    theApp.GetMainWnd()->Router().Execute(fw::ID_EDIT_COPY);
+    SetAvailableMemoryForTesting(std::nullopt);
+    fw::MessageBox::SetResponder({});
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("This result needs about "))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("only %1 is available").arg(MemorySizeText(made / 2))))
+        << messages[0].toStdString();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
 }
 
 TEST_F(AlignCommand, SavesRtfOrTextByExtensionNeverShowsAStarAndNeverAsks) {
