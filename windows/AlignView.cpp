@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -161,30 +162,42 @@ std::string CAlignView::GetAlignmentRtf() {
 
 namespace {
 
-// The rendering moved into the clipboard's buffer; the string is let go before the next one is made.
-QByteArray ClipboardBytes(std::string&& rendering) {
-    const std::string text = std::move(rendering);
-    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+// A rendering counted first, then made once into a buffer of its size.
+std::uint64_t Counted(const std::function<bool(const AlignmentSink&)>& write) {
+    std::uint64_t size = 0;
+    write([&size](std::string_view piece) {
+        size += piece.size();
+        return true;
+    });
+    return size;
+}
+
+QByteArray Gathered(std::uint64_t size, const std::function<bool(const AlignmentSink&)>& write) {
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(size));
+    write([&bytes](std::string_view piece) {
+        bytes.append(piece.data(), static_cast<qsizetype>(piece.size()));
+        return true;
+    });
+    return bytes;
 }
 
 } // namespace
 
-// The text export beside the RTF, for the programs that read no RTF. Checked first as opening a window is: each
-// line with its lead and number, and in the RTF a few colour switches more (the room the builder reserves), the
-// RTF counted twice while it moves into the clipboard's buffer.
+// The text export beside the RTF, for the programs that read no RTF. Both are counted first and checked against
+// the memory there is as opening a window is, then made once, straight into the buffers the clipboard keeps.
 void CAlignView::OnEditCopy() {
-    const AlignLayout* layout = Layout();
-    if (!layout)
+    AlignRenderer* renderer = Layout() ? Renderer() : nullptr;
+    if (!renderer)
         return;
-    const std::uint64_t lines = static_cast<std::uint64_t>(std::max(0, layout->TotalLines()));
-    const std::uint64_t lineBytes =
-        static_cast<std::uint64_t>(layout->m_residueColumn + layout->m_residuesPerLine + layout->m_digits + 3);
-    const std::uint64_t textBytes = lines * lineBytes;
-    const std::uint64_t rtfBytes = lines * (lineBytes + 48);
-    if (!RoomForResult(TextCopyNeed(2 * rtfBytes, textBytes)))
+    const auto rtfWriter = [renderer](const AlignmentSink& sink) { return renderer->WriteAlignmentRtf(sink); };
+    const auto textWriter = [renderer](const AlignmentSink& sink) { return renderer->WriteAlignmentText(sink); };
+    const std::uint64_t rtfBytes = Counted(rtfWriter);
+    const std::uint64_t textBytes = Counted(textWriter);
+    if (!RoomForResult(TextCopyNeed(rtfBytes, textBytes)))
         return;
-    const QByteArray rtf = ClipboardBytes(GetAlignmentRtf());
-    const QByteArray text = ClipboardBytes(GetAlignmentText());
+    const QByteArray rtf = Gathered(rtfBytes, rtfWriter);
+    const QByteArray text = Gathered(textBytes, textWriter);
     fw::Clipboard::SetRichText(rtf, text);
 }
 
