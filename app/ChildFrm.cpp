@@ -146,7 +146,13 @@ void CChildFrame::OnAnalyzeAlign() {
     // The window may be closed while the dialog runs: its document lets go of the run, which ends out of
     // sight, and the dialog ends with the window. After the dialog only a window that still exists is touched.
     QPointer<QWidget> window = doc->GetViews().empty() ? nullptr : doc->GetViews().front()->GetWidget();
-    doc->StartWorker();
+    try {
+        doc->StartWorker();
+    } catch (...) {
+        // A worker that cannot start leaves no empty window behind; the command's boundary reports it.
+        doc->OnCloseDocument();
+        throw;
+    }
 
     fw::ProgressDialog waiting(mainWindow, QStringLiteral("Calculating.."), kAlignPollPeriod, [progress, window] {
         if (!window)

@@ -75,7 +75,13 @@ void AnalyzeNucleosomePositions(const SequenceCommand& command) {
     QPointer<QWidget> frame;
     if (!plot->GetViews().empty())
         frame = plot->GetViews().front()->GetParentFrame();
-    plot->StartNucleosomeWorker();
+    try {
+        plot->StartNucleosomeWorker();
+    } catch (...) {
+        // A worker that cannot start leaves no empty window behind; the command's boundary reports it.
+        plot->OnCloseDocument();
+        throw;
+    }
     // The counter is the run's own: it outlives the window when the window is closed during the run.
     const std::shared_ptr<const std::atomic<int>> progress = plot->RunProgress();
     fw::ProgressDialog waiting(command.parent ? command.parent->window() : nullptr, first, kNucleosomePollPeriod,

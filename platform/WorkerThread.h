@@ -16,7 +16,8 @@ public:
     WorkerThread(const WorkerThread&) = delete;
     WorkerThread& operator=(const WorkerThread&) = delete;
 
-    // Runs body on a thread of its own. Must not be called again before Join or Release.
+    // Runs body on a thread of its own. Must not be called again before Join or Release. Throws
+    // std::system_error when the thread cannot be made (no thread or no memory left for one).
     void Start(std::function<void()> body);
     // True from Start until the body has returned (acquire).
     bool IsRunning() const;
@@ -33,6 +34,8 @@ public:
 
     // Tests: hook runs on each new worker thread before its body; null for none.
     static void SetStartHook(std::function<void()> hook);
+    // Tests: while set, Start fails as the system fails it when no thread can be made.
+    static void SetStartFailureForTesting(bool fail);
     // Tests: hook runs on the waiting thread when WaitForReleased is about to block; null for none.
     static void SetWaitHook(std::function<void()> hook);
 

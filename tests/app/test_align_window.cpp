@@ -316,6 +316,29 @@ TEST_F(AlignCommand, CopyWithTooLittleMemoryNamesItsNeedAndLeavesTheClipboard) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
 }
 
+// A worker thread that cannot be made fails the command, not the program: the message names it and no empty
+// alignment window is left behind; the next Align runs.
+TEST_F(AlignCommand, AWorkerThatCannotStartLeavesNoWindow) {
+    NewSequence("first", "MKVLAAGH", 'P');
+    NewSequence("second", "MRVLAGH", 'P');
+    std::vector<QString> messages;
+    fw::MessageBox::SetResponder([&](const fw::MessageBoxRequest& request) {
+        messages.push_back(request.text);
+        return int(fw::IDOK);
+    });
+    const std::size_t frames = theApp.GetMainWnd()->GetChildFrames().size();
+    fw::WorkerThread::SetStartFailureForTesting(true);
+    CAlignDoc* failed = Align({0, 1});
+    fw::WorkerThread::SetStartFailureForTesting(false);
+    fw::MessageBox::SetResponder({});
+    EXPECT_EQ(failed, nullptr);
+    EXPECT_TRUE(AlignDocuments().empty());
+    EXPECT_EQ(theApp.GetMainWnd()->GetChildFrames().size(), frames);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Not enough memory for Align"))) << messages[0].toStdString();
+    EXPECT_NE(ViewOf(Align({0, 1})), nullptr);
+}
+
 TEST_F(AlignCommand, SavesRtfOrTextByExtensionNeverShowsAStarAndNeverAsks) {
     NewSequence("a", "MKVLAAGH", 'P');
     NewSequence("b", "MRVLAGH", 'P');

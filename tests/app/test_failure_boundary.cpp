@@ -16,6 +16,7 @@
 #include "RandomText.h"
 #include "ResultView.h"
 #include "SequenceFile.h"
+#include "WorkerThread.h"
 
 #include <QClipboard>
 #include <QDialogButtonBox>
@@ -160,6 +161,20 @@ TEST_F(FailureBoundary, AThreadThatCannotStartIsReported) {
     EXPECT_TRUE(Messages()[0].startsWith(QStringLiteral("Not enough memory for "))) << Messages()[0].toStdString();
     View()->OnCommand(kProbe, [] { throw std::system_error(std::make_error_code(std::errc::invalid_argument)); });
     EXPECT_THROW(Router().Execute(kProbe), std::system_error);
+}
+
+// Nucleosome Positions whose worker thread cannot be made: reported, and its plot window closed again.
+TEST_F(FailureBoundary, AWorkerThatCannotStartLeavesNoWindow) {
+    Load(testtools::RandomDna(2000, 4));
+    const Snapshot before = Take();
+    Messages().clear();
+    fw::WorkerThread::SetStartFailureForTesting(true);
+    EXPECT_TRUE(Router().Execute(ID_ANALYZE_NUCLEOSOME_POSITIONS));
+    fw::WorkerThread::SetStartFailureForTesting(false);
+    QApplication::processEvents();
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0], fw::OutOfMemoryText(QStringLiteral("Nucleosome Positions")));
+    EXPECT_TRUE(Take() == before);
 }
 
 // The Find button of the modeless dialog runs outside any command: its search passes the boundary too. A pattern
