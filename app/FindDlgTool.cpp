@@ -59,8 +59,7 @@ void CFindToolDialog::AddFindButtons(QBoxLayout* layout, const QString& nextText
     // A search runs over the whole sequence: it passes the boundary that reports running out.
     connect(find, &QPushButton::clicked, this,
             fw::Guarded(QStringLiteral("Find"), [this, findId] { OnButton(findId); }));
-    connect(next, &QPushButton::clicked, this,
-            fw::Guarded(nextText, [this, nextId] { OnButton(nextId); }));
+    connect(next, &QPushButton::clicked, this, fw::Guarded(nextText, [this, nextId] { OnButton(nextId); }));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     layout->addWidget(find);
     layout->addWidget(next);

@@ -52,7 +52,8 @@ CTransFacPropertyPage::CTransFacPropertyPage(CTransFacPropertySheet* sheet, cons
     Register(IDC_FACTOR_FILTER, m_list);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_list);
-    connect(m_list, &QListWidget::itemSelectionChanged, this, fw::Guarded(QString::fromLatin1(m_strColumn), [this] { OnSelChange(); }));
+    connect(m_list, &QListWidget::itemSelectionChanged, this,
+            fw::Guarded(QString::fromLatin1(m_strColumn), [this] { OnSelChange(); }));
 }
 
 bool CTransFacPropertyPage::OnSetActive() {

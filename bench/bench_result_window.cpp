@@ -16,9 +16,9 @@
 // them; memory figures do not.
 #include "BenchMemory.h"
 #include "BenchProgram.h"
-#include "DocTemplate.h"
 #include "ChildFrame.h"
 #include "CommandIds.h"
+#include "DocTemplate.h"
 #include "MainFrame.h"
 #include "RandomText.h"
 #include "RecognitionSite.h"
@@ -30,8 +30,8 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QMimeData>
 #include <QFileInfo>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -76,7 +76,9 @@ struct ThreadUsage {
 ThreadUsage Usage() {
     rusage usage{};
     ::getrusage(RUSAGE_THREAD, &usage);
-    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec); };
+    auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec);
+    };
     return {seconds(usage.ru_utime), seconds(usage.ru_stime), usage.ru_minflt};
 }
 
@@ -177,10 +179,11 @@ void RunList(std::size_t length, const SiteList& list, const QString& folder, bo
     const double layoutCpu = ThreadCpu() - cpu;
     const ThreadUsage used = Usage();
     const double afterLayout = ResidentBytes();
-    std::printf("  layout            %8.3f s    goal < %.0f s    %s   (CPU %.3f s: user %.3f s, system %.3f s, %ld minor "
-                "faults; %zu rows; load %.1f)\n",
-                layout, layoutGoal, Verdict(layout < layoutGoal), layoutCpu, used.user - usage.user,
-                used.system - usage.system, used.faults - usage.faults, view->Rows().size(), Load());
+    std::printf(
+        "  layout            %8.3f s    goal < %.0f s    %s   (CPU %.3f s: user %.3f s, system %.3f s, %ld minor "
+        "faults; %zu rows; load %.1f)\n",
+        layout, layoutGoal, Verdict(layout < layoutGoal), layoutCpu, used.user - usage.user, used.system - usage.system,
+        used.faults - usage.faults, view->Rows().size(), Load());
     std::printf("  rows held         %8.1f MB   (%zu runs, %zu characters; resident growth %.1f MB)\n",
                 view->Rows().HeapBytes() / kMB, view->Rows().RunCount(), view->Rows().CharCount(),
                 (afterLayout - before) / kMB);
@@ -199,11 +202,12 @@ void RunList(std::size_t length, const SiteList& list, const QString& folder, bo
     const double savesCpu = ThreadCpu() - cpu;
     const ThreadUsage afterSaves = Usage();
     const double growth = (PeakBytes() - before) / kMB;
-    std::printf("  text + RTF saves  %8.3f s    goal < %.1f s  %s   (CPU %.3f s: user %.3f s, system %.3f s; text %.3f s, "
-                "%.1f MB; RTF %.3f s, %.1f MB%s; load %.1f)\n",
-                saves, savesGoal, Verdict(saves < savesGoal), savesCpu, afterSaves.user - beforeSaves.user,
-                afterSaves.system - beforeSaves.system, textSave, QFileInfo(textPath).size() / kMB,
-                rtfSave, QFileInfo(rtfPath).size() / kMB, textSaved && rtfSaved ? "" : "; A SAVE FAILED", Load());
+    std::printf(
+        "  text + RTF saves  %8.3f s    goal < %.1f s  %s   (CPU %.3f s: user %.3f s, system %.3f s; text %.3f s, "
+        "%.1f MB; RTF %.3f s, %.1f MB%s; load %.1f)\n",
+        saves, savesGoal, Verdict(saves < savesGoal), savesCpu, afterSaves.user - beforeSaves.user,
+        afterSaves.system - beforeSaves.system, textSave, QFileInfo(textPath).size() / kMB, rtfSave,
+        QFileInfo(rtfPath).size() / kMB, textSaved && rtfSaved ? "" : "; A SAVE FAILED", Load());
     std::printf("  memory growth     %8.1f MB   goal < %.0f MB  %s   (layout and saves; %.1f MB per Mb)\n", growth,
                 growthGoal, Verdict(growth < growthGoal), growth / std::max(mb, 1e-6));
     std::printf("  process peak      %8.1f MB\n", PeakBytes() / kMB);
@@ -251,18 +255,18 @@ void RunMap(std::size_t length, const SiteList& list) {
 void RunPlot() {
     constexpr std::size_t kPoints = 1'000'000;
     std::printf("Plot, %zu points, load %.1f:\n", kPoints, Load());
-    CDrewPlotDoc* doc = OpenPlotWindow({.title = {.kind = QStringLiteral("Hydrophobicity - "),
-                                                  .sequenceTitle = QStringLiteral("bench")},
-                                        .xTitle = QStringLiteral("Residue Number"),
-                                        .yTitle = QStringLiteral("Hydrophobicity"),
-                                        .firstX = 1,
-                                        .fill =
-                                            [](FloatValues& values) {
-                                                values.resize(kPoints);
-                                                for (std::size_t i = 0; i < kPoints; ++i)
-                                                    values[i] = static_cast<float>((i * 7919) % 400) / 100.0f - 2.0f;
-                                            },
-                                        .points = kPoints});
+    CDrewPlotDoc* doc = OpenPlotWindow(
+        {.title = {.kind = QStringLiteral("Hydrophobicity - "), .sequenceTitle = QStringLiteral("bench")},
+         .xTitle = QStringLiteral("Residue Number"),
+         .yTitle = QStringLiteral("Hydrophobicity"),
+         .firstX = 1,
+         .fill =
+             [](FloatValues& values) {
+                 values.resize(kPoints);
+                 for (std::size_t i = 0; i < kPoints; ++i)
+                     values[i] = static_cast<float>((i * 7919) % 400) / 100.0f - 2.0f;
+             },
+         .points = kPoints});
     if (!doc || doc->GetViews().empty())
         return;
     TimeCopy(doc->GetViews().front());

@@ -90,8 +90,7 @@ void AppendFasta(SequenceFileOut& file, std::string_view title, std::string_view
     }
 }
 
-void AppendGenBank(SequenceFileOut& file, std::string_view title, std::string_view sequence, char type,
-                   char topology) {
+void AppendGenBank(SequenceFileOut& file, std::string_view title, std::string_view sequence, char type, char topology) {
     std::string& out = file.text;
     // Columns as GenBank lays them out: name from 13, length ending at 40, units, molecule from 48,
     // topology from 56, division from 65, date from 69.
@@ -182,8 +181,8 @@ void AppendGcg(SequenceFileOut& file, std::string_view title, std::string_view s
     }
 }
 
-void AppendNative(SequenceFileOut& file, std::string_view sequence, char type, char topology,
-                  std::string_view comment, std::string_view headerWord, std::string_view version) {
+void AppendNative(SequenceFileOut& file, std::string_view sequence, char type, char topology, std::string_view comment,
+                  std::string_view headerWord, std::string_view version) {
     std::string& out = file.text;
     out += headerWord;
     out += ';';

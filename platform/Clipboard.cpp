@@ -55,7 +55,8 @@ bool Clipboard::SetRichText(const QByteArray& rtf, const QByteArray& plain) {
     data->setData(QStringLiteral("text/rtf"), rtf);
     data->setData(QStringLiteral("application/rtf"), rtf);
     // Plain text is read as UTF-8, which ASCII already is; only 8-bit text is turned into it.
-    const bool ascii = std::all_of(plain.begin(), plain.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const bool ascii =
+        std::all_of(plain.begin(), plain.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     data->setData(QStringLiteral("text/plain"), ascii ? plain : Latin1(plain).toUtf8());
     return Put(data);
 }

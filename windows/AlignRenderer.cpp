@@ -39,8 +39,8 @@ void AlignRenderer::BuildLayout(const QPaintDevice* device) {
     CAppState& state = AppState();
     const FontSettings& editor = state.m_editorFont;
     const int height = static_cast<int>(state.GetScreenScale() * editor.height);
-    m_font = FontInLayoutPixels(fw::CreateFixedFont(state.m_strPrintFace, height, editor.weight),
-                                device->logicalDpiY());
+    m_font =
+        FontInLayoutPixels(fw::CreateFixedFont(state.m_strPrintFace, height, editor.weight), device->logicalDpiY());
     const int dpiX = std::max(1, device->logicalDpiX());
     const int dpiY = std::max(1, device->logicalDpiY());
     m_printableWidth = kPaperWidthInches * dpiX;

@@ -239,8 +239,9 @@ void CResultView::OnEditCopy() {
     if (ShowsMap()) {
         const QSize total = TotalSize();
         const int height =
-            IsLaidOut() ? static_cast<int>(std::min<long long>(total.height(), kMaxPngPixels / std::max(1, total.width())))
-                        : 0;
+            IsLaidOut()
+                ? static_cast<int>(std::min<long long>(total.height(), kMaxPngPixels / std::max(1, total.width())))
+                : 0;
         const GraphicMapGeometry& map = renderer->Map();
         const std::uint64_t items = map.labelTexts.size() + map.tickStarts.size() + map.markStarts.size() + 64;
         if (!RoomForResult(PictureCopyNeed(items, static_cast<std::uint64_t>(total.width()) * std::max(0, height))))

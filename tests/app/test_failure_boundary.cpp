@@ -62,8 +62,8 @@ protected:
         bool operator==(const Snapshot&) const = default;
     };
     static Snapshot Take() {
-        return {Titles(),        Text(), Doc()->GetType(), Doc()->IsModified(), View()->m_pUndo->undo.size(),
-                SelLow(),        SelHigh()};
+        return {Titles(), Text(),   Doc()->GetType(), Doc()->IsModified(), View()->m_pUndo->undo.size(),
+                SelLow(), SelHigh()};
     }
     static void Select(std::uint64_t low, std::uint64_t high) {
         View()->MoveCaretTo(high);
@@ -82,7 +82,7 @@ struct CommandCase {
     const char* name;
     int id;
     char type;
-    bool selectHalf;        // the first half selected, else nothing
+    bool selectHalf; // the first half selected, else nothing
     Route route;
     std::size_t largestKB;  // no allocation may be larger
     const char* reportedAs; // the command's words in the message
@@ -141,8 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A conversion of a selection, which would open its letters in a new window.
         CommandCase{"DnaToRnaOfASelection", ID_CONVERT_DNA_TO_RNA, 'D', true, Route::Router, 256, "DNA -> RNA"},
         // The calculator's copy of the letters, made before its dialog shows.
-        CommandCase{"Physicochemical", ID_ANALYZE_PHYSICOCHEMICAL, 'P', false, Route::Router, 512,
-                    "Physicochemical"},
+        CommandCase{"Physicochemical", ID_ANALYZE_PHYSICOCHEMICAL, 'P', false, Route::Router, 512, "Physicochemical"},
         // Ctrl+C of half the sequence: its letters copied for the clipboard.
         CommandCase{"CopyByItsKeys", fw::ID_EDIT_COPY, 'D', true, Route::Accelerator, 256, "Copy"}),
     [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
@@ -310,7 +309,9 @@ TEST_P(RefusedCopy, NamesTheNeedAndLeavesTheClipboard) {
 INSTANTIATE_TEST_SUITE_P(Windows, RefusedCopy,
                          testing::Values(RefusedCopyCase{"RestrictionText", 0}, RefusedCopyCase{"GraphicMap", 1},
                                          RefusedCopyCase{"Plot", 2}),
-                         [](const testing::TestParamInfo<RefusedCopyCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<RefusedCopyCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // The kernel's peak resident size of the process, in bytes, and its restart from the resident size now.
 double PeakResident() {
@@ -451,6 +452,8 @@ TEST_P(PhysicochemicalCopies, CopyTheLettersOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Types, PhysicochemicalCopies,
                          testing::Values(PropertiesCase{"Protein", 'P'}, PropertiesCase{"Dna", 'D'}),
-                         [](const testing::TestParamInfo<PropertiesCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<PropertiesCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

@@ -213,22 +213,23 @@ TEST_P(AllocationFailure, ClosesOnlyTheWindowBeingMade) {
     ExpectEarlierWindowsIntact();
 }
 
-INSTANTIATE_TEST_SUITE_P(Budgets, AllocationFailure,
-                         testing::Values(
-                             // The copy of the text to scan, the first allocation as large as the text.
-                             FailureCase{"RestrictionScan", kRestriction, 400'000, kNoLimit >> 10, 300, {}, "Restriction Mapping"},
-                             FailureCase{"ListLayout", kList, 1'000'000, 4 << 10, kNoLimit >> 10, {}},
-                             FailureCase{"TranslationLayout", kSixFrames, 400'000, 3 << 10, kNoLimit >> 10, {}},
-                             // The profile's values (4 bytes a residue) after the command's copy of the text.
-                             FailureCase{"ProfileValues", kHydrophobicity, 1'000'000, kNoLimit >> 10, 2 << 10, {}},
-                             // The copies of the text: the nucleosome command's own, made before anything else,
-                             // is reported by the command's boundary; the others are made in their windows.
-                             FailureCase{"TranslationText", kSixFrames, 1'000'000, kNoLimit >> 10, 512, {}},
-                             FailureCase{"ProfileText", kHydrophobicity, 1'000'000, kNoLimit >> 10, 512, {}},
-                             FailureCase{"NucleosomeText", kNucleosomes, 1'000'000, kNoLimit >> 10, 512, {}, "Nucleosome Positions"},
-                             // The scores, allocated on the run's own thread.
-                             FailureCase{"NucleosomeScores", kNucleosomes, 1'000'000, kNoLimit >> 10, 2 << 10, {}}),
-                         [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Budgets, AllocationFailure,
+    testing::Values(
+        // The copy of the text to scan, the first allocation as large as the text.
+        FailureCase{"RestrictionScan", kRestriction, 400'000, kNoLimit >> 10, 300, {}, "Restriction Mapping"},
+        FailureCase{"ListLayout", kList, 1'000'000, 4 << 10, kNoLimit >> 10, {}},
+        FailureCase{"TranslationLayout", kSixFrames, 400'000, 3 << 10, kNoLimit >> 10, {}},
+        // The profile's values (4 bytes a residue) after the command's copy of the text.
+        FailureCase{"ProfileValues", kHydrophobicity, 1'000'000, kNoLimit >> 10, 2 << 10, {}},
+        // The copies of the text: the nucleosome command's own, made before anything else,
+        // is reported by the command's boundary; the others are made in their windows.
+        FailureCase{"TranslationText", kSixFrames, 1'000'000, kNoLimit >> 10, 512, {}},
+        FailureCase{"ProfileText", kHydrophobicity, 1'000'000, kNoLimit >> 10, 512, {}},
+        FailureCase{"NucleosomeText", kNucleosomes, 1'000'000, kNoLimit >> 10, 512, {}, "Nucleosome Positions"},
+        // The scores, allocated on the run's own thread.
+        FailureCase{"NucleosomeScores", kNucleosomes, 1'000'000, kNoLimit >> 10, 2 << 10, {}}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 // The windows of one scan as the site commands open them: the graphic map is made first and stays, the text
 // window's layout fails and only it closes. (Opened from a scan made beforehand: the share of a scan's
