@@ -36,7 +36,8 @@ constexpr std::uint64_t kWindowBytes = 8u << 20;
 // A copy: the piece the renderings are written through, and the clipboard's own records.
 constexpr std::uint64_t kCopyBytes = 2u << 20;
 // A drawn element of a metafile (a label's text with its position, a tick, a run of plot points), and a PNG
-// pixel: the bitmap it is drawn in and the encoder's output beside it.
+// pixel: the bitmap it is drawn in and the encoder's output beside it. With bench/bench_result_window's Copy of a
+// 10 Mb map (measured +309 MB, estimated 320 MB) and of a plot of 1 M points (+548 MB, estimated 578 MB).
 constexpr std::uint64_t kMetafileBytesPerItem = 256;
 constexpr std::uint64_t kPngBytesPerPixel = 5;
 
