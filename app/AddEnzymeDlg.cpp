@@ -1,5 +1,6 @@
 #include "AddEnzymeDlg.h"
 
+#include "FailureBoundary.h"
 #include "MessageBox.h"
 #include "OptionsControls.h"
 #include "SiteSheetIds.h"
@@ -53,7 +54,7 @@ CAddEnzymeDialog::CAddEnzymeDialog(std::array<std::string, 4>* record, QWidget* 
     layout->addWidget(Group(QStringLiteral("Cleavage Positions:"), cuts));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
+    connect(buttons, &QDialogButtonBox::accepted, this, fw::Guarded(QStringLiteral("Add Enzyme"), [this] { OnOK(); }));
     connect(buttons, &QDialogButtonBox::rejected, this, [this] {
         m_nResult = fw::IDCANCEL;
         reject();

@@ -49,9 +49,10 @@ void AnalyzeList(const SequenceCommand& command) {
 
 void AnalyzePhysicochemical(const SequenceCommand& command) {
     const CTarvelleDoc& doc = command.doc;
-    std::string text = command.selection.Text(doc.GetSequence());
-    if (text.empty())
-        text = doc.GetSequence();
+    // The dialogs compute over the document's own letters (it cannot change while they are open): only the
+    // calculator's working copy is made, under the command's boundary.
+    const std::string_view selected = command.selection.View(doc.GetSequence());
+    const std::string_view text = selected.empty() ? std::string_view(doc.GetSequence()) : selected;
     const char type = doc.GetType();
     if (type == 'D' || type == 'R') {
         if (text.size() < 3) {

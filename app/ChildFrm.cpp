@@ -151,12 +151,10 @@ void CChildFrame::OnAnalyzeAlign() {
     QPointer<QWidget> window = doc->GetViews().empty() ? nullptr : doc->GetViews().front()->GetWidget();
     try {
         doc->StartWorker();
-    } catch (const std::system_error&) {
-        CloseUnstartedWindow(*doc, QStringLiteral("the alignment"));
-        return;
-    } catch (const std::bad_alloc&) {
-        CloseUnstartedWindow(*doc, QStringLiteral("the alignment"));
-        return;
+    } catch (...) {
+        // A worker that cannot start leaves no empty window behind; the command's boundary reports it.
+        doc->OnCloseDocument();
+        throw;
     }
 
     fw::ProgressDialog waiting(mainWindow, QStringLiteral("Calculating.."), kAlignPollPeriod, [progress, window] {

@@ -3,7 +3,6 @@
 #include "AppState.h"
 #include "ChildFrm.h"
 #include "DrewPlotDoc.h"
-#include "MemoryBudget.h"
 #include "MessageBox.h"
 #include "PropertyProfile.h"
 #include "ResourceIds.h"
@@ -63,15 +62,11 @@ void CChildFrame::TranslateSequence(int frames) {
     if (!doc)
         return;
     const SequenceSelection selection = view->GetSelection();
-    // The window copies what it shows: the whole sequence is handed over uncopied.
+    // The window copies what it shows: the whole sequence is handed over uncopied. A selection's copy that finds
+    // no memory has made nothing yet, and the command's boundary reports it.
     std::string part;
-    try {
-        if (selection.Any())
-            part = selection.Text(doc->GetSequence());
-    } catch (const std::bad_alloc&) {
-        ReportOutOfMemory(selection.TextLength(doc->GetSequence().size()));
-        return;
-    }
+    if (selection.Any())
+        part = selection.Text(doc->GetSequence());
     const std::string_view text = selection.Any() ? std::string_view(part) : std::string_view(doc->GetSequence());
     OpenResultWindow({.title = {.kind = QStringLiteral("Translation - "),
                                 .sequenceTitle = doc->GetTitle(),

@@ -1,5 +1,6 @@
 #include "FindDlgTool.h"
 
+#include "FailureBoundary.h"
 #include "MainFrame.h"
 #include "ResourceIds.h"
 #include "TarvelleApp.h"
@@ -55,8 +56,10 @@ void CFindToolDialog::AddFindButtons(QBoxLayout* layout, const QString& nextText
     auto* next = new QPushButton(nextText);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"));
     find->setDefault(true);
-    connect(find, &QPushButton::clicked, this, [this, findId] { OnButton(findId); });
-    connect(next, &QPushButton::clicked, this, [this, nextId] { OnButton(nextId); });
+    // A search runs over the whole sequence: it passes the boundary that reports running out.
+    connect(find, &QPushButton::clicked, this,
+            fw::Guarded(QStringLiteral("Find"), [this, findId] { OnButton(findId); }));
+    connect(next, &QPushButton::clicked, this, fw::Guarded(nextText, [this, nextId] { OnButton(nextId); }));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     layout->addWidget(find);
     layout->addWidget(next);

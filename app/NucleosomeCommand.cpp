@@ -5,7 +5,7 @@
 #include "AppState.h"
 #include "ChildFrame.h"
 #include "DrewPlotDoc.h"
-#include "MemoryBudget.h"
+#include "MemoryMessages.h"
 #include "MessageBox.h"
 #include "ProgressDialog.h"
 #include "ResourceIds.h"
@@ -17,8 +17,6 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
-#include <new>
-#include <system_error>
 #include <utility>
 
 namespace {
@@ -49,13 +47,6 @@ void RegisterNucleosomeCommand(CTarvelleView& view) {
     });
 }
 
-void CloseUnstartedWindow(fw::Document& window, const QString& what) {
-    window.OnCloseDocument();
-    fw::MessageBox::Show(
-        QStringLiteral("Not enough memory for %1: it was stopped.\nEvery window is as it was.").arg(what),
-        fw::MessageButtons::Ok, fw::MessageIcon::Warning);
-}
-
 void AnalyzeNucleosomePositions(const SequenceCommand& command) {
     const bool selection = command.selection.Any();
     const std::string& sequence = command.doc.GetSequence();
@@ -67,13 +58,8 @@ void AnalyzeNucleosomePositions(const SequenceCommand& command) {
     const std::uint64_t need = NucleosomeRunNeed(length);
     if (!RoomForResult(need))
         return;
-    std::string text;
-    try {
-        text = selection ? command.selection.Text(sequence) : sequence;
-    } catch (const std::bad_alloc&) {
-        ReportOutOfMemory(need);
-        return;
-    }
+    // A copy that finds no memory has made nothing yet: the command's boundary reports it.
+    std::string text = selection ? command.selection.Text(sequence) : sequence;
     const int start = selection ? static_cast<int>(command.selection.Low()) : 0;
     CDrewPlotDoc* plot = OpenPlotWindow({.title = {.kind = QStringLiteral("Nucleosome Positions - "),
                                                    .sequenceTitle = command.doc.GetTitle(),
@@ -91,12 +77,10 @@ void AnalyzeNucleosomePositions(const SequenceCommand& command) {
         frame = plot->GetViews().front()->GetParentFrame();
     try {
         plot->StartNucleosomeWorker();
-    } catch (const std::system_error&) {
-        CloseUnstartedWindow(*plot, QStringLiteral("Nucleosome Positions"));
-        return;
-    } catch (const std::bad_alloc&) {
-        CloseUnstartedWindow(*plot, QStringLiteral("Nucleosome Positions"));
-        return;
+    } catch (...) {
+        // A worker that cannot start leaves no empty window behind; the command's boundary reports it.
+        plot->OnCloseDocument();
+        throw;
     }
     // The counter is the run's own: it outlives the window when the window is closed during the run.
     const std::shared_ptr<const std::atomic<int>> progress = plot->RunProgress();

@@ -20,7 +20,7 @@ const CProteinPropertiesDialog::ResidueControls CProteinPropertiesDialog::kResid
 };
 
 CProteinPropertiesDialog::CProteinPropertiesDialog(std::string_view text, QWidget* parent)
-    : QDialog(parent), m_strSequence(text), m_pProperties(std::make_unique<ProteinProperties>(m_strSequence)) {
+    : QDialog(parent), m_pProperties(std::make_unique<ProteinProperties>(text)) {
     setObjectName(QString::number(IDD_PROTEIN_PROPERTIES));
     setWindowTitle(QStringLiteral("Tarvelle"));
     const ProteinPropertiesTexts texts = ComputeProteinPropertiesTexts(*m_pProperties);

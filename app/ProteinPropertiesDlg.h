@@ -33,7 +33,6 @@ public:
 private:
     QLabel* AddValue(int id, const std::string& text);
 
-    std::string m_strSequence;
     std::unique_ptr<ProteinProperties> m_pProperties;
     std::map<int, QLabel*> m_items;
 };

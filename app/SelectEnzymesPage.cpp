@@ -2,6 +2,7 @@
 
 #include "AddEnzymeDlg.h"
 #include "CodonOptionPage.h"
+#include "FailureBoundary.h"
 #include "FileDialog.h"
 #include "MessageBox.h"
 #include "Paths.h"
@@ -75,8 +76,8 @@ void RemoveEntries(std::vector<RecognitionSite>& sites, std::vector<std::size_t>
 // What tells one entry from another when the file is read again: its four fields; the hash takes the two
 // that nearly always differ.
 std::uint64_t EntryHash(const RecognitionSite& entry) {
-    const std::uint64_t hash = std::hash<std::string>()(entry.name) * 0x9E3779B97F4A7C15u ^
-                               std::hash<std::string>()(entry.site);
+    const std::uint64_t hash =
+        std::hash<std::string>()(entry.name) * 0x9E3779B97F4A7C15u ^ std::hash<std::string>()(entry.site);
     return hash | 1; // never 0, which marks a free slot
 }
 bool SameEntry(const RecognitionSite& a, const RecognitionSite& b) {
@@ -340,13 +341,14 @@ CSelectEnzymesPropertyPage::CSelectEnzymesPropertyPage(CRestrictEnzymesPropertyS
     column->addWidget(m_ctlEnzymes, 1);
     layout->addWidget(enzymes, 1);
 
-    connect(browse, &QAbstractButton::clicked, this, [this] { OnBrowse(); });
-    connect(add, &QAbstractButton::clicked, this, [this] { OnAdd(); });
-    connect(remove, &QAbstractButton::clicked, this, [this] { OnRemove(); });
-    connect(saveAs, &QAbstractButton::clicked, this, [this] { OnSaveAs(); });
-    connect(m_ctlFiles, &QComboBox::activated, this, [this] { OnFileSelChange(); });
-    connect(m_ctlEnzymes->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int c) { OnColumnClick(c); });
+    // The buttons read and rewrite enzyme files: each passes the boundary that reports running out.
+    connect(browse, &QAbstractButton::clicked, this, fw::Guarded(QStringLiteral("Browse"), [this] { OnBrowse(); }));
+    connect(add, &QAbstractButton::clicked, this, fw::Guarded(QStringLiteral("Add"), [this] { OnAdd(); }));
+    connect(remove, &QAbstractButton::clicked, this, fw::Guarded(QStringLiteral("Remove"), [this] { OnRemove(); }));
+    connect(saveAs, &QAbstractButton::clicked, this, fw::Guarded(QStringLiteral("Save as"), [this] { OnSaveAs(); }));
+    connect(m_ctlFiles, &QComboBox::activated, this,
+            fw::Guarded(QStringLiteral("reading the enzyme file"), [this] { OnFileSelChange(); }));
+    connect(m_ctlEnzymes->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { OnColumnClick(c); });
     connect(m_ctlEnzymes->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& on, const QItemSelection& off) { OnItemChanged(on, off); });
 }
@@ -620,7 +622,8 @@ void CSelectEnzymesPropertyPage::OnRemove() {
     }
     // No file: the enzymes go from this sheet's list only.
     std::vector<int> place;
-    RemoveEntries(sites, m_listOrder, [&](std::size_t index) { return sites[index].selected; }, &place);
+    RemoveEntries(
+        sites, m_listOrder, [&](std::size_t index) { return sites[index].selected; }, &place);
     std::vector<int> rows;
     for (const int row : m_pRows->Rows())
         if (place[std::size_t(row)] >= 0)

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class CTarvelleView;
 class QString;
@@ -44,6 +45,14 @@ struct SequenceSelection {
         const std::uint64_t lo = std::min<std::uint64_t>(Low(), sequence.size());
         const std::uint64_t hi = std::min<std::uint64_t>(High(), sequence.size());
         return sequence.substr(lo, hi - lo);
+    }
+    // The same residues seen in place, without a copy; valid while the sequence is unchanged.
+    std::string_view View(const std::string& sequence) const {
+        if (!drawn)
+            return {};
+        const std::uint64_t lo = std::min<std::uint64_t>(Low(), sequence.size());
+        const std::uint64_t hi = std::min<std::uint64_t>(High(), sequence.size());
+        return std::string_view(sequence).substr(lo, hi - lo);
     }
     // The length of Text(sequence) for a sequence of that size, without the copy.
     std::uint64_t TextLength(std::uint64_t size) const {
@@ -97,7 +106,3 @@ void AnalyzeTranscriptionFactors(const SequenceCommand& command, SiteScanRecord&
 // modal progress dialog watches the counter.
 void AnalyzeNucleosomePositions(const SequenceCommand& command);
 
-// A new window whose worker thread the system would not start (a process limit, no memory for its stack):
-// closes it and tells the user that there was not enough memory for `what`, every other window as it was.
-// The nucleosome and alignment commands share it.
-void CloseUnstartedWindow(fw::Document& window, const QString& what);

@@ -3,7 +3,7 @@
 #include "SequenceCommands.h"
 
 #include "AppState.h"
-#include "MemoryBudget.h"
+#include "MemoryMessages.h"
 #include "MessageBox.h"
 #include "ResourceIds.h"
 #include "RestrictEnzymesSheet.h"
@@ -15,8 +15,6 @@
 #include "WindowTemplates.h"
 
 #include <functional>
-#include <new>
-#include <stdexcept>
 
 void RegisterSiteCommands(CTarvelleView& view, SiteScanRecord& record) {
     // The document rules when these are enabled (non-empty DNA).
@@ -98,34 +96,21 @@ void ShowSiteResults(const SequenceCommand& command, const ScanText& scan, std::
                                   .topology = scan.topology}});
 }
 
-// What the scan and its windows will take, known before the scan from the length alone.
-std::uint64_t SiteResultsNeed(std::uint64_t length, std::uint16_t flags) {
-    std::uint64_t need = SiteScanNeed(length);
-    if (flags & kShowGraphicMap)
-        need += ResultWindowNeed(length, kShowGraphicMap, true);
-    return need + ResultWindowNeed(length, static_cast<std::uint16_t>(flags & ~kShowGraphicMap), true);
-}
-
-// Checks the memory first, then scans into a new hit set and shows it; the view's record takes the set only
-// once it is whole. An allocation that fails in the scan leaves every window as it was.
+// Checks the memory first (the scan and the windows the opener will make of it, known from the length alone),
+// then scans into a new hit set and shows it; the view's record takes the set only once it is whole, so an
+// allocation that fails in the scan leaves every window as it was (the command's boundary reports it).
 void ScanAndShow(const SequenceCommand& command, SiteScanRecord& record, std::uint16_t flags, std::int32_t mapOptions,
                  const std::function<void(const ScanText&, SiteHitSet&)>& scanText, int& counter,
                  const QString& graphicKind, const QString& textKind) {
-    const std::uint64_t need = SiteResultsNeed(ScanLength(command), flags);
-    if (!RoomForResult(need))
+    const std::uint64_t length = ScanLength(command);
+    if (!RoomForResult(SiteScanNeed(length) + ResultWindowsNeed(length, flags, true, 1, true)))
         return;
     const fw::WaitCursor wait;
-    try {
-        auto hits = std::make_shared<SiteHitSet>();
-        const ScanText scan = TextToScan(command);
-        scanText(scan, *hits);
-        record.hitSet = hits;
-        ShowSiteResults(command, scan, flags, mapOptions, std::move(hits), counter, graphicKind, textKind);
-    } catch (const std::bad_alloc&) {
-        ReportOutOfMemory(need);
-    } catch (const std::length_error&) {
-        ReportOutOfMemory(need);
-    }
+    auto hits = std::make_shared<SiteHitSet>();
+    const ScanText scan = TextToScan(command);
+    scanText(scan, *hits);
+    record.hitSet = hits;
+    ShowSiteResults(command, scan, flags, mapOptions, std::move(hits), counter, graphicKind, textKind);
 }
 
 int EnzymeDisplayChoice(const EnzymeOptions& options) {

@@ -217,6 +217,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void HandleKey(QKeyEvent* event);
     void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

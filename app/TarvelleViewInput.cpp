@@ -8,6 +8,7 @@
 
 #include "Clipboard.h"
 #include "CommandTarget.h"
+#include "FailureBoundary.h"
 #include "FindDlg.h"
 #include "FindDlgORF.h"
 #include "FindDlgPattern.h"
@@ -170,6 +171,10 @@ void CTarvelleView::ApplyCommandEdit(std::optional<CommandEdit> change) {
     const std::uint64_t position = change->edit.position;
     const std::uint64_t count = change->edit.count;
     std::string text = change->edit.text;
+    // The undo stack's room is made before the letters change: memory that runs out fails the command before the
+    // edit, never between the edit and its record.
+    if (m_pUndo)
+        m_pUndo->undo.reserve(m_pUndo->undo.size() + 1);
     SequenceEditResult done = EditDocument(std::move(change->edit));
     if (!done.changed)
         return;
@@ -590,6 +595,11 @@ void CTarvelleView::OnFindPatternMessage(CFindPatternDialog& dialog, int control
 // ---- Keyboard, mouse and focus --------------------------------------------------------------------------------
 
 void CTarvelleView::keyPressEvent(QKeyEvent* event) {
+    // Typing and Delete change the letters: they pass the boundary that reports running out, as commands do.
+    fw::RunGuarded(QStringLiteral("typing"), [this, event] { HandleKey(event); });
+}
+
+void CTarvelleView::HandleKey(QKeyEvent* event) {
     // Modifiers come with every event: a key-up lost to another window cannot leave Shift stuck.
     m_bShift = IsShift(event->modifiers()) ? 1 : 0;
     const bool extend = m_bShift != 0;

@@ -1,6 +1,7 @@
 #include "TransFacPage.h"
 
 #include "FactorQueries.h"
+#include "FailureBoundary.h"
 #include "RecognitionSite.h"
 #include "SiteSheetIds.h"
 #include "TransFacSheet.h"
@@ -45,7 +46,8 @@ CTransFacPropertyPage::CTransFacPropertyPage(CTransFacPropertySheet* sheet, cons
     Register(IDC_FACTOR_FILTER, m_list);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_list);
-    connect(m_list, &QListWidget::itemSelectionChanged, this, [this] { OnSelChange(); });
+    connect(m_list, &QListWidget::itemSelectionChanged, this,
+            fw::Guarded(QString::fromLatin1(m_strColumn), [this] { OnSelChange(); }));
 }
 
 bool CTransFacPropertyPage::OnSetActive() {
@@ -107,8 +109,11 @@ CFactorSequencePropertyPage::CFactorSequencePropertyPage(CTransFacPropertySheet*
     lists->addLayout(right, 1);
     layout->addLayout(lists, 1);
     layout->addWidget(m_selectAll, 0, Qt::AlignLeft);
-    connect(m_factors, &QListWidget::itemSelectionChanged, this, [this] { OnFactorSelChange(); });
-    connect(m_selectAll, &QPushButton::clicked, this, [this] { OnSelectAll(); });
+    // The lists query the database: each passes the boundary that reports running out.
+    connect(m_factors, &QListWidget::itemSelectionChanged, this,
+            fw::Guarded(QStringLiteral("Transcription Factors"), [this] { OnFactorSelChange(); }));
+    connect(m_selectAll, &QPushButton::clicked, this,
+            fw::Guarded(QStringLiteral("Select All"), [this] { OnSelectAll(); }));
 }
 
 bool CFactorSequencePropertyPage::OnSetActive() {

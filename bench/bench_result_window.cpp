@@ -1,20 +1,23 @@
 // A restriction window (sequence list and tables) of a random sequence with the default enzymes, opened as the
 // analysis commands open it, and a circular map of a 10 Mb one with a few enzymes chosen.
 //
-// Usage: bench_result_window [--10mb] [--length N] [--metafile | --no-metafile] [--no-map] [--keep DIR]
-//   --10mb       the list window of 10 Mb instead of 1 Mb (the metafile is then left out unless asked for)
+// Usage: bench_result_window [--10mb] [--length N] [--no-map] [--keep DIR]
+//   --10mb       the list window of 10 Mb instead of 1 Mb
 //   --length N   the list window of N letters
 //   --no-map     leaves out the graphic-map window
 //   --keep DIR   keeps the text and RTF saves in DIR (list.txt, list.rtf), to compare one build's with another's
 // Reports, each beside its goal: the layout time, the memory the process grows by over the layout and the text and
 // RTF saves (resident size before the layout against the peak after the saves), the process's peak, and the time
 // of the two saves (written to files by the document, as File > Save As writes them) with their sizes. Then the
-// first paint, a page step (mean and worst over 200 steps) and the metafile drawn in memory by the routine Copy
-// uses for a map (no file; bench_metafile times the save). The map labels its unique sites and every site of a few
+// first paint, a page step (mean and worst over 200 steps) and Edit > Copy itself, sent through the command router
+// as the menu sends it, with what it put on the clipboard and how far it raised the peak resident size; the same for
+// the map and for a plot window of a 1 M-residue profile. The map labels its unique sites and every site of a few
 // chosen enzymes, and says how many labels it drew. Times depend on the machine's load, which is printed beside
 // them; memory figures do not.
 #include "BenchMemory.h"
 #include "BenchProgram.h"
+#include "ChildFrame.h"
+#include "CommandIds.h"
 #include "DocTemplate.h"
 #include "MainFrame.h"
 #include "RandomText.h"
@@ -23,9 +26,12 @@
 #include "ResultView.h"
 #include "SiteScan.h"
 #include "TarvelleApp.h"
+#include "WindowTemplates.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFileInfo>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -70,7 +76,9 @@ struct ThreadUsage {
 ThreadUsage Usage() {
     rusage usage{};
     ::getrusage(RUSAGE_THREAD, &usage);
-    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec); };
+    auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec);
+    };
     return {seconds(usage.ru_utime), seconds(usage.ru_stime), usage.ru_minflt};
 }
 
@@ -119,7 +127,34 @@ void PageSteps(CResultView* view) {
                 1000 * total / steps, 1000 * worst);
 }
 
-void RunList(std::size_t length, bool metafile, const SiteList& list, const QString& folder, bool keep) {
+// Edit > Copy of the window, as the menu sends it: its time, what went on the clipboard and how far the peak
+// resident size rose above the resident size before it.
+void TimeCopy(fw::View* view) {
+    if (fw::ChildFrame* frame = view->GetParentFrame())
+        frame->ActivateFrame();
+    QApplication::processEvents();
+    QGuiApplication::clipboard()->clear();
+    bench::ResetPeak();
+    const double before = ResidentBytes();
+    const auto start = std::chrono::steady_clock::now();
+    const double cpu = ThreadCpu();
+    const bool sent = theApp.GetMainWnd()->Router().Execute(fw::ID_EDIT_COPY);
+    const double seconds = Seconds(start);
+    const double copyCpu = ThreadCpu() - cpu;
+    const double growth = (PeakBytes() - before) / kMB;
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    QString held;
+    for (const QString& format : data ? data->formats() : QStringList())
+        if (format != QLatin1String("application/rtf") && format != QLatin1String("image/x-emf"))
+            held += QStringLiteral("%1%2 %3 MB")
+                        .arg(held.isEmpty() ? QString() : QStringLiteral(", "), format)
+                        .arg(data->data(format).size() / kMB, 0, 'f', 1);
+    std::printf("  Edit > Copy       %8.3f s    (CPU %.3f s; peak +%.1f MB; clipboard: %s%s; load %.1f)\n", seconds,
+                copyCpu, growth, held.isEmpty() ? "nothing, refused" : held.toLatin1().constData(),
+                sent ? "" : "; NOT SENT", Load());
+}
+
+void RunList(std::size_t length, const SiteList& list, const QString& folder, bool keep) {
     // The goals are given at 1 Mb and 10 Mb; between and beyond they scale with the length.
     const double mb = static_cast<double>(length) / 1e6;
     const double layoutGoal = mb <= 1 ? 1.0 : mb;
@@ -144,10 +179,11 @@ void RunList(std::size_t length, bool metafile, const SiteList& list, const QStr
     const double layoutCpu = ThreadCpu() - cpu;
     const ThreadUsage used = Usage();
     const double afterLayout = ResidentBytes();
-    std::printf("  layout            %8.3f s    goal < %.0f s    %s   (CPU %.3f s: user %.3f s, system %.3f s, %ld minor "
-                "faults; %zu rows; load %.1f)\n",
-                layout, layoutGoal, Verdict(layout < layoutGoal), layoutCpu, used.user - usage.user,
-                used.system - usage.system, used.faults - usage.faults, view->Rows().size(), Load());
+    std::printf(
+        "  layout            %8.3f s    goal < %.0f s    %s   (CPU %.3f s: user %.3f s, system %.3f s, %ld minor "
+        "faults; %zu rows; load %.1f)\n",
+        layout, layoutGoal, Verdict(layout < layoutGoal), layoutCpu, used.user - usage.user, used.system - usage.system,
+        used.faults - usage.faults, view->Rows().size(), Load());
     std::printf("  rows held         %8.1f MB   (%zu runs, %zu characters; resident growth %.1f MB)\n",
                 view->Rows().HeapBytes() / kMB, view->Rows().RunCount(), view->Rows().CharCount(),
                 (afterLayout - before) / kMB);
@@ -166,11 +202,12 @@ void RunList(std::size_t length, bool metafile, const SiteList& list, const QStr
     const double savesCpu = ThreadCpu() - cpu;
     const ThreadUsage afterSaves = Usage();
     const double growth = (PeakBytes() - before) / kMB;
-    std::printf("  text + RTF saves  %8.3f s    goal < %.1f s  %s   (CPU %.3f s: user %.3f s, system %.3f s; text %.3f s, "
-                "%.1f MB; RTF %.3f s, %.1f MB%s; load %.1f)\n",
-                saves, savesGoal, Verdict(saves < savesGoal), savesCpu, afterSaves.user - beforeSaves.user,
-                afterSaves.system - beforeSaves.system, textSave, QFileInfo(textPath).size() / kMB,
-                rtfSave, QFileInfo(rtfPath).size() / kMB, textSaved && rtfSaved ? "" : "; A SAVE FAILED", Load());
+    std::printf(
+        "  text + RTF saves  %8.3f s    goal < %.1f s  %s   (CPU %.3f s: user %.3f s, system %.3f s; text %.3f s, "
+        "%.1f MB; RTF %.3f s, %.1f MB%s; load %.1f)\n",
+        saves, savesGoal, Verdict(saves < savesGoal), savesCpu, afterSaves.user - beforeSaves.user,
+        afterSaves.system - beforeSaves.system, textSave, QFileInfo(textPath).size() / kMB, rtfSave,
+        QFileInfo(rtfPath).size() / kMB, textSaved && rtfSaved ? "" : "; A SAVE FAILED", Load());
     std::printf("  memory growth     %8.1f MB   goal < %.0f MB  %s   (layout and saves; %.1f MB per Mb)\n", growth,
                 growthGoal, Verdict(growth < growthGoal), growth / std::max(mb, 1e-6));
     std::printf("  process peak      %8.1f MB\n", PeakBytes() / kMB);
@@ -179,13 +216,8 @@ void RunList(std::size_t length, bool metafile, const SiteList& list, const QStr
         QFile::remove(rtfPath);
     }
     PageSteps(view);
-    if (metafile) {
-        start = std::chrono::steady_clock::now();
-        const qsizetype emfBytes = view->RenderMetafile(kResultSaveInchesPerUnit).size();
-        std::printf("  metafile in memory %.3f s (%.1f MB; Copy's routine, no file: bench_metafile times the "
-                    "save); process peak after it %.1f MB\n",
-                    Seconds(start), emfBytes / kMB, PeakBytes() / kMB);
-    }
+    TimeCopy(view);
+    QGuiApplication::clipboard()->clear();
     doc->OnCloseDocument();
 }
 
@@ -214,17 +246,38 @@ void RunMap(std::size_t length, const SiteList& list) {
     std::printf("  layout %.3f s: %zu labels drawn, %d units high\n", Seconds(start), view->Map().labelAnchors.size(),
                 view->TotalSize().height());
     PageSteps(view);
-    start = std::chrono::steady_clock::now();
-    const qsizetype emfBytes = view->RenderMetafile(kResultCopyInchesPerUnit).size();
-    std::printf("  metafile in memory %.3f s (%.1f MB; drawn as Copy draws it, no file)\n", Seconds(start),
-                emfBytes / kMB);
+    TimeCopy(view);
+    QGuiApplication::clipboard()->clear();
+    view->GetDocument()->OnCloseDocument();
+}
+
+// A plot window of a profile of 1 M residues, its values made up (the plot draws them all the same).
+void RunPlot() {
+    constexpr std::size_t kPoints = 1'000'000;
+    std::printf("Plot, %zu points, load %.1f:\n", kPoints, Load());
+    CDrewPlotDoc* doc = OpenPlotWindow(
+        {.title = {.kind = QStringLiteral("Hydrophobicity - "), .sequenceTitle = QStringLiteral("bench")},
+         .xTitle = QStringLiteral("Residue Number"),
+         .yTitle = QStringLiteral("Hydrophobicity"),
+         .firstX = 1,
+         .fill =
+             [](FloatValues& values) {
+                 values.resize(kPoints);
+                 for (std::size_t i = 0; i < kPoints; ++i)
+                     values[i] = static_cast<float>((i * 7919) % 400) / 100.0f - 2.0f;
+             },
+         .points = kPoints});
+    if (!doc || doc->GetViews().empty())
+        return;
+    TimeCopy(doc->GetViews().front());
+    QGuiApplication::clipboard()->clear();
+    doc->OnCloseDocument();
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     std::size_t listLength = 1'000'000;
-    int metafile = -1;
     bool map = true;
     QString keep;
     for (int i = 1; i < argc; ++i) {
@@ -232,17 +285,12 @@ int main(int argc, char** argv) {
             listLength = 10'000'000;
         } else if (std::strcmp(argv[i], "--length") == 0 && i + 1 < argc) {
             listLength = std::strtoull(argv[++i], nullptr, 10);
-        } else if (std::strcmp(argv[i], "--metafile") == 0) {
-            metafile = 1;
-        } else if (std::strcmp(argv[i], "--no-metafile") == 0) {
-            metafile = 0;
         } else if (std::strcmp(argv[i], "--no-map") == 0) {
             map = false;
         } else if (std::strcmp(argv[i], "--keep") == 0 && i + 1 < argc) {
             keep = QString::fromLocal8Bit(argv[++i]);
         } else {
-            std::fprintf(stderr, "usage: bench_result_window [--10mb] [--length N] [--metafile | --no-metafile] "
-                                 "[--no-map] [--keep DIR]\n");
+            std::fprintf(stderr, "usage: bench_result_window [--10mb] [--length N] [--no-map] [--keep DIR]\n");
             return 2;
         }
     }
@@ -255,10 +303,10 @@ int main(int argc, char** argv) {
                     .string();
     list.Load();
     QTemporaryDir folder;
-    RunList(listLength, metafile < 0 ? listLength <= 1'000'000 : metafile == 1, list,
-            keep.isEmpty() ? folder.path() : keep, !keep.isEmpty());
+    RunList(listLength, list, keep.isEmpty() ? folder.path() : keep, !keep.isEmpty());
     if (map)
         RunMap(10'000'000, list);
+    RunPlot();
     theApp.EndRun();
     return 0;
 }

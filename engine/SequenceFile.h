@@ -35,6 +35,7 @@ enum class SequenceFileForm {
 // filters and the check before a save all take a form's facts from here.
 struct SequenceFileReader;
 struct SequenceFileRecord;
+class SequenceFileOut;
 struct SequenceFileRegion {
     std::size_t begin = 0; // where a text form's letters lie in its file: [begin, end)
     std::size_t end = 0;
@@ -52,8 +53,8 @@ struct SequenceFileFormRow {
     // What the form keeps beyond the letters: whether the file (up to its letters) names the sequence
     // circular; null when the form has no topology.
     bool (*isCircular)(std::string_view file, std::size_t lettersBegin) = nullptr;
-    // Appends the file's bytes; null for a form that is read only.
-    void (*write)(std::string& out, const SequenceFileRecord& record) = nullptr;
+    // Appends the file's bytes, handing them on piece by piece; null for a form that is read only.
+    void (*write)(SequenceFileOut& out, const SequenceFileRecord& record) = nullptr;
     // Adds what a file of the form holds that the program does not keep ("FEATURES", "the title line");
     // null when it keeps all of it.
     void (*findUnkept)(std::string_view file, std::string_view path, std::vector<std::string>& lost) = nullptr;
@@ -161,6 +162,9 @@ private:
                       std::string& comment, std::string_view headerWord) const;
 };
 
+// The most a writer holds of a file's bytes before it hands them to the file (a line or a letter run more at most).
+inline constexpr std::size_t kSequenceFilePiece = std::size_t{1} << 20;
+
 // One file being written.
 struct SequenceFileWriter {
     std::string path;
@@ -174,7 +178,8 @@ struct SequenceFileWriter {
     SequenceFileWriter(std::string path, SequenceFileForm form);
 
     // Replaces the file with the sequence in the writer's form. The file is written to a temporary beside
-    // it and renamed over it, so a failure returns false and leaves any old file as it was.
+    // it and renamed over it, so a failure returns false and leaves any old file as it was. The bytes go to the
+    // file in pieces of about kSequenceFilePiece as they are made: the sequence is never held twice.
     bool Write(std::string_view sequence, char type, char topology, std::string_view comment,
                std::string_view headerWord, std::string_view version) const;
     // The native record, whatever the form.

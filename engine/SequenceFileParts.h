@@ -5,6 +5,7 @@
 
 #include "SequenceFile.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,42 @@ struct SequenceFileRecord {
     std::string_view version;
 };
 
+// Where a form's bytes go: one string that keeps them all (FormatSequenceFile), or a buffer handed to a file
+// writer each time it holds a piece, so that a large sequence is never copied whole.
+class SequenceFileOut {
+public:
+    using Sink = std::function<bool(std::string_view)>;
+    // Keeps every byte in text.
+    SequenceFileOut() = default;
+    // Hands the bytes to sink in pieces of about kSequenceFilePiece.
+    explicit SequenceFileOut(Sink sink) : m_sink(std::move(sink)) { text.reserve(kSequenceFilePiece + 4096); }
+
+    std::string text;
+
+    // Hands the text on once it holds a piece (writers call it after each line).
+    void Spill() {
+        if (m_sink && text.size() >= kSequenceFilePiece)
+            Hand();
+    }
+    // Appends a long run of letters, handing pieces on between.
+    void AppendLetters(std::string_view letters);
+    // Hands on what is left; false when the sink refused any piece.
+    bool Finish() {
+        if (m_sink && !text.empty())
+            Hand();
+        return m_ok;
+    }
+
+private:
+    void Hand() {
+        // After a refusal the rest is dropped: the save has failed already.
+        m_ok = m_ok && m_sink(text);
+        text.clear();
+    }
+    Sink m_sink;
+    bool m_ok = true;
+};
+
 namespace sequence_file_parts {
 
 std::optional<SequenceFileRegion> LocateText(std::string_view file);
@@ -29,11 +66,11 @@ std::optional<SequenceFileRegion> LocateGcg(std::string_view file);
 std::optional<SequenceFileRegion> LocateGenBank(std::string_view file);
 bool GenBankIsCircular(std::string_view file, std::size_t lettersBegin);
 
-void WriteNative(std::string& out, const SequenceFileRecord& record);
-void WriteText(std::string& out, const SequenceFileRecord& record);
-void WriteFasta(std::string& out, const SequenceFileRecord& record);
-void WriteGcg(std::string& out, const SequenceFileRecord& record);
-void WriteGenBank(std::string& out, const SequenceFileRecord& record);
+void WriteNative(SequenceFileOut& out, const SequenceFileRecord& record);
+void WriteText(SequenceFileOut& out, const SequenceFileRecord& record);
+void WriteFasta(SequenceFileOut& out, const SequenceFileRecord& record);
+void WriteGcg(SequenceFileOut& out, const SequenceFileRecord& record);
+void WriteGenBank(SequenceFileOut& out, const SequenceFileRecord& record);
 
 void FindUnkeptFasta(std::string_view file, std::string_view path, std::vector<std::string>& lost);
 void FindUnkeptGcg(std::string_view file, std::string_view path, std::vector<std::string>& lost);

@@ -1,4 +1,5 @@
-// Sequence file writers: every form is built whole in memory, then replaces the file in one rename.
+// Sequence file writers: every form is made line by line and handed to the file in pieces (or kept whole for
+// FormatSequenceFile); the file is replaced in one rename once all of it is written.
 #include "SequenceFile.h"
 
 #include "AtomicFile.h"
@@ -75,7 +76,8 @@ std::string LocusName(std::string_view title) {
     return name;
 }
 
-void AppendFasta(std::string& out, std::string_view title, std::string_view sequence) {
+void AppendFasta(SequenceFileOut& file, std::string_view title, std::string_view sequence) {
+    std::string& out = file.text;
     out += '>';
     // An empty record keeps no title: this program's reader would take a lone title line for the sequence.
     if (!sequence.empty())
@@ -84,10 +86,12 @@ void AppendFasta(std::string& out, std::string_view title, std::string_view sequ
     for (std::size_t at = 0; at < sequence.size(); at += kLineLetters) {
         out += sequence.substr(at, kLineLetters);
         out += kLineEnd;
+        file.Spill();
     }
 }
 
-void AppendGenBank(std::string& out, std::string_view title, std::string_view sequence, char type, char topology) {
+void AppendGenBank(SequenceFileOut& file, std::string_view title, std::string_view sequence, char type, char topology) {
+    std::string& out = file.text;
     // Columns as GenBank lays them out: name from 13, length ending at 40, units, molecule from 48,
     // topology from 56, division from 65, date from 69.
     out += "LOCUS       ";
@@ -121,6 +125,7 @@ void AppendGenBank(std::string& out, std::string_view title, std::string_view se
                 out += AsciiLower(sequence[i]);
         }
         out += kLineEnd;
+        file.Spill();
     }
     out += "//";
     out += kLineEnd;
@@ -149,7 +154,8 @@ std::string GcgName(std::string_view title) {
 
 // The single-sequence GCG form: a header line with name, length, type and checksum ending in "..", then
 // numbered lines of 50 letters in blocks of 10.
-void AppendGcg(std::string& out, std::string_view title, std::string_view sequence, char type) {
+void AppendGcg(SequenceFileOut& file, std::string_view title, std::string_view sequence, char type) {
+    std::string& out = file.text;
     constexpr std::size_t kGcgLineLetters = 50;
     out += GcgName(title);
     out += "  Length: ";
@@ -171,11 +177,13 @@ void AppendGcg(std::string& out, std::string_view title, std::string_view sequen
         }
         out += kLineEnd;
         out += kLineEnd;
+        file.Spill();
     }
 }
 
-void AppendNative(std::string& out, std::string_view sequence, char type, char topology, std::string_view comment,
+void AppendNative(SequenceFileOut& file, std::string_view sequence, char type, char topology, std::string_view comment,
                   std::string_view headerWord, std::string_view version) {
+    std::string& out = file.text;
     out += headerWord;
     out += ';';
     out += version;
@@ -188,7 +196,7 @@ void AppendNative(std::string& out, std::string_view sequence, char type, char t
     for (char c : comment)
         out += c == ';' ? ',' : c;
     out += ';';
-    out += sequence;
+    file.AppendLetters(sequence);
 }
 
 SequenceFileForm WrittenFormOfExtension(std::string_view extension) {
@@ -199,43 +207,73 @@ SequenceFileForm WrittenFormOfExtension(std::string_view extension) {
 
 } // namespace
 
+void SequenceFileOut::AppendLetters(std::string_view letters) {
+    if (!m_sink) {
+        text += letters;
+        return;
+    }
+    while (!letters.empty()) {
+        const std::size_t room = text.size() < kSequenceFilePiece ? kSequenceFilePiece - text.size() : 0;
+        const std::size_t take = std::min(letters.size(), std::max<std::size_t>(room, 1));
+        text += letters.substr(0, take);
+        letters.remove_prefix(take);
+        Spill();
+    }
+}
+
 namespace sequence_file_parts {
 
-void WriteNative(std::string& out, const SequenceFileRecord& r) {
+void WriteNative(SequenceFileOut& out, const SequenceFileRecord& r) {
     AppendNative(out, r.sequence, r.type, r.topology, r.comment, r.headerWord, r.version);
 }
 
-void WriteText(std::string& out, const SequenceFileRecord& r) {
-    out += r.sequence;
+void WriteText(SequenceFileOut& out, const SequenceFileRecord& r) {
+    out.AppendLetters(r.sequence);
 }
 
-void WriteFasta(std::string& out, const SequenceFileRecord& r) {
+void WriteFasta(SequenceFileOut& out, const SequenceFileRecord& r) {
     AppendFasta(out, r.title, r.sequence);
 }
 
-void WriteGcg(std::string& out, const SequenceFileRecord& r) {
+void WriteGcg(SequenceFileOut& out, const SequenceFileRecord& r) {
     AppendGcg(out, r.title, r.sequence, r.type);
 }
 
-void WriteGenBank(std::string& out, const SequenceFileRecord& r) {
+void WriteGenBank(SequenceFileOut& out, const SequenceFileRecord& r) {
     AppendGenBank(out, r.title, r.sequence, r.type, r.topology);
 }
 
 } // namespace sequence_file_parts
 
+namespace {
+
+// The form's row that writes it: a form that is never written, or none, gives the plain sequence.
+const SequenceFileFormRow& WrittenRow(SequenceFileForm form) {
+    const SequenceFileFormRow* row = SequenceFileFormRowOf(form);
+    if (row == nullptr || !row->IsWritten())
+        row = SequenceFileFormRowOf(SequenceFileForm::Text);
+    return *row;
+}
+
+// The file replaced by the record in the form, its bytes handed to the atomic writer piece by piece.
+bool WriteInPieces(const std::string& path, SequenceFileForm form, const SequenceFileRecord& record) {
+    return WriteFileAtomicallyInPieces(path, [&](const FilePieceWriter& write) {
+        SequenceFileOut out(write);
+        WrittenRow(form).write(out, record);
+        return out.Finish();
+    });
+}
+
+} // namespace
+
 std::string FormatSequenceFile(SequenceFileForm form, std::string_view title, std::string_view sequence, char type,
                                char topology, std::string_view comment, std::string_view headerWord,
                                std::string_view version) {
-    std::string out;
+    SequenceFileOut out;
     // Room for the line ends and numbers of the line-based forms, so large sequences are built in one go.
-    out.reserve(sequence.size() + sequence.size() / 4 + 256 + comment.size() + title.size());
-    const SequenceFileRecord record{title, sequence, type, topology, comment, headerWord, version};
-    const SequenceFileFormRow* row = SequenceFileFormRowOf(form);
-    // A form that is never written, or none, gives the plain sequence.
-    if (row == nullptr || !row->IsWritten())
-        row = SequenceFileFormRowOf(SequenceFileForm::Text);
-    row->write(out, record);
-    return out;
+    out.text.reserve(sequence.size() + sequence.size() / 4 + 256 + comment.size() + title.size());
+    WrittenRow(form).write(out, {title, sequence, type, topology, comment, headerWord, version});
+    return std::move(out.text);
 }
 
 SequenceFileWriter::SequenceFileWriter(std::string path)
@@ -249,14 +287,13 @@ bool SequenceFileWriter::Write(std::string_view sequence, char type, char topolo
                                std::string_view headerWord, std::string_view version) const {
     if (!IsWritableSequenceFileForm(form))
         return false;
-    return WriteFileAtomically(path, FormatSequenceFile(form, SequenceFileBaseName(path), sequence, type, topology,
-                                                        comment, headerWord, version));
+    const std::string title = SequenceFileBaseName(path);
+    return WriteInPieces(path, form, {title, sequence, type, topology, comment, headerWord, version});
 }
 
 bool SequenceFileWriter::WriteNative(std::string_view sequence, char type, char topology, std::string_view comment,
                                      std::string_view headerWord, std::string_view version) const {
-    return WriteFileAtomically(
-        path, FormatSequenceFile(SequenceFileForm::Native, {}, sequence, type, topology, comment, headerWord, version));
+    return WriteInPieces(path, SequenceFileForm::Native, {{}, sequence, type, topology, comment, headerWord, version});
 }
 
 bool WriteSequenceFile(const std::string& path, SequenceFileForm form, std::string_view sequence, char type,

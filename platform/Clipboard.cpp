@@ -6,6 +6,8 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace fw {
 
 namespace {
@@ -49,9 +51,13 @@ bool Clipboard::SetText(const QByteArray& text) {
 
 bool Clipboard::SetRichText(const QByteArray& rtf, const QByteArray& plain) {
     auto* data = new QMimeData;
+    // The buffers are shared, not copied: a large window's copy is held once.
     data->setData(QStringLiteral("text/rtf"), rtf);
     data->setData(QStringLiteral("application/rtf"), rtf);
-    data->setText(Latin1(plain));
+    // Plain text is read as UTF-8, which ASCII already is; only 8-bit text is turned into it.
+    const bool ascii =
+        std::all_of(plain.begin(), plain.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    data->setData(QStringLiteral("text/plain"), ascii ? plain : Latin1(plain).toUtf8());
     return Put(data);
 }
 

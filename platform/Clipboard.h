@@ -14,7 +14,8 @@ public:
     // Replaces the clipboard's contents with 8-bit text (text/plain; each byte one Latin-1 character).
     // False when the clipboard cannot be reached.
     static bool SetText(const QByteArray& text);
-    // RTF (text/rtf), with the plain text beside it for programs that do not read RTF.
+    // RTF (text/rtf), with the plain 8-bit text beside it for programs that do not read RTF; the clipboard keeps
+    // the buffers given (shared, not copied).
     static bool SetRichText(const QByteArray& rtf, const QByteArray& plain);
     // An enhanced metafile (image/emf and image/x-emf) with a PNG of the same picture.
     static bool SetMetafile(const QByteArray& emf, const QImage& picture);

@@ -1,5 +1,6 @@
 #include "CommandRouter.h"
 
+#include "FailureBoundary.h"
 #include "Resources.h"
 
 #include <QAction>
@@ -48,13 +49,35 @@ bool CommandRouter::Execute(int id) {
     // An accelerator reaches a command whose item may be stale: ask the rules first.
     if (!Query(id).m_bEnabled)
         return false;
-    for (CommandTarget* target : m_chain()) {
-        if (target && target->ExecuteCommand(id)) {
-            RequestUpdate();
-            return true;
+    // The one boundary: a command whose work runs out of memory or threads is reported, and the program goes on.
+    bool handled = false;
+    const bool done = RunGuarded(CommandName(id), [&] {
+        for (CommandTarget* target : m_chain()) {
+            if (target && target->ExecuteCommand(id)) {
+                handled = true;
+                return;
+            }
         }
+    });
+    if (handled || !done)
+        RequestUpdate();
+    return handled || !done;
+}
+
+QString CommandRouter::CommandName(int id) const {
+    // The menu's words without the mnemonic, the keys and the dots; else the prompt's short form, else its line.
+    QString name;
+    if (auto it = m_actions.find(id); it != m_actions.end())
+        name = it->second->text();
+    if (name.isEmpty()) {
+        const QString prompt = LoadString(id);
+        const qsizetype brk = prompt.indexOf('\n');
+        name = brk < 0 ? prompt : prompt.mid(brk + 1);
     }
-    return false;
+    name = name.left(name.indexOf('\t')).remove('&').trimmed();
+    while (name.endsWith('.'))
+        name.chop(1);
+    return name.isEmpty() ? QStringLiteral("this command") : name;
 }
 
 CmdUI CommandRouter::Query(int id) const {

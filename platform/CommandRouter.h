@@ -32,8 +32,11 @@ public:
     bool HasAction(int id) const { return m_actions.count(id) != 0; }
     std::vector<int> ActionIds() const;
 
-    // Sends the command along the route; false when it is disabled or nobody handles it.
+    // Sends the command along the route; false when it is disabled or nobody handles it. Work that fails for
+    // memory or a thread is reported here (RunGuarded) and counts as handled.
     bool Execute(int id);
+    // The command's words as the user knows them ("Restriction Mapping"), for messages about it.
+    QString CommandName(int id) const;
     // The state the update rules give the command now.
     CmdUI Query(int id) const;
 

@@ -5,6 +5,7 @@
 #include "CommandIds.h"
 #include "DocTemplate.h"
 #include "Document.h"
+#include "FailureBoundary.h"
 #include "Resources.h"
 #include "StatusBar.h"
 #include "TabBar.h"
@@ -521,9 +522,11 @@ void MainFrame::dropEvent(QDropEvent* event) {
 void MainFrame::OnDropFiles(const QList<QUrl>& urls) {
     if (!m_pApp)
         return;
+    // Opening a file reads it whole: each passes the boundary that reports running out, as File > Open does.
     for (const QUrl& url : urls) {
         if (url.isLocalFile())
-            m_pApp->OpenDocumentFile(url.toLocalFile());
+            RunGuarded(QStringLiteral("opening %1").arg(url.fileName()),
+                       [this, &url] { m_pApp->OpenDocumentFile(url.toLocalFile()); });
     }
 }
 

@@ -1,5 +1,6 @@
 #include "PropertySheet.h"
 
+#include "FailureBoundary.h"
 #include "MessageBox.h"
 
 #include <algorithm>
@@ -58,7 +59,9 @@ PropertySheet::PropertySheet(const QString& caption, QWidget* parent)
     layout->addWidget(m_stack, 1);
     layout->addWidget(m_buttons);
     m_tabs->setExpanding(false);
-    connect(m_buttons, &QDialogButtonBox::accepted, this, [this] { PressOK(); });
+    // OK writes what the pages hold and may load files: it passes the boundary that reports running out.
+    connect(m_buttons, &QDialogButtonBox::accepted, this,
+            [this] { RunGuarded(QStringLiteral("OK in %1").arg(windowTitle()), [this] { PressOK(); }); });
     connect(m_buttons, &QDialogButtonBox::rejected, this, [this] { PressCancel(); });
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
         if (index == m_nActive || m_nActive < 0)

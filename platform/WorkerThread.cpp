@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -24,6 +25,7 @@ std::vector<std::unique_ptr<WorkerThread::Slot>> g_released;
 std::function<void()> g_startHook;
 std::function<void()> g_beforeStartHook;
 std::function<void()> g_waitHook;
+bool g_failStart = false;
 
 // Joins the released workers that have ended; their threads are gone or about to be. Under g_lock.
 void JoinEnded() {
@@ -51,6 +53,8 @@ void WorkerThread::Start(std::function<void()> body) {
         std::lock_guard lock(g_lock);
         hook = g_startHook;
         beforeStart = g_beforeStartHook;
+        if (g_failStart)
+            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again), "thread");
     }
     auto slot = std::make_unique<Slot>();
     if (beforeStart)
@@ -117,6 +121,9 @@ void WorkerThread::SetStartHook(std::function<void()> hook) {
 void WorkerThread::SetBeforeStartHook(std::function<void()> hook) {
     std::lock_guard lock(g_lock);
     g_beforeStartHook = std::move(hook);
+void WorkerThread::SetStartFailureForTesting(bool fail) {
+    std::lock_guard lock(g_lock);
+    g_failStart = fail;
 }
 
 void WorkerThread::SetWaitHook(std::function<void()> hook) {

@@ -38,6 +38,8 @@ public:
     // Tests: hook runs on the starting thread just before a worker thread is made; what it throws fails the
     // start as the system's refusal would. Null for none.
     static void SetBeforeStartHook(std::function<void()> hook);
+    // Tests: while set, Start fails as the system fails it when no thread can be made.
+    static void SetStartFailureForTesting(bool fail);
     // Tests: hook runs on the waiting thread when WaitForReleased is about to block; null for none.
     static void SetWaitHook(std::function<void()> hook);
 

@@ -1,5 +1,5 @@
-// What memory the machine has left for a new window, and the two messages about it: a window refused
-// because it would need more, and an allocation that failed anyway.
+// What memory the machine has left for a new window. The budget only answers; the windows that ask speak to the
+// user (windows/MemoryMessages.h).
 #pragma once
 
 #include <QString>
@@ -23,9 +23,3 @@ void SetMemoryFilesRootForTesting(std::optional<std::string> root);
 
 // "350 KB", "100 MB", "1.4 GB", in units of 1024.
 QString MemorySizeText(std::uint64_t bytes);
-
-// True when need fits in what is available; else tells the user what the result needs and what there is,
-// and false.
-bool RoomForResult(std::uint64_t need);
-// Tells the user an allocation failed while making a result that asked for about `asked` bytes.
-void ReportOutOfMemory(std::uint64_t asked);

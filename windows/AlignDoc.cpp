@@ -209,8 +209,13 @@ bool CAlignDoc::OnOpenDocument(const QString&) {
 bool CAlignDoc::OnSaveDocument(const QString& path) {
     const int dot = path.lastIndexOf('.');
     const bool rtf = dot >= 0 && path.mid(dot + 1).compare(QLatin1String("rtf"), Qt::CaseInsensitive) == 0;
-    const std::string bytes = rtf ? m_renderer.GetAlignmentRtf() : m_renderer.GetAlignmentText();
-    const bool written = WriteFileAtomically(QFile::encodeName(path).toStdString(), bytes);
+    // Written in pieces as it is made, like the result windows' saves; before the run has ended, an empty file.
+    const bool written =
+        WriteFileAtomicallyInPieces(QFile::encodeName(path).toStdString(), [this, rtf](const FilePieceWriter& write) {
+            if (!m_renderer.Layout())
+                return write({});
+            return rtf ? m_renderer.WriteAlignmentRtf(write) : m_renderer.WriteAlignmentText(write);
+        });
     SetModifiedFlag(false);
     return written;
 }

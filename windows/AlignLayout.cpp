@@ -124,10 +124,22 @@ AlignLine AlignLayout::Line(int block, int row) const {
     return line;
 }
 
-std::string GetAlignmentText(const AlignLayout& layout, const std::vector<std::string>& rows) {
-    std::string out;
-    out.reserve(static_cast<std::size_t>(layout.TotalLines()) *
-                (layout.m_residueColumn + layout.m_residuesPerLine + layout.m_digits + 3));
+namespace {
+
+// A rendering is handed on once its buffer holds this much, so that a copy or a save never needs a second whole.
+constexpr std::size_t kRenderPiece = std::size_t{1} << 20;
+
+// Hands the buffer to the sink when it is full, or at the end; with no sink it keeps growing.
+bool HandOn(std::string& buffer, const AlignmentSink* sink, bool last) {
+    if (!sink || buffer.empty() || (!last && buffer.size() < kRenderPiece))
+        return true;
+    const bool ok = (*sink)(buffer);
+    buffer.clear();
+    return ok;
+}
+
+bool RenderText(const AlignLayout& layout, const std::vector<std::string>& rows, std::string& out,
+                const AlignmentSink* sink) {
     for (int b = 0; b < layout.m_blockCount; ++b) {
         for (int r = 0; r < layout.m_rowCount; ++r) {
             const AlignLine line = layout.Line(b, r);
@@ -138,15 +150,17 @@ std::string GetAlignmentText(const AlignLayout& layout, const std::vector<std::s
                 out += std::to_string(line.endNumber);
             }
             out += "\r\n";
+            if (!HandOn(out, sink, false))
+                return false;
         }
         out += "\r\n";
     }
-    return out;
+    return HandOn(out, sink, true);
 }
 
-std::string GetAlignmentRtf(const AlignLayout& layout, const std::vector<std::string>& rows, const AlignMarkRows& marks,
-                            const AlignRtfColors& colors, const QString& face, int pointSize) {
-    RtfBuilder rtf;
+bool RenderRtf(const AlignLayout& layout, const std::vector<std::string>& rows, const AlignMarkRows& marks,
+               const AlignRtfColors& colors, const QString& face, int pointSize, RtfBuilder& rtf,
+               const AlignmentSink* sink) {
     rtf.face = face;
     rtf.pointSize = pointSize;
     rtf.BeginDocument();
@@ -162,8 +176,10 @@ std::string GetAlignmentRtf(const AlignLayout& layout, const std::vector<std::st
         }
     }
     rtf.SetPage(static_cast<int64_t>(longest));
-    // One growth for the whole document: each line with its lead, number and a few colour switches.
-    rtf.text.reserve(rtf.text.size() + static_cast<std::size_t>(layout.TotalLines()) * (longest + 48));
+    // One growth for the whole document (each line with its lead, number and a few colour switches), or for one
+    // piece when it is handed on.
+    rtf.text.reserve(sink ? kRenderPiece + 64 * (longest + 48)
+                          : rtf.text.size() + static_cast<std::size_t>(layout.TotalLines()) * (longest + 48));
     static constexpr int kFore[] = {1, 3, 4};
     static constexpr int kBack[] = {2, 5, 6};
     for (int b = 0; b < layout.m_blockCount; ++b) {
@@ -194,9 +210,40 @@ std::string GetAlignmentRtf(const AlignLayout& layout, const std::vector<std::st
             if (!line.conservation)
                 rtf.AppendText(" " + std::to_string(line.endNumber));
             rtf.text += "\\par ";
+            if (!HandOn(rtf.text, sink, false))
+                return false;
         }
         rtf.text += "\\par ";
     }
     rtf.text += "}";
-    return rtf.text;
+    return HandOn(rtf.text, sink, true);
+}
+
+} // namespace
+
+std::string GetAlignmentText(const AlignLayout& layout, const std::vector<std::string>& rows) {
+    std::string out;
+    out.reserve(static_cast<std::size_t>(layout.TotalLines()) *
+                (layout.m_residueColumn + layout.m_residuesPerLine + layout.m_digits + 3));
+    RenderText(layout, rows, out, nullptr);
+    return out;
+}
+
+bool WriteAlignmentText(const AlignLayout& layout, const std::vector<std::string>& rows, const AlignmentSink& sink) {
+    std::string buffer;
+    buffer.reserve(kRenderPiece + 4096);
+    return RenderText(layout, rows, buffer, &sink);
+}
+
+std::string GetAlignmentRtf(const AlignLayout& layout, const std::vector<std::string>& rows, const AlignMarkRows& marks,
+                            const AlignRtfColors& colors, const QString& face, int pointSize) {
+    RtfBuilder rtf;
+    RenderRtf(layout, rows, marks, colors, face, pointSize, rtf, nullptr);
+    return std::move(rtf.text);
+}
+
+bool WriteAlignmentRtf(const AlignLayout& layout, const std::vector<std::string>& rows, const AlignMarkRows& marks,
+                       const AlignRtfColors& colors, const QString& face, int pointSize, const AlignmentSink& sink) {
+    RtfBuilder rtf;
+    return RenderRtf(layout, rows, marks, colors, face, pointSize, rtf, &sink);
 }

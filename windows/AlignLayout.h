@@ -9,7 +9,9 @@
 
 #include <QString>
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct AlignLayoutMetrics {
@@ -85,3 +87,10 @@ struct AlignRtfColors {
 // The page (RtfBuilder::SetPage) holds the longest line.
 std::string GetAlignmentRtf(const AlignLayout& layout, const std::vector<std::string>& rows, const AlignMarkRows& marks,
                             const AlignRtfColors& colors, const QString& face, int pointSize);
+
+// The same renderings handed to the sink line by line, in pieces of about a megabyte, so that a copy can count
+// them and then make them once in the buffer it keeps; false when the sink refused a piece.
+using AlignmentSink = std::function<bool(std::string_view)>;
+bool WriteAlignmentText(const AlignLayout& layout, const std::vector<std::string>& rows, const AlignmentSink& sink);
+bool WriteAlignmentRtf(const AlignLayout& layout, const std::vector<std::string>& rows, const AlignMarkRows& marks,
+                       const AlignRtfColors& colors, const QString& face, int pointSize, const AlignmentSink& sink);

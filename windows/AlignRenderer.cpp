@@ -124,21 +124,53 @@ std::string AlignRenderer::GetAlignmentText() {
     return ::GetAlignmentText(*layout, m_doc.GetEngine().m_output);
 }
 
+namespace {
+
+// The RTF's colours, face and size, from the settings as they are now.
+struct RtfLook {
+    AlignRtfColors colors;
+    QString face;
+    int pointSize = 12;
+};
+
+RtfLook CurrentRtfLook() {
+    CAppState& state = AppState();
+    const FontSettings& print = state.m_printFont;
+    RtfLook look;
+    // The stored face, not the local substitute, so each reader maps it to its own fixed-pitch font.
+    look.face = state.m_strPrintFace.isEmpty()
+                    ? QFontInfo(fw::CreateFixedFont(state.m_strPrintFace, print.height, print.weight)).family()
+                    : state.m_strPrintFace;
+    look.pointSize = FontPoints(print);
+    const AlignOptions& options = state.GetAlignOptions();
+    look.colors.identicalForeground = QColorToStored(StoredColorToQColor(options.identicalForeground, Qt::black));
+    look.colors.conservedForeground = QColorToStored(StoredColorToQColor(options.conservedForeground, Qt::black));
+    look.colors.identicalBackground = QColorToStored(StoredColorToQColor(options.identicalBackground, Qt::white));
+    look.colors.conservedBackground = QColorToStored(StoredColorToQColor(options.conservedBackground, Qt::white));
+    return look;
+}
+
+} // namespace
+
 std::string AlignRenderer::GetAlignmentRtf() {
     const AlignLayout* layout = Layout();
     if (!layout)
         return {};
-    CAppState& state = AppState();
-    const FontSettings& print = state.m_printFont;
-    // The stored face, not the local substitute, so each reader maps it to its own fixed-pitch font.
-    const QString face = state.m_strPrintFace.isEmpty()
-                             ? QFontInfo(fw::CreateFixedFont(state.m_strPrintFace, print.height, print.weight)).family()
-                             : state.m_strPrintFace;
-    const AlignOptions& options = state.GetAlignOptions();
-    AlignRtfColors colors;
-    colors.identicalForeground = QColorToStored(StoredColorToQColor(options.identicalForeground, Qt::black));
-    colors.conservedForeground = QColorToStored(StoredColorToQColor(options.conservedForeground, Qt::black));
-    colors.identicalBackground = QColorToStored(StoredColorToQColor(options.identicalBackground, Qt::white));
-    colors.conservedBackground = QColorToStored(StoredColorToQColor(options.conservedBackground, Qt::white));
-    return ::GetAlignmentRtf(*layout, m_doc.GetEngine().m_output, m_doc.GetMarks(), colors, face, FontPoints(print));
+    const RtfLook look = CurrentRtfLook();
+    return ::GetAlignmentRtf(*layout, m_doc.GetEngine().m_output, m_doc.GetMarks(), look.colors, look.face,
+                             look.pointSize);
+}
+
+bool AlignRenderer::WriteAlignmentText(const AlignmentSink& sink) {
+    const AlignLayout* layout = Layout();
+    return layout && ::WriteAlignmentText(*layout, m_doc.GetEngine().m_output, sink);
+}
+
+bool AlignRenderer::WriteAlignmentRtf(const AlignmentSink& sink) {
+    const AlignLayout* layout = Layout();
+    if (!layout)
+        return false;
+    const RtfLook look = CurrentRtfLook();
+    return ::WriteAlignmentRtf(*layout, m_doc.GetEngine().m_output, m_doc.GetMarks(), look.colors, look.face,
+                               look.pointSize, sink);
 }

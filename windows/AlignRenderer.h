@@ -47,6 +47,9 @@ public:
                        int x0, int y0) const;
     std::string GetAlignmentText();
     std::string GetAlignmentRtf();
+    // The same handed to the sink in pieces; false without a layout or when the sink refused a piece.
+    bool WriteAlignmentText(const AlignmentSink& sink);
+    bool WriteAlignmentRtf(const AlignmentSink& sink);
 
 private:
     void BuildLayout(const QPaintDevice* device);

@@ -7,11 +7,13 @@
 #include "ContextMenu.h"
 #include "Font.h"
 #include "MemoryDC.h"
+#include "MemoryMessages.h"
 #include "PageFrame.h"
 #include "PainterDC.h"
 #include "ResourceIds.h"
 #include "StatusPanes.h"
 #include "StoredColor.h"
+#include "WindowTemplates.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -24,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -157,12 +160,45 @@ std::string CAlignView::GetAlignmentRtf() {
     return renderer ? renderer->GetAlignmentRtf() : std::string();
 }
 
-// The text export beside the RTF, for the programs that read no RTF.
+namespace {
+
+// A rendering counted first, then made once into a buffer of its size.
+std::uint64_t Counted(const std::function<bool(const AlignmentSink&)>& write) {
+    std::uint64_t size = 0;
+    write([&size](std::string_view piece) {
+        size += piece.size();
+        return true;
+    });
+    return size;
+}
+
+QByteArray Gathered(std::uint64_t size, const std::function<bool(const AlignmentSink&)>& write) {
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(size));
+    write([&bytes](std::string_view piece) {
+        bytes.append(piece.data(), static_cast<qsizetype>(piece.size()));
+        return true;
+    });
+    return bytes;
+}
+
+} // namespace
+
+// The text export beside the RTF, for the programs that read no RTF. Both are counted first and checked against
+// the memory there is as opening a window is, then made once, straight into the buffers the clipboard keeps.
 void CAlignView::OnEditCopy() {
-    const std::string rtf = GetAlignmentRtf();
-    const std::string text = GetAlignmentText();
-    fw::Clipboard::SetRichText(QByteArray(rtf.data(), static_cast<qsizetype>(rtf.size())),
-                               QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+    AlignRenderer* renderer = Layout() ? Renderer() : nullptr;
+    if (!renderer)
+        return;
+    const auto rtfWriter = [renderer](const AlignmentSink& sink) { return renderer->WriteAlignmentRtf(sink); };
+    const auto textWriter = [renderer](const AlignmentSink& sink) { return renderer->WriteAlignmentText(sink); };
+    const std::uint64_t rtfBytes = Counted(rtfWriter);
+    const std::uint64_t textBytes = Counted(textWriter);
+    if (!RoomForResult(TextCopyNeed(rtfBytes, textBytes)))
+        return;
+    const QByteArray rtf = Gathered(rtfBytes, rtfWriter);
+    const QByteArray text = Gathered(textBytes, textWriter);
+    fw::Clipboard::SetRichText(rtf, text);
 }
 
 void CAlignView::OnFilePrint() {

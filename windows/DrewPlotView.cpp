@@ -5,10 +5,12 @@
 #include "ContextMenu.h"
 #include "DrewPlotDoc.h"
 #include "MemoryDC.h"
+#include "MemoryMessages.h"
 #include "PageFrame.h"
 #include "PainterDC.h"
 #include "ResourceIds.h"
 #include "StatusPanes.h"
+#include "WindowTemplates.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -183,13 +185,23 @@ bool CDrewPlotView::SaveMetafile(const std::string& path) {
     return renderer && renderer->SaveMetafile(path, viewport());
 }
 
+// Checked first as opening a window is, the need named when there is not room.
 void CDrewPlotView::OnEditCopy() {
+    EnsureLaidOutForExport();
+    int height = 0;
+    std::uint64_t items = 64;
+    if (IsLaidOut()) {
+        const PlotLayout& layout = Layout();
+        height = static_cast<int>(std::min<long long>(layout.pictureHeight, kMaxPngPixels / std::max(1, layout.width)));
+        const CDrewPlotDoc* doc = GetDocument();
+        items += doc ? static_cast<std::uint64_t>(std::max(0, doc->PointCount())) : 0;
+        if (!RoomForResult(PictureCopyNeed(items, static_cast<std::uint64_t>(layout.width) * std::max(0, height))))
+            return;
+    }
     const QByteArray emf = RenderMetafile();
     QImage picture;
     if (IsLaidOut()) {
         const PlotLayout& layout = Layout();
-        const int height =
-            static_cast<int>(std::min<long long>(layout.pictureHeight, kMaxPngPixels / std::max(1, layout.width)));
         CMemoryDC bitmap(nullptr, layout.width, height);
         DrawPlotRows(bitmap, layout, Renderer()->Style(), 0, layout.rows, 0, true);
         picture = bitmap.GetBitmap();

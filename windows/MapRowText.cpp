@@ -1,6 +1,7 @@
 #include "MapRowText.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -139,6 +140,34 @@ template <class Rows> std::size_t RtfBodySize(const Rows& rows, std::size_t plai
     return size;
 }
 
+// The header BeginDocument and SetPage write for the rows, and the plain switch written after every run.
+template <class Rows> std::pair<std::string, std::string> RtfFrame(const Rows& rows, const RtfBuilder& rtf) {
+    std::int64_t longest = 0;
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        longest = std::max(longest, RowWidth(rows[r]));
+    RtfBuilder probe = rtf;
+    probe.BeginDocument();
+    probe.SetPage(longest);
+    std::string header = std::move(probe.text);
+    probe.text.clear();
+    probe.SetPlainFont();
+    return {std::move(header), std::move(probe.text)};
+}
+
+// StreamRtf's output, counted as it would write it.
+template <class Rows> std::size_t ExactRtfSize(const Rows& rows, const RtfBuilder& rtf) {
+    const auto [header, plain] = RtfFrame(rows, rtf);
+    std::size_t size = header.size() + 1; // the closing brace
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        ForEachRun(rows[r], [&](const auto& run, std::int64_t blanks) {
+            size += static_cast<std::size_t>(std::max<std::int64_t>(blanks, 0)) + (run.style == 1 ? 4 : 0) +
+                    EscapedSize(run.text) + plain.size();
+        });
+        size += 5; // "\par "
+    }
+    return size;
+}
+
 template <class Rows> const std::string& Rtf(const Rows& rows, RtfBuilder& rtf) {
     RtfBuilder probe = rtf;
     probe.text.clear();
@@ -173,6 +202,14 @@ const std::string& RowsToRtf(const MapRows& rows, RtfBuilder& rtf) {
 
 const std::string& RowsToRtf(const MapRowStore& rows, RtfBuilder& rtf) {
     return Rtf(rows, rtf);
+}
+
+std::size_t RowsTextSize(const MapRowStore& rows) {
+    return TextSize(rows);
+}
+
+std::size_t RowsRtfSize(const MapRowStore& rows, const RtfBuilder& rtf) {
+    return ExactRtfSize(rows, rtf);
 }
 
 bool WriteRowsRtf(const MapRowStore& rows, RtfBuilder& rtf, const TextSink& sink) {

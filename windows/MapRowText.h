@@ -23,3 +23,7 @@ const std::string& RowsToRtf(const MapRows& rows, RtfBuilder& rtf);
 const std::string& RowsToRtf(const MapRowStore& rows, RtfBuilder& rtf);
 // The same RTF handed to the sink in pieces; the builder's text is left empty.
 bool WriteRowsRtf(const MapRowStore& rows, RtfBuilder& rtf, const TextSink& sink);
+// The exact sizes of the two renderings, in one walk over the rows and without making them, so that a copy can
+// be checked against the memory there is and then made in one buffer of its size.
+std::size_t RowsTextSize(const MapRowStore& rows);
+std::size_t RowsRtfSize(const MapRowStore& rows, const RtfBuilder& rtf);

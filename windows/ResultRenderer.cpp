@@ -326,6 +326,39 @@ bool ResultRenderer::WriteRtf(const std::function<bool(std::string_view)>& sink)
     return WriteRowsRtf(m_rows, rtf, sink);
 }
 
+std::uint64_t ResultRenderer::TextSize() {
+    LayOut();
+    return RowsTextSize(m_rows);
+}
+
+std::uint64_t ResultRenderer::RtfSize() {
+    LayOut();
+    return RowsRtfSize(m_rows, RtfForPrintFont());
+}
+
+namespace {
+
+// A rendering written through its sink into a buffer allocated once at the size it will have.
+QByteArray Gathered(std::uint64_t size, const std::function<bool(const TextSink&)>& write) {
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(size));
+    write([&bytes](std::string_view piece) {
+        bytes.append(piece.data(), static_cast<qsizetype>(piece.size()));
+        return true;
+    });
+    return bytes;
+}
+
+} // namespace
+
+QByteArray ResultRenderer::TextBytes() {
+    return Gathered(TextSize(), [this](const TextSink& sink) { return WriteText(sink); });
+}
+
+QByteArray ResultRenderer::RtfBytes() {
+    return Gathered(RtfSize(), [this](const TextSink& sink) { return WriteRtf(sink); });
+}
+
 QByteArray ResultRenderer::RenderMetafile(double inchesPerUnit, QPaintDevice* reference) {
     LayOut(reference);
     return DrawMetafile(reference, inchesPerUnit * kReferenceDpi, [this](fw::DC& dc) { DrawResults(dc, nullptr); });

@@ -59,6 +59,12 @@ public:
     // refused a piece.
     bool WriteText(const std::function<bool(std::string_view)>& sink);
     bool WriteRtf(const std::function<bool(std::string_view)>& sink);
+    // The exact sizes of the two renderings, known without making them.
+    std::uint64_t TextSize();
+    std::uint64_t RtfSize();
+    // The two renderings each made straight into one buffer of its size, as the clipboard takes them.
+    QByteArray TextBytes();
+    QByteArray RtfBytes();
     // The whole picture as an enhanced metafile at the given inches per layout unit, y down; the reference
     // device gives the metafile its resolution (the screen's without one).
     QByteArray RenderMetafile(double inchesPerUnit, QPaintDevice* reference = nullptr);

@@ -4,10 +4,12 @@
 #include "CommandIds.h"
 #include "ContextMenu.h"
 #include "MemoryDC.h"
+#include "MemoryMessages.h"
 #include "PageFrame.h"
 #include "ResourceIds.h"
 #include "ResultDoc.h"
 #include "StatusPanes.h"
+#include "WindowTemplates.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -227,15 +229,26 @@ bool CResultView::SaveMetafile(const std::string& path, double inchesPerUnit) {
     return layout && layout->SaveMetafile(path, inchesPerUnit, viewport());
 }
 
+// Checked first as opening a window is (the need named when there is not room), then made once: each rendering
+// straight into the buffer the clipboard keeps.
 void CResultView::OnEditCopy() {
     LayOut();
+    ResultRenderer* renderer = GetRenderer();
+    if (!renderer)
+        return;
     if (ShowsMap()) {
+        const QSize total = TotalSize();
+        const int height =
+            IsLaidOut()
+                ? static_cast<int>(std::min<long long>(total.height(), kMaxPngPixels / std::max(1, total.width())))
+                : 0;
+        const GraphicMapGeometry& map = renderer->Map();
+        const std::uint64_t items = map.labelTexts.size() + map.tickStarts.size() + map.markStarts.size() + 64;
+        if (!RoomForResult(PictureCopyNeed(items, static_cast<std::uint64_t>(total.width()) * std::max(0, height))))
+            return;
         const QByteArray emf = RenderMetafile(kResultCopyInchesPerUnit);
         QImage picture;
         if (IsLaidOut()) {
-            const QSize total = TotalSize();
-            const int height =
-                static_cast<int>(std::min<long long>(total.height(), kMaxPngPixels / std::max(1, total.width())));
             CMemoryDC bitmap(nullptr, total.width(), height);
             bitmap.FillSolidRect(QRect(0, 0, total.width(), height), Qt::white);
             DrawResults(bitmap, nullptr, 0, height);
@@ -246,10 +259,11 @@ void CResultView::OnEditCopy() {
     }
     // The text export beside the RTF, for the programs that read no RTF.
     if (ShowsText()) {
-        const std::string rtf = WriteRtf();
-        const std::string text = WriteText();
-        fw::Clipboard::SetRichText(QByteArray(rtf.data(), static_cast<qsizetype>(rtf.size())),
-                                   QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+        if (!RoomForResult(TextCopyNeed(renderer->RtfSize(), renderer->TextSize())))
+            return;
+        QByteArray rtf = renderer->RtfBytes();
+        QByteArray text = renderer->TextBytes();
+        fw::Clipboard::SetRichText(std::move(rtf), std::move(text));
     }
 }
 

@@ -6,7 +6,7 @@
 #include "Application.h"
 #include "DocTemplate.h"
 #include "DrewPlotView.h"
-#include "MemoryBudget.h"
+#include "MemoryMessages.h"
 #include "ResourceIds.h"
 #include "Resources.h"
 #include "ResultView.h"
@@ -33,6 +33,13 @@ constexpr double kNucleosomeBytesPerLetter = 8 * kMBPerMegabase;   // measured 6
 constexpr double kScanBytesPerLetter = 48 * kMBPerMegabase;        // the hit set (measured 38.1) and the copy scanned
 // What any window costs whatever its length: its frame, fonts and the bitmap of the band in sight.
 constexpr std::uint64_t kWindowBytes = 8u << 20;
+// A copy: the piece the renderings are written through, and the clipboard's own records.
+constexpr std::uint64_t kCopyBytes = 2u << 20;
+// A drawn element of a metafile (a label's text with its position, a tick, a run of plot points), and a PNG
+// pixel: the bitmap it is drawn in and the encoder's output beside it. With bench/bench_result_window's Copy of a
+// 10 Mb map (measured +309 MB, estimated 320 MB) and of a plot of 1 M points (+548 MB, estimated 578 MB).
+constexpr std::uint64_t kMetafileBytesPerItem = 256;
+constexpr std::uint64_t kPngBytesPerPixel = 5;
 
 std::uint64_t Bytes(double perLetter, std::uint64_t length) {
     return static_cast<std::uint64_t>(perLetter * static_cast<double>(length));
@@ -78,15 +85,18 @@ std::uint64_t ResultWindowNeed(std::uint64_t length, std::uint16_t flags, bool w
     return need;
 }
 
+std::uint64_t ResultWindowsNeed(std::uint64_t length, std::uint16_t flags, bool withSites, std::int32_t frames,
+                                bool separateMap) {
+    if (!separateMap || !(flags & kShowGraphicMap))
+        return ResultWindowNeed(length, flags, withSites, frames);
+    return ResultWindowNeed(length, kShowGraphicMap, withSites) +
+           ResultWindowNeed(length, static_cast<std::uint16_t>(flags & ~kShowGraphicMap), withSites);
+}
+
 std::uint64_t ResultRequestNeed(const ResultRequest& request) {
     const ResultContent& content = request.content;
-    const std::uint64_t length = content.text.size();
-    const bool sites = content.hits != nullptr;
-    const std::uint16_t flags = content.displayFlags;
-    if (request.graphicMapKind.isEmpty() || !(flags & kShowGraphicMap))
-        return ResultWindowNeed(length, flags, sites, content.frames);
-    return ResultWindowNeed(length, kShowGraphicMap, sites) +
-           ResultWindowNeed(length, static_cast<std::uint16_t>(flags & ~kShowGraphicMap), sites);
+    return ResultWindowsNeed(content.text.size(), content.displayFlags, content.hits != nullptr, content.frames,
+                             !request.graphicMapKind.isEmpty());
 }
 
 std::uint64_t PlotWindowNeed(std::uint64_t points) {
@@ -99,6 +109,14 @@ std::uint64_t NucleosomeRunNeed(std::uint64_t length) {
 
 std::uint64_t SiteScanNeed(std::uint64_t length) {
     return Bytes(kScanBytesPerLetter, length);
+}
+
+std::uint64_t TextCopyNeed(std::uint64_t rtfBytes, std::uint64_t textBytes) {
+    return kCopyBytes + rtfBytes + textBytes;
+}
+
+std::uint64_t PictureCopyNeed(std::uint64_t items, std::uint64_t pixels) {
+    return kCopyBytes + items * kMetafileBytesPerItem + pixels * kPngBytesPerPixel;
 }
 
 CResultDoc* OpenResultWindow(const ResultRequest& request) {

@@ -70,9 +70,17 @@ CAlignDoc* OpenAlignWindow(AlignRequest request);
 // bench/bench_window_memory, with a margin. A result window of length letters with the display flags (a site
 // map when withSites), a plot of that many points, and one nucleosome run with its plot.
 std::uint64_t ResultWindowNeed(std::uint64_t length, std::uint16_t flags, bool withSites, std::int32_t frames = 1);
-// The windows of one request together, as OpenResultWindow opens them.
+// The windows of one request together, as OpenResultWindow opens them: with separateMap (a graphic-map title
+// given), the graphic map in a window of its own. A command that checks before it has the request's text asks
+// this with the length it will give.
+std::uint64_t ResultWindowsNeed(std::uint64_t length, std::uint16_t flags, bool withSites, std::int32_t frames,
+                                bool separateMap);
 std::uint64_t ResultRequestNeed(const ResultRequest& request);
 std::uint64_t PlotWindowNeed(std::uint64_t points);
 std::uint64_t NucleosomeRunNeed(std::uint64_t length);
 // The hit set of a restriction or factor scan of length letters.
 std::uint64_t SiteScanNeed(std::uint64_t length);
+// What Edit > Copy of a window takes: its RTF and text, each made once in the buffer the clipboard keeps, with
+// the piece being written; or a picture of about `items` drawn elements as a metafile, with a PNG of `pixels`.
+std::uint64_t TextCopyNeed(std::uint64_t rtfBytes, std::uint64_t textBytes);
+std::uint64_t PictureCopyNeed(std::uint64_t items, std::uint64_t pixels);

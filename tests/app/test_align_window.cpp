@@ -5,6 +5,8 @@
 #include "ChildFrame.h"
 #include "FileDialog.h"
 #include "HeldWorkers.h"
+#include "MemoryBudget.h"
+#include "MessageBox.h"
 #include "WorkerThread.h"
 
 #include <QApplication>
@@ -287,6 +289,54 @@ TEST_F(AlignCommand, CopyPutsTheTextExportBesideTheRtf) {
     EXPECT_TRUE(data->data("text/rtf") == QByteArray::fromStdString(view->GetAlignmentRtf()));
     ASSERT_TRUE(data->hasFormat("text/plain"));
     EXPECT_TRUE(data->text() == QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+// Copy is checked against the memory there is as opening a window is: with too little, the message names what it
+// would take and what there is, and the clipboard keeps what it held.
+TEST_F(AlignCommand, CopyWithTooLittleMemoryNamesItsNeedAndLeavesTheClipboard) {
+    NewSequence("first", "MKVLAAGHMKVLAAGHMKVLAAGH", 'P');
+    NewSequence("second", "MRVLAGHMRVLAGHMRVLAGH", 'P');
+    CAlignView* view = ViewOf(Align({0, 1}));
+    ASSERT_NE(view, nullptr);
+    const std::size_t made = view->GetAlignmentRtf().size() + view->GetAlignmentText().size();
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    std::vector<QString> messages;
+    fw::MessageBox::SetResponder([&](const fw::MessageBoxRequest& request) {
+        messages.push_back(request.text);
+        return int(fw::IDOK);
+    });
+    SetAvailableMemoryForTesting(made / 2);
+    theApp.GetMainWnd()->Router().Execute(fw::ID_EDIT_COPY);
+    SetAvailableMemoryForTesting(std::nullopt);
+    fw::MessageBox::SetResponder({});
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("This result needs about "))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("only %1 is available").arg(MemorySizeText(made / 2))))
+        << messages[0].toStdString();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+}
+
+// A worker thread that cannot be made fails the command, not the program: the message names it and no empty
+// alignment window is left behind; the next Align runs.
+TEST_F(AlignCommand, AWorkerThatCannotStartLeavesNoWindow) {
+    NewSequence("first", "MKVLAAGH", 'P');
+    NewSequence("second", "MRVLAGH", 'P');
+    std::vector<QString> messages;
+    fw::MessageBox::SetResponder([&](const fw::MessageBoxRequest& request) {
+        messages.push_back(request.text);
+        return int(fw::IDOK);
+    });
+    const std::size_t frames = theApp.GetMainWnd()->GetChildFrames().size();
+    fw::WorkerThread::SetStartFailureForTesting(true);
+    CAlignDoc* failed = Align({0, 1});
+    fw::WorkerThread::SetStartFailureForTesting(false);
+    fw::MessageBox::SetResponder({});
+    EXPECT_EQ(failed, nullptr);
+    EXPECT_TRUE(AlignDocuments().empty());
+    EXPECT_EQ(theApp.GetMainWnd()->GetChildFrames().size(), frames);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Not enough memory for Align"))) << messages[0].toStdString();
+    EXPECT_NE(ViewOf(Align({0, 1})), nullptr);
 }
 
 TEST_F(AlignCommand, SavesRtfOrTextByExtensionNeverShowsAStarAndNeverAsks) {

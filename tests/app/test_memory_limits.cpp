@@ -1,15 +1,15 @@
 // Results when memory is short. A result that would need more than the machine has available opens no window
 // and says what it needs; an allocation that fails anyway, in an analysis or while a window is laid out, is
 // reported and closes only the window it was making. The available figure is set through the helper's test
-// hook; the failing allocation comes from this program's own operator new, which while armed gives the
-// user-interface thread a budget and fails the one allocation that passes it (no address-space limit, so it
-// holds under the address sanitizer too). The lower bounds of the needs are the growth measured with
-// bench/bench_window_memory for 1 Mb: 99.6 MB for a restriction window and 38.1 MB for its scan, 9.4 MB for
+// hook; the failing allocation comes from AllocationHook.h. The lower bounds of the needs are the growth measured
+// with bench/bench_window_memory for 1 Mb: 99.6 MB for a restriction window and 38.1 MB for its scan, 9.4 MB for
 // a listing, 22.7 MB for six frames, 6.4 MB for a profile or a nucleosome plot.
 #include "test_options_fixture.h"
 
+#include "AllocationHook.h"
 #include "ChildFrame.h"
 #include "DrewPlotDoc.h"
+#include "FailureBoundary.h"
 #include "MemoryBudget.h"
 #include "RandomText.h"
 #include "ResultDoc.h"
@@ -23,126 +23,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
 #include <fstream>
-#include <new>
-
-namespace {
-
-constexpr std::size_t kNoLimit = SIZE_MAX;
-// The total the arming thread may still allocate, and the largest single allocation any thread may make.
-thread_local std::size_t t_budget = kNoLimit;
-std::atomic<std::size_t> g_largest{kNoLimit};
-
-void* Allocate(std::size_t size, std::size_t alignment = 0) {
-    const bool overBudget = t_budget != kNoLimit && size > t_budget;
-    if (overBudget || size > g_largest.load(std::memory_order_relaxed)) {
-        // One allocation fails; what the program does next runs as usual.
-        t_budget = kNoLimit;
-        g_largest.store(kNoLimit);
-        throw std::bad_alloc();
-    }
-    if (t_budget != kNoLimit)
-        t_budget -= size;
-    void* p = nullptr;
-    if (alignment > alignof(std::max_align_t)) {
-        if (::posix_memalign(&p, alignment, size ? size : 1) != 0)
-            p = nullptr;
-    } else {
-        p = std::malloc(size ? size : 1);
-    }
-    if (!p)
-        throw std::bad_alloc();
-    return p;
-}
-
-void* AllocateOrNull(std::size_t size, std::size_t alignment = 0) noexcept {
-    try {
-        return Allocate(size, alignment);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-
-// While one lives, the calling thread may allocate `total` bytes more and no thread more than `largest` at
-// once; the first allocation past either fails.
-struct AllocationBudget {
-    AllocationBudget(std::size_t total, std::size_t largest) {
-        t_budget = total;
-        g_largest.store(largest);
-    }
-    ~AllocationBudget() {
-        t_budget = kNoLimit;
-        g_largest.store(kNoLimit);
-    }
-    AllocationBudget(const AllocationBudget&) = delete;
-    AllocationBudget& operator=(const AllocationBudget&) = delete;
-};
-
-} // namespace
-
-void* operator new(std::size_t size) {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return Allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return AllocateOrNull(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return AllocateOrNull(size);
-}
-void* operator new(std::size_t size, std::align_val_t alignment) {
-    return Allocate(size, static_cast<std::size_t>(alignment));
-}
-void* operator new[](std::size_t size, std::align_val_t alignment) {
-    return Allocate(size, static_cast<std::size_t>(alignment));
-}
-void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-    return AllocateOrNull(size, static_cast<std::size_t>(alignment));
-}
-void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-    return AllocateOrNull(size, static_cast<std::size_t>(alignment));
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -286,6 +168,9 @@ struct FailureCase {
     std::size_t totalKB;                 // the user-interface thread's budget while the command runs
     std::size_t largestKB;               // of every thread
     std::vector<const char*> newWindows; // the title beginnings of the windows the command leaves open
+    // The command's words when nothing was made yet and its boundary reports the failure; null when the window
+    // being made closes and names what it asked for.
+    const char* reportedAs = nullptr;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out) {
@@ -307,8 +192,11 @@ TEST_P(AllocationFailure, ClosesOnlyTheWindowBeingMade) {
     }
     QApplication::processEvents();
     ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_TRUE(Messages()[0].startsWith(QStringLiteral("Not enough memory for this result: it asked for about ")))
-        << Messages()[0].toStdString();
+    if (c.reportedAs)
+        EXPECT_EQ(Messages()[0], fw::OutOfMemoryText(QLatin1String(c.reportedAs)));
+    else
+        EXPECT_TRUE(Messages()[0].startsWith(QStringLiteral("Not enough memory for this result: it asked for about ")))
+            << Messages()[0].toStdString();
     const std::vector<QString> after = Titles();
     ASSERT_EQ(after.size(), before.size() + c.newWindows.size());
     for (std::size_t i = 0; i < c.newWindows.size(); ++i)
@@ -325,21 +213,23 @@ TEST_P(AllocationFailure, ClosesOnlyTheWindowBeingMade) {
     ExpectEarlierWindowsIntact();
 }
 
-INSTANTIATE_TEST_SUITE_P(Budgets, AllocationFailure,
-                         testing::Values(
-                             // The copy of the text to scan, the first allocation as large as the text.
-                             FailureCase{"RestrictionScan", kRestriction, 400'000, kNoLimit >> 10, 300, {}},
-                             FailureCase{"ListLayout", kList, 1'000'000, 4 << 10, kNoLimit >> 10, {}},
-                             FailureCase{"TranslationLayout", kSixFrames, 400'000, 3 << 10, kNoLimit >> 10, {}},
-                             // The profile's values (4 bytes a residue) after the command's copy of the text.
-                             FailureCase{"ProfileValues", kHydrophobicity, 1'000'000, kNoLimit >> 10, 2 << 10, {}},
-                             // The commands' own copies of the text, made where a failure is reported too.
-                             FailureCase{"TranslationText", kSixFrames, 1'000'000, kNoLimit >> 10, 512, {}},
-                             FailureCase{"ProfileText", kHydrophobicity, 1'000'000, kNoLimit >> 10, 512, {}},
-                             FailureCase{"NucleosomeText", kNucleosomes, 1'000'000, kNoLimit >> 10, 512, {}},
-                             // The scores, allocated on the run's own thread.
-                             FailureCase{"NucleosomeScores", kNucleosomes, 1'000'000, kNoLimit >> 10, 2 << 10, {}}),
-                         [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Budgets, AllocationFailure,
+    testing::Values(
+        // The copy of the text to scan, the first allocation as large as the text.
+        FailureCase{"RestrictionScan", kRestriction, 400'000, kNoLimit >> 10, 300, {}, "Restriction Mapping"},
+        FailureCase{"ListLayout", kList, 1'000'000, 4 << 10, kNoLimit >> 10, {}},
+        FailureCase{"TranslationLayout", kSixFrames, 400'000, 3 << 10, kNoLimit >> 10, {}},
+        // The profile's values (4 bytes a residue) after the command's copy of the text.
+        FailureCase{"ProfileValues", kHydrophobicity, 1'000'000, kNoLimit >> 10, 2 << 10, {}},
+        // The copies of the text: the nucleosome command's own, made before anything else,
+        // is reported by the command's boundary; the others are made in their windows.
+        FailureCase{"TranslationText", kSixFrames, 1'000'000, kNoLimit >> 10, 512, {}},
+        FailureCase{"ProfileText", kHydrophobicity, 1'000'000, kNoLimit >> 10, 512, {}},
+        FailureCase{"NucleosomeText", kNucleosomes, 1'000'000, kNoLimit >> 10, 512, {}, "Nucleosome Positions"},
+        // The scores, allocated on the run's own thread.
+        FailureCase{"NucleosomeScores", kNucleosomes, 1'000'000, kNoLimit >> 10, 2 << 10, {}}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 // The windows of one scan as the site commands open them: the graphic map is made first and stays, the text
 // window's layout fails and only it closes. (Opened from a scan made beforehand: the share of a scan's

@@ -64,7 +64,7 @@ TEST_P(WorkerRefused, AnAlignmentClosesItsWindowAndSaysSo) {
     EXPECT_TRUE(AlignDocuments().empty());
     EXPECT_EQ(Titles(), before);
     ASSERT_EQ(m_messages.size(), 1);
-    EXPECT_EQ(m_messages[0], "Not enough memory for the alignment: it was stopped.\nEvery window is as it was.");
+    EXPECT_EQ(m_messages[0], "Not enough memory for Align: it was stopped.\nEvery window is as it was.");
     EXPECT_TRUE(m_log.empty()) << "a progress dialog watched a run that never started";
 
     // Once threads can be made again, the same command aligns.
