@@ -121,6 +121,8 @@ void WorkerThread::SetStartHook(std::function<void()> hook) {
 void WorkerThread::SetBeforeStartHook(std::function<void()> hook) {
     std::lock_guard lock(g_lock);
     g_beforeStartHook = std::move(hook);
+}
+
 void WorkerThread::SetStartFailureForTesting(bool fail) {
     std::lock_guard lock(g_lock);
     g_failStart = fail;
