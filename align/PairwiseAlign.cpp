@@ -703,25 +703,24 @@ template <class S> PairAligner::BatchRows<S>& PairAligner::BatchOf() {
         return batch32;
 }
 
-template <class S> void PairAligner::FillBatchProfile(const int* slots, int count, int width, int firstRow, int lastRow) {
+template <class S>
+void PairAligner::FillBatchProfile(const std::vector<PairLane>& lanes, const int* slots, int count, int width,
+                                   int firstRow, int lastRow) {
     constexpr S pad = sizeof(S) == 2 ? S{-32768} : static_cast<S>(-(1 << 30));
     std::vector<S>& profile = BatchOf<S>().profile;
-    const int codes = static_cast<int>(batchCodes.size());
-    const int* used = batchCodes.data();
-    const std::size_t rowEntries = static_cast<std::size_t>(codes) * static_cast<std::size_t>(width);
+    const std::size_t rowEntries = static_cast<std::size_t>(kBatchCodes) * static_cast<std::size_t>(width);
     profile.resize(static_cast<std::size_t>(lastRow - firstRow + 1) * rowEntries);
-    for (int r = firstRow; r <= lastRow; ++r) {
-        S* row = profile.data() + static_cast<std::size_t>(r - firstRow) * rowEntries;
-        for (int l = 0; l < width; ++l) {
-            const LaneRows* lane = l < count ? &laneRows[static_cast<std::size_t>(slots[l])] : nullptr;
-            S* out = row + l;
-            if (lane != nullptr && r <= lane->rows) {
-                // Code kScoreMatrixSize stands for those the matrix lacks: entry 0 of the row past it.
-                const int* w = scores->Row(lane->codes[static_cast<long>(r) * lane->step]);
-                for (int b = 0; b < codes; ++b)
-                    out[static_cast<std::size_t>(b) * width] = static_cast<S>(used[b] < kScoreMatrixSize ? w[used[b]] : 0);
+    for (int l = 0; l < width; ++l) {
+        const PairLane* lane = l < count ? &lanes[static_cast<std::size_t>(slots[l])] : nullptr;
+        for (int r = firstRow; r <= lastRow; ++r) {
+            S* out = profile.data() + static_cast<std::size_t>(r - firstRow) * rowEntries + static_cast<std::size_t>(l);
+            if (lane != nullptr && r <= lane->length1) {
+                const int* w = scores->Row(lane->seq1[r]);
+                for (int b = 0; b < kScoreMatrixSize; ++b)
+                    out[static_cast<std::size_t>(b) * width] = static_cast<S>(w[b]);
+                out[static_cast<std::size_t>(kScoreMatrixSize) * width] = 0;
             } else {
-                for (int b = 0; b < codes; ++b)
+                for (int b = 0; b < kBatchCodes; ++b)
                     out[static_cast<std::size_t>(b) * width] = pad;
             }
         }
@@ -738,7 +737,7 @@ template <class S> pairdp16::BatchOf<S> PairAligner::MakeBatch(int width, int co
     for (auto* lanesOf : {&rows.openExtend, &rows.endRow, &rows.endColumn, &rows.targetBelow})
         lanesOf->resize(static_cast<std::size_t>(width));
     pairdp16::BatchOf<S> batch;
-    batch.codes = static_cast<int>(batchCodes.size());
+    batch.codes = kBatchCodes;
     batch.columns = batchColumns.data();
     batch.columnCount = columns;
     batch.gapExtend = static_cast<int>(gapExtend);
@@ -787,7 +786,7 @@ void PairAligner::ForwardBatches(std::vector<PairLane>& lanes, const std::vector
         }
         for (int r0 = 1; r0 <= rowCount; r0 += kBatchChunkRows) {
             const int r1 = std::min(rowCount, r0 + kBatchChunkRows - 1);
-            FillBatchProfile<S>(slots, count, width, r0, r1);
+            FillBatchProfile<S>(lanes, slots, count, width, r0, r1);
             batch.profile = rows.profile.data();
             batch.firstRow = r0;
             batch.lastRow = r1;
@@ -847,7 +846,7 @@ template <class S> void PairAligner::ReverseBatches(std::vector<PairLane>& lanes
         }
         for (int r1 = rowCount; r1 >= 1; r1 -= kBatchChunkRows) {
             const int r0 = std::max(1, r1 - kBatchChunkRows + 1);
-            FillBatchProfile<S>(slots, count, width, r0, r1);
+            FillBatchProfile<S>(lanes, slots, count, width, r0, r1);
             batch.profile = rows.profile.data();
             batch.firstRow = r0;
             batch.lastRow = r1;
@@ -868,26 +867,14 @@ void PairAligner::ForwardLanes(std::vector<PairLane>& lanes, int length2) {
     BuildProfile(length2);
     localBound = -1;
     const pairdp16::Kernels* k = Kernels16();
-    const int fewest = batchMinimum >= 0 ? batchMinimum : (k != nullptr ? k->lanes / 2 : 0);
     const bool batches = k != nullptr && k->batchForward != nullptr && gapExtend >= 0 && length2 >= 0 &&
-                         gapExtend <= kMaxBatch16Gap && static_cast<int>(lanes.size()) >= fewest;
+                         gapExtend <= kMaxBatch16Gap;
     const bool narrowScores = scores->largest <= kMax16Score && length2 <= kMaxBatch16Position;
-    // The profile holds only the codes seq2 has; batchColumns gives each column its entry.
-    int entryOf[kBatchCodes];
-    std::fill(entryOf, entryOf + kBatchCodes, -1);
-    batchCodes.clear();
     batchColumns.resize(static_cast<std::size_t>(std::max(length2, 0)) + 1);
     batchColumns[0] = 0;
-    for (int c = 1; c <= length2; ++c) {
-        const int code = seq2[c] < kScoreMatrixSize ? seq2[c] : kScoreMatrixSize;
-        if (entryOf[code] < 0) {
-            entryOf[code] = static_cast<int>(batchCodes.size());
-            batchCodes.push_back(code);
-        }
-        batchColumns[static_cast<std::size_t>(c)] = static_cast<unsigned char>(entryOf[code]);
-    }
-    if (batchCodes.empty())
-        batchCodes.push_back(0);
+    for (int c = 1; c <= length2; ++c)
+        batchColumns[static_cast<std::size_t>(c)] =
+            static_cast<unsigned char>(seq2[c] < kScoreMatrixSize ? seq2[c] : kScoreMatrixSize);
 
     // Forward: 16-bit batches, then 32-bit ones for the lanes past 16 bits, then the rest one by one.
     std::vector<int> narrow, wide, alone;
@@ -914,9 +901,6 @@ void PairAligner::ForwardLanes(std::vector<PairLane>& lanes, int length2) {
         });
     };
     byLength(narrow);
-    laneRows.resize(lanes.size());
-    for (std::size_t i = 0; i < lanes.size(); ++i)
-        laneRows[i] = LaneRows{lanes[i].seq1, 1, lanes[i].length1};
     std::vector<int> overflow;
     if (!narrow.empty())
         ForwardBatches<std::int16_t>(lanes, narrow, length2, &overflow);
@@ -974,9 +958,6 @@ void PairAligner::ReverseLanes(std::vector<PairLane>& lanes) {
     };
     byEnd(narrowBack);
     byEnd(wideBack);
-    laneRows.resize(lanes.size());
-    for (std::size_t i = 0; i < lanes.size(); ++i)
-        laneRows[i] = LaneRows{lanes[i].seq1, 1, lanes[i].length1};
     if (!narrowBack.empty())
         ReverseBatches<std::int16_t>(lanes, narrowBack);
     if (!wideBack.empty())
@@ -995,275 +976,4 @@ void PairAligner::ReverseLanes(std::vector<PairLane>& lanes) {
         lane.start2 = start2;
         ++laneFallbacks;
     }
-}
-
-// ---- The divide-and-conquer steps of many pairs at once ----
-
-namespace {
-
-// Stretches smaller than this are left to Diff: a batch lane costs more than it saves.
-constexpr std::int64_t kBatchHalfCells = 2048;
-constexpr int kBatchHalfColumns = 16;
-
-} // namespace
-
-bool PairAligner::BatchableNode(const DiffNode& node) const {
-    return node.M > 1 && node.N >= kBatchHalfColumns && static_cast<std::int64_t>(node.M) * node.N >= kBatchHalfCells &&
-           Fits32(node.M, node.N, node.tb, node.te);
-}
-
-template <class S>
-void PairAligner::HalfBatches(std::vector<int>& order, bool reversed, int length2, std::vector<int>* failed) {
-    constexpr bool narrow = sizeof(S) == 2;
-    const int width = narrow ? kernels16->lanes : kernels16->wideLanes;
-    BatchRows<S>& rows = BatchOf<S>();
-    // Lanes of a batch cover like columns and rows.
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const HalfTask& x = halfTasks[static_cast<std::size_t>(a)];
-        const HalfTask& y = halfTasks[static_cast<std::size_t>(b)];
-        return x.from != y.from ? x.from < y.from : x.rows < y.rows;
-    });
-    laneRows.resize(halfTasks.size());
-    for (int t : order)
-        laneRows[static_cast<std::size_t>(t)] = halfTasks[static_cast<std::size_t>(t)].codes;
-    const DpScore maxScore = std::max<DpScore>(scores->largest, 0);
-    for (std::size_t first = 0; first < order.size(); first += static_cast<std::size_t>(width)) {
-        const int count = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(width), order.size() - first));
-        const int* slots = order.data() + first;
-        int rowCount = 0, firstColumn = length2 + 1, lastColumn = 0;
-        for (int l = 0; l < count; ++l) {
-            const HalfTask& t = halfTasks[static_cast<std::size_t>(slots[l])];
-            rowCount = std::max(rowCount, t.rows);
-            firstColumn = std::min(firstColumn, t.from + 1);
-            lastColumn = std::max(lastColumn, t.to);
-        }
-        pairdp16::BatchOf<S> batch = MakeBatch<S>(width, length2);
-        batch.columns = reversed ? batchColumnsReversed.data() : batchColumns.data();
-        batch.firstColumn = firstColumn;
-        batch.columnCount = lastColumn;
-        batch.laneFrom = rows.endRow.data();
-        batch.laneTo = rows.endColumn.data();
-        batch.laneRows = rows.targetBelow.data();
-        for (int l = 0; l < width; ++l) {
-            const bool used = l < count;
-            const HalfTask& t = halfTasks[static_cast<std::size_t>(slots[used ? l : 0])];
-            const DpScore g = lanesGapOpen[static_cast<std::size_t>(diffNodes[static_cast<std::size_t>(t.node)].lane)];
-            const DpScore bias = narrow ? t.bias : 0;
-            const DpScore start = (used ? t.start : 0) + bias;
-            rows.openExtend[static_cast<std::size_t>(l)] = static_cast<S>(g + gapExtend);
-            rows.endRow[static_cast<std::size_t>(l)] = static_cast<S>(t.from);
-            rows.endColumn[static_cast<std::size_t>(l)] = static_cast<S>(t.to);
-            rows.targetBelow[static_cast<std::size_t>(l)] = static_cast<S>(used ? t.rows : 0);
-            for (int c = firstColumn - 1; c <= lastColumn; ++c) {
-                DpScore hv = start;
-                if (c == t.from)
-                    hv = bias;
-                else if (c > t.from && c <= t.to)
-                    hv = start - static_cast<DpScore>(c - t.from) * gapExtend;
-                rows.h[static_cast<std::size_t>(c) * width + l] = static_cast<S>(hv);
-                rows.d[static_cast<std::size_t>(c) * width + l] = static_cast<S>(hv - g);
-            }
-            rows.state[static_cast<std::size_t>(l)] = narrow ? S{32767} : static_cast<S>(1 << 30);
-            rows.state[static_cast<std::size_t>(width + l)] = narrow ? S{-32768} : static_cast<S>(-(1 << 30));
-            rows.state[static_cast<std::size_t>(2 * width + l)] = static_cast<S>(start);
-        }
-        for (int r0 = 1; r0 <= rowCount; r0 += kBatchChunkRows) {
-            const int r1 = std::min(rowCount, r0 + kBatchChunkRows - 1);
-            FillBatchProfile<S>(slots, count, width, r0, r1);
-            batch.profile = rows.profile.data();
-            batch.firstRow = r0;
-            batch.lastRow = r1;
-            if constexpr (narrow)
-                kernels16->batchHalf(batch);
-            else
-                kernels16->batchHalf32(batch);
-        }
-        for (int l = 0; l < count; ++l) {
-            HalfTask& t = halfTasks[static_cast<std::size_t>(slots[l])];
-            if (narrow && (rows.state[static_cast<std::size_t>(l)] < -32767 ||
-                           rows.state[static_cast<std::size_t>(width + l)] > 32767 - maxScore)) {
-                failed->push_back(slots[l]);
-                continue;
-            }
-            const DpScore bias = narrow ? t.bias : 0;
-            const int n = t.to - t.from;
-            t.h.resize(static_cast<std::size_t>(n) + 1);
-            t.d.resize(static_cast<std::size_t>(n) + 1);
-            for (int k = 0; k <= n; ++k) {
-                const std::size_t at = static_cast<std::size_t>(t.from + k) * width + l;
-                t.h[static_cast<std::size_t>(k)] = static_cast<DpScore>(rows.h[at]) - bias;
-                t.d[static_cast<std::size_t>(k)] = static_cast<DpScore>(rows.d[at]) - bias;
-            }
-            t.d[0] = t.h[0];
-        }
-    }
-}
-
-void PairAligner::DiffLanes(const std::vector<PairLane>& lanes, int length2) {
-    diffNodes.clear();
-    diffRoots.assign(lanes.size(), -1);
-    lanesGapOpen.resize(lanes.size());
-    for (std::size_t i = 0; i < lanes.size(); ++i) {
-        const PairLane& lane = lanes[i];
-        lanesGapOpen[i] = lane.gapOpen;
-        DiffNode root;
-        root.lane = static_cast<int>(i);
-        root.A = lane.start1 - 1;
-        root.B = lane.start2 - 1;
-        root.M = lane.end1 - lane.start1 + 1;
-        root.N = lane.end2 - lane.start2 + 1;
-        diffRoots[i] = static_cast<int>(diffNodes.size());
-        diffNodes.push_back(root);
-    }
-    const pairdp16::Kernels* k = Kernels16();
-    const int fewest = batchMinimum >= 0 ? batchMinimum : (k != nullptr ? k->lanes / 2 : 0);
-    if (k == nullptr || k->batchHalf == nullptr || gapExtend < 0 || length2 > kMaxBatch16Position ||
-        static_cast<int>(lanes.size()) < fewest || batchColumns.size() != static_cast<std::size_t>(length2) + 1)
-        return;
-    const bool narrowScores = scores->largest <= kMax16Score;
-    batchColumnsReversed.resize(static_cast<std::size_t>(length2) + 1);
-    batchColumnsReversed[0] = 0;
-    for (int c = 1; c <= length2; ++c)
-        batchColumnsReversed[static_cast<std::size_t>(c)] = batchColumns[static_cast<std::size_t>(length2 + 1 - c)];
-
-    std::vector<int> level;
-    for (int root : diffRoots) {
-        const DiffNode& node = diffNodes[static_cast<std::size_t>(root)];
-        const DpScore g = lanesGapOpen[static_cast<std::size_t>(node.lane)];
-        if (g >= 0 && g + gapExtend <= kMaxBatch16Gap && BatchableNode(node))
-            level.push_back(root);
-    }
-    const DpScore maxScore = std::max<DpScore>(scores->largest, 0);
-    while (!level.empty()) {
-        halfTasks.clear();
-        std::vector<int> narrowTasks[2], wideTasks[2];
-        for (int index : level) {
-            const DiffNode& node = diffNodes[static_cast<std::size_t>(index)];
-            const PairLane& lane = lanes[static_cast<std::size_t>(node.lane)];
-            const DpScore g = lane.gapOpen;
-            const int mid = node.M / 2;
-            // As Diff: the 16-bit rows sit below the top by the best local score.
-            const DpScore top = std::max<DpScore>(lane.best, 0);
-            const int bias = static_cast<int>(std::clamp<DpScore>(32766 - scores->largest - top, -32767, 32767));
-            for (int side = 0; side < 2; ++side) {
-                HalfTask t;
-                t.node = index;
-                t.reversed = side == 1;
-                if (!t.reversed) {
-                    t.from = node.B;
-                    t.rows = mid;
-                    t.codes = LaneRows{lane.seq1 + node.A, 1, mid};
-                    t.start = -node.tb;
-                } else {
-                    t.from = length2 - node.B - node.N;
-                    t.rows = node.M - mid;
-                    t.codes = LaneRows{lane.seq1 + node.A + node.M + 1, -1, node.M - mid};
-                    t.start = -node.te;
-                }
-                t.to = t.from + node.N;
-                t.bias = bias;
-                const DpScore edge = std::max(node.N, t.rows);
-                const auto fits = [&](DpScore v) { return v >= -32767 && v <= 32767 - maxScore; };
-                const bool fits16 = narrowScores && fits(bias) && fits(t.start + bias) &&
-                                    fits(t.start - edge * gapExtend + bias) &&
-                                    fits(t.start - edge * gapExtend - g + bias) && fits(t.start - g + bias);
-                (fits16 ? narrowTasks : wideTasks)[side].push_back(static_cast<int>(halfTasks.size()));
-                halfTasks.push_back(std::move(t));
-            }
-        }
-        for (int side = 0; side < 2; ++side) {
-            std::vector<int> failed;
-            if (!narrowTasks[side].empty())
-                HalfBatches<std::int16_t>(narrowTasks[side], side == 1, length2, &failed);
-            halfFallbacks += static_cast<int>(failed.size());
-            wideTasks[side].insert(wideTasks[side].end(), failed.begin(), failed.end());
-            if (!wideTasks[side].empty())
-                HalfBatches<std::int32_t>(wideTasks[side], side == 1, length2, nullptr);
-        }
-
-        // The crossing point of each stretch, as Diff finds it.
-        std::vector<int> next;
-        for (std::size_t n = 0; n < level.size(); ++n) {
-            const int index = level[n];
-            const HalfTask& forward = halfTasks[2 * n];
-            const HalfTask& reverse = halfTasks[2 * n + 1];
-            DiffNode node = diffNodes[static_cast<std::size_t>(index)];
-            const DpScore g = lanesGapOpen[static_cast<std::size_t>(node.lane)];
-            const int N = node.N;
-            const auto R = [&](int c) { return reverse.h[static_cast<std::size_t>(N - c)]; };
-            const auto S = [&](int c) { return reverse.d[static_cast<std::size_t>(N - c)]; };
-            DpScore best = forward.h[0] + R(0);
-            int column = 0, kind = 1;
-            for (int c = 0; c <= N; ++c) {
-                const DpScore v = forward.h[static_cast<std::size_t>(c)] + R(c);
-                if (v > best ||
-                    (v == best && forward.h[static_cast<std::size_t>(c)] != forward.d[static_cast<std::size_t>(c)] &&
-                     R(c) == S(c))) {
-                    best = v;
-                    column = c;
-                }
-            }
-            for (int c = N; c >= 0; --c) {
-                const DpScore v = forward.d[static_cast<std::size_t>(c)] + S(c) + g;
-                if (v > best) {
-                    best = v;
-                    column = c;
-                    kind = 2;
-                }
-            }
-            const int mid = node.M / 2;
-            DiffNode a, b;
-            a.lane = b.lane = node.lane;
-            if (kind == 1) {
-                a.A = node.A, a.B = node.B, a.M = mid, a.N = column, a.tb = node.tb, a.te = g;
-                b.A = node.A + mid, b.B = node.B + column, b.M = node.M - mid, b.N = N - column, b.tb = g, b.te = node.te;
-            } else {
-                a.A = node.A, a.B = node.B, a.M = mid - 1, a.N = column, a.tb = node.tb, a.te = 0;
-                b.A = node.A + mid + 1, b.B = node.B + column, b.M = node.M - mid - 1, b.N = N - column, b.tb = 0,
-                b.te = node.te;
-            }
-            node.kind = kind;
-            node.column = column;
-            node.score = best;
-            node.first = static_cast<int>(diffNodes.size());
-            node.second = node.first + 1;
-            diffNodes[static_cast<std::size_t>(index)] = node;
-            diffNodes.push_back(a);
-            diffNodes.push_back(b);
-            for (int child : {node.first, node.second})
-                if (BatchableNode(diffNodes[static_cast<std::size_t>(child)]))
-                    next.push_back(child);
-        }
-        level.swap(next);
-    }
-}
-
-DpScore PairAligner::RecordNode(int index) {
-    const DiffNode& node = diffNodes[static_cast<std::size_t>(index)];
-    if (node.kind == 0)
-        return Diff(node.A, node.B, node.M, node.N, node.tb, node.te);
-    const int second = node.second;
-    const int kind = node.kind;
-    const DpScore score = node.score;
-    RecordNode(node.first);
-    if (kind == 2)
-        RecordDeletion(2);
-    RecordNode(second);
-    return score;
-}
-
-DpScore PairAligner::RecordLane(const std::vector<PairLane>& lanes, int lane) {
-    const PairLane& l = lanes[static_cast<std::size_t>(lane)];
-    seq1 = l.seq1;
-    gapOpen = l.gapOpen;
-    bestScore = l.best;
-    end1 = l.end1;
-    end2 = l.end2;
-    start1 = l.start1;
-    start2 = l.start2;
-    ClearDisplacements();
-    const int root = lane < static_cast<int>(diffRoots.size()) ? diffRoots[static_cast<std::size_t>(lane)] : -1;
-    if (root < 0)
-        return Diff(start1 - 1, start2 - 1, end1 - start1 + 1, end2 - start2 + 1, 0, 0);
-    return RecordNode(root);
 }

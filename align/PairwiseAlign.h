@@ -82,15 +82,6 @@ struct PairAligner {
     void ForwardLanes(std::vector<PairLane>& lanes, int length2);
     void ReverseLanes(std::vector<PairLane>& lanes);
     int laneFallbacks = 0; // lanes whose forward or reverse pass ran alone, outside a batch
-    // Fewest lanes worth a batch: fewer run one pair at a time, whose rows are vectors of their own.
-    // -1: half the vector width.
-    int batchMinimum = -1;
-    // The divide-and-conquer steps of every lane, after ReverseLanes: the halves of all lanes' stretches
-    // run side by side, level by level; RecordLane then records one lane's alignment as Diff would, and
-    // returns Diff's score. The stretches too small for a batch are aligned there by Diff itself.
-    void DiffLanes(const std::vector<PairLane>& lanes, int length2);
-    DpScore RecordLane(const std::vector<PairLane>& lanes, int lane);
-    int halfFallbacks = 0; // batched halves past 16 bits, run again in 32
     // Global alignment of residues A+1..A+M of seq1 with B+1..B+N of seq2; tb/te replace the gap
     // opening at the stretch's beginning and end. Appends displacements; returns the score.
     DpScore Diff(int A, int B, int M, int N, DpScore tb, DpScore te);
@@ -110,51 +101,16 @@ private:
     std::vector<std::int32_t> profileReversed; // the 32-bit scores with seq2 reversed, likewise
     std::vector<std::int16_t> rows16[6];       // H, H, D of the forward and of the reverse half
     std::vector<std::int32_t> rows32[6];       // the same for the 32-bit vector rows
-    // A lane's rows for a batch profile: row r has the code codes[r x step].
-    struct LaneRows {
-        const unsigned char* codes = nullptr;
-        long step = 1;
-        int rows = 0;
-    };
-    std::vector<LaneRows> laneRows;
-    // A stretch of one lane's divide-and-conquer tree and how it splits; kind 0 leaves it to Diff.
-    struct DiffNode {
-        int lane = 0;
-        int A = 0, B = 0, M = 0, N = 0;
-        DpScore tb = 0, te = 0;
-        int kind = 0, column = 0;
-        DpScore score = 0;
-        int first = -1, second = -1;
-    };
-    // One half of a node: its rows and columns in the coordinates of seq2 read forward or backward.
-    struct HalfTask {
-        int node = 0;
-        bool reversed = false;
-        int from = 0, to = 0, rows = 0;
-        LaneRows codes;
-        DpScore start = 0;
-        int bias = 0;
-        std::vector<DpScore> h, d; // the last row, columns 0..N of the stretch
-    };
-    std::vector<DiffNode> diffNodes;
-    std::vector<DpScore> lanesGapOpen;
-    std::vector<int> diffRoots;
-    std::vector<HalfTask> halfTasks;
-    std::vector<unsigned char> batchColumnsReversed;
-    bool BatchableNode(const DiffNode& node) const;
-    template <class S> void HalfBatches(std::vector<int>& order, bool reversed, int length2, std::vector<int>* failed);
-    DpScore RecordNode(int node);
     template <class S> struct BatchRows {
         std::vector<S> profile, h, d, state, openExtend, endRow, endColumn, targetBelow;
     };
     BatchRows<std::int16_t> batch16;
     BatchRows<std::int32_t> batch32;
     std::vector<unsigned char> batchColumns; // seq2's codes as batch profile entries
-    std::vector<int> batchCodes;             // the code of each entry (kScoreMatrixSize: any the matrix lacks)
     std::vector<char> laneAlone;             // lanes ForwardLanes ran alone, both passes
     template <class S> BatchRows<S>& BatchOf();
-    // The profile rows firstRow..lastRow of the lanes laneRows[slots[0..count-1]], the rest padding.
-    template <class S> void FillBatchProfile(const int* slots, int count, int width, int firstRow, int lastRow);
+    template <class S> void FillBatchProfile(const std::vector<PairLane>& lanes, const int* slots, int count, int width,
+                                             int firstRow, int lastRow);
     template <class S> pairdp16::BatchOf<S> MakeBatch(int lanesPerBatch, int columns);
     // Forward batches of the lanes named by order; lanes whose 16-bit best may have saturated go to overflow.
     template <class S> void ForwardBatches(std::vector<PairLane>& lanes, const std::vector<int>& order, int length2,

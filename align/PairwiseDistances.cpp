@@ -110,7 +110,6 @@ int CAlignEngine::PairwiseAlign() {
         PairAligner aligner;
         aligner.scores = m_pairScores.get();
         aligner.simdLanes = m_pairSimdLanes;
-        aligner.batchMinimum = m_pairBatchMinimum;
         aligner.Allocate(rowLength);
         aligner.parallelHalves = !parallelPairs && ParallelThreads() > 1;
         const bool report = member == 0;
@@ -156,20 +155,25 @@ void CAlignEngine::MeasureGroup(PairAligner& aligner, std::vector<PairLane>& lan
         SetProgress(0);
     }
     aligner.ReverseLanes(lanes);
-    if (report) {
-        SetStatus("Myers and Miller alignment");
-        SetProgress(98);
-    }
-    aligner.DiffLanes(lanes, m_lengths[j]);
 
     for (int i = 1; i < j; ++i) {
+        const PairLane& lane = lanes[static_cast<std::size_t>(i - 1)];
         if (report)
             SetStatus("Pairwise alignment: sequence " + std::to_string(i) + " to sequence " + std::to_string(j));
+        aligner.seq1 = lane.seq1;
+        aligner.gapOpen = lane.gapOpen;
+        aligner.bestScore = lane.best;
+        aligner.end1 = lane.end1;
+        aligner.end2 = lane.end2;
+        aligner.start1 = lane.start1;
+        aligner.start2 = lane.start2;
+        aligner.ClearDisplacements();
         if (report) {
             SetStatus("Myers and Miller alignment");
             SetProgress(98);
         }
-        aligner.bestScore = aligner.RecordLane(lanes, i - 1);
+        aligner.bestScore = aligner.Diff(aligner.start1 - 1, aligner.start2 - 1, aligner.end1 - aligner.start1 + 1,
+                                         aligner.end2 - aligner.start2 + 1, 0, 0);
 
         const float identity = RecordIdentity(aligner, i, j);
         const double distance = static_cast<double>((100.0f - identity) / 100.0f);
