@@ -101,6 +101,7 @@ public:
 
     int m_pairMatrixScale = 100;
     int m_pairSimdLanes = -1; // PairAligner::simdLanes of every pair: -1 the widest available, 0 the wide rows only
+    int m_pairBatchMinimum = -1; // PairAligner::batchMinimum of every group of pairs
     DpScore m_pairGapOpenScore = 0;
     DpScore m_pairGapExtendScore = 0;
     int m_pairSeq1 = 0;

@@ -58,16 +58,10 @@ template <class S> struct BatchOf {
     const S* endRow = nullptr;
     const S* endColumn = nullptr;
     const S* targetBelow = nullptr;
-    // Halves of the divide-and-conquer step, per lane: its rows and its columns laneFrom + 1 to laneTo
-    // (column laneFrom is the edge), the whole batch covering columns firstColumn to columnCount.
-    int firstColumn = 1;
-    const S* laneFrom = nullptr;
-    const S* laneTo = nullptr;
-    const S* laneRows = nullptr;
     S* h = nullptr; // H and D of the row before, columnCount + 2 entries a lane
     S* d = nullptr;
     // Forward: the best score (16 bits: stored less 32768) and its row and column; reverse: the best so
-    // far (kPos once the lane has ended) and the start cell; halves: the lowest D and highest H. Three vectors.
+    // far (kPos once the lane has ended) and the start cell. Three vectors.
     S* state = nullptr;
 };
 using Batch = BatchOf<std::int16_t>;
@@ -96,9 +90,6 @@ struct Kernels {
     bool (*batchReverse)(const Batch& batch) = nullptr;
     void (*batchForward32)(const Batch32& batch) = nullptr;
     bool (*batchReverse32)(const Batch32& batch) = nullptr;
-    // A batch of halves: each lane's last row is left in h and d at its own columns.
-    void (*batchHalf)(const Batch& batch) = nullptr;
-    void (*batchHalf32)(const Batch32& batch) = nullptr;
 };
 
 const Kernels* Sse2Kernels();

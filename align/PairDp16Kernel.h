@@ -388,68 +388,6 @@ template <class V> bool BatchReverse(const pairdp16::BatchOf<typename V::S>& p) 
     return allEnded;
 }
 
-// A batch of global halves, as Half but one in each lane: lane l's rows 1..laneRows and columns laneFrom
-// + 1 to laneTo, with H(r, laneFrom) = start - r x h and its gap from the left one opening below.
-// Columns outside a lane's own hold those edge values; a lane past its last row keeps that row. Values are
-// stored plus each lane's bias; state holds the lowest D and highest H, which the caller checks against the
-// 16-bit range as Half does, and the edge value of the row before (start plus bias at first).
-template <class V> void BatchHalf(const pairdp16::BatchOf<typename V::S>& p) {
-    using T = typename V::T;
-    using S = typename V::S;
-    constexpr int K = V::K;
-    const T h = V::Set1(p.gapExtend);
-    const T gh = V::Load(p.openExtend);
-    const T g = V::Subs(gh, h);
-    const T one = V::Set1(1);
-    const T from = V::Load(p.laneFrom);
-    const T to = V::Load(p.laneTo);
-    const T rows = V::Load(p.laneRows);
-    const T noStep = V::Set1(0);
-    // The edge value of the row before, carried from chunk to chunk in the state with the range.
-    T lowest = V::Load(p.state);
-    T highest = V::Load(p.state + K);
-    T edge = V::Load(p.state + 2 * K);
-    const long rowStride = static_cast<long>(p.codes) * K;
-    S* const edgeColumn = p.h + static_cast<long>(p.firstColumn - 1) * K;
-    for (int r = p.firstRow; r <= p.lastRow; ++r) {
-        const S* w = p.profile + (r - p.firstRow) * rowStride;
-        const T done = V::CmpGt(V::Set1(r), rows);
-        edge = V::Subs(edge, V::Blend(done, noStep, h));
-        const T edgeGap = V::Subs(edge, g);
-        T diag = V::Load(edgeColumn);
-        V::Store(edgeColumn, V::Blend(done, diag, edge));
-        T left = edge, f = edgeGap;
-        T column = V::Set1(p.firstColumn - 1);
-        S* hp = p.h + static_cast<long>(p.firstColumn) * K;
-        S* dp = p.d + static_cast<long>(p.firstColumn) * K;
-        for (int c = p.firstColumn; c <= p.columnCount; ++c, hp += K, dp += K) {
-            const T score = V::Load(w + static_cast<long>(p.columns[c]) * K);
-            const T up = V::Load(hp);
-            const T dold = V::Load(dp);
-            T dv = V::Max(V::Subs(dold, h), V::Subs(up, gh));
-            f = V::Max(V::Subs(f, h), V::Subs(left, gh));
-            T x = V::Max(V::Max(V::Adds(diag, score), f), dv);
-            column = V::Adds(column, one);
-            // Masks are all ones (-1) or 0: the lower of two is set where either is.
-            const T off = V::Min(V::CmpGt(one, V::Subs(column, from)), V::CmpGt(column, to));
-            x = V::Blend(off, edge, x);
-            f = V::Blend(off, edgeGap, f);
-            dv = V::Blend(off, edgeGap, dv);
-            x = V::Blend(done, up, x);
-            dv = V::Blend(done, dold, dv);
-            V::Store(dp, dv);
-            V::Store(hp, x);
-            lowest = V::Min(lowest, dv);
-            highest = V::Max(highest, x);
-            diag = up;
-            left = x;
-        }
-    }
-    V::Store(p.state, lowest);
-    V::Store(p.state + K, highest);
-    V::Store(p.state + 2 * K, edge);
-}
-
 template <class V, class W> const pairdp16::Kernels* MakeKernels() {
     static const pairdp16::Kernels kernels = [] {
         pairdp16::Kernels k;
@@ -465,8 +403,6 @@ template <class V, class W> const pairdp16::Kernels* MakeKernels() {
         k.batchReverse = &BatchReverse<V>;
         k.batchForward32 = &BatchForward<W>;
         k.batchReverse32 = &BatchReverse<W>;
-        k.batchHalf = &BatchHalf<V>;
-        k.batchHalf32 = &BatchHalf<W>;
         return k;
     }();
     return &kernels;

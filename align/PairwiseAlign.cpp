@@ -708,19 +708,22 @@ void PairAligner::FillBatchProfile(const std::vector<PairLane>& lanes, const int
                                    int firstRow, int lastRow) {
     constexpr S pad = sizeof(S) == 2 ? S{-32768} : static_cast<S>(-(1 << 30));
     std::vector<S>& profile = BatchOf<S>().profile;
-    const std::size_t rowEntries = static_cast<std::size_t>(kBatchCodes) * static_cast<std::size_t>(width);
+    const int codes = static_cast<int>(batchCodes.size());
+    const int* used = batchCodes.data();
+    const std::size_t rowEntries = static_cast<std::size_t>(codes) * static_cast<std::size_t>(width);
     profile.resize(static_cast<std::size_t>(lastRow - firstRow + 1) * rowEntries);
-    for (int l = 0; l < width; ++l) {
-        const PairLane* lane = l < count ? &lanes[static_cast<std::size_t>(slots[l])] : nullptr;
-        for (int r = firstRow; r <= lastRow; ++r) {
-            S* out = profile.data() + static_cast<std::size_t>(r - firstRow) * rowEntries + static_cast<std::size_t>(l);
+    for (int r = firstRow; r <= lastRow; ++r) {
+        S* row = profile.data() + static_cast<std::size_t>(r - firstRow) * rowEntries;
+        for (int l = 0; l < width; ++l) {
+            const PairLane* lane = l < count ? &lanes[static_cast<std::size_t>(slots[l])] : nullptr;
+            S* out = row + l;
             if (lane != nullptr && r <= lane->length1) {
+                // Code kScoreMatrixSize stands for those the matrix lacks, which score 0.
                 const int* w = scores->Row(lane->seq1[r]);
-                for (int b = 0; b < kScoreMatrixSize; ++b)
-                    out[static_cast<std::size_t>(b) * width] = static_cast<S>(w[b]);
-                out[static_cast<std::size_t>(kScoreMatrixSize) * width] = 0;
+                for (int b = 0; b < codes; ++b)
+                    out[static_cast<std::size_t>(b) * width] = static_cast<S>(used[b] < kScoreMatrixSize ? w[used[b]] : 0);
             } else {
-                for (int b = 0; b < kBatchCodes; ++b)
+                for (int b = 0; b < codes; ++b)
                     out[static_cast<std::size_t>(b) * width] = pad;
             }
         }
@@ -737,7 +740,7 @@ template <class S> pairdp16::BatchOf<S> PairAligner::MakeBatch(int width, int co
     for (auto* lanesOf : {&rows.openExtend, &rows.endRow, &rows.endColumn, &rows.targetBelow})
         lanesOf->resize(static_cast<std::size_t>(width));
     pairdp16::BatchOf<S> batch;
-    batch.codes = kBatchCodes;
+    batch.codes = static_cast<int>(batchCodes.size());
     batch.columns = batchColumns.data();
     batch.columnCount = columns;
     batch.gapExtend = static_cast<int>(gapExtend);
@@ -867,14 +870,27 @@ void PairAligner::ForwardLanes(std::vector<PairLane>& lanes, int length2) {
     BuildProfile(length2);
     localBound = -1;
     const pairdp16::Kernels* k = Kernels16();
+    // A batch costs the same however few of its lanes are used; below this, each pair's own rows win.
+    const int fewest = batchMinimum >= 0 ? batchMinimum : (k != nullptr ? k->lanes / 2 : 0);
     const bool batches = k != nullptr && k->batchForward != nullptr && gapExtend >= 0 && length2 >= 0 &&
-                         gapExtend <= kMaxBatch16Gap;
+                         gapExtend <= kMaxBatch16Gap && static_cast<int>(lanes.size()) >= std::max(fewest, 1);
     const bool narrowScores = scores->largest <= kMax16Score && length2 <= kMaxBatch16Position;
+    // The profile holds only the codes seq2 has; batchColumns gives each column its entry.
+    int entryOf[kBatchCodes];
+    std::fill(entryOf, entryOf + kBatchCodes, -1);
+    batchCodes.clear();
     batchColumns.resize(static_cast<std::size_t>(std::max(length2, 0)) + 1);
     batchColumns[0] = 0;
-    for (int c = 1; c <= length2; ++c)
-        batchColumns[static_cast<std::size_t>(c)] =
-            static_cast<unsigned char>(seq2[c] < kScoreMatrixSize ? seq2[c] : kScoreMatrixSize);
+    for (int c = 1; c <= length2; ++c) {
+        const int code = seq2[c] < kScoreMatrixSize ? seq2[c] : kScoreMatrixSize;
+        if (entryOf[code] < 0) {
+            entryOf[code] = static_cast<int>(batchCodes.size());
+            batchCodes.push_back(code);
+        }
+        batchColumns[static_cast<std::size_t>(c)] = static_cast<unsigned char>(entryOf[code]);
+    }
+    if (batchCodes.empty())
+        batchCodes.push_back(0);
 
     // Forward: 16-bit batches, then 32-bit ones for the lanes past 16 bits, then the rest one by one.
     std::vector<int> narrow, wide, alone;

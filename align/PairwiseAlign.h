@@ -82,6 +82,9 @@ struct PairAligner {
     void ForwardLanes(std::vector<PairLane>& lanes, int length2);
     void ReverseLanes(std::vector<PairLane>& lanes);
     int laneFallbacks = 0; // lanes whose forward or reverse pass ran alone, outside a batch
+    // Fewest lanes worth a batch: fewer run one pair at a time, on rows that are vectors of their own.
+    // -1: half the vector width.
+    int batchMinimum = -1;
     // Global alignment of residues A+1..A+M of seq1 with B+1..B+N of seq2; tb/te replace the gap
     // opening at the stretch's beginning and end. Appends displacements; returns the score.
     DpScore Diff(int A, int B, int M, int N, DpScore tb, DpScore te);
@@ -107,6 +110,7 @@ private:
     BatchRows<std::int16_t> batch16;
     BatchRows<std::int32_t> batch32;
     std::vector<unsigned char> batchColumns; // seq2's codes as batch profile entries
+    std::vector<int> batchCodes;             // the code of each entry (kScoreMatrixSize: any the matrix lacks)
     std::vector<char> laneAlone;             // lanes ForwardLanes ran alone, both passes
     template <class S> BatchRows<S>& BatchOf();
     template <class S> void FillBatchProfile(const std::vector<PairLane>& lanes, const int* slots, int count, int width,

@@ -110,6 +110,7 @@ int CAlignEngine::PairwiseAlign() {
         PairAligner aligner;
         aligner.scores = m_pairScores.get();
         aligner.simdLanes = m_pairSimdLanes;
+        aligner.batchMinimum = m_pairBatchMinimum;
         aligner.Allocate(rowLength);
         aligner.parallelHalves = !parallelPairs && ParallelThreads() > 1;
         const bool report = member == 0;
