@@ -245,4 +245,30 @@ TEST(PairwiseLanes, EveryWidthAndThreadCountGivesTheWideSerialResult) {
     }
 }
 
+TEST(PairwiseLanes, DnaWithAnEmptySequenceGivesTheWideSerialResult) {
+    // An empty lane has no rows: its pairs keep end and start (0, 0) beside full lanes.
+    std::vector<std::string> family;
+    std::uint64_t state = 5;
+    const std::string bases = "ACGT";
+    std::string root;
+    for (int i = 0; i < 90; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        root += bases[(state >> 33) % 4];
+    }
+    // The first sequence decides the kind, so it has bases.
+    for (int s = 0; s < 10; ++s) {
+        family.push_back(root.substr(static_cast<std::size_t>(s), 60 + 3 * static_cast<std::size_t>(s)));
+        if (s == 4)
+            family.push_back("");
+    }
+    family.push_back("");
+    const StageResult reference = RunStage(family, "iub", 0, 1);
+    for (int lanes : PairAligner::AvailableSimdLanes())
+        for (int threads : {1, 8}) {
+            const StageResult r = RunStage(family, "iub", lanes, threads);
+            EXPECT_EQ(r.distances, reference.distances) << lanes << " lanes, " << threads << " threads";
+            EXPECT_EQ(r.output, reference.output) << lanes << " lanes, " << threads << " threads";
+        }
+}
+
 } // namespace
