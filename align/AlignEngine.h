@@ -101,6 +101,7 @@ public:
 
     int m_pairMatrixScale = 100;
     int m_pairSimdLanes = -1; // PairAligner::simdLanes of every pair: -1 the widest available, 0 the wide rows only
+    int m_pairBatchMinimum = -1; // PairAligner::batchMinimum of every group of pairs
     DpScore m_pairGapOpenScore = 0;
     DpScore m_pairGapExtendScore = 0;
     int m_pairSeq1 = 0;
@@ -207,7 +208,9 @@ private:
     bool SelectPairwiseTable(MatrixTable& table, float& openFactor, float& extendFactor);
     void PairGapScores(int i, int j, DpScore& open, DpScore& extend) const;
     // profileReady: the aligner's profile was built for sequence j by the pair before.
-    void MeasurePair(PairAligner& aligner, int i, int j, bool report, bool profileReady);
+    // Every pair (i, j) of sequence j with i < j: their forward and reverse passes side by side, then each
+    // pair's alignment and distance.
+    void MeasureGroup(PairAligner& aligner, std::vector<PairLane>& lanes, int j, bool report);
     float RecordIdentity(const PairAligner& aligner, int i, int j);
     void PackProfiles();
     // One step of a path: 0 a match, +k k columns of profile 2 against gaps, -k k of profile 1.

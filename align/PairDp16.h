@@ -41,8 +41,35 @@ struct Cell {
     int row = 0, column = 0;
 };
 
+// Many pairs at once, one pair in each lane, all sharing the column sequence: each lane runs the plain
+// recurrence of its own pair, so its cells, and which of them wins a tie, are those of that pair alone.
+// The rows of a lane are its own first sequence; rows past a lane's length score kNeg and never reach a
+// score its real rows had (every gap cost is non-negative). Work values are lane-interleaved: entry
+// k x lanes + l is column (or row) k of lane l.
+template <class S> struct BatchOf {
+    const S* profile = nullptr;             // row r of the chunk, code b: entry ((r - firstRow) x codes + b) x lanes
+    int codes = 0;                          // profile entries per row
+    const unsigned char* columns = nullptr; // the shared column codes as profile entries, 1..columnCount
+    int columnCount = 0;
+    int firstRow = 0, lastRow = 0; // the chunk; the forward pass runs it down, the reverse pass up
+    int gapExtend = 0;
+    const S* openExtend = nullptr; // per lane g + h
+    // Reverse pass, per lane: its end cell, and its forward best less 1 (a lane ends on a value above it).
+    const S* endRow = nullptr;
+    const S* endColumn = nullptr;
+    const S* targetBelow = nullptr;
+    S* h = nullptr; // H and D of the row before, columnCount + 2 entries a lane
+    S* d = nullptr;
+    // Forward: the best score (16 bits: stored less 32768) and its row and column; reverse: the best so
+    // far (kPos once the lane has ended) and the start cell. Three vectors.
+    S* state = nullptr;
+};
+using Batch = BatchOf<std::int16_t>;
+using Batch32 = BatchOf<std::int32_t>;
+
 struct Kernels {
     int lanes = 0;
+    int wideLanes = 0; // lanes of the 32-bit batches
     // Local scores floored at 0; the first cell in row order reaching the best. False when a score may
     // have met the limit (the result is then unusable).
     bool (*forward)(const Pass& pass, Cell& best) = nullptr;
@@ -58,6 +85,11 @@ struct Kernels {
     bool (*forward32)(const Pass32& pass, Cell& best) = nullptr;
     void (*reverse32)(const Pass32& pass, int target, Cell& best) = nullptr;
     bool (*half32)(const Pass32& pass, int start, int bias, const std::int32_t** h) = nullptr;
+    // Batches: a forward chunk, and a reverse chunk that returns true once every lane has ended.
+    void (*batchForward)(const Batch& batch) = nullptr;
+    bool (*batchReverse)(const Batch& batch) = nullptr;
+    void (*batchForward32)(const Batch32& batch) = nullptr;
+    bool (*batchReverse32)(const Batch32& batch) = nullptr;
 };
 
 const Kernels* Sse2Kernels();

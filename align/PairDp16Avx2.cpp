@@ -25,6 +25,7 @@ struct Avx2 {
     static T Subs(T a, T b) { return _mm256_subs_epi16(a, b); }
     static T Max(T a, T b) { return _mm256_max_epi16(a, b); }
     static T Min(T a, T b) { return _mm256_min_epi16(a, b); }
+    static T CmpGt(T a, T b) { return _mm256_cmpgt_epi16(a, b); }
     static T Blend(T mask, T a, T b) { return _mm256_blendv_epi8(b, a, mask); }
     template <int S> static T ShiftUp(T a) {
         // [0, low half of a], then the byte shift across the halves.
@@ -78,6 +79,7 @@ struct Avx2Wide {
     static T Subs(T a, T b) { return _mm256_sub_epi32(a, b); }
     static T Max(T a, T b) { return _mm256_max_epi32(a, b); }
     static T Min(T a, T b) { return _mm256_min_epi32(a, b); }
+    static T CmpGt(T a, T b) { return _mm256_cmpgt_epi32(a, b); }
     static T Blend(T mask, T a, T b) { return _mm256_blendv_epi8(b, a, mask); }
     template <int S> static T ShiftUp(T a) {
         const T low = _mm256_permute2x128_si256(a, a, 0x08);

@@ -31,6 +31,7 @@ struct Avx512 {
     static T Subs(T a, T b) { return _mm512_subs_epi16(a, b); }
     static T Max(T a, T b) { return _mm512_max_epi16(a, b); }
     static T Min(T a, T b) { return _mm512_min_epi16(a, b); }
+    static T CmpGt(T a, T b) { return _mm512_movm_epi16(_mm512_cmpgt_epi16_mask(a, b)); }
     static T Blend(T mask, T a, T b) { return _mm512_mask_blend_epi16(_mm512_movepi16_mask(mask), b, a); }
     template <int S> static T ShiftUp(T a) {
         const T index = _mm512_sub_epi16(_mm512_loadu_si512(kIota), _mm512_set1_epi16(S));
@@ -79,6 +80,9 @@ struct Avx512Wide {
     static T Subs(T a, T b) { return _mm512_sub_epi32(a, b); }
     static T Max(T a, T b) { return _mm512_max_epi32(a, b); }
     static T Min(T a, T b) { return _mm512_min_epi32(a, b); }
+    static T CmpGt(T a, T b) {
+        return _mm512_maskz_mov_epi32(_mm512_cmpgt_epi32_mask(a, b), _mm512_set1_epi32(-1));
+    }
     static T Blend(T mask, T a, T b) {
         return _mm512_mask_blend_epi32(_mm512_cmplt_epi32_mask(mask, _mm512_setzero_si512()), b, a);
     }

@@ -270,9 +270,141 @@ template <class V> bool Half(const pairdp16::PassOf<typename V::S>& p, int start
     return V::HMin(lowest) >= low && V::HMax(highest) <= high;
 }
 
+// One chunk of rows of a forward batch. 16 bits hold each value less 32768: saturation at the bottom is
+// the floor at 0 (H, and D and f, which only count where above it), and a lane whose best reaches 32767
+// may have saturated at the top, which its caller checks. Strictly greater scores move a lane's end cell,
+// so it is the first cell in row order reaching the lane's best.
+template <class V> void BatchForward(const pairdp16::BatchOf<typename V::S>& p) {
+    using T = typename V::T;
+    using S = typename V::S;
+    constexpr int K = V::K;
+    const T h = V::Set1(p.gapExtend);
+    const T gh = V::Load(p.openExtend);
+    const T g = V::Subs(gh, h);
+    const T zero = V::Set1(V::kWide ? 0 : V::kNeg);
+    const T one = V::Set1(1);
+    T best = V::Load(p.state);
+    T endRow = V::Load(p.state + K);
+    T endColumn = V::Load(p.state + 2 * K);
+    const long rowStride = static_cast<long>(p.codes) * K;
+    for (int r = p.firstRow; r <= p.lastRow; ++r) {
+        const S* w = p.profile + (r - p.firstRow) * rowStride;
+        const T row = V::Set1(r);
+        T diag = zero, left = zero;
+        T f = V::Subs(zero, g);
+        T column = V::Set1(0);
+        S* hp = p.h + K;
+        S* dp = p.d + K;
+        for (int c = 1; c <= p.columnCount; ++c, hp += K, dp += K) {
+            const T score = V::Load(w + static_cast<long>(p.columns[c]) * K);
+            const T up = V::Load(hp);
+            const T dv = V::Max(V::Subs(V::Load(dp), h), V::Subs(up, gh));
+            V::Store(dp, dv);
+            f = V::Max(V::Subs(f, h), V::Subs(left, gh));
+            T x = V::Max(V::Max(V::Adds(diag, score), f), dv);
+            if constexpr (V::kWide)
+                x = V::Max(x, zero);
+            V::Store(hp, x);
+            diag = up;
+            left = x;
+            column = V::Adds(column, one);
+            const T higher = V::CmpGt(x, best);
+            best = V::Max(best, x);
+            endRow = V::Blend(higher, row, endRow);
+            endColumn = V::Blend(higher, column, endColumn);
+        }
+    }
+    V::Store(p.state, best);
+    V::Store(p.state + K, endRow);
+    V::Store(p.state + 2 * K, endColumn);
+}
+
+// One chunk of rows of a reverse batch, rows lastRow down to firstRow and columns columnCount down to 1,
+// in the batch's own coordinates: a lane's cells past its end cell are held at the boundary value -1, as
+// if its pass began there, and the diagonal of its end cell is 0. Values stored as they are; below the
+// 16-bit bottom they only stand for lower ones, which never turn positive where no lane's best passes
+// 32767 - the largest score. Strictly greater values move the start; a value above targetBelow ends the
+// lane (its best so far becomes kPos, which nothing passes). True once every lane has ended.
+template <class V> bool BatchReverse(const pairdp16::BatchOf<typename V::S>& p) {
+    using T = typename V::T;
+    using S = typename V::S;
+    constexpr int K = V::K;
+    const T h = V::Set1(p.gapExtend);
+    const T gh = V::Load(p.openExtend);
+    const T minus1 = V::Set1(-1);
+    const T ended = V::Set1(V::kPos);
+    const T one = V::Set1(1);
+    const T lastRowOf = V::Load(p.endRow);
+    const T lastColumnOf = V::Load(p.endColumn);
+    const T targetBelow = V::Load(p.targetBelow);
+    T best = V::Load(p.state);
+    T startRow = V::Load(p.state + K);
+    T startColumn = V::Load(p.state + 2 * K);
+    const long rowStride = static_cast<long>(p.codes) * K;
+    const int C = p.columnCount;
+    bool allEnded = false;
+    for (int r = p.lastRow; r >= p.firstRow && !allEnded; --r) {
+        const S* w = p.profile + (r - p.firstRow) * rowStride;
+        const T row = V::Set1(r);
+        const T rowOff = V::CmpGt(row, lastRowOf);
+        T diag = V::Load(p.h + static_cast<long>(C + 1) * K);
+        T right = minus1, f = minus1;
+        T column = V::Set1(C + 1);
+        S* hp = p.h + static_cast<long>(C) * K;
+        S* dp = p.d + static_cast<long>(C) * K;
+        for (int c = C; c >= 1; --c, hp -= K, dp -= K) {
+            const T score = V::Load(w + static_cast<long>(p.columns[c]) * K);
+            const T up = V::Load(hp);
+            T dv = V::Max(V::Subs(V::Load(dp), h), V::Subs(up, gh));
+            f = V::Max(V::Subs(f, h), V::Subs(right, gh));
+            T x = V::Max(V::Max(V::Adds(diag, score), f), dv);
+            column = V::Subs(column, one);
+            // Masks are all ones (-1) or 0: the lower of two is set where either is.
+            const T off = V::Min(rowOff, V::CmpGt(column, lastColumnOf));
+            x = V::Blend(off, minus1, x);
+            f = V::Blend(off, minus1, f);
+            dv = V::Blend(off, minus1, dv);
+            V::Store(dp, dv);
+            V::Store(hp, x);
+            diag = up;
+            right = x;
+            const T higher = V::CmpGt(x, best);
+            best = V::Max(best, x);
+            startRow = V::Blend(higher, row, startRow);
+            startColumn = V::Blend(higher, column, startColumn);
+            best = V::Blend(V::CmpGt(x, targetBelow), ended, best);
+        }
+        // The column past the last is the boundary; a lane whose pass begins in the next row finds its
+        // corner's diagonal 0 there.
+        V::Store(p.h + static_cast<long>(C + 1) * K, minus1);
+        for (int l = 0; l < K; ++l)
+            if (static_cast<int>(p.endRow[l]) == r - 1 && p.endRow[l] > 0)
+                p.h[static_cast<long>(p.endColumn[l] + 1) * K + l] = 0;
+        allEnded = V::HMin(best) == V::kPos;
+    }
+    V::Store(p.state, best);
+    V::Store(p.state + K, startRow);
+    V::Store(p.state + 2 * K, startColumn);
+    return allEnded;
+}
+
 template <class V, class W> const pairdp16::Kernels* MakeKernels() {
-    static const pairdp16::Kernels kernels{V::K,        &Forward<V>, &Reverse<V>, &Half<V>,
-                                           &Forward<W>, &Reverse<W>, &Half<W>};
+    static const pairdp16::Kernels kernels = [] {
+        pairdp16::Kernels k;
+        k.lanes = V::K;
+        k.wideLanes = W::K;
+        k.forward = &Forward<V>;
+        k.reverse = &Reverse<V>;
+        k.half = &Half<V>;
+        k.forward32 = &Forward<W>;
+        k.reverse32 = &Reverse<W>;
+        k.half32 = &Half<W>;
+        k.batchForward = &BatchForward<V>;
+        k.batchReverse = &BatchReverse<V>;
+        k.batchForward32 = &BatchForward<W>;
+        k.batchReverse32 = &BatchReverse<W>;
+        return k;
+    }();
     return &kernels;
 }
 

@@ -24,6 +24,7 @@ struct Sse2 {
     static T Subs(T a, T b) { return _mm_subs_epi16(a, b); }
     static T Max(T a, T b) { return _mm_max_epi16(a, b); }
     static T Min(T a, T b) { return _mm_min_epi16(a, b); }
+    static T CmpGt(T a, T b) { return _mm_cmpgt_epi16(a, b); }
     static T Blend(T mask, T a, T b) { return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b)); }
     // Lanes move up by S; the S lowest become -32768.
     template <int S> static T ShiftUp(T a) { return _mm_or_si128(_mm_slli_si128(a, 2 * S), Load(kLowFill + 8 - S)); }
@@ -69,6 +70,7 @@ struct Sse2Wide {
     static T Blend(T mask, T a, T b) { return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b)); }
     static T Max(T a, T b) { return Blend(_mm_cmpgt_epi32(a, b), a, b); }
     static T Min(T a, T b) { return Blend(_mm_cmpgt_epi32(a, b), b, a); }
+    static T CmpGt(T a, T b) { return _mm_cmpgt_epi32(a, b); }
     template <int S> static T ShiftUp(T a) { return _mm_or_si128(_mm_slli_si128(a, 4 * S), Load(kLowFill32 + 4 - S)); }
     static T Concat1(T a, T prev) { return _mm_or_si128(_mm_slli_si128(a, 4), _mm_srli_si128(prev, 12)); }
     static T BroadcastLast(T a) { return _mm_shuffle_epi32(a, 0xFF); }

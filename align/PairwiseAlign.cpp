@@ -681,3 +681,315 @@ template <class T, bool Narrow> DpScore PairAligner::DiffT(int A, int B, int M, 
     }
     return best;
 }
+
+// ---- Many pairs at once, one in each vector lane ----
+
+namespace {
+
+// Rows of a batch's profile made at once: enough for the rows to stream, few enough to stay in the cache.
+constexpr int kBatchChunkRows = 32;
+// Profile entries per row: the matrix's codes, then one scoring 0 for every code the matrix does not hold.
+constexpr int kBatchCodes = kScoreMatrixSize + 1;
+// Positions and gap costs of the 16-bit batches stay well inside 16 bits.
+constexpr int kMaxBatch16Position = 32000;
+constexpr DpScore kMaxBatch16Gap = 16000;
+
+} // namespace
+
+template <class S> PairAligner::BatchRows<S>& PairAligner::BatchOf() {
+    if constexpr (sizeof(S) == 2)
+        return batch16;
+    else
+        return batch32;
+}
+
+template <class S>
+void PairAligner::FillBatchProfile(const std::vector<PairLane>& lanes, const int* slots, int count, int width,
+                                   int firstRow, int lastRow) {
+    constexpr S pad = sizeof(S) == 2 ? S{-32768} : static_cast<S>(-(1 << 30));
+    std::vector<S>& profile = BatchOf<S>().profile;
+    const int codes = static_cast<int>(batchCodes.size());
+    const int* used = batchCodes.data();
+    const std::size_t rowEntries = static_cast<std::size_t>(codes) * static_cast<std::size_t>(width);
+    profile.resize(static_cast<std::size_t>(lastRow - firstRow + 1) * rowEntries);
+    for (int r = firstRow; r <= lastRow; ++r) {
+        S* row = profile.data() + static_cast<std::size_t>(r - firstRow) * rowEntries;
+        for (int l = 0; l < width; ++l) {
+            const PairLane* lane = l < count ? &lanes[static_cast<std::size_t>(slots[l])] : nullptr;
+            S* out = row + l;
+            if (lane != nullptr && r <= lane->length1) {
+                // Code kScoreMatrixSize stands for those the matrix lacks, which score 0.
+                const int* w = scores->Row(lane->seq1[r]);
+                for (int b = 0; b < codes; ++b)
+                    out[static_cast<std::size_t>(b) * width] = static_cast<S>(used[b] < kScoreMatrixSize ? w[used[b]] : 0);
+            } else {
+                for (int b = 0; b < codes; ++b)
+                    out[static_cast<std::size_t>(b) * width] = pad;
+            }
+        }
+    }
+}
+
+template <class S> pairdp16::BatchOf<S> PairAligner::MakeBatch(int width, int columns) {
+    BatchRows<S>& rows = BatchOf<S>();
+    const std::size_t span = static_cast<std::size_t>(columns + 2) * static_cast<std::size_t>(width);
+    rows.h.resize(span);
+    rows.d.resize(span);
+    for (auto* lanesOf : {&rows.state})
+        lanesOf->resize(3 * static_cast<std::size_t>(width));
+    for (auto* lanesOf : {&rows.openExtend, &rows.endRow, &rows.endColumn, &rows.targetBelow})
+        lanesOf->resize(static_cast<std::size_t>(width));
+    pairdp16::BatchOf<S> batch;
+    batch.codes = static_cast<int>(batchCodes.size());
+    batch.columns = batchColumns.data();
+    batch.columnCount = columns;
+    batch.gapExtend = static_cast<int>(gapExtend);
+    batch.openExtend = rows.openExtend.data();
+    batch.endRow = rows.endRow.data();
+    batch.endColumn = rows.endColumn.data();
+    batch.targetBelow = rows.targetBelow.data();
+    batch.h = rows.h.data();
+    batch.d = rows.d.data();
+    batch.state = rows.state.data();
+    return batch;
+}
+
+template <class S>
+void PairAligner::ForwardBatches(std::vector<PairLane>& lanes, const std::vector<int>& order, int length2,
+                                 std::vector<int>* overflow) {
+    constexpr bool narrow = sizeof(S) == 2;
+    const int width = narrow ? kernels16->lanes : kernels16->wideLanes;
+    const auto kernel = [this](const pairdp16::BatchOf<S>& batch) {
+        if constexpr (narrow)
+            kernels16->batchForward(batch);
+        else
+            kernels16->batchForward32(batch);
+    };
+    constexpr S zero = narrow ? S{-32768} : S{0};
+    BatchRows<S>& rows = BatchOf<S>();
+    for (std::size_t first = 0; first < order.size(); first += static_cast<std::size_t>(width)) {
+        const int count = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(width), order.size() - first));
+        const int* slots = order.data() + first;
+        int rowCount = 0;
+        for (int l = 0; l < count; ++l)
+            rowCount = std::max(rowCount, lanes[static_cast<std::size_t>(slots[l])].length1);
+        pairdp16::BatchOf<S> batch = MakeBatch<S>(width, length2);
+        for (int l = 0; l < width; ++l) {
+            const DpScore g = lanes[static_cast<std::size_t>(slots[std::min(l, count - 1)])].gapOpen;
+            rows.openExtend[static_cast<std::size_t>(l)] = static_cast<S>(g + gapExtend);
+            // D starts one opening below H's 0; in 16 bits that is the floor.
+            const S d = narrow ? zero : static_cast<S>(-g);
+            for (int c = 0; c <= length2 + 1; ++c) {
+                rows.h[static_cast<std::size_t>(c) * width + l] = zero;
+                rows.d[static_cast<std::size_t>(c) * width + l] = d;
+            }
+            rows.state[static_cast<std::size_t>(l)] = zero;
+            rows.state[static_cast<std::size_t>(width + l)] = 0;
+            rows.state[static_cast<std::size_t>(2 * width + l)] = 0;
+        }
+        for (int r0 = 1; r0 <= rowCount; r0 += kBatchChunkRows) {
+            const int r1 = std::min(rowCount, r0 + kBatchChunkRows - 1);
+            FillBatchProfile<S>(lanes, slots, count, width, r0, r1);
+            batch.profile = rows.profile.data();
+            batch.firstRow = r0;
+            batch.lastRow = r1;
+            kernel(batch);
+            Report(static_cast<std::int64_t>(r1) * length2, static_cast<std::int64_t>(rowCount) * length2, false);
+        }
+        for (int l = 0; l < count; ++l) {
+            PairLane& lane = lanes[static_cast<std::size_t>(slots[l])];
+            const S top = rows.state[static_cast<std::size_t>(l)];
+            if (narrow && top >= 32767) {
+                overflow->push_back(slots[l]);
+                continue;
+            }
+            lane.best = static_cast<DpScore>(top) - zero;
+            lane.end1 = rows.state[static_cast<std::size_t>(width + l)];
+            lane.end2 = rows.state[static_cast<std::size_t>(2 * width + l)];
+        }
+    }
+}
+
+template <class S> void PairAligner::ReverseBatches(std::vector<PairLane>& lanes, const std::vector<int>& order) {
+    constexpr bool narrow = sizeof(S) == 2;
+    const int width = narrow ? kernels16->lanes : kernels16->wideLanes;
+    const auto kernel = [this](const pairdp16::BatchOf<S>& batch) {
+        if constexpr (narrow)
+            return kernels16->batchReverse(batch);
+        else
+            return kernels16->batchReverse32(batch);
+    };
+    constexpr S ended = narrow ? S{32767} : static_cast<S>(1 << 30);
+    BatchRows<S>& rows = BatchOf<S>();
+    for (std::size_t first = 0; first < order.size(); first += static_cast<std::size_t>(width)) {
+        const int count = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(width), order.size() - first));
+        const int* slots = order.data() + first;
+        int rowCount = 0, columns = 0;
+        for (int l = 0; l < count; ++l) {
+            const PairLane& lane = lanes[static_cast<std::size_t>(slots[l])];
+            rowCount = std::max(rowCount, lane.end1);
+            columns = std::max(columns, lane.end2);
+        }
+        pairdp16::BatchOf<S> batch = MakeBatch<S>(width, columns);
+        std::fill(rows.h.begin(), rows.h.end(), S{-1});
+        std::fill(rows.d.begin(), rows.d.end(), S{-1});
+        for (int l = 0; l < width; ++l) {
+            const bool used = l < count;
+            const PairLane& lane = lanes[static_cast<std::size_t>(slots[std::min(l, count - 1)])];
+            rows.openExtend[static_cast<std::size_t>(l)] = static_cast<S>(lane.gapOpen + gapExtend);
+            rows.endRow[static_cast<std::size_t>(l)] = static_cast<S>(used ? lane.end1 : 0);
+            rows.endColumn[static_cast<std::size_t>(l)] = static_cast<S>(used ? lane.end2 : 0);
+            rows.targetBelow[static_cast<std::size_t>(l)] = static_cast<S>(used ? lane.best - 1 : 0);
+            rows.state[static_cast<std::size_t>(l)] = used ? S{0} : ended;
+            rows.state[static_cast<std::size_t>(width + l)] = 0;
+            rows.state[static_cast<std::size_t>(2 * width + l)] = 0;
+            // The diagonal of the end cell of a lane whose pass begins in the first row.
+            if (used && lane.end1 == rowCount)
+                rows.h[static_cast<std::size_t>(lane.end2 + 1) * width + l] = 0;
+        }
+        for (int r1 = rowCount; r1 >= 1; r1 -= kBatchChunkRows) {
+            const int r0 = std::max(1, r1 - kBatchChunkRows + 1);
+            FillBatchProfile<S>(lanes, slots, count, width, r0, r1);
+            batch.profile = rows.profile.data();
+            batch.firstRow = r0;
+            batch.lastRow = r1;
+            const bool done = kernel(batch);
+            Report(static_cast<std::int64_t>(r0 - 1) * columns + 1, static_cast<std::int64_t>(rowCount) * columns, true);
+            if (done)
+                break;
+        }
+        for (int l = 0; l < count; ++l) {
+            PairLane& lane = lanes[static_cast<std::size_t>(slots[l])];
+            lane.start1 = rows.state[static_cast<std::size_t>(width + l)];
+            lane.start2 = rows.state[static_cast<std::size_t>(2 * width + l)];
+        }
+    }
+}
+
+void PairAligner::ForwardLanes(std::vector<PairLane>& lanes, int length2) {
+    BuildProfile(length2);
+    localBound = -1;
+    const pairdp16::Kernels* k = Kernels16();
+    // A batch costs the same however few of its lanes are used; below this, each pair's own rows win.
+    const int fewest = batchMinimum >= 0 ? batchMinimum : (k != nullptr ? k->lanes / 2 : 0);
+    const bool batches = k != nullptr && k->batchForward != nullptr && gapExtend >= 0 && length2 >= 0 &&
+                         gapExtend <= kMaxBatch16Gap && static_cast<int>(lanes.size()) >= std::max(fewest, 1);
+    const bool narrowScores = scores->largest <= kMax16Score && length2 <= kMaxBatch16Position;
+    // The profile holds only the codes seq2 has; batchColumns gives each column its entry.
+    int entryOf[kBatchCodes];
+    std::fill(entryOf, entryOf + kBatchCodes, -1);
+    batchCodes.clear();
+    batchColumns.resize(static_cast<std::size_t>(std::max(length2, 0)) + 1);
+    batchColumns[0] = 0;
+    for (int c = 1; c <= length2; ++c) {
+        const int code = seq2[c] < kScoreMatrixSize ? seq2[c] : kScoreMatrixSize;
+        if (entryOf[code] < 0) {
+            entryOf[code] = static_cast<int>(batchCodes.size());
+            batchCodes.push_back(code);
+        }
+        batchColumns[static_cast<std::size_t>(c)] = static_cast<unsigned char>(entryOf[code]);
+    }
+    if (batchCodes.empty())
+        batchCodes.push_back(0);
+
+    // Forward: 16-bit batches, then 32-bit ones for the lanes past 16 bits, then the rest one by one.
+    std::vector<int> narrow, wide, alone;
+    const auto fitsWide = [&](const PairLane& lane) {
+        return Fits32(lane.length1, length2, 0, 0) && lane.gapOpen + gapExtend < (DpScore{1} << 28);
+    };
+    for (std::size_t i = 0; i < lanes.size(); ++i) {
+        const PairLane& lane = lanes[i];
+        const int index = static_cast<int>(i);
+        // Every gap cost non-negative: rows past a lane's length then never gain on its real rows.
+        if (!batches || lane.gapOpen < 0 || lane.length1 < 0)
+            alone.push_back(index);
+        else if (narrowScores && lane.length1 <= kMaxBatch16Position && lane.gapOpen + gapExtend <= kMaxBatch16Gap)
+            narrow.push_back(index);
+        else if (fitsWide(lane))
+            wide.push_back(index);
+        else
+            alone.push_back(index);
+    }
+    // Lanes of like length end their rows together.
+    const auto byLength = [&](std::vector<int>& order) {
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return lanes[static_cast<std::size_t>(a)].length1 < lanes[static_cast<std::size_t>(b)].length1;
+        });
+    };
+    byLength(narrow);
+    std::vector<int> overflow;
+    if (!narrow.empty())
+        ForwardBatches<std::int16_t>(lanes, narrow, length2, &overflow);
+    for (int index : overflow)
+        (fitsWide(lanes[static_cast<std::size_t>(index)]) ? wide : alone).push_back(index);
+    byLength(wide);
+    if (!wide.empty())
+        ForwardBatches<std::int32_t>(lanes, wide, length2, nullptr);
+
+    // The rest, one pair at a time as before, both passes.
+    laneAlone.assign(lanes.size(), 0);
+    for (int index : alone) {
+        PairLane& lane = lanes[static_cast<std::size_t>(index)];
+        laneAlone[static_cast<std::size_t>(index)] = 1;
+        seq1 = lane.seq1;
+        gapOpen = lane.gapOpen;
+        ForwardPassOnProfile(lane.length1, length2);
+        lane.best = bestScore;
+        lane.end1 = end1;
+        lane.end2 = end2;
+        ReversePass();
+        lane.start1 = start1;
+        lane.start2 = start2;
+        if (batches)
+            ++laneFallbacks;
+    }
+}
+
+void PairAligner::ReverseLanes(std::vector<PairLane>& lanes) {
+    // The lanes whose forward pass ran in a batch, in 16 bits where no value can pass them.
+    const bool narrowScores = scores->largest <= kMax16Score;
+    const std::vector<char>& single = laneAlone;
+    std::vector<int> narrowBack, wideBack, aloneBack;
+    for (std::size_t i = 0; i < lanes.size(); ++i) {
+        PairLane& lane = lanes[i];
+        if (i >= single.size() || single[i])
+            continue;
+        lane.start1 = lane.start2 = 0;
+        if (lane.end1 <= 0 || lane.end2 <= 0)
+            continue;
+        const int index = static_cast<int>(i);
+        if (narrowScores && lane.end1 <= kMaxBatch16Position && lane.end2 + 1 <= kMaxBatch16Position &&
+            lane.gapOpen + gapExtend <= kMaxBatch16Gap && lane.best + scores->largest + 16 <= 32767)
+            narrowBack.push_back(index);
+        else if (Fits32(lane.end1, lane.end2, 0, 0) && Magnitude(lane.best) < static_cast<DpScore>(kLimit32) &&
+                 lane.gapOpen + gapExtend < (DpScore{1} << 28))
+            wideBack.push_back(index);
+        else
+            aloneBack.push_back(index);
+    }
+    const auto byEnd = [&](std::vector<int>& order) {
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return lanes[static_cast<std::size_t>(a)].end1 < lanes[static_cast<std::size_t>(b)].end1;
+        });
+    };
+    byEnd(narrowBack);
+    byEnd(wideBack);
+    if (!narrowBack.empty())
+        ReverseBatches<std::int16_t>(lanes, narrowBack);
+    if (!wideBack.empty())
+        ReverseBatches<std::int32_t>(lanes, wideBack);
+
+    localBound = -1;
+    for (int index : aloneBack) {
+        PairLane& lane = lanes[static_cast<std::size_t>(index)];
+        seq1 = lane.seq1;
+        gapOpen = lane.gapOpen;
+        bestScore = lane.best;
+        end1 = lane.end1;
+        end2 = lane.end2;
+        ReversePass();
+        lane.start1 = start1;
+        lane.start2 = start2;
+        ++laneFallbacks;
+    }
+}

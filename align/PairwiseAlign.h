@@ -22,6 +22,17 @@ struct PairScores {
     const int* Row(unsigned char code1) const { return cells[RowIndex(code1)].data(); }
 };
 
+// One pair of a batch whose pairs share their second sequence: its first sequence and gap opening, and
+// the results of its forward and reverse passes.
+struct PairLane {
+    const unsigned char* seq1 = nullptr;
+    int length1 = 0;
+    DpScore gapOpen = 0;
+    DpScore best = 0;
+    int end1 = 0, end2 = 0;
+    int start1 = 0, start2 = 0;
+};
+
 // The work values of one pair. One per thread when pairs run in parallel.
 struct PairAligner {
     const PairScores* scores = nullptr;
@@ -65,6 +76,15 @@ struct PairAligner {
     void ForwardPassOnProfile(int n, int m);
     // Start cell of the local alignment that ends at (end1, end2).
     void ReversePass();
+    // The forward passes of every lane against seq2 (of length2, with gapExtend), one pair in each vector
+    // lane, then ReverseLanes the reverse passes; a lane the batches cannot hold runs both passes here
+    // through ForwardPassOnProfile and ReversePass. Builds the profile of seq2, as ForwardPass does.
+    void ForwardLanes(std::vector<PairLane>& lanes, int length2);
+    void ReverseLanes(std::vector<PairLane>& lanes);
+    int laneFallbacks = 0; // lanes whose forward or reverse pass ran alone, outside a batch
+    // Fewest lanes worth a batch: fewer run one pair at a time, on rows that are vectors of their own.
+    // -1: half the vector width.
+    int batchMinimum = -1;
     // Global alignment of residues A+1..A+M of seq1 with B+1..B+N of seq2; tb/te replace the gap
     // opening at the stretch's beginning and end. Appends displacements; returns the score.
     DpScore Diff(int A, int B, int M, int N, DpScore tb, DpScore te);
@@ -84,6 +104,22 @@ private:
     std::vector<std::int32_t> profileReversed; // the 32-bit scores with seq2 reversed, likewise
     std::vector<std::int16_t> rows16[6];       // H, H, D of the forward and of the reverse half
     std::vector<std::int32_t> rows32[6];       // the same for the 32-bit vector rows
+    template <class S> struct BatchRows {
+        std::vector<S> profile, h, d, state, openExtend, endRow, endColumn, targetBelow;
+    };
+    BatchRows<std::int16_t> batch16;
+    BatchRows<std::int32_t> batch32;
+    std::vector<unsigned char> batchColumns; // seq2's codes as batch profile entries
+    std::vector<int> batchCodes;             // the code of each entry (kScoreMatrixSize: any the matrix lacks)
+    std::vector<char> laneAlone;             // lanes ForwardLanes ran alone, both passes
+    template <class S> BatchRows<S>& BatchOf();
+    template <class S> void FillBatchProfile(const std::vector<PairLane>& lanes, const int* slots, int count, int width,
+                                             int firstRow, int lastRow);
+    template <class S> pairdp16::BatchOf<S> MakeBatch(int lanesPerBatch, int columns);
+    // Forward batches of the lanes named by order; lanes whose 16-bit best may have saturated go to overflow.
+    template <class S> void ForwardBatches(std::vector<PairLane>& lanes, const std::vector<int>& order, int length2,
+                                           std::vector<int>* overflow);
+    template <class S> void ReverseBatches(std::vector<PairLane>& lanes, const std::vector<int>& order);
     const pairdp16::Kernels* kernels16 = nullptr;
     int kernels16Lanes = 0;
     // The forward pass's best and rows, which bound every score the reverse pass can reach.

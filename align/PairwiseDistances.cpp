@@ -78,22 +78,18 @@ int CAlignEngine::PairwiseAlign() {
     const std::size_t rowLength = std::max<std::size_t>(static_cast<std::size_t>(std::max(m_maxAlignLength, 0)),
                                                         static_cast<std::size_t>(longest) + 1);
 
-    std::vector<std::pair<int, int>> pairs;
-    pairs.reserve(static_cast<std::size_t>(n) * static_cast<std::size_t>(std::max(n - 1, 0)) / 2);
-    for (int i = 1; i < n; ++i)
-        for (int j = i + 1; j <= n; ++j)
-            pairs.emplace_back(i, j);
-    const std::int64_t pairCount = static_cast<std::int64_t>(pairs.size());
+    const std::int64_t pairCount = static_cast<std::int64_t>(n) * std::max(n - 1, 0) / 2;
 
     // Pairs are independent and each writes only its own two cells; the first thread alone reports, so a
     // serial run shows every text and percentage in order. One pair splits its halves over two threads.
     const bool parallelPairs = pairCount > 1 && ParallelThreads() > 1;
-    // On several threads a thread takes every pair of one second sequence at once and builds that
-    // sequence's score profile once; the groups with the most work go first, so none is left for last.
+    // A thread takes every pair of one second sequence at once: their passes run side by side, one pair
+    // in each vector lane, on that sequence's score profile. On several threads the groups with the most
+    // work go first, so none is left for last.
     std::vector<int> groups;
+    for (int j = 2; j <= n; ++j)
+        groups.push_back(j);
     if (parallelPairs) {
-        for (int j = 2; j <= n; ++j)
-            groups.push_back(j);
         const auto work = [&](int j) {
             std::int64_t cells = 0;
             for (int i = 1; i < j; ++i)
@@ -108,48 +104,20 @@ int CAlignEngine::PairwiseAlign() {
         });
     }
     const std::int64_t groupCount = static_cast<std::int64_t>(groups.size());
-    const auto keepLast = [&](const PairAligner& aligner, int i, int j) {
-        m_pairSeq1 = i;
-        m_pairSeq2 = j;
-        m_pairGapOpenScore = aligner.gapOpen;
-        m_pairGapExtendScore = aligner.gapExtend;
-        m_pairBestScore = aligner.bestScore;
-        m_pairEnd1 = aligner.end1;
-        m_pairEnd2 = aligner.end2;
-        m_pairStart1 = aligner.start1;
-        m_pairStart2 = aligner.start2;
-        m_displacements = aligner.displacements;
-        m_displacementCount = static_cast<int>(aligner.displacements.size());
-        m_lastDisplacement = aligner.lastDisplacement;
-        m_pairIdentity = RecordIdentity(aligner, i, j);
-    };
     std::atomic<std::int64_t> nextGroup{0};
     const int threads = parallelPairs ? static_cast<int>(std::min<std::int64_t>(groupCount, INT_MAX)) : 1;
     ParallelTeam(threads, [&](int member, int) {
         PairAligner aligner;
         aligner.scores = m_pairScores.get();
         aligner.simdLanes = m_pairSimdLanes;
+        aligner.batchMinimum = m_pairBatchMinimum;
         aligner.Allocate(rowLength);
         aligner.parallelHalves = !parallelPairs && ParallelThreads() > 1;
         const bool report = member == 0;
         aligner.progress = report ? m_progress.get() : nullptr;
-        if (parallelPairs) {
-            for (std::int64_t g = nextGroup++; g < groupCount; g = nextGroup++) {
-                const int j = groups[static_cast<std::size_t>(g)];
-                for (int i = 1; i < j; ++i) {
-                    MeasurePair(aligner, i, j, report, i > 1);
-                    if (i == n - 1 && j == n)
-                        keepLast(aligner, i, j);
-                }
-            }
-        } else {
-            for (std::int64_t k = 0; k < pairCount; ++k) {
-                const auto [i, j] = pairs[static_cast<std::size_t>(k)];
-                MeasurePair(aligner, i, j, report, false);
-                if (k == pairCount - 1)
-                    keepLast(aligner, i, j);
-            }
-        }
+        std::vector<PairLane> lanes;
+        for (std::int64_t g = nextGroup++; g < groupCount; g = nextGroup++)
+            MeasureGroup(aligner, lanes, groups[static_cast<std::size_t>(g)], report);
     });
     return 1;
 }
@@ -168,38 +136,66 @@ void CAlignEngine::PairGapScores(int i, int j, DpScore& open, DpScore& extend) c
     extend = TruncateScore(static_cast<float>(m_pairMatrixScale) * m_pairGapExtend);
 }
 
-void CAlignEngine::MeasurePair(PairAligner& aligner, int i, int j, bool report, bool profileReady) {
-    if (report)
-        SetStatus("Pairwise alignment: sequence " + std::to_string(i) + " to sequence " + std::to_string(j));
-    PairGapScores(i, j, aligner.gapOpen, aligner.gapExtend);
-    aligner.seq1 = Codes(m_rows[i]);
+void CAlignEngine::MeasureGroup(PairAligner& aligner, std::vector<PairLane>& lanes, int j, bool report) {
+    lanes.assign(static_cast<std::size_t>(j - 1), PairLane{});
+    for (int i = 1; i < j; ++i) {
+        PairLane& lane = lanes[static_cast<std::size_t>(i - 1)];
+        lane.seq1 = Codes(m_rows[i]);
+        lane.length1 = m_lengths[i];
+        PairGapScores(i, j, lane.gapOpen, aligner.gapExtend);
+    }
     aligner.seq2 = Codes(m_rows[j]);
-
     if (report) {
+        SetStatus("Pairwise alignment: sequence 1 to sequence " + std::to_string(j));
         SetStatus("Forward pass");
         SetProgress(0);
     }
-    if (profileReady)
-        aligner.ForwardPassOnProfile(m_lengths[i], m_lengths[j]);
-    else
-        aligner.ForwardPass(m_lengths[i], m_lengths[j]);
+    aligner.ForwardLanes(lanes, m_lengths[j]);
     if (report) {
         SetStatus("Reverse pass");
         SetProgress(0);
     }
-    aligner.ReversePass();
-    aligner.ClearDisplacements();
-    if (report) {
-        SetStatus("Myers and Miller alignment");
-        SetProgress(98);
-    }
-    aligner.bestScore = aligner.Diff(aligner.start1 - 1, aligner.start2 - 1, aligner.end1 - aligner.start1 + 1,
-                                     aligner.end2 - aligner.start2 + 1, 0, 0);
+    aligner.ReverseLanes(lanes);
 
-    const float identity = RecordIdentity(aligner, i, j);
-    const double distance = static_cast<double>((100.0f - identity) / 100.0f);
-    m_distances[i][j] = distance;
-    m_distances[j][i] = distance;
+    for (int i = 1; i < j; ++i) {
+        const PairLane& lane = lanes[static_cast<std::size_t>(i - 1)];
+        if (report)
+            SetStatus("Pairwise alignment: sequence " + std::to_string(i) + " to sequence " + std::to_string(j));
+        aligner.seq1 = lane.seq1;
+        aligner.gapOpen = lane.gapOpen;
+        aligner.bestScore = lane.best;
+        aligner.end1 = lane.end1;
+        aligner.end2 = lane.end2;
+        aligner.start1 = lane.start1;
+        aligner.start2 = lane.start2;
+        aligner.ClearDisplacements();
+        if (report) {
+            SetStatus("Myers and Miller alignment");
+            SetProgress(98);
+        }
+        aligner.bestScore = aligner.Diff(aligner.start1 - 1, aligner.start2 - 1, aligner.end1 - aligner.start1 + 1,
+                                         aligner.end2 - aligner.start2 + 1, 0, 0);
+
+        const float identity = RecordIdentity(aligner, i, j);
+        const double distance = static_cast<double>((100.0f - identity) / 100.0f);
+        m_distances[i][j] = distance;
+        m_distances[j][i] = distance;
+        if (i == m_sequenceCount - 1 && j == m_sequenceCount) {
+            m_pairSeq1 = i;
+            m_pairSeq2 = j;
+            m_pairGapOpenScore = aligner.gapOpen;
+            m_pairGapExtendScore = aligner.gapExtend;
+            m_pairBestScore = aligner.bestScore;
+            m_pairEnd1 = aligner.end1;
+            m_pairEnd2 = aligner.end2;
+            m_pairStart1 = aligner.start1;
+            m_pairStart2 = aligner.start2;
+            m_displacements = aligner.displacements;
+            m_displacementCount = static_cast<int>(aligner.displacements.size());
+            m_lastDisplacement = aligner.lastDisplacement;
+            m_pairIdentity = identity;
+        }
+    }
 }
 
 float CAlignEngine::RecordIdentity(const PairAligner& aligner, int i, int j) {

@@ -9,11 +9,15 @@
 // in-process time beside it, on a quiet machine and again beside a second job of 6 threads; --kinase-only skips the
 // other inputs. --threads times a generated family of 400 x 300 on one thread and on 8: processor time at 8 threads
 // against 1 (goal at most 1.3x), then wall time at 8 threads beside a second job of 8 threads that the benchmark starts
-// itself, against its own quiet time (goal at most 2x).
+// itself, against its own quiet time (goal at most 2x); it also times the pairwise stage alone on 1 thread and on 8,
+// and prints its cells per core-second beside its SIMD floor (the lane kernel's own rate on full lanes).
+// --growth times generated families of 100 to 800 x 300 on all cores and prints the growth exponent of
+// processor time (the work), beside that of wall time.
 //
 //   bench_align [--keep DIR] [--sizes 50,100,200] [--length 300] [--no-peers] [--kinase | --kinase-only]
 //               [--lanes 32|16|8|0]      the pairwise stage's vector width (0: its wide rows only)
-//   bench_align --threads [--count 400] [--length 300] [--runs 3]
+//   bench_align --threads [--count 400] [--length 300] [--runs 3] [--lanes 32|16|8|0]
+//   bench_align --growth [--sizes 100,200,400,800] [--length 300] [--lanes 32|16|8|0]
 //   bench_align --score TEST.fa TRUE.fa      sum-of-pairs score of one alignment against another
 //   bench_align --align IN.fa OUT.fa         aligns a FASTA file on all cores into another (the kinase
 //                                            comparison's whole process)
@@ -398,6 +402,171 @@ void TimeKinaseFamily(const fs::path& work, bool mafft, int cores) {
     }
 }
 
+// The pairwise stage alone (intake, matrix, every pair's distance), as the run does it.
+struct StageTime {
+    double seconds = 0.0, cpu = 0.0;
+};
+
+StageTime TimePairwiseStage(const std::vector<Record>& input, int threads) {
+    SetParallelThreads(threads);
+    CAlignEngine engine;
+    for (const Record& r : input)
+        engine.m_input.push_back(" " + r.sequence);
+    engine.m_inputCount = static_cast<int>(input.size());
+    engine.m_proteinMatrix = "blosum";
+    engine.m_dnaMatrix = "iub";
+    engine.m_pairSimdLanes = g_lanes;
+    engine.InitMatrixTables();
+    engine.m_sequenceCount = engine.ReadSequences(1);
+    engine.m_pairGapOpen = engine.m_isNucleotide ? engine.m_dnaPairGapOpen : engine.m_proteinPairGapOpen;
+    engine.m_pairGapExtend = engine.m_isNucleotide ? engine.m_dnaPairGapExtend : engine.m_proteinPairGapExtend;
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuBefore = ProcessCpuSeconds();
+    engine.PairwiseAlign();
+    return {Seconds(start), ProcessCpuSeconds() - cpuBefore};
+}
+
+// Cells of one pass over every pair: the sum of the products of the two lengths.
+double CellsOfOnePass(const std::vector<Record>& input) {
+    double cells = 0.0;
+    for (std::size_t i = 0; i < input.size(); ++i)
+        for (std::size_t j = i + 1; j < input.size(); ++j)
+            cells += static_cast<double>(input[i].sequence.size()) * static_cast<double>(input[j].sequence.size());
+    return cells;
+}
+
+// The floor: the forward pass of the last `groups` sequences' pairs in full vector lanes, one thread, in
+// cells per core-second; no pass of the stage does better per cell.
+double LaneKernelRate(const std::vector<Record>& input, int groups) {
+    CAlignEngine engine;
+    for (const Record& r : input)
+        engine.m_input.push_back(" " + r.sequence);
+    engine.m_inputCount = static_cast<int>(input.size());
+    engine.m_proteinMatrix = "blosum";
+    engine.m_dnaMatrix = "iub";
+    engine.InitMatrixTables();
+    const int n = engine.ReadSequences(1);
+    engine.m_sequenceCount = n;
+    engine.m_pairGapOpen = engine.m_proteinPairGapOpen;
+    engine.m_pairGapExtend = engine.m_proteinPairGapExtend;
+    SetParallelThreads(1);
+    engine.PairwiseAlign(); // the matrix, as the stage expands it
+    const PairScores scores(engine.m_scoreMatrix);
+    PairAligner aligner;
+    aligner.scores = &scores;
+    aligner.simdLanes = g_lanes;
+    std::size_t longest = 0;
+    for (const std::string& row : engine.m_rows)
+        longest = std::max(longest, row.size());
+    aligner.Allocate(longest + 1);
+    aligner.gapExtend = 10; // the protein pairs' extension, 100 x 0.1
+    double cells = 0.0, cpu = 0.0;
+    std::vector<PairLane> lanes;
+    for (int j = std::max(2, n - groups + 1); j <= n; ++j) {
+        lanes.clear();
+        for (int i = 1; i < j; ++i) {
+            PairLane lane;
+            lane.seq1 = reinterpret_cast<const unsigned char*>(engine.m_rows[static_cast<std::size_t>(i)].data());
+            lane.length1 = engine.m_lengths[static_cast<std::size_t>(i)];
+            lane.gapOpen = 3300;
+            lanes.push_back(lane);
+            cells += static_cast<double>(lane.length1) * engine.m_lengths[static_cast<std::size_t>(j)];
+        }
+        aligner.seq2 = reinterpret_cast<const unsigned char*>(engine.m_rows[static_cast<std::size_t>(j)].data());
+        const double before = ProcessCpuSeconds();
+        aligner.ForwardLanes(lanes, engine.m_lengths[static_cast<std::size_t>(j)]);
+        cpu += ProcessCpuSeconds() - before;
+    }
+    return cpu > 0.0 ? cells / cpu : 0.0;
+}
+
+// The pairwise stage of the family on 1 thread and on 8: its cells of one pass per core-second beside the
+// lane kernel's own rate.
+void TimePairwiseStageOf(const std::vector<Record>& input, int runs) {
+    constexpr int kThreads = 8;
+    const double cells = CellsOfOnePass(input);
+    std::vector<double> oneWall, oneCpu, manyWall, manyCpu;
+    for (int run = 0; run < runs; ++run) {
+        const StageTime one = TimePairwiseStage(input, 1);
+        const StageTime many = TimePairwiseStage(input, kThreads);
+        oneWall.push_back(one.seconds);
+        oneCpu.push_back(one.cpu);
+        manyWall.push_back(many.seconds);
+        manyCpu.push_back(many.cpu);
+    }
+    const double floor = LaneKernelRate(input, 24);
+    std::printf("  pairwise stage alone, %.3g cells a pass (load average %s):\n", cells, LoadAverage().c_str());
+    std::printf("    1 thread:  wall %7.3f s   processor %7.3f s   %.3g cells of a pass per core-second\n",
+                Median(oneWall), Median(oneCpu), cells / Median(oneCpu));
+    std::printf("    %d threads: wall %7.3f s   processor %7.3f s   %.3g cells of a pass per core-second\n", kThreads,
+                Median(manyWall), Median(manyCpu), cells / Median(manyCpu));
+    std::printf("    SIMD floor: the forward pass in full vector lanes, %.3g cells per core-second; the stage's three\n"
+                "    passes (forward, reverse, divide and conquer: about 4 cells a cell of a pass) at that rate would\n"
+                "    take %.3f core-seconds\n",
+                floor, floor > 0.0 ? 4.0 * cells / floor : 0.0);
+}
+
+// The generated families of the given sizes on all cores: growth exponents of processor time (the work
+// done) and of wall time.
+void TimeGrowth(const std::vector<int>& sizes, int length, int cores) {
+    std::vector<int> counts;
+    std::vector<double> wall, cpu, stageCpu;
+    std::printf("growth, generated families of n x %d on %d threads (load average %s):\n", length, cores,
+                LoadAverage().c_str());
+    for (int count : sizes) {
+        const auto [input, truth] = MakeFamily(count, length, 20240501u + static_cast<unsigned>(count));
+        const Outcome o = RunOurs(input, cores);
+        const StageTime stage = TimePairwiseStage(input, cores);
+        counts.push_back(count);
+        wall.push_back(o.seconds);
+        cpu.push_back(o.cpu);
+        stageCpu.push_back(stage.cpu);
+        std::printf("  %4d: wall %8.3f s   processor %8.3f s   pairwise stage processor %8.3f s   score %.3f\n", count,
+                    o.seconds, o.cpu, stage.cpu, SumOfPairs(o.alignment, truth));
+        std::fflush(stdout);
+    }
+    std::printf("  growth exponent, seconds ~ n^k from %d to %d: processor time %.2f (pairwise stage %.2f), "
+                "wall time %.2f\n",
+                sizes.front(), sizes.back(), GrowthExponent(counts, cpu), GrowthExponent(counts, stageCpu),
+                GrowthExponent(counts, wall));
+}
+
+// `mafft --auto --thread 8` and `kalign` (where installed) on the same family as whole processes, beside
+// our wall time at 8 threads (ours in process: the aligner alone).
+void TimePeersOn(const std::vector<Record>& input, const std::vector<Record>& truth, double ours, int runs) {
+    const fs::path work = fs::temp_directory_path() / ("bench_align.peers." + std::to_string(getpid()));
+    fs::create_directories(work);
+    const fs::path in = work / "family.fa";
+    WriteFasta(in, input, true);
+    const struct {
+        const char* name;
+        std::string command;
+    } peers[] = {
+        {"mafft --auto --thread 8", "mafft --auto --thread 8 '" + in.string() + "' > '" + (work / "out.fa").string() +
+                                        "' 2>/dev/null"},
+        {"kalign -n 8", "kalign -n 8 -i '" + in.string() + "' -o '" + (work / "out.fa").string() + "' >/dev/null 2>&1"},
+    };
+    for (const auto& peer : peers) {
+        if (!OnPath(std::string(peer.name).substr(0, std::string(peer.name).find(' ')))) {
+            std::printf("  %s: not installed\n", peer.name);
+            continue;
+        }
+        std::vector<double> wall, cpu;
+        double score = 0.0;
+        for (int run = 0; run < runs; ++run) {
+            const Outcome o = RunPeer(peer.command, work / "out.fa");
+            wall.push_back(o.seconds);
+            cpu.push_back(o.cpu);
+            if (o.seconds > 0.0)
+                score = SumOfPairs(o.alignment, truth);
+        }
+        std::printf("  %s, whole process: wall %7.3f s   processor %7.3f s   score %.3f   its wall / ours at 8 "
+                    "threads: %.2fx\n",
+                    peer.name, Median(wall), Median(cpu), score, ours > 0.0 ? Median(wall) / ours : 0.0);
+    }
+    fs::remove_all(work);
+}
+
 // The generated family of `count` x `length` on one thread and on 8, medians of `runs` alternating runs:
 // processor time at 8 threads against 1, then wall time at 8 threads beside a second job of 8 threads
 // against the quiet runs. Every run's rows must equal the first's.
@@ -449,6 +618,9 @@ void TimeThreads(int count, int length, int runs) {
     std::printf("  wall time at %d threads, load %d / quiet: %5.2fx   goal <= 2x    %s\n", kThreads, kThreads,
                 busyRatio, busyRatio <= 2.0 ? "met" : "NOT MET");
     std::printf("  rows identical at every thread count and load: %s\n", identical ? "yes" : "NO");
+    std::printf("  ours, score %.3f\n", SumOfPairs(reference.alignment, truth));
+    TimePairwiseStageOf(input, runs);
+    TimePeersOn(input, truth, Median(manyWall), runs);
 }
 
 std::string Cell(const Outcome& o, bool withScore, const std::vector<Record>& truth) {
@@ -471,7 +643,7 @@ int main(int argc, char** argv) {
     int length = 300;
     bool peers = true;
     bool kinase = false, kinaseOnly = false;
-    bool threads = false;
+    bool threads = false, growth = false, sizesGiven = false;
     int count = 400, runs = 3;
     fs::path keep;
     for (int i = 1; i < argc; ++i) {
@@ -485,6 +657,7 @@ int main(int argc, char** argv) {
             keep = argv[++i];
         } else if (arg == "--sizes" && i + 1 < argc) {
             sizes.clear();
+            sizesGiven = true;
             std::stringstream list(argv[++i]);
             std::string item;
             while (std::getline(list, item, ','))
@@ -501,6 +674,8 @@ int main(int argc, char** argv) {
             kinase = kinaseOnly = true;
         } else if (arg == "--threads") {
             threads = true;
+        } else if (arg == "--growth") {
+            growth = true;
         } else if (arg == "--count" && i + 1 < argc) {
             count = std::stoi(argv[++i]);
         } else if (arg == "--runs" && i + 1 < argc) {
@@ -509,6 +684,7 @@ int main(int argc, char** argv) {
             std::cerr << "usage: bench_align [--keep DIR] [--sizes 50,100,200] [--length 300] [--no-peers]"
                          " [--kinase | --kinase-only] [--lanes 32|16|8|0]\n"
                          "       bench_align --threads [--count 400] [--length 300] [--runs 3]\n"
+                         "       bench_align --growth [--sizes 100,200,400,800] [--length 300]\n"
                          "       bench_align --score TEST.fa TRUE.fa\n"
                          "       bench_align --align IN.fa OUT.fa\n";
             return 2;
@@ -517,6 +693,11 @@ int main(int argc, char** argv) {
 
     if (threads) {
         TimeThreads(count, length, runs);
+        return 0;
+    }
+    if (growth) {
+        TimeGrowth(sizesGiven ? sizes : std::vector<int>{100, 200, 400, 800}, length,
+                   static_cast<int>(std::thread::hardware_concurrency()));
         return 0;
     }
     const fs::path work = keep.empty() ? fs::temp_directory_path() / ("bench_align." + std::to_string(getpid())) : keep;
@@ -565,7 +746,7 @@ int main(int argc, char** argv) {
     }
 
     std::vector<int> counts;
-    std::vector<double> ours, theirsMuscle, theirsMafft;
+    std::vector<double> ours, oursCpu, theirsMuscle, theirsMafft;
     for (const Dataset& set : sets) {
         const bool scored = !set.truth.empty();
         const fs::path in = work / (set.name.substr(0, set.name.find(' ')) + ".fa");
@@ -593,11 +774,14 @@ int main(int argc, char** argv) {
         if (set.count > 0) {
             counts.push_back(set.count);
             ours.push_back(parallel.seconds);
+            oursCpu.push_back(parallel.cpu);
             theirsMuscle.push_back(m.seconds);
             theirsMafft.push_back(f.seconds);
         }
     }
-    std::printf("growth exponent (seconds ~ n^k over the generated sets): ours %.2f", GrowthExponent(counts, ours));
+    std::printf("growth exponent (seconds ~ n^k over the generated sets, wall time on all cores): ours %.2f "
+                "(processor time %.2f)",
+                GrowthExponent(counts, ours), GrowthExponent(counts, oursCpu));
     if (muscle)
         std::printf(", muscle %.2f", GrowthExponent(counts, theirsMuscle));
     if (mafft)

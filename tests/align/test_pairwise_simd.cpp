@@ -61,6 +61,7 @@ RunResult RunWith(const FamilyCase& c, int lanes) {
     CAlignEngine engine;
     FillEngine(engine, c.sequences, c.proteinMatrix, c.dnaMatrix);
     engine.m_pairSimdLanes = lanes;
+    engine.m_pairBatchMinimum = 1; // pairs side by side from one pair on
     RunResult result;
     EXPECT_EQ(RunPairwiseStage(engine), 1);
     result.distances = engine.m_distances;
@@ -69,6 +70,7 @@ RunResult RunWith(const FamilyCase& c, int lanes) {
     CAlignEngine whole;
     FillEngine(whole, c.sequences, c.proteinMatrix, c.dnaMatrix);
     whole.m_pairSimdLanes = lanes;
+    whole.m_pairBatchMinimum = 1;
     EXPECT_TRUE(whole.Run());
     result.output = whole.m_output;
     result.outputIndex = whole.m_outputIndex;
