@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -44,11 +45,22 @@ bool Run(int windows, bool eventsBetween) {
         auto start = std::chrono::steady_clock::now();
         double cpu = ProcessCpuSeconds();
         ran = true;
+        // The first and the last tenth of the windows, each timed apart: equal when a window costs the same
+        // however many are open.
+        const int tenth = std::max(1, windows / 10);
+        double firstTenth = 0;
+        double lastTenth = 0;
+        auto tenthStart = std::chrono::steady_clock::now();
         for (int i = 1; i < windows && ran; ++i) {
+            if (i == windows - tenth)
+                tenthStart = std::chrono::steady_clock::now();
             ran = main.Router().Execute(fw::ID_FILE_NEW);
             if (eventsBetween)
                 QCoreApplication::processEvents();
+            if (i == tenth)
+                firstTenth = Seconds(tenthStart);
         }
+        lastTenth = Seconds(tenthStart);
         Settle();
         const double made = Seconds(start);
         const double madeCpu = ProcessCpuSeconds() - cpu;
@@ -70,10 +82,11 @@ bool Run(int windows, bool eventsBetween) {
         Settle();
         const double exited = Seconds(start);
         const double exitedCpu = ProcessCpuSeconds() - cpu;
-        std::printf("%5d windows, %s: made and shown %6.2f s (%6.2f s CPU, %.2f ms a window; goal at 3000: < 15 s), "
-                    "a tab and File > Close %.3f s, File > Exit %5.2f s (%5.2f s CPU; goal at 3000: < 5 s)%s\n",
+        std::printf("%5d windows, %s: made and shown %6.2f s (%6.2f s CPU; goal at 3000: < 15 s), a window "
+                    "%.2f ms among the first tenth, %.2f ms among the last; a tab and File > Close %.3f s, "
+                    "File > Exit %5.2f s (%5.2f s CPU; goal at 3000: < 5 s)%s\n",
                     windows, eventsBetween ? "events between" : "in one go     ", made, madeCpu,
-                    1000 * made / windows, closedOne, exited, exitedCpu,
+                    1000 * firstTenth / tenth, 1000 * lastTenth / tenth, closedOne, exited, exitedCpu,
                     allOpen && oneFewer ? "" : "  [windows missing]");
         std::fflush(stdout);
         ran = ran && allOpen && oneFewer;

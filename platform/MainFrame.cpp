@@ -27,6 +27,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QToolBar>
+#include <QVariant>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -318,6 +319,40 @@ void MainFrame::NoteActivated(ChildFrame* frame) {
     m_recentAt.emplace(frame, m_recent.begin());
 }
 
+namespace {
+// A window out of the area cannot take the focus or a key, yet each window listens for every change of focus
+// and registers its Close key with the application: both lists, walked at every focus change and at every
+// enabling of an action, would grow with the windows open. A parked window leaves both.
+constexpr char kParkedKeys[] = "tarvelleParkedKeys";
+
+void LeaveTheApplicationsLists(QMdiSubWindow* frame) {
+    QObject::disconnect(qApp, SIGNAL(focusChanged(QWidget*,QWidget*)), frame,
+                        SLOT(_q_processFocusChanged(QWidget*,QWidget*)));
+    if (QMenu* menu = frame->systemMenu()) {
+        for (QAction* action : menu->actions()) {
+            if (action->shortcuts().isEmpty())
+                continue;
+            action->setProperty(kParkedKeys, QVariant::fromValue(action->shortcuts()));
+            action->setShortcuts({});
+        }
+    }
+}
+
+void JoinTheApplicationsLists(QMdiSubWindow* frame) {
+    QObject::connect(qApp, SIGNAL(focusChanged(QWidget*,QWidget*)), frame,
+                     SLOT(_q_processFocusChanged(QWidget*,QWidget*)), Qt::UniqueConnection);
+    if (QMenu* menu = frame->systemMenu()) {
+        for (QAction* action : menu->actions()) {
+            const QVariant keys = action->property(kParkedKeys);
+            if (!keys.isValid())
+                continue;
+            action->setShortcuts(keys.value<QList<QKeySequence>>());
+            action->setProperty(kParkedKeys, QVariant());
+        }
+    }
+}
+} // namespace
+
 bool MainFrame::Unpark(ChildFrame* frame) {
     const auto at = m_parked.find(frame);
     if (at == m_parked.end())
@@ -325,6 +360,7 @@ bool MainFrame::Unpark(ChildFrame* frame) {
     const QRect place = at->second;
     m_parked.erase(at);
     const QString title = frame->windowTitle();
+    JoinTheApplicationsLists(frame);
     m_pMdiArea->addSubWindow(frame);
     if (frame->windowTitle() != title)
         frame->setWindowTitle(title);
@@ -353,6 +389,7 @@ void MainFrame::ParkCovered() {
         m_pMdiArea->removeSubWindow(frame);
         if (frame->windowTitle() != title)
             frame->setWindowTitle(title);
+        LeaveTheApplicationsLists(frame);
     }
     m_bParking = false;
 }
