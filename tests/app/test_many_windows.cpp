@@ -32,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 
 using namespace apptest;
@@ -239,16 +240,23 @@ TEST_F(ManyWindows, EachWindowOpenedWithTheEventsBetweenCostsAsMuchAsTheFirst) {
     EXPECT_EQ(Main().GetTabBar()->WindowAt(Main().GetTabBar()->currentIndex()), Main().GetChildFrames().back());
 }
 
-// After one window closed, every covered window came back into the area, and closing all then activated
-// (and maximised) each next one in turn: quitting cost the square of the windows. Counted as the windows
-// activated and maximised while File > Exit closes them all, for two numbers of windows.
+// After one window closed, every covered window came back into the area, restored and shown, and closing all
+// then walked all of them for each window it closed (and activated and maximised the next when the active
+// one went): quitting cost the square of the windows. Counted, for two numbers of windows, as the windows
+// shown, maximised and activated from the close to the end of File > Exit, and what Qt walks meanwhile.
 class Activations : public QObject {
 public:
+    int shown = 0;
     int maximised = 0;
+    int activated = 0;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::WindowStateChange && dynamic_cast<fw::ChildFrame*>(watched)) {
+        if (!dynamic_cast<fw::ChildFrame*>(watched))
+            return false;
+        if (event->type() == QEvent::Show)
+            ++shown;
+        if (event->type() == QEvent::WindowStateChange) {
             const auto* change = static_cast<QWindowStateChangeEvent*>(event);
             if (!(change->oldState() & Qt::WindowMaximized) && static_cast<QWidget*>(watched)->isMaximized())
                 ++maximised;
@@ -257,7 +265,8 @@ protected:
     }
 };
 
-TEST_F(ManyWindows, QuittingAfterClosesOpensAndActivationsActivatesNoWindowPerWindow) {
+TEST_F(ManyWindows, QuittingAfterClosesOpensAndActivationsCostsNothingPerWindow) {
+    std::vector<std::array<int, 5>> counts;
     for (const int windows : {40, 200}) {
         SCOPED_TRACE(windows);
         if (!theApp.GetMainWnd()) {
@@ -266,20 +275,20 @@ TEST_F(ManyWindows, QuittingAfterClosesOpensAndActivationsActivatesNoWindowPerWi
         for (int i = 1; i < windows; ++i)
             ASSERT_TRUE(Main().Router().Execute(fw::ID_FILE_NEW));
         Settle();
+        Activations seen;
+        QObject::connect(Main().MdiClient(), &QMdiArea::subWindowActivated, &seen, [&seen] { ++seen.activated; });
+        qApp->installEventFilter(&seen);
         // A window in the middle by its tab, File > Close, another by the Window menu, one more opened.
         Main().GetTabBar()->setCurrentIndex(windows / 2);
         Settle();
         ASSERT_TRUE(Main().Router().Execute(fw::ID_FILE_CLOSE));
         Settle();
+        const WhatQtWalks afterClose = Walked();
         ShowWindowMenu().actions[2]->trigger();
         Settle();
         ASSERT_TRUE(Main().Router().Execute(fw::ID_FILE_NEW));
         Settle();
         ASSERT_EQ(Main().GetChildFrames().size(), static_cast<std::size_t>(windows));
-        Activations seen;
-        int activated = 0;
-        QObject::connect(Main().MdiClient(), &QMdiArea::subWindowActivated, &seen, [&activated] { ++activated; });
-        qApp->installEventFilter(&seen);
         {
             const testtools::Watchdog guard(std::chrono::seconds(30), "quitting");
             ASSERT_TRUE(Main().Router().Execute(fw::ID_APP_EXIT));
@@ -287,10 +296,16 @@ TEST_F(ManyWindows, QuittingAfterClosesOpensAndActivationsActivatesNoWindowPerWi
         }
         qApp->removeEventFilter(&seen);
         EXPECT_TRUE(Documents().empty());
-        EXPECT_LE(activated, 1);
-        EXPECT_EQ(seen.maximised, 0);
+        counts.push_back({seen.shown, seen.maximised, seen.activated, afterClose.areaWindows, afterClose.focusChain});
         EndApp();
     }
+    // Three windows came to the front (the one after the closed, the chosen, the new one), each with a few
+    // steps of its own and of the one it covers: the same for five times the windows, and far fewer steps than
+    // windows.
+    EXPECT_EQ(counts[1], counts[0]) << "windows shown, maximised, activated; the area's windows, the focus chain";
+    EXPECT_LT(counts[1][0], 40) << "windows shown";
+    EXPECT_LT(counts[1][1], 40) << "windows maximised";
+    EXPECT_LT(counts[1][2], 40) << "windows activated";
 }
 
 TEST_F(ManyWindows, WindowMenuNumbersTheWindowsChecksTheActiveOneAndActivatesTheChosen) {
