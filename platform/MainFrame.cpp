@@ -18,6 +18,7 @@
 #include <QDialogButtonBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
@@ -657,6 +658,32 @@ void MainFrame::moveEvent(QMoveEvent* event) {
     update();
 }
 
+bool MainFrame::SwitchWindowByKey(QObject* watched, const QKeyEvent* key) {
+    // Ctrl+Tab goes to the window active before, again and again further back while Ctrl is held;
+    // Ctrl+Shift+Tab the other way. The MDI area would do it only among the windows it holds.
+    if ((key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) || !(key->modifiers() & Qt::ControlModifier))
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (m_bDestroyed || !widget || widget->window() != this || m_recent.size() < 2)
+        return false;
+    if (m_switching.empty()) {
+        m_switching.assign(m_recent.begin(), m_recent.end());
+        m_nSwitchedTo = 0;
+    }
+    const int n = static_cast<int>(m_switching.size());
+    const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+    for (int tried = 0; tried < n; ++tried) {
+        m_nSwitchedTo = ((m_nSwitchedTo + (back ? -1 : 1)) % n + n) % n;
+        if (ChildFrame* frame = m_switching[static_cast<std::size_t>(m_nSwitchedTo)]) {
+            if (frame != MDIGetActive()) {
+                ActivateChild(frame);
+                break;
+            }
+        }
+    }
+    return true;
+}
+
 bool MainFrame::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::WindowTitleChange:
@@ -675,7 +702,15 @@ bool MainFrame::eventFilter(QObject* watched, QEvent* event) {
         }
         break;
     case QEvent::KeyPress:
+        if (SwitchWindowByKey(watched, static_cast<QKeyEvent*>(event)))
+            return true;
+        m_pRouter->RequestUpdate();
+        break;
     case QEvent::KeyRelease:
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Control)
+            m_switching.clear();
+        m_pRouter->RequestUpdate();
+        break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::FocusIn:

@@ -17,6 +17,7 @@
 #include <vector>
 
 class QAction;
+class QKeyEvent;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -131,6 +132,7 @@ private:
     void CatchUp();
     void UnparkAll();
     void NoteActivated(ChildFrame* frame);
+    bool SwitchWindowByKey(QObject* watched, const QKeyEvent* key);
 
     Application* m_pApp = nullptr;
     int m_nIDResource = 0;
@@ -154,6 +156,8 @@ private:
     std::list<ChildFrame*> m_recent;   // every window, the one activated last first
     std::unordered_map<ChildFrame*, std::list<ChildFrame*>::iterator> m_recentAt;
     std::unordered_map<ChildFrame*, QRect> m_parked; // the windows out of the area, with their restored place
+    std::vector<QPointer<ChildFrame>> m_switching;   // the windows in the order Ctrl+Tab takes them, while held
+    int m_nSwitchedTo = 0;
 };
 
 } // namespace fw

@@ -10,6 +10,7 @@
 #include "ResourceIds.h"
 #include "TabBar.h"
 #include "TarvelleApp.h"
+#include "View.h"
 #include "engine/Watchdog.h"
 
 #include <QAction>
@@ -17,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QFile>
 #include <QListWidget>
 #include <QMenu>
@@ -179,6 +181,21 @@ TEST_F(ManyWindows, OpeningManyLeavesThemRestoredUnderTheActiveOneAndTheAreaAsSm
     ASSERT_NE(Main().MDIGetActive(), nullptr);
     EXPECT_EQ(Main().GetActiveDocument()->GetTitle(), "Sequence 302");
     EXPECT_TRUE(Main().MDIGetActive()->isMaximized());
+    // The active window restored by the user: the others come back, restored, beneath it.
+    fw::ChildFrame* restored = Main().MDIGetActive();
+    restored->showNormal();
+    Settle();
+    EXPECT_EQ(Main().MdiClient()->subWindowList().size(), static_cast<qsizetype>(Main().GetChildFrames().size()));
+    EXPECT_EQ(Main().MdiClient()->subWindowList(QMdiArea::StackingOrder).back(), restored);
+    EXPECT_EQ(Main().MDIGetActive(), restored);
+    for (fw::ChildFrame* frame : Main().GetChildFrames()) {
+        if (frame->isHidden() || frame->isMaximized()) {
+            ADD_FAILURE() << "a window under the restored one is " << (frame->isHidden() ? "hidden" : "maximised");
+            break;
+        }
+    }
+    restored->showMaximized();
+    Settle();
     ASSERT_TRUE(Main().Router().Execute(fw::ID_FILE_NEW));
     ASSERT_TRUE(Main().Router().Execute(fw::ID_WINDOW_TILE_HORZ));
     Settle();
@@ -336,6 +353,45 @@ TEST_F(ManyWindows, WindowMenuNumbersTheWindowsChecksTheActiveOneAndActivatesThe
     ASSERT_TRUE(Main().Router().Execute(fw::ID_FILE_CLOSE));
     Settle();
     EXPECT_EQ(ShowWindowMenu().texts, (QStringList{"&1 R&&D notes.seq", "&2 Sequence 3"}));
+}
+
+// Ctrl+Tab goes back through the windows in the order they were active, while Ctrl is held; Ctrl+Shift+Tab
+// the other way. The MDI area did it, and does it only among the windows it holds.
+TEST_F(ManyWindows, CtrlTabGoesBackThroughTheWindowsActiveBefore) {
+    for (int i = 1; i < 4; ++i)
+        ASSERT_TRUE(Main().Router().Execute(fw::ID_FILE_NEW));
+    Settle();
+    Main().GetTabBar()->setCurrentIndex(1);
+    Settle();
+    const auto active = [] { return Main().GetActiveDocument()->GetTitle().toStdString(); };
+    ASSERT_EQ(active(), "Sequence 2");
+    // Tab pressed and let go with Ctrl held down (a key click would let Ctrl go too).
+    const auto press = [](int key, Qt::KeyboardModifiers modifiers) {
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, key, modifiers);
+            QApplication::sendEvent(Main().GetActiveView()->GetWidget(), &event);
+        }
+        Settle();
+    };
+    press(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(active(), "Sequence 4");
+    press(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(active(), "Sequence 3");
+    EXPECT_TRUE(Main().MDIGetActive()->isMaximized());
+    const auto letGoOfCtrl = [] {
+        QKeyEvent event(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+        QApplication::sendEvent(Main().GetActiveView()->GetWidget(), &event);
+    };
+    letGoOfCtrl();
+    // Now 3, 4, 2, 1 from the last active.
+    press(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(active(), "Sequence 4");
+    press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(active(), "Sequence 3");
+    press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(active(), "Sequence 1");
+    letGoOfCtrl();
+    ExpectTabsFollowWindows();
 }
 
 TEST_F(ManyWindows, PastNineWindowsMoreWindowsOffersThemAll) {
