@@ -57,25 +57,27 @@ void TabBar::Compact() const {
     m_nForgotten = 0;
 }
 
-int TabBar::Measure(const QString& text) const {
+void TabBar::Measure(Tab& tab) const {
     QStyleOptionTab option;
     option.initFrom(this);
     option.shape = QTabBar::RoundedNorth;
-    option.text = text;
+    option.text = tab.text;
     const QFontMetrics metrics = fontMetrics();
-    const QSize content(metrics.horizontalAdvance(text), metrics.height());
-    const int width = style()->sizeFromContents(QStyle::CT_TabBarTab, &option, content, this).width() +
-                      2 * style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &option, this) / 3;
+    const QSize content(metrics.horizontalAdvance(tab.text), metrics.height());
+    const int padding = 2 * style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &option, this) / 3;
+    const int width = style()->sizeFromContents(QStyle::CT_TabBarTab, &option, content, this).width() + padding;
     // A long title is cut short, as a tab of a few words.
     const int narrowest = metrics.averageCharWidth() * 6;
-    return std::clamp(width, narrowest, std::max(narrowest, metrics.averageCharWidth() * 28));
+    tab.width = std::clamp(width, narrowest, std::max(narrowest, metrics.averageCharWidth() * 28));
+    tab.shown = metrics.elidedText(tab.text, Qt::ElideRight, std::max(tab.width - 2 * padding, 0));
 }
 
 void TabBar::Add(QMdiSubWindow* window) {
     if (!window || Find(window) >= 0)
         return;
-    const QString title = window->windowTitle();
-    m_tabs.push_back({window, title, Measure(title)});
+    Tab tab{window, window->windowTitle(), {}, 0};
+    Measure(tab);
+    m_tabs.push_back(std::move(tab));
     m_nPositionsFrom = std::min(m_nPositionsFrom, m_tabs.size() - 1);
     window->installEventFilter(this);
     Schedule();
@@ -277,9 +279,7 @@ void TabBar::InitTabOption(QStyleOptionTab* option, int index) const {
     option->selectedPosition = current == index - 1   ? QStyleOptionTab::PreviousIsSelected
                                : current == index + 1 ? QStyleOptionTab::NextIsSelected
                                                       : QStyleOptionTab::NotAdjacent;
-    const int textRoom = option->rect.width() - 2 * style()->pixelMetric(QStyle::PM_TabBarTabHSpace, option, this) / 3;
-    option->text = fontMetrics().elidedText(m_tabs[static_cast<std::size_t>(index)].text, Qt::ElideRight,
-                                            std::max(textRoom, 0));
+    option->text = m_tabs[static_cast<std::size_t>(index)].shown;
 }
 
 void TabBar::paintEvent(QPaintEvent*) {
@@ -343,7 +343,7 @@ void TabBar::changeEvent(QEvent* event) {
     // Another font or style measures every title again.
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         for (Tab& tab : m_tabs)
-            tab.width = Measure(tab.text);
+            Measure(tab);
         m_nPositionsFrom = 0;
         updateGeometry();
         update();
@@ -372,12 +372,11 @@ bool TabBar::eventFilter(QObject* watched, QEvent* event) {
             Tab& tab = m_tabs[static_cast<std::size_t>(index)];
             const QString title = tab.window->windowTitle();
             if (tab.text != title) {
+                const int width = tab.width;
                 tab.text = title;
-                const int width = Measure(title);
-                if (width != tab.width) {
-                    tab.width = width;
+                Measure(tab);
+                if (width != tab.width)
                     m_nPositionsFrom = std::min(m_nPositionsFrom, static_cast<std::size_t>(index));
-                }
                 update();
             }
         }

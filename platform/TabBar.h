@@ -69,13 +69,15 @@ private:
     struct Tab {
         QMdiSubWindow* window = nullptr; // null once its window has gone, until the bar catches up
         QString text;
+        QString shown; // the text as it fits on the tab
         int width = 0;
     };
 
     void Schedule();
     void Compact() const;
     int Find(const QMdiSubWindow* window) const;
-    int Measure(const QString& text) const;
+    // Sizes a tab for its title: its width and the text it shows, measured once for each title.
+    void Measure(Tab& tab) const;
     void InitTabOption(QStyleOptionTab* option, int index) const;
     // The left edge of each tab on the strip of all tabs, brought up to date from the first changed tab.
     void EnsurePositions() const;
