@@ -67,8 +67,10 @@ public:
     TabBar* GetTabBar() const { return m_pTabBar; }
     QToolBar* GetToolBar() const { return m_pToolBar; }
 
+    // The area holds the windows that can be seen (below); the active one is always among them.
     QMdiArea* MdiClient() const { return m_pMdiArea; }
     ChildFrame* MDIGetActive() const;
+    // Every child window, in the order they were opened, in the area or out of it.
     std::vector<ChildFrame*> GetChildFrames() const;
     Document* GetActiveDocument() const;
     View* GetActiveView() const;
@@ -108,7 +110,6 @@ public:
     // Activates a window, from wherever it is: a tab, the Window menu, a window opened again.
     void ActivateChild(ChildFrame* frame);
 
-protected:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
