@@ -89,8 +89,10 @@ void CChildFrame::OnUpdateFrameTitle() {
 
 void CChildFrame::moveEvent(QMoveEvent* event) {
     fw::ChildFrame::moveEvent(event);
-    // A moved window can leave traces of itself on the main window's other children.
-    if (fw::MainFrame* main = GetMDIFrame())
+    // A moved window can leave traces of itself on the main window's other children. Not a window moved
+    // while it is hidden or as it is maximised: it then fills the area, and redrawing the whole main window
+    // for each of thousands of windows opened cost more than the windows themselves.
+    if (fw::MainFrame* main = GetMDIFrame(); main && isVisible() && !isMaximized())
         main->update();
 }
 

@@ -53,8 +53,8 @@ void ChildFrame::InitialUpdateFrame(Document* document, bool makeVisible) {
 }
 
 void ChildFrame::ActivateFrame() {
-    if (m_cs.maximized && m_pMainFrame && isHidden())
-        m_pMainFrame->CoverActiveChild(this);
+    if (m_pMainFrame)
+        m_pMainFrame->Unpark(this);
     if (m_cs.maximized)
         showMaximized();
     else
@@ -63,8 +63,11 @@ void ChildFrame::ActivateFrame() {
         area->setActiveSubWindow(this);
     if (m_viewWidget)
         m_viewWidget->setFocus();
-    if (m_pMainFrame)
+    if (m_pMainFrame) {
+        // The window it covers leaves the area now: left there, each window opened after it would cost more.
+        m_pMainFrame->ParkCovered();
         m_pMainFrame->OnUpdateFrameTitle();
+    }
 }
 
 void ChildFrame::OnUpdateFrameTitle() {
@@ -93,9 +96,6 @@ void ChildFrame::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    // The window activated in place of this one is chosen among the shown ones.
-    if (m_pMainFrame)
-        m_pMainFrame->UncoverChildren();
     QMdiSubWindow::closeEvent(event);
 }
 

@@ -20,6 +20,7 @@
 #include <QDialogButtonBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
@@ -28,15 +29,56 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QToolBar>
+#include <QVariant>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace fw {
 
+namespace {
+// Each child window's frame asks the style for its title-bar icons as it is made, and the style reads them
+// from their image files every time: a fifth of the cost of opening a window. The icons are the same each
+// time, so the first ones made are kept.
+class IconKeepingStyle : public QProxyStyle {
+public:
+    explicit IconKeepingStyle(QStyle* base) : QProxyStyle(base) {}
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override {
+        if (option || !IsTitleBarIcon(icon))
+            return QProxyStyle::standardIcon(icon, option, widget);
+        auto [at, made] = m_icons.try_emplace(icon);
+        if (made)
+            at->second = QProxyStyle::standardIcon(icon, nullptr, widget);
+        return at->second;
+    }
+
+private:
+    static bool IsTitleBarIcon(StandardPixmap icon) {
+        switch (icon) {
+        case SP_TitleBarMenuButton:
+        case SP_TitleBarMinButton:
+        case SP_TitleBarMaxButton:
+        case SP_TitleBarCloseButton:
+        case SP_TitleBarNormalButton:
+        case SP_TitleBarShadeButton:
+        case SP_TitleBarUnshadeButton:
+        case SP_TitleBarContextHelpButton:
+            return true;
+        default:
+            return false;
+        }
+    }
+    mutable std::map<StandardPixmap, QIcon> m_icons;
+};
+} // namespace
+
 MainFrame::MainFrame()
     : m_pRouter(new CommandRouter(this)), m_pMdiArea(new QMdiArea), m_pClientLayout(new QVBoxLayout) {
+    if (!dynamic_cast<IconKeepingStyle*>(QApplication::style()))
+        QApplication::setStyle(new IconKeepingStyle(QStyleFactory::create(QApplication::style()->name())));
     auto* client = new QWidget(this);
     m_pClientLayout->setContentsMargins(0, 0, 0, 0);
     m_pClientLayout->setSpacing(0);
@@ -49,6 +91,9 @@ MainFrame::MainFrame()
     connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) { OnActiveChildChanged(); });
 
     m_pRouter->SetChain([this] {
+        // A command given before the event loop caught up with a close reaches the window activated next.
+        if (m_bCatchUpQueued)
+            CatchUp();
         std::vector<CommandTarget*> chain = CommandChain();
         if (m_pApp)
             chain.push_back(m_pApp);
@@ -79,14 +124,14 @@ MainFrame::MainFrame()
     OnCommand(
         ID_WINDOW_CASCADE,
         [this] {
-            UncoverChildren();
+            UnparkAll();
             m_pMdiArea->cascadeSubWindows();
         },
         anyChild);
     OnCommand(
         ID_WINDOW_TILE_HORZ,
         [this] {
-            UncoverChildren();
+            UnparkAll();
             m_pMdiArea->tileSubWindows();
         },
         anyChild);
@@ -196,11 +241,14 @@ StatusBar* MainFrame::CreateStatusBar(const std::vector<int>& indicators) {
 TabBar* MainFrame::CreateMDITabs(int minViews) {
     auto* tabs = new TabBar(m_pMdiArea, centralWidget());
     tabs->SetMinViews(minViews);
-    tabs->SetBeforeActivate([this] { UncoverChildren(); });
+    tabs->SetActivate([this](QMdiSubWindow* window) {
+        if (auto* frame = dynamic_cast<ChildFrame*>(window))
+            ActivateChild(frame);
+    });
     m_pClientLayout->insertWidget(0, tabs);
     m_pTabBar = tabs;
-    for (QMdiSubWindow* w : m_pMdiArea->subWindowList(QMdiArea::CreationOrder))
-        tabs->Add(w);
+    for (ChildFrame* frame : m_frames)
+        tabs->Add(frame);
     tabs->Update();
     return tabs;
 }
@@ -211,12 +259,7 @@ ChildFrame* MainFrame::MDIGetActive() const {
 }
 
 std::vector<ChildFrame*> MainFrame::GetChildFrames() const {
-    std::vector<ChildFrame*> frames;
-    for (QMdiSubWindow* w : m_pMdiArea->subWindowList(QMdiArea::CreationOrder)) {
-        if (auto* f = dynamic_cast<ChildFrame*>(w))
-            frames.push_back(f);
-    }
-    return frames;
+    return m_frames;
 }
 
 Document* MainFrame::GetActiveDocument() const {
@@ -275,6 +318,7 @@ void MainFrame::ShowWindow() {
 }
 
 void MainFrame::AddChildFrame(ChildFrame* frame) {
+    m_frames.push_back(frame);
     m_pMdiArea->addSubWindow(frame);
     ++m_nChildFrames;
     if (m_pTabBar)
@@ -283,58 +327,178 @@ void MainFrame::AddChildFrame(ChildFrame* frame) {
 
 void MainFrame::OnChildFrameDestroyed(ChildFrame* frame) {
     --m_nChildFrames;
+    // Closing all goes from the first window on: each is found at once.
+    const auto at = std::find(m_frames.begin(), m_frames.end(), frame);
+    if (at != m_frames.end())
+        m_frames.erase(at);
+    if (const auto recent = m_recentAt.find(frame); recent != m_recentAt.end()) {
+        m_recent.erase(recent->second);
+        m_recentAt.erase(recent);
+    }
+    m_parked.erase(frame);
     if (m_pTabBar)
         m_pTabBar->Forget(frame);
     if (!m_bDestroyed) {
-        // The next window to activate is chosen among the shown ones.
-        UncoverChildren();
         // As with tabs: closing a maximised window leaves the next one maximised.
         m_bKeepMaximized = m_bKeepMaximized || frame->isMaximized();
         m_nShownMenu = -1;
-        // One pass after however many windows closed at once.
-        if (!m_bActivationQueued) {
-            m_bActivationQueued = true;
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    m_bActivationQueued = false;
-                    OnActiveChildChanged();
-                },
-                Qt::QueuedConnection);
+        // The next window is activated once, however many closed at once.
+        ScheduleCatchUp();
+    }
+}
+
+void MainFrame::NoteActivated(ChildFrame* frame) {
+    if (const auto at = m_recentAt.find(frame); at != m_recentAt.end()) {
+        m_recent.splice(m_recent.begin(), m_recent, at->second);
+        return;
+    }
+    m_recent.push_front(frame);
+    m_recentAt.emplace(frame, m_recent.begin());
+}
+
+namespace {
+// A window out of the area cannot take the focus or a key, yet each window listens for every change of focus
+// and registers its Close key with the application: both lists, walked at every focus change and at every
+// enabling of an action, would grow with the windows open. A parked window leaves both.
+constexpr char kParkedKeys[] = "tarvelleParkedKeys";
+
+void LeaveTheApplicationsLists(QMdiSubWindow* frame) {
+    QObject::disconnect(qApp, SIGNAL(focusChanged(QWidget*,QWidget*)), frame,
+                        SLOT(_q_processFocusChanged(QWidget*,QWidget*)));
+    if (QMenu* menu = frame->systemMenu()) {
+        for (QAction* action : menu->actions()) {
+            if (action->shortcuts().isEmpty())
+                continue;
+            action->setProperty(kParkedKeys, QVariant::fromValue(action->shortcuts()));
+            action->setShortcuts({});
         }
     }
 }
 
-void MainFrame::CoverActiveChild(ChildFrame* next) {
-    ChildFrame* active = MDIGetActive();
-    if (m_bDestroyed || !active || active == next || !active->isMaximized() || active->isHidden())
-        return;
-    active->hide();
-    m_covered.emplace_back(active);
-    if (m_covered.size() == 1)
-        QMetaObject::invokeMethod(this, &MainFrame::UncoverChildren, Qt::QueuedConnection);
+void JoinTheApplicationsLists(QMdiSubWindow* frame) {
+    QObject::connect(qApp, SIGNAL(focusChanged(QWidget*,QWidget*)), frame,
+                     SLOT(_q_processFocusChanged(QWidget*,QWidget*)), Qt::UniqueConnection);
+    if (QMenu* menu = frame->systemMenu()) {
+        for (QAction* action : menu->actions()) {
+            const QVariant keys = action->property(kParkedKeys);
+            if (!keys.isValid())
+                continue;
+            action->setShortcuts(keys.value<QList<QKeySequence>>());
+            action->setProperty(kParkedKeys, QVariant());
+        }
+    }
+}
+} // namespace
+
+bool MainFrame::Unpark(ChildFrame* frame) {
+    const auto at = m_parked.find(frame);
+    if (at == m_parked.end())
+        return false;
+    const QRect place = at->second;
+    m_parked.erase(at);
+    const QString title = frame->windowTitle();
+    JoinTheApplicationsLists(frame);
+    m_pMdiArea->addSubWindow(frame);
+    if (frame->windowTitle() != title)
+        frame->setWindowTitle(title);
+    // The area chooses a new place for a window it takes in; this one goes back where it was.
+    frame->setGeometry(place);
+    return true;
 }
 
-void MainFrame::UncoverChildren() {
-    if (m_covered.empty())
-        return;
-    std::vector<QPointer<ChildFrame>> covered;
-    covered.swap(m_covered);
-    if (m_bDestroyed)
+void MainFrame::ParkCovered() {
+    if (m_bDestroyed || m_bParking)
         return;
     ChildFrame* active = MDIGetActive();
-    for (const QPointer<ChildFrame>& frame : covered) {
-        if (!frame || frame == active || !frame->isHidden())
+    if (!active || !active->isMaximized() || active->isHidden())
+        return;
+    m_bParking = true;
+    // Only the few windows still in the area are looked at.
+    for (QMdiSubWindow* window : m_pMdiArea->subWindowList()) {
+        auto* frame = dynamic_cast<ChildFrame*>(window);
+        if (!frame || frame == active || frame->isHidden())
             continue;
-        // Restored as if when the next was activated; disabled meanwhile, as being shown would activate it.
+        if (frame->isMaximized())
+            frame->setWindowState(frame->windowState() & ~Qt::WindowMaximized);
+        m_parked[frame] = frame->geometry();
+        // Out of the main window the frame is its own window, and Qt gives it the main window's title.
+        const QString title = frame->windowTitle();
+        m_pMdiArea->removeSubWindow(frame);
+        if (frame->windowTitle() != title)
+            frame->setWindowTitle(title);
+        LeaveTheApplicationsLists(frame);
+    }
+    m_bParking = false;
+}
+
+void MainFrame::UnparkAll() {
+    if (m_bDestroyed || m_parked.empty())
+        return;
+    ChildFrame* active = MDIGetActive();
+    // The one activated longest ago first: each comes in on top, so the last activated lies under the active.
+    std::vector<ChildFrame*> order;
+    order.reserve(m_parked.size());
+    for (auto it = m_recent.rbegin(); it != m_recent.rend(); ++it) {
+        if (IsParked(*it))
+            order.push_back(*it);
+    }
+    for (ChildFrame* frame : m_frames) {
+        if (IsParked(frame) && m_recentAt.count(frame) == 0)
+            order.insert(order.begin(), frame);
+    }
+    for (ChildFrame* frame : order) {
+        Unpark(frame);
+        // Disabled while it shows, as being shown would activate it.
         const bool enabled = !frame->testAttribute(Qt::WA_Disabled);
         if (enabled)
             frame->setEnabled(false);
-        frame->setWindowState(frame->windowState() & ~Qt::WindowMaximized);
         frame->show();
         if (enabled)
             frame->setEnabled(true);
     }
+    if (active)
+        active->raise();
+}
+
+void MainFrame::ActivateChild(ChildFrame* frame) {
+    ChildFrame* active = MDIGetActive();
+    Unpark(frame);
+    if (frame->isHidden()) {
+        // It shows as the active one does, or maximised in place of a maximised window that closed.
+        if (m_bKeepMaximized || (active && active->isMaximized()))
+            frame->showMaximized();
+        else
+            frame->show();
+    }
+    if (frame->isMinimized())
+        frame->showNormal();
+    m_pMdiArea->setActiveSubWindow(frame);
+    ParkCovered();
+}
+
+void MainFrame::ScheduleCatchUp() {
+    if (m_bCatchUpQueued || m_bDestroyed)
+        return;
+    m_bCatchUpQueued = true;
+    QMetaObject::invokeMethod(this, &MainFrame::CatchUp, Qt::QueuedConnection);
+}
+
+void MainFrame::CatchUp() {
+    m_bCatchUpQueued = false;
+    if (m_bDestroyed)
+        return;
+    ChildFrame* active = MDIGetActive();
+    if (!active) {
+        if (!m_recent.empty())
+            ActivateChild(m_recent.front());
+        else
+            OnActiveChildChanged();
+        return;
+    }
+    if (active->isMaximized())
+        ParkCovered();
+    else
+        UnparkAll();
 }
 
 void MainFrame::OnActiveChildChanged() {
@@ -346,12 +510,16 @@ void MainFrame::OnActiveChildChanged() {
         if (!active->isMaximized())
             active->showMaximized();
     }
+    if (active)
+        NoteActivated(active);
     ShowMenuOf(active && active->GetDocTemplate() ? active->GetDocTemplate()->GetResourceId() : m_nIDResource);
     OnActivateChild(active);
     if (active && active->GetActiveView())
         active->GetActiveView()->OnActivateView(true);
     OnUpdateFrameTitle();
     m_pRouter->RequestUpdate();
+    if (active)
+        ScheduleCatchUp();
 }
 
 void MainFrame::ShowMenuOf(int resourceId) {
@@ -431,13 +599,6 @@ void MainFrame::UpdateWindowMenu(QMenu* menu) {
         connect(more, &QAction::triggered, this, [this] { OnWindowMoreWindows(); });
         listed.push_back(more);
     }
-}
-
-void MainFrame::ActivateChild(ChildFrame* frame) {
-    UncoverChildren();
-    if (frame->isMinimized())
-        frame->showNormal();
-    m_pMdiArea->setActiveSubWindow(frame);
 }
 
 void MainFrame::OnWindowMoreWindows() {
@@ -535,6 +696,32 @@ void MainFrame::moveEvent(QMoveEvent* event) {
     update();
 }
 
+bool MainFrame::SwitchWindowByKey(QObject* watched, const QKeyEvent* key) {
+    // Ctrl+Tab goes to the window active before, again and again further back while Ctrl is held;
+    // Ctrl+Shift+Tab the other way. The MDI area would do it only among the windows it holds.
+    if ((key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) || !(key->modifiers() & Qt::ControlModifier))
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (m_bDestroyed || !widget || widget->window() != this || m_recent.size() < 2)
+        return false;
+    if (m_switching.empty()) {
+        m_switching.assign(m_recent.begin(), m_recent.end());
+        m_nSwitchedTo = 0;
+    }
+    const int n = static_cast<int>(m_switching.size());
+    const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+    for (int tried = 0; tried < n; ++tried) {
+        m_nSwitchedTo = ((m_nSwitchedTo + (back ? -1 : 1)) % n + n) % n;
+        if (ChildFrame* frame = m_switching[static_cast<std::size_t>(m_nSwitchedTo)]) {
+            if (frame != MDIGetActive()) {
+                ActivateChild(frame);
+                break;
+            }
+        }
+    }
+    return true;
+}
+
 bool MainFrame::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::WindowTitleChange:
@@ -543,8 +730,25 @@ bool MainFrame::eventFilter(QObject* watched, QEvent* event) {
         if (watched == this && !m_bDestroyed)
             OnUpdateFrameTitle();
         break;
+    case QEvent::WindowStateChange:
+        // A window maximised or restored: the covered windows leave the area or come back.
+        if (!m_bDestroyed && dynamic_cast<ChildFrame*>(watched)) {
+            // The title shows "[Title]" only while the active window is maximised.
+            if (watched == MDIGetActive())
+                OnUpdateFrameTitle();
+            ScheduleCatchUp();
+        }
+        break;
     case QEvent::KeyPress:
+        if (SwitchWindowByKey(watched, static_cast<QKeyEvent*>(event)))
+            return true;
+        m_pRouter->RequestUpdate();
+        break;
     case QEvent::KeyRelease:
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Control)
+            m_switching.clear();
+        m_pRouter->RequestUpdate();
+        break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::FocusIn:

@@ -8,12 +8,16 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QRect>
 #include <QUrl>
 
+#include <list>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 class QAction;
+class QKeyEvent;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -63,8 +67,10 @@ public:
     TabBar* GetTabBar() const { return m_pTabBar; }
     QToolBar* GetToolBar() const { return m_pToolBar; }
 
+    // The area holds the windows that can be seen (below); the active one is always among them.
     QMdiArea* MdiClient() const { return m_pMdiArea; }
     ChildFrame* MDIGetActive() const;
+    // Every child window, in the order they were opened, in the area or out of it.
     std::vector<ChildFrame*> GetChildFrames() const;
     Document* GetActiveDocument() const;
     View* GetActiveView() const;
@@ -91,12 +97,18 @@ public:
     // Called by the child frames.
     void AddChildFrame(ChildFrame* frame);
     void OnChildFrameDestroyed(ChildFrame* frame);
-    // Before a new window shows maximised, the maximised active one it covers hides; when the events are
-    // next handled, all such windows come back at once, restored, under the active one. A shown maximised
-    // window restored walks the widgets of every window: opening many at once cost the square of their number.
-    void CoverActiveChild(ChildFrame* next);
-    // Brings the covered windows back now: before a window is activated, arranged or closed.
-    void UncoverChildren();
+    // Every window opens maximised, so all but the active one are covered. The MDI area holds only the windows
+    // that can be seen: a covered window leaves it, restored, and comes back when it is activated, when the
+    // active window is no longer maximised, or before the windows are arranged. Qt's area raises, places and
+    // activates by walking all its windows (the square of their number on each raise), and a maximised window
+    // restored walks every widget of the main window: with all windows in it, opening many cost their cube.
+    bool IsParked(const ChildFrame* frame) const { return m_parked.count(const_cast<ChildFrame*>(frame)) != 0; }
+    // Puts a covered window back into the area, hidden, where it was; false when it was in the area.
+    bool Unpark(ChildFrame* frame);
+    // While the active window is maximised, the other shown windows leave the area.
+    void ParkCovered();
+    // Activates a window, from wherever it is: a tab, the Window menu, a window opened again.
+    void ActivateChild(ChildFrame* frame);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -113,8 +125,15 @@ private:
     // activates it; past the ninth, "More Windows..." offers them all.
     void UpdateWindowMenu(QMenu* menu);
     void OnWindowMoreWindows();
-    void ActivateChild(ChildFrame* frame);
     void OnActiveChildChanged();
+    // Once per event-loop turn after windows opened, closed, were activated or changed state: a window is
+    // active if any is left (the one activated last, maximised when the closed one was), the covered windows
+    // are out of the area, and the windows come back under the active one when it is not maximised.
+    void ScheduleCatchUp();
+    void CatchUp();
+    void UnparkAll();
+    void NoteActivated(ChildFrame* frame);
+    bool SwitchWindowByKey(QObject* watched, const QKeyEvent* key);
 
     Application* m_pApp = nullptr;
     int m_nIDResource = 0;
@@ -132,8 +151,14 @@ private:
     std::map<QMenu*, std::vector<QAction*>> m_windowItems;
     int m_nShownMenu = -1;
     int m_nChildFrames = 0;
-    bool m_bActivationQueued = false;
-    std::vector<QPointer<ChildFrame>> m_covered;
+    bool m_bCatchUpQueued = false;
+    bool m_bParking = false;
+    std::vector<ChildFrame*> m_frames; // every window, in the order they were opened
+    std::list<ChildFrame*> m_recent;   // every window, the one activated last first
+    std::unordered_map<ChildFrame*, std::list<ChildFrame*>::iterator> m_recentAt;
+    std::unordered_map<ChildFrame*, QRect> m_parked; // the windows out of the area, with their restored place
+    std::vector<QPointer<ChildFrame>> m_switching;   // the windows in the order Ctrl+Tab takes them, while held
+    int m_nSwitchedTo = 0;
 };
 
 } // namespace fw

@@ -390,7 +390,7 @@ TEST_F(ActiveFollowing, MainTitleNamesTheActiveDocumentOnly) {
     Settle();
     EXPECT_EQ(Main().windowTitle(), "Tarvelle - [pBAD30.gb]");
     // Back to Sequence 1, then a change of its title.
-    Main().MdiClient()->setActiveSubWindow(first);
+    Main().GetTabBar()->setCurrentIndex(0);
     Settle();
     EXPECT_EQ(Main().windowTitle(), "Tarvelle - [Sequence 1]");
     Active()->InsertText(0, "A");
