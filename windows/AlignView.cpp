@@ -10,6 +10,7 @@
 #include "MemoryMessages.h"
 #include "PageFrame.h"
 #include "PainterDC.h"
+#include "RenderedBytes.h"
 #include "ResourceIds.h"
 #include "StatusPanes.h"
 #include "StoredColor.h"
@@ -160,30 +161,6 @@ std::string CAlignView::GetAlignmentRtf() {
     return renderer ? renderer->GetAlignmentRtf() : std::string();
 }
 
-namespace {
-
-// A rendering counted first, then made once into a buffer of its size.
-std::uint64_t Counted(const std::function<bool(const AlignmentSink&)>& write) {
-    std::uint64_t size = 0;
-    write([&size](std::string_view piece) {
-        size += piece.size();
-        return true;
-    });
-    return size;
-}
-
-QByteArray Gathered(std::uint64_t size, const std::function<bool(const AlignmentSink&)>& write) {
-    QByteArray bytes;
-    bytes.reserve(static_cast<qsizetype>(size));
-    write([&bytes](std::string_view piece) {
-        bytes.append(piece.data(), static_cast<qsizetype>(piece.size()));
-        return true;
-    });
-    return bytes;
-}
-
-} // namespace
-
 // The text export beside the RTF, for the programs that read no RTF. Both are counted first and checked against
 // the memory there is as opening a window is, then made once, straight into the buffers the clipboard keeps.
 void CAlignView::OnEditCopy() {
@@ -192,12 +169,12 @@ void CAlignView::OnEditCopy() {
         return;
     const auto rtfWriter = [renderer](const AlignmentSink& sink) { return renderer->WriteAlignmentRtf(sink); };
     const auto textWriter = [renderer](const AlignmentSink& sink) { return renderer->WriteAlignmentText(sink); };
-    const std::uint64_t rtfBytes = Counted(rtfWriter);
-    const std::uint64_t textBytes = Counted(textWriter);
+    const std::uint64_t rtfBytes = CountedBytes(rtfWriter);
+    const std::uint64_t textBytes = CountedBytes(textWriter);
     if (!RoomForResult(TextCopyNeed(rtfBytes, textBytes)))
         return;
-    const QByteArray rtf = Gathered(rtfBytes, rtfWriter);
-    const QByteArray text = Gathered(textBytes, textWriter);
+    const QByteArray rtf = GatheredBytes(rtfBytes, rtfWriter);
+    const QByteArray text = GatheredBytes(textBytes, textWriter);
     fw::Clipboard::SetRichText(rtf, text);
 }
 

@@ -5,6 +5,7 @@
 #include "Font.h"
 #include "MapRowText.h"
 #include "PageFrame.h"
+#include "RenderedBytes.h"
 #include "ResultDoc.h"
 #include "ResultTables.h"
 #include "SettingsTable.h"
@@ -336,27 +337,12 @@ std::uint64_t ResultRenderer::RtfSize() {
     return RowsRtfSize(m_rows, RtfForPrintFont());
 }
 
-namespace {
-
-// A rendering written through its sink into a buffer allocated once at the size it will have.
-QByteArray Gathered(std::uint64_t size, const std::function<bool(const TextSink&)>& write) {
-    QByteArray bytes;
-    bytes.reserve(static_cast<qsizetype>(size));
-    write([&bytes](std::string_view piece) {
-        bytes.append(piece.data(), static_cast<qsizetype>(piece.size()));
-        return true;
-    });
-    return bytes;
-}
-
-} // namespace
-
 QByteArray ResultRenderer::TextBytes() {
-    return Gathered(TextSize(), [this](const TextSink& sink) { return WriteText(sink); });
+    return GatheredBytes(TextSize(), [this](const TextSink& sink) { return WriteText(sink); });
 }
 
 QByteArray ResultRenderer::RtfBytes() {
-    return Gathered(RtfSize(), [this](const TextSink& sink) { return WriteRtf(sink); });
+    return GatheredBytes(RtfSize(), [this](const TextSink& sink) { return WriteRtf(sink); });
 }
 
 QByteArray ResultRenderer::RenderMetafile(double inchesPerUnit, QPaintDevice* reference) {
