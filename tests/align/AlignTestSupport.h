@@ -22,6 +22,12 @@ int RunPairwiseStage(CAlignEngine& engine);
 
 std::string TestDataPath(const std::string& name);
 
+// The first `count` globins of globins45.fa.
+std::vector<std::string> Globins(std::size_t count);
+// `count` sequences of about 1,450 residues, each ten globins end to end: profile steps large enough for their
+// pieces and score blocks to go to other threads.
+std::vector<std::string> JoinedGlobins(std::size_t count);
+
 // The output of /usr/bin/python3 run on the script and arguments; a failed run fails the calling test, with
 // Python's error output. Tests check for Biopython first (TARVELLE_NEED_PYTHON_MODULE, engine/ToolSupport.h).
 std::string RunPython(const std::string& script, const std::vector<std::string>& args);

@@ -33,6 +33,27 @@ std::string TestDataPath(const std::string& name) {
     return std::string(TARVELLE_TEST_DATA) + "/alignment/" + name;
 }
 
+std::vector<std::string> Globins(std::size_t count) {
+    std::vector<std::string> sequences;
+    for (const auto& record : ReadFasta(TestDataPath("globins45.fa")))
+        sequences.push_back(record.sequence);
+    if (sequences.size() > count)
+        sequences.resize(count);
+    return sequences;
+}
+
+std::vector<std::string> JoinedGlobins(std::size_t count) {
+    const std::vector<std::string> globins = Globins(45);
+    std::vector<std::string> sequences;
+    for (std::size_t s = 0; s < count; ++s) {
+        std::string joined;
+        for (std::size_t k = 0; k < 10; ++k)
+            joined += globins[(s + count * k) % globins.size()];
+        sequences.push_back(joined);
+    }
+    return sequences;
+}
+
 std::string RunPython(const std::string& script, const std::vector<std::string>& args) {
     std::string command = "/usr/bin/python3 '" + script + "'";
     for (const std::string& a : args)

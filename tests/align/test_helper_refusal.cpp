@@ -27,33 +27,11 @@ Alignment Align(const std::vector<std::string>& sequences) {
     return {engine.m_output, engine.m_outputIndex};
 }
 
-std::vector<std::string> Globins(std::size_t count) {
-    std::vector<std::string> sequences;
-    for (const auto& record : ReadFasta(TestDataPath("globins45.fa")))
-        sequences.push_back(record.sequence);
-    if (sequences.size() > count)
-        sequences.resize(count);
-    return sequences;
-}
-
-// Four sequences of about 1,450 residues, ten globins end to end: profile steps large enough to be forked.
-std::vector<std::string> LongSequences() {
-    const std::vector<std::string> globins = Globins(45);
-    std::vector<std::string> sequences;
-    for (std::size_t s = 0; s < 4; ++s) {
-        std::string joined;
-        for (std::size_t k = 0; k < 10; ++k)
-            joined += globins[(s + 4 * k) % globins.size()];
-        sequences.push_back(joined);
-    }
-    return sequences;
-}
-
 class AlignHelperRefusedTest : public testing::TestWithParam<RefusalCase> {};
 
 TEST_P(AlignHelperRefusedTest, TheRunGivesTheSerialRows) {
     const RefusalCase& c = GetParam();
-    const std::vector<std::vector<std::string>> families = {Globins(2), Globins(20), LongSequences()};
+    const std::vector<std::vector<std::string>> families = {Globins(2), Globins(20), JoinedGlobins(4)};
     std::vector<Alignment> serial;
     {
         const testtools::ThreadSetting one(1);

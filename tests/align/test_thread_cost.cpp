@@ -10,15 +10,6 @@
 
 namespace {
 
-std::vector<std::string> Globins(std::size_t count) {
-    std::vector<std::string> sequences;
-    for (const auto& record : ReadFasta(TestDataPath("globins45.fa")))
-        sequences.push_back(record.sequence);
-    if (sequences.size() > count)
-        sequences.resize(count);
-    return sequences;
-}
-
 struct Alignment {
     std::vector<std::string> rows;
     std::vector<int> index;
@@ -33,25 +24,11 @@ Alignment Align(const std::vector<std::string>& sequences, const std::string& ma
     return {engine.m_output, engine.m_outputIndex};
 }
 
-// Sequences of about 1,450 residues, ten globins end to end: their profile steps are large enough for the
-// pieces and score blocks of each step to go to other threads.
-std::vector<std::string> LongSequences() {
-    const std::vector<std::string> globins = Globins(45);
-    std::vector<std::string> sequences;
-    for (std::size_t s = 0; s < 6; ++s) {
-        std::string joined;
-        for (std::size_t k = 0; k < 10; ++k)
-            joined += globins[(s + 6 * k) % globins.size()];
-        sequences.push_back(joined);
-    }
-    return sequences;
-}
-
 // Both stages in every form: many pairs side by side, and one pair (two sequences) whose halves go side by
 // side; long profile steps whose pieces and score blocks are forked.
 TEST(AlignThreads, RowsAreTheSameAtEveryThreadCount) {
     for (std::size_t count : {2u, 45u, 0u}) {
-        const std::vector<std::string> sequences = count > 0 ? Globins(count) : LongSequences();
+        const std::vector<std::string> sequences = count > 0 ? Globins(count) : JoinedGlobins(6);
         Alignment serial;
         {
             const testtools::ThreadSetting one(1);
