@@ -398,16 +398,28 @@ void CTarvelleView::OnEditPaste() {
     const QByteArray clip = fw::Clipboard::GetText();
     std::string text(clip.constData(), static_cast<std::size_t>(clip.size()));
     FilterToAlphabet(text, m_alphabets.LetterSet(doc->GetType()));
-    if (SelectionLow() != SelectionHigh())
+    const bool replace = SelectionLow() != SelectionHigh();
+    // Pasting over a selection is two edits: all the second needs (its record, the undo stack's room for both,
+    // the letters' room) is made before the first, so a paste that runs out changes nothing.
+    std::shared_ptr<DocVar> record;
+    std::string recorded;
+    if (!text.empty()) {
+        record = m_pUndo->Prepare(replace ? 2 : 1);
+        recorded = text;
+        const std::uint64_t removed = Clamp(*this, SelectionHigh()) - Clamp(*this, SelectionLow());
+        doc->ReserveLetters(doc->GetSequence().size() - removed + text.size());
+    }
+    // The letters go in where the selection was taken out.
+    const std::uint64_t at = Clamp(*this, replace ? SelectionLow() : CaretIndex());
+    if (replace)
         DeleteAtCaret();
     if (text.empty())
         return;
-    const std::uint64_t at = Clamp(*this, CaretIndex());
-    std::shared_ptr<DocVar> record = m_pUndo->Prepare();
-    const SequenceEditResult result = EditDocument({.kind = SequenceEdit::Kind::Insert, .position = at, .text = text});
+    const SequenceEditResult result =
+        EditDocument({.kind = SequenceEdit::Kind::Insert, .position = at, .text = std::move(text)});
     if (!result.changed)
         return;
-    *record = {.kind = kDocVarInserted, .text = std::move(text), .position = ToInt(result.position)};
+    *record = {.kind = kDocVarInserted, .text = std::move(recorded), .position = ToInt(result.position)};
     m_pUndo->Commit(std::move(record));
     // The caret stays before the inserted letters.
     AfterEdit(result.position, result.position, result.position, false);

@@ -21,9 +21,9 @@ void UndoHistory::Push(DocVar record) {
     Commit(std::move(made));
 }
 
-std::shared_ptr<DocVar> UndoHistory::Prepare() {
+std::shared_ptr<DocVar> UndoHistory::Prepare(std::size_t room) {
     auto record = std::make_shared<DocVar>();
-    undo.reserve(undo.size() + 1);
+    undo.reserve(undo.size() + room);
     return record;
 }
 

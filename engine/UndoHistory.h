@@ -42,7 +42,8 @@ struct UndoHistory {
     // Makes a blank record and the undo stack's room for it, before the edit it records is made: Commit then
     // allocates nothing, so an edit that runs out fails before its letters change, never between them and
     // their record.
-    std::shared_ptr<DocVar> Prepare();
+    // Room is made for so many records, for edits that make more than one.
+    std::shared_ptr<DocVar> Prepare(std::size_t room = 1);
     // Appends a record made by Prepare and filled in by the caller, under Record's rules; allocates nothing.
     void Commit(std::shared_ptr<DocVar> record);
     // Appends the record to the redo stack; a null record is ignored.

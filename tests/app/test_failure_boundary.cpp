@@ -297,12 +297,12 @@ std::string ReverseComplement(std::string text) {
     return text;
 }
 
-enum class EditKind { TypeALetter, DeleteASelection, ReverseComplementInPlace, Paste };
+enum class EditKind { TypeALetter, DeleteASelection, ReverseComplementInPlace, Paste, PasteOverASelection };
 
 struct EditCase {
     const char* name;
     EditKind kind;
-    bool recorded; // whether the edit makes an undo record
+    std::size_t records; // the undo records the edit makes
 };
 
 void PrintTo(const EditCase& c, std::ostream* out) {
@@ -320,7 +320,7 @@ struct KeyHandler : CTarvelleView {
 
 class EditThatRunsOut : public FailureBoundary, public testing::WithParamInterface<EditCase> {
 protected:
-    // The edit, from the caret at 10 (with 10 to 50 selected for Delete).
+    // The edit, from the caret at 10 (with 10 to 50 selected for Delete, 10 to 12 for a paste over them).
     static void Edit(EditKind kind) {
         switch (kind) {
         case EditKind::TypeALetter:
@@ -333,6 +333,7 @@ protected:
             EXPECT_TRUE(Router().Execute(ID_CONVERT_REVERSE_COMPLEMENT));
             break;
         case EditKind::Paste:
+        case EditKind::PasteOverASelection:
             EXPECT_TRUE(Router().Execute(fw::ID_EDIT_PASTE));
             break;
         }
@@ -348,6 +349,8 @@ protected:
             return ReverseComplement(s);
         case EditKind::Paste:
             return s.substr(0, 10) + "GGGGCCCC" + s.substr(10);
+        case EditKind::PasteOverASelection:
+            return s.substr(0, 10) + "GGGGCCCC" + s.substr(12);
         }
         return {};
     }
@@ -373,7 +376,7 @@ TEST_P(EditThatRunsOut, ChangesAllOrNothing) {
         ASSERT_EQ(View()->m_pUndo->undo.size(), 1u);
         ASSERT_EQ(View()->m_pUndo->redo.size(), 1u);
         Doc()->SetModifiedFlag(false);
-        Select(10, c.kind == EditKind::DeleteASelection ? 50 : 10);
+        Select(10, c.kind == EditKind::DeleteASelection ? 50 : c.kind == EditKind::PasteOverASelection ? 12 : 10);
         start = Text();
         QGuiApplication::clipboard()->setText(QStringLiteral("GGGGCCCC"));
         QApplication::processEvents();
@@ -411,17 +414,19 @@ TEST_P(EditThatRunsOut, ChangesAllOrNothing) {
     const UndoHistory& history = *View()->m_pUndo;
     EXPECT_TRUE(Text() == Expected(c.kind, start));
     EXPECT_TRUE(Doc()->IsModified());
-    EXPECT_EQ(history.undo.size(), c.recorded ? 2u : 1u);
+    EXPECT_EQ(history.undo.size(), 1 + c.records);
     EXPECT_TRUE(history.redo.empty());
     // The program goes on: the window draws and undoes.
     EXPECT_FALSE(View()->grab().isNull());
 }
 
 INSTANTIATE_TEST_SUITE_P(Edits, EditThatRunsOut,
-                         testing::Values(EditCase{"TypeALetter", EditKind::TypeALetter, false},
-                                         EditCase{"DeleteASelection", EditKind::DeleteASelection, true},
-                                         EditCase{"ReverseComplementInPlace", EditKind::ReverseComplementInPlace, true},
-                                         EditCase{"Paste", EditKind::Paste, true}),
+                         testing::Values(EditCase{"TypeALetter", EditKind::TypeALetter, 0},
+                                         EditCase{"DeleteASelection", EditKind::DeleteASelection, 1},
+                                         EditCase{"ReverseComplementInPlace", EditKind::ReverseComplementInPlace, 1},
+                                         EditCase{"Paste", EditKind::Paste, 1},
+                                         // A deletion and an insertion, each recorded.
+                                         EditCase{"PasteOverASelection", EditKind::PasteOverASelection, 2}),
                          [](const testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
 
 // Typing a letter at the start of 1 Mb whose letters must move to a larger block: reported as typing, nothing
