@@ -1,6 +1,7 @@
 #include "CodonOptionPage.h"
 
 #include "AppState.h"
+#include "FailureBoundary.h"
 #include "FileDialog.h"
 #include "OptionsIds.h"
 #include "Paths.h"
@@ -47,8 +48,10 @@ CCodonOptionPropertyPage::CCodonOptionPropertyPage() : COptionsPage("Codon Table
     auto* fileColumn = new QVBoxLayout(fileGroup);
     fileColumn->addWidget(m_ctlFile);
     layout->addWidget(fileGroup, 1);
-    connect(m_ctlFolder, &QLineEdit::textChanged, this, [this] { FillCodonTableList(); });
-    connect(browse, &QAbstractButton::clicked, this, [this] { OnBrowse(); });
+    // Both read a folder and list its files: they pass the boundary that reports running out.
+    connect(m_ctlFolder, &QLineEdit::textChanged, this,
+            fw::Guarded(QStringLiteral("listing the codon tables"), [this] { FillCodonTableList(); }));
+    connect(browse, &QAbstractButton::clicked, this, fw::Guarded(QStringLiteral("Browse"), [this] { OnBrowse(); }));
 }
 
 bool CCodonOptionPropertyPage::DoDataExchange(bool save) {

@@ -1,6 +1,7 @@
 #include "DirectoriesPage.h"
 
 #include "AppState.h"
+#include "FailureBoundary.h"
 #include "FileDialog.h"
 #include "OptionsIds.h"
 
@@ -14,7 +15,8 @@ CEditorDirectoryOptionsPropertyPage::CEditorDirectoryOptionsPropertyPage()
     : COptionsPage("Directories"), m_strSequenceDir(SettingText(settings::kSequenceDir)) {
     m_edit = MakeEdit(IDC_SEQUENCE_DIR);
     QAbstractButton* browse = MakeButton(IDC_SEQUENCE_DIR_BROWSE, QStringLiteral("Browse"));
-    connect(browse, &QAbstractButton::clicked, this, [this] { OnBrowse(); });
+    // The folder dialog reads the folders it shows.
+    connect(browse, &QAbstractButton::clicked, this, fw::Guarded(QStringLiteral("Browse"), [this] { OnBrowse(); }));
     auto* layout = new QVBoxLayout(this);
     auto* group = new QGroupBox(QStringLiteral("Sequence Directory"));
     auto* row = new QHBoxLayout(group);

@@ -1,5 +1,6 @@
 #include "FindDlgPattern.h"
 
+#include "FailureBoundary.h"
 #include "PatternSearch.h"
 #include "ResourceIds.h"
 #include "TarvelleView.h"
@@ -77,7 +78,10 @@ CFindPatternDialog::CFindPatternDialog()
     mismatchLayout->addWidget(m_cbMismatches);
     mismatchLayout->addWidget(m_mismatchLabel, 1);
 
-    connect(m_edit, &QLineEdit::textChanged, this, [this] { OnPatternChanged(); });
+    // A new pattern refills the lists of gaps and mismatches, one entry a letter: it passes the boundary that
+    // reports running out.
+    connect(m_edit, &QLineEdit::textChanged, this,
+            fw::Guarded(QStringLiteral("Find Pattern"), [this] { OnPatternChanged(); }));
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

@@ -348,7 +348,9 @@ CSelectEnzymesPropertyPage::CSelectEnzymesPropertyPage(CRestrictEnzymesPropertyS
     connect(saveAs, &QAbstractButton::clicked, this, fw::Guarded(QStringLiteral("Save as"), [this] { OnSaveAs(); }));
     connect(m_ctlFiles, &QComboBox::activated, this,
             fw::Guarded(QStringLiteral("reading the enzyme file"), [this] { OnFileSelChange(); }));
-    connect(m_ctlEnzymes->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { OnColumnClick(c); });
+    // A click on a heading sorts every row of the list.
+    connect(m_ctlEnzymes->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int c) { fw::RunGuarded(QStringLiteral("sorting the enzymes"), [this, c] { OnColumnClick(c); }); });
     connect(m_ctlEnzymes->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& on, const QItemSelection& off) { OnItemChanged(on, off); });
 }

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <new>
 #include <optional>
 
 namespace {
@@ -192,13 +193,20 @@ SequenceEditResult CTarvelleDoc::ApplyEdit(SequenceEdit edit, fw::View* sender) 
     SequenceEditResult result = Store(edit);
     if (!result.changed)
         return result;
-    if (modifies)
-        SetModifiedFlag(true);
     const long hint = kind == Kind::SetType       ? kHintType
                       : kind == Kind::SetTopology ? kHintTopology
                       : kind == Kind::Load        ? kHintAll
                                                   : kHintText;
-    UpdateAllViews(sender, hint);
+    // The letters have changed: what follows only shows it. Memory that runs out here leaves the edit whole and
+    // marked modified (the title's mark may lag); the views measure their lines again when they next paint.
+    try {
+        if (modifies)
+            SetModifiedFlag(true);
+        UpdateAllViews(sender, hint);
+    } catch (const std::bad_alloc&) {
+        if (modifies)
+            fw::Document::SetModifiedFlag(true);
+    }
     return result;
 }
 

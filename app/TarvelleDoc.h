@@ -91,6 +91,8 @@ public:
     SequenceEditResult ApplyEdit(SequenceEdit edit, fw::View* sender = nullptr);
     // Edits applied since the document was made, opening and File > New included.
     std::uint64_t GetEditCount() const { return m_nEditCount; }
+    // Makes room for so many letters, before an edit that must not run out once it has begun; the letters stay.
+    void ReserveLetters(std::size_t count) { m_strSequence.reserve(count); }
 
     // Short forms of ApplyEdit.
     SequenceEditResult InsertText(std::size_t position, std::string_view text, fw::View* sender = nullptr);

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <new>
 
 namespace {
 
@@ -352,8 +353,13 @@ QString SelectionPaneText(std::uint64_t lo, std::uint64_t hi) {
 }
 
 void CTarvelleView::PostCaretMessage() {
-    QMetaObject::invokeMethod(
-        this, [this] { OnCaretMessage(); }, Qt::QueuedConnection);
+    // Sent after an edit is made: a message that finds no memory leaves the position pane one step behind,
+    // never a made edit reported as not made.
+    try {
+        QMetaObject::invokeMethod(
+            this, [this] { OnCaretMessage(); }, Qt::QueuedConnection);
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 void CTarvelleView::OnCaretMessage() {

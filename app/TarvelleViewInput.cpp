@@ -29,6 +29,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 
+#include <new>
 #include <numeric>
 
 namespace {
@@ -135,14 +136,19 @@ SequenceEditResult CTarvelleView::EditDocument(SequenceEdit edit, bool fromHisto
 }
 
 void CTarvelleView::AfterEdit(std::uint64_t caret, std::uint64_t anchor, std::uint64_t end, bool reveal) {
-    RecalcLayout();
-    PlaceCaret(*this, caret);
+    // The edit is made and recorded: what follows only shows it. Memory that runs out here leaves the edit whole
+    // with its selection; the lines are measured again when the view next paints.
     Select(*this, anchor, end);
-    if (reveal)
-        EnsureCaretVisible(true);
-    m_caret.SetPos(CaretRect().topLeft());
-    SetInfoPanes();
-    PostCaretMessage();
+    try {
+        RecalcLayout();
+        PlaceCaret(*this, caret);
+        if (reveal)
+            EnsureCaretVisible(true);
+        m_caret.SetPos(CaretRect().topLeft());
+        SetInfoPanes();
+        PostCaretMessage();
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 // ---- The commands' edits and selection ------------------------------------------------------------------------
@@ -171,16 +177,22 @@ void CTarvelleView::ApplyCommandEdit(std::optional<CommandEdit> change) {
     const std::uint64_t position = change->edit.position;
     const std::uint64_t count = change->edit.count;
     std::string text = change->edit.text;
-    // The undo stack's room is made before the letters change: memory that runs out fails the command before the
-    // edit, never between the edit and its record.
-    if (m_pUndo)
-        m_pUndo->undo.reserve(m_pUndo->undo.size() + 1);
+    // The undo record and its room are made before the letters change: memory that runs out fails the command
+    // before the edit, never between the edit and its record.
+    std::shared_ptr<DocVar> record = m_pUndo->Prepare();
     SequenceEditResult done = EditDocument(std::move(change->edit));
     if (!done.changed)
         return;
     const int at = ToInt(done.position);
-    m_pUndo->RecordReplace(std::move(done.removed), std::move(text), at, selection ? at : 0,
-                           selection ? ToInt(count) : 0);
+    if (!done.removed.empty() || !text.empty()) {
+        *record = {.kind = kDocVarReplaced,
+                   .text = std::move(text),
+                   .position = at,
+                   .selectionStart = selection ? at : 0,
+                   .selectionLength = selection ? ToInt(count) : 0,
+                   .replaced = std::move(done.removed)};
+        m_pUndo->Commit(std::move(record));
+    }
     if (selection)
         AfterEdit(position, m_nSelStart, m_nSelEnd, false);
     else
@@ -223,7 +235,9 @@ void CTarvelleView::DeleteAtCaret() {
     const std::uint64_t hi = Clamp(*this, SelectionHigh());
     const bool selection = lo != hi;
     const std::uint64_t at = selection ? lo : CaretIndex();
-    const SequenceEditResult result =
+    // Made before the letters change, as every record is.
+    std::shared_ptr<DocVar> record = m_pUndo->Prepare();
+    SequenceEditResult result =
         EditDocument({.kind = SequenceEdit::Kind::Delete, .position = at, .count = selection ? hi - lo : 1});
     if (!result.changed) {
         // Delete at the end of the text: only the selection collapses.
@@ -233,10 +247,13 @@ void CTarvelleView::DeleteAtCaret() {
         return;
     }
     const int position = ToInt(result.position);
-    if (selection)
-        m_pUndo->Record(kDocVarDeleted, result.removed, position, position, ToInt(result.removed.size()));
-    else
-        m_pUndo->Record(kDocVarDeleted, result.removed, position, 0, 0);
+    const int length = ToInt(result.removed.size());
+    *record = {.kind = kDocVarDeleted,
+               .text = std::move(result.removed),
+               .position = position,
+               .selectionStart = selection ? position : 0,
+               .selectionLength = selection ? length : 0};
+    m_pUndo->Commit(std::move(record));
     AfterEdit(result.position, result.position, result.position, false);
 }
 
@@ -381,15 +398,29 @@ void CTarvelleView::OnEditPaste() {
     const QByteArray clip = fw::Clipboard::GetText();
     std::string text(clip.constData(), static_cast<std::size_t>(clip.size()));
     FilterToAlphabet(text, m_alphabets.LetterSet(doc->GetType()));
-    if (SelectionLow() != SelectionHigh())
+    const bool replace = SelectionLow() != SelectionHigh();
+    // Pasting over a selection is two edits: all the second needs (its record, the undo stack's room for both,
+    // the letters' room) is made before the first, so a paste that runs out changes nothing.
+    std::shared_ptr<DocVar> record;
+    std::string recorded;
+    if (!text.empty()) {
+        record = m_pUndo->Prepare(replace ? 2 : 1);
+        recorded = text;
+        const std::uint64_t removed = Clamp(*this, SelectionHigh()) - Clamp(*this, SelectionLow());
+        doc->ReserveLetters(doc->GetSequence().size() - removed + text.size());
+    }
+    // The letters go in where the selection was taken out.
+    const std::uint64_t at = Clamp(*this, replace ? SelectionLow() : CaretIndex());
+    if (replace)
         DeleteAtCaret();
     if (text.empty())
         return;
-    const std::uint64_t at = Clamp(*this, CaretIndex());
-    const SequenceEditResult result = EditDocument({.kind = SequenceEdit::Kind::Insert, .position = at, .text = text});
+    const SequenceEditResult result =
+        EditDocument({.kind = SequenceEdit::Kind::Insert, .position = at, .text = std::move(text)});
     if (!result.changed)
         return;
-    m_pUndo->Record(kDocVarInserted, text, ToInt(result.position), 0, 0);
+    *record = {.kind = kDocVarInserted, .text = std::move(recorded), .position = ToInt(result.position)};
+    m_pUndo->Commit(std::move(record));
     // The caret stays before the inserted letters.
     AfterEdit(result.position, result.position, result.position, false);
 }

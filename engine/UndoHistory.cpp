@@ -16,10 +16,23 @@ void UndoHistory::RecordReplace(std::string replaced, std::string text, int posi
 }
 
 void UndoHistory::Push(DocVar record) {
+    std::shared_ptr<DocVar> made = Prepare();
+    *made = std::move(record);
+    Commit(std::move(made));
+}
+
+std::shared_ptr<DocVar> UndoHistory::Prepare(std::size_t room) {
+    auto record = std::make_shared<DocVar>();
+    undo.reserve(undo.size() + room);
+    return record;
+}
+
+void UndoHistory::Commit(std::shared_ptr<DocVar> record) {
     redo.clear();
     if (!undo.empty() && undo.size() + 1 > limit)
         undo.erase(undo.begin());
-    undo.push_back(std::make_shared<const DocVar>(std::move(record)));
+    // Within the room Prepare made.
+    undo.push_back(std::move(record));
 }
 
 void UndoHistory::PushRedo(DocVarPtr record) {

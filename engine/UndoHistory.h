@@ -39,6 +39,13 @@ struct UndoHistory {
     // Records that text took the place of replaced at the position (an in-place reverse complement or
     // shuffle), under the same rules; nothing when both are empty. The strings are taken over, not copied.
     void RecordReplace(std::string replaced, std::string text, int position, int selectionStart, int selectionLength);
+    // Makes a blank record and the undo stack's room for it, before the edit it records is made: Commit then
+    // allocates nothing, so an edit that runs out fails before its letters change, never between them and
+    // their record.
+    // Room is made for so many records, for edits that make more than one.
+    std::shared_ptr<DocVar> Prepare(std::size_t room = 1);
+    // Appends a record made by Prepare and filled in by the caller, under Record's rules; allocates nothing.
+    void Commit(std::shared_ptr<DocVar> record);
     // Appends the record to the redo stack; a null record is ignored.
     void PushRedo(DocVarPtr record);
     // Removes the newest record of the given stack (undo or redo); nothing when it is empty.

@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QWidget>
 
+#include <new>
+
 namespace fw {
 
 CommandRouter::CommandRouter(QWidget* window) : QObject(window), m_window(window) {
@@ -46,12 +48,15 @@ std::vector<int> CommandRouter::ActionIds() const {
 bool CommandRouter::Execute(int id) {
     if (!m_chain)
         return false;
-    // An accelerator reaches a command whose item may be stale: ask the rules first.
-    if (!Query(id).m_bEnabled)
-        return false;
     // The one boundary: a command whose work runs out of memory or threads is reported, and the program goes on.
+    // The rules and the chain of targets are asked inside it too: both allocate.
     bool handled = false;
+    bool enabled = false;
     const bool done = RunGuarded(CommandName(id), [&] {
+        // An accelerator reaches a command whose item may be stale: ask the rules first.
+        if (!Query(id).m_bEnabled)
+            return;
+        enabled = true;
         for (CommandTarget* target : m_chain()) {
             if (target && target->ExecuteCommand(id)) {
                 handled = true;
@@ -59,9 +64,11 @@ bool CommandRouter::Execute(int id) {
             }
         }
     });
-    if (handled || !done)
+    if (!done || !enabled)
+        return !done;
+    if (handled)
         RequestUpdate();
-    return handled || !done;
+    return handled;
 }
 
 QString CommandRouter::CommandName(int id) const {
@@ -116,8 +123,13 @@ void CommandRouter::UpdateActions(const QList<QAction*>& actions) {
 }
 
 void CommandRouter::RequestUpdate() {
-    if (!m_updateTimer.isActive())
-        m_updateTimer.start();
+    // Asked after a command is done: a timer that finds no memory leaves the items to the next request, never a
+    // done command reported as stopped.
+    try {
+        if (!m_updateTimer.isActive())
+            m_updateTimer.start();
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 void CommandRouter::WatchMenu(QMenu* menu) {

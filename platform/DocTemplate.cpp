@@ -75,21 +75,28 @@ Document* DocTemplate::OpenDocumentFile(const QString& path, bool makeVisible) {
         RemoveDocument(doc);
         return nullptr;
     }
-    if (path.isEmpty()) {
-        SetDefaultTitle(doc);
-        if (!doc->OnNewDocument()) {
-            frame->DestroyWindow();
-            return nullptr;
+    try {
+        if (path.isEmpty()) {
+            SetDefaultTitle(doc);
+            if (!doc->OnNewDocument()) {
+                frame->DestroyWindow();
+                return nullptr;
+            }
+            ++m_nUntitledCount;
+        } else {
+            if (!doc->OnOpenDocument(path)) {
+                frame->DestroyWindow();
+                return nullptr;
+            }
+            doc->SetPathName(path);
         }
-        ++m_nUntitledCount;
-    } else {
-        if (!doc->OnOpenDocument(path)) {
-            frame->DestroyWindow();
-            return nullptr;
-        }
-        doc->SetPathName(path);
+        frame->InitialUpdateFrame(doc, makeVisible);
+    } catch (...) {
+        // Run out while the file is read or first shown: the half-made window goes with its document, and the
+        // failure goes on to the boundary that reports it.
+        frame->DestroyWindow();
+        throw;
     }
-    frame->InitialUpdateFrame(doc, makeVisible);
     return doc;
 }
 

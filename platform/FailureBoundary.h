@@ -5,14 +5,35 @@
 
 #include <QString>
 
-#include <functional>
+#include <new>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
 
 namespace fw {
 
+// Whether a system error is the system's refusal of a thread or of memory for one.
+bool IsShortage(const std::system_error& error);
+// Tells the user what ran out of memory; returns false.
+bool ReportShortage(const QString& what);
+
 // Runs work; when it fails for memory (std::bad_alloc, or a size past what can be allocated) or for a thread
 // that cannot be made (std::system_error of a resource), tells the user "Not enough memory ..." naming what,
-// and returns false. Any other exception goes on to the caller.
-bool RunGuarded(const QString& what, const std::function<void()>& work);
+// and returns false. Any other exception goes on to the caller. A template, not a std::function: the work is
+// handed over without an allocation of its own, which could fail before the guard stands.
+template <typename Work> bool RunGuarded(const QString& what, Work&& work) {
+    try {
+        work();
+        return true;
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+        // A size past what the containers can hold: more memory than there is, asked for at once.
+    } catch (const std::system_error& error) {
+        if (!IsShortage(error))
+            throw;
+    }
+    return ReportShortage(what);
+}
 
 // A slot for a dialog's button that runs its work through RunGuarded.
 template <typename Slot> auto Guarded(QString what, Slot slot) {

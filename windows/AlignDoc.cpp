@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "AtomicFile.h"
 #include "CommandIds.h"
+#include "FailureBoundary.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -93,8 +94,10 @@ int CAlignDoc::AlignThreadProc(const std::shared_ptr<AlignRun>& run) {
         QMetaObject::invokeMethod(
             app,
             [run] {
+                // Laying the rows out for the window grows with the alignment: outside any command, it passes
+                // the boundary that reports running out.
                 if (CAlignDoc* owner = run->owner)
-                    owner->TakeOverRun();
+                    fw::RunGuarded(QStringLiteral("showing the alignment"), [owner] { owner->TakeOverRun(); });
             },
             Qt::QueuedConnection);
     }

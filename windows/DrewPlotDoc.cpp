@@ -1,6 +1,7 @@
 #include "DrewPlotDoc.h"
 
 #include "AtomicFile.h"
+#include "FailureBoundary.h"
 #include "ParallelTeam.h"
 
 #include <QCoreApplication>
@@ -96,8 +97,10 @@ bool CDrewPlotDoc::StartNucleosomeWorker() {
                 QMetaObject::invokeMethod(
                     app,
                     [run] {
+                        // Outside any command: the plot's scores pass the boundary that reports running out.
                         if (CDrewPlotDoc* owner = run->owner)
-                            owner->TakeOverRun();
+                            fw::RunGuarded(QStringLiteral("showing the nucleosome positions"),
+                                           [owner] { owner->TakeOverRun(); });
                     },
                     Qt::QueuedConnection);
             }

@@ -1,7 +1,8 @@
 // A hook that makes an allocation fail, for the programs that test what the program does when memory runs out.
 // It replaces operator new (every form, with its deletes): while an AllocationBudget lives, the arming thread may
 // allocate a total of so many bytes more and no thread more than so many at once, and the one allocation past
-// either fails; what the program does next runs as usual. No address-space limit, so it holds under the address
+// either fails; while a FailingAllocation lives, the arming thread's Nth allocation fails. What the program does
+// next runs as usual. No address-space limit, so it holds under the address
 // sanitizer too. Include it in one source of a test program only.
 #pragma once
 
@@ -17,8 +18,15 @@ namespace {
 // The total the arming thread may still allocate, and the largest single allocation any thread may make.
 thread_local std::size_t t_budget = kNoLimit;
 std::atomic<std::size_t> g_largest{kNoLimit};
+// The arming thread's allocations until the one that fails (0: none), and whether it came.
+thread_local std::size_t t_countdown = 0;
+thread_local bool t_countdownFailed = false;
 
 void* Allocate(std::size_t size, std::size_t alignment = 0) {
+    if (t_countdown != 0 && --t_countdown == 0) {
+        t_countdownFailed = true;
+        throw std::bad_alloc();
+    }
     const bool overBudget = t_budget != kNoLimit && size > t_budget;
     if (overBudget || size > g_largest.load(std::memory_order_relaxed)) {
         // One allocation fails; what the program does next runs as usual.
@@ -61,6 +69,19 @@ struct AllocationBudget {
     }
     AllocationBudget(const AllocationBudget&) = delete;
     AllocationBudget& operator=(const AllocationBudget&) = delete;
+};
+
+// While one lives, the calling thread's nth allocation from now fails (n counted from 1).
+struct FailingAllocation {
+    explicit FailingAllocation(std::size_t n) {
+        t_countdown = n;
+        t_countdownFailed = false;
+    }
+    ~FailingAllocation() { t_countdown = 0; }
+    // Whether the nth allocation came and failed.
+    static bool Failed() { return t_countdownFailed; }
+    FailingAllocation(const FailingAllocation&) = delete;
+    FailingAllocation& operator=(const FailingAllocation&) = delete;
 };
 
 } // namespace

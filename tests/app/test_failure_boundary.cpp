@@ -10,8 +10,10 @@
 #include "ChildFrame.h"
 #include "FailureBoundary.h"
 #include "FindDlg.h"
+#include "FindDlgPattern.h"
 #include "HelixParamsDlg.h"
 #include "MemoryBudget.h"
+#include "OptionsIds.h"
 #include "ProteinPropertiesDlg.h"
 #include "RandomText.h"
 #include "ResultView.h"
@@ -19,6 +21,7 @@
 #include "WorkerThread.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QMimeData>
@@ -27,7 +30,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <system_error>
 
@@ -57,13 +62,22 @@ protected:
         std::string text;
         char type = 0;
         bool modified = false;
-        std::size_t undo = 0;
+        std::size_t undo = 0, redo = 0;
+        const DocVar* newestUndo = nullptr;
         std::uint64_t selLow = 0, selHigh = 0;
         bool operator==(const Snapshot&) const = default;
     };
     static Snapshot Take() {
-        return {Titles(), Text(),   Doc()->GetType(), Doc()->IsModified(), View()->m_pUndo->undo.size(),
-                SelLow(), SelHigh()};
+        const UndoHistory& history = *View()->m_pUndo;
+        return {Titles(),
+                Text(),
+                Doc()->GetType(),
+                Doc()->IsModified(),
+                history.undo.size(),
+                history.redo.size(),
+                history.undo.empty() ? nullptr : history.undo.back().get(),
+                SelLow(),
+                SelHigh()};
     }
     static void Select(std::uint64_t low, std::uint64_t high) {
         View()->MoveCaretTo(high);
@@ -204,6 +218,268 @@ TEST_F(FailureBoundary, AFindButtonThatRunsOutIsReported) {
     QTest::mouseClick(find, Qt::LeftButton);
     EXPECT_EQ(SelLow(), 200'000u);
     EXPECT_EQ(SelHigh(), 230'000u);
+}
+
+// The pattern field of Find Pattern refills its lists of gaps and mismatches as the pattern changes, one entry a
+// letter: a pasted pattern of 20,000 letters that runs out there is reported, and the dialog goes on.
+TEST_F(FailureBoundary, APatternThatRunsOutIsReported) {
+    Load(testtools::RandomDna(50'000, 3));
+    ASSERT_TRUE(Router().Execute(ID_ANALYZE_FIND_PATTERN));
+    CFindPatternDialog* dialog = View()->m_patternDialog;
+    ASSERT_NE(dialog, nullptr);
+    auto* edit = qobject_cast<QLineEdit*>(dialog->GetDlgItem(IDC_PATTERN_TEXT));
+    ASSERT_NE(edit, nullptr);
+    const QString pattern = QString::fromLatin1(testtools::RandomDna(20'000, 4));
+    const Snapshot before = Take();
+    Messages().clear();
+    // The field holds the pattern; its change reaches the dialog with the first allocation failing.
+    edit->blockSignals(true);
+    edit->setText(pattern);
+    edit->blockSignals(false);
+    {
+        const AllocationBudget budget(0, kNoLimit);
+        emit edit->textChanged(pattern);
+    }
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0], fw::OutOfMemoryText(QStringLiteral("Find Pattern")));
+    EXPECT_TRUE(Take() == before);
+    EXPECT_TRUE(dialog->isVisible());
+    // With memory the next change fills the lists.
+    edit->setText(pattern.left(10));
+    EXPECT_EQ(qobject_cast<QComboBox*>(dialog->GetDlgItem(IDC_PATTERN_MISMATCHES))->count(), 11);
+}
+
+// The codon folder field lists the folder's files as it changes: a listing that runs out is reported, the sheet
+// stays open and the next change lists the files.
+TEST_F(FailureBoundary, ACodonFolderListingThatRunsOutIsReported) {
+    Load("ACGT");
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (int i = 0; i < 40; ++i) {
+        std::ofstream table(
+            folder.filePath(QStringLiteral("table%1.txt").arg(i, 2, 10, QLatin1Char('0'))).toStdString());
+        table << "x";
+    }
+    bool found = false;
+    Messages().clear();
+    std::vector<QString> reported;
+    QStringList listed;
+    RunSheet(ID_OPTIONS_ANALYSIS, [&](fw::PropertySheet& sheet) {
+        for (int i = 0; i < sheet.GetPageCount() && !found; ++i)
+            found = sheet.SetActivePage(i) && sheet.GetActivePage()->GetDlgItem(IDC_CODON_FOLDER);
+        ASSERT_TRUE(found);
+        auto* edit = Item<QLineEdit>(sheet, IDC_CODON_FOLDER);
+        const QString path = folder.path();
+        edit->blockSignals(true);
+        edit->setText(path);
+        edit->blockSignals(false);
+        {
+            const AllocationBudget budget(0, kNoLimit);
+            emit edit->textChanged(path);
+        }
+        reported = Messages();
+        EXPECT_TRUE(sheet.isVisible());
+        edit->setText(path + QLatin1Char('/'));
+        listed = Item<CEditList>(sheet, IDC_CODON_FILE)->Items();
+        sheet.PressCancel();
+    });
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0], fw::OutOfMemoryText(QStringLiteral("listing the codon tables")));
+    EXPECT_EQ(listed.size(), 40);
+}
+
+// ---- Edits that run out -------------------------------------------------------------------------------------
+
+std::string ReverseComplement(std::string text) {
+    std::reverse(text.begin(), text.end());
+    for (char& c : text)
+        c = c == 'A' ? 'T' : c == 'T' ? 'A' : c == 'C' ? 'G' : 'C';
+    return text;
+}
+
+enum class EditKind { TypeALetter, DeleteASelection, ReverseComplementInPlace, Paste, PasteOverASelection };
+
+struct EditCase {
+    const char* name;
+    EditKind kind;
+    std::size_t records; // the undo records the edit makes
+};
+
+void PrintTo(const EditCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// The view's own key handler, reached without the shortcut machinery QTest drives first: a failure there is in
+// no code of the program.
+struct KeyHandler : CTarvelleView {
+    static void Press(CTarvelleView* view, int key, const QString& text = {}) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
+        (view->*(&KeyHandler::keyPressEvent))(&event);
+    }
+};
+
+class EditThatRunsOut : public FailureBoundary, public testing::WithParamInterface<EditCase> {
+protected:
+    // The edit, from the caret at 10 (with 10 to 50 selected for Delete, 10 to 12 for a paste over them).
+    static void Edit(EditKind kind) {
+        switch (kind) {
+        case EditKind::TypeALetter:
+            KeyHandler::Press(View(), Qt::Key_A, QStringLiteral("A"));
+            break;
+        case EditKind::DeleteASelection:
+            KeyHandler::Press(View(), Qt::Key_Delete);
+            break;
+        case EditKind::ReverseComplementInPlace:
+            EXPECT_TRUE(Router().Execute(ID_CONVERT_REVERSE_COMPLEMENT));
+            break;
+        case EditKind::Paste:
+        case EditKind::PasteOverASelection:
+            EXPECT_TRUE(Router().Execute(fw::ID_EDIT_PASTE));
+            break;
+        }
+    }
+    // The letters after the edit, worked out here.
+    static std::string Expected(EditKind kind, const std::string& s) {
+        switch (kind) {
+        case EditKind::TypeALetter:
+            return s.substr(0, 10) + "A" + s.substr(10);
+        case EditKind::DeleteASelection:
+            return s.substr(0, 10) + s.substr(50);
+        case EditKind::ReverseComplementInPlace:
+            return ReverseComplement(s);
+        case EditKind::Paste:
+            return s.substr(0, 10) + "GGGGCCCC" + s.substr(10);
+        case EditKind::PasteOverASelection:
+            return s.substr(0, 10) + "GGGGCCCC" + s.substr(12);
+        }
+        return {};
+    }
+};
+
+// The edit with its Nth allocation failing, for N = 1, 2, ... until it runs through: each failure is reported and
+// leaves the letters, the selection, the modified mark and both undo stacks as they were; the edit that runs
+// through is whole. Before each run the window has an undo record and a redo record and is not modified.
+TEST_P(EditThatRunsOut, ChangesAllOrNothing) {
+    const EditCase& c = GetParam();
+    const std::string letters = testtools::RandomDna(3000, 17);
+    std::string start;
+    std::size_t n = 1;
+    for (; n < 5000; ++n) {
+        Load(letters);
+        View()->m_pUndo->Clear();
+        // One record to undo and one to redo.
+        Select(100, 104);
+        QTest::keyClick(View(), Qt::Key_Delete);
+        Select(200, 203);
+        QTest::keyClick(View(), Qt::Key_Delete);
+        ASSERT_TRUE(Router().Execute(fw::ID_EDIT_UNDO));
+        ASSERT_EQ(View()->m_pUndo->undo.size(), 1u);
+        ASSERT_EQ(View()->m_pUndo->redo.size(), 1u);
+        Doc()->SetModifiedFlag(false);
+        Select(10, c.kind == EditKind::DeleteASelection ? 50 : c.kind == EditKind::PasteOverASelection ? 12 : 10);
+        start = Text();
+        QGuiApplication::clipboard()->setText(QStringLiteral("GGGGCCCC"));
+        QApplication::processEvents();
+        const Snapshot before = Take();
+        Messages().clear();
+        bool failed = false;
+        {
+            const FailingAllocation failing(n);
+            try {
+                Edit(c.kind);
+            } catch (const std::bad_alloc&) {
+                FAIL() << "allocation " << n << " passed the boundary";
+            }
+            failed = FailingAllocation::Failed();
+        }
+        QApplication::processEvents();
+        if (!failed) {
+            EXPECT_TRUE(Messages().empty());
+            break;
+        }
+        if (Messages().empty()) {
+            // A failure the edit made up for: the edit is whole.
+            EXPECT_TRUE(Text() == Expected(c.kind, start)) << "allocation " << n;
+            continue;
+        }
+        ASSERT_EQ(Messages().size(), 1u) << "allocation " << n;
+        EXPECT_TRUE(Messages()[0].startsWith(QStringLiteral("Not enough memory for "))) << Messages()[0].toStdString();
+        ASSERT_TRUE(Take() == before) << "allocation " << n << " changed the window: "
+                                      << (Text() == before.text ? "not the letters" : "the letters") << ", undo "
+                                      << View()->m_pUndo->undo.size() << ", redo " << View()->m_pUndo->redo.size();
+    }
+    ASSERT_LT(n, 5000u);
+    ASSERT_GT(n, 1u) << "the edit allocates nothing";
+    // The edit that ran through: its letters, marked modified, its record (or none) and no redo.
+    const UndoHistory& history = *View()->m_pUndo;
+    EXPECT_TRUE(Text() == Expected(c.kind, start));
+    EXPECT_TRUE(Doc()->IsModified());
+    EXPECT_EQ(history.undo.size(), 1 + c.records);
+    EXPECT_TRUE(history.redo.empty());
+    // The program goes on: the window draws and undoes.
+    EXPECT_FALSE(View()->grab().isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, EditThatRunsOut,
+                         testing::Values(EditCase{"TypeALetter", EditKind::TypeALetter, 0},
+                                         EditCase{"DeleteASelection", EditKind::DeleteASelection, 1},
+                                         EditCase{"ReverseComplementInPlace", EditKind::ReverseComplementInPlace, 1},
+                                         EditCase{"Paste", EditKind::Paste, 1},
+                                         // A deletion and an insertion, each recorded.
+                                         EditCase{"PasteOverASelection", EditKind::PasteOverASelection, 2}),
+                         [](const testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
+
+// Typing a letter at the start of 1 Mb whose letters must move to a larger block: reported as typing, nothing
+// changed, and the next letter typed with memory goes in.
+TEST_F(FailureBoundary, TypingThatRunsOutIsReported) {
+    const std::string letters = testtools::RandomDna(1'000'000, 6);
+    Load(letters);
+    Doc()->SetModifiedFlag(false);
+    Select(0, 0);
+    Doc()->ApplyEdit({.kind = SequenceEdit::Kind::Load, .text = letters, .letter = 'D', .modifies = false});
+    ASSERT_EQ(Doc()->GetSequence().capacity(), Doc()->GetSequence().size());
+    Settle();
+    const Snapshot before = Take();
+    Messages().clear();
+    {
+        const AllocationBudget budget(kNoLimit, 512 << 10);
+        QTest::keyClick(View(), Qt::Key_C);
+    }
+    QApplication::processEvents();
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0], fw::OutOfMemoryText(QStringLiteral("typing")));
+    EXPECT_TRUE(Take() == before);
+    QTest::keyClick(View(), Qt::Key_C);
+    EXPECT_TRUE(Text() == "c" + letters);
+}
+
+// Two files dropped on the main window, the first of which runs out while it is read: reported with its name,
+// no window left of it, and the second opens.
+TEST_F(FailureBoundary, ADroppedFileThatRunsOutLeavesNoWindow) {
+    Load("ACGT");
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString big = folder.filePath(QStringLiteral("big.fas"));
+    const QString small = folder.filePath(QStringLiteral("small.fas"));
+    {
+        std::ofstream(big.toStdString()) << ">big\n" << testtools::RandomDna(2'000'000, 2) << "\n";
+        std::ofstream(small.toStdString()) << ">small\nACGTACGT\n";
+    }
+    const std::vector<QString> before = Titles();
+    Messages().clear();
+    {
+        const AllocationBudget budget(kNoLimit, 1 << 20);
+        Main().OnDropFiles({QUrl::fromLocalFile(big), QUrl::fromLocalFile(small)});
+    }
+    Settle();
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0], fw::OutOfMemoryText(QStringLiteral("opening big.fas")));
+    std::vector<QString> after = before;
+    after.push_back(QStringLiteral("small.fas"));
+    std::vector<QString> now = Titles();
+    std::sort(after.begin(), after.end());
+    std::sort(now.begin(), now.end());
+    EXPECT_EQ(now, after);
 }
 
 // OK of an options sheet writes every page; one that runs out is reported as that button, and the sheet stays
