@@ -100,7 +100,16 @@ private:
             T f;
             if constexpr (Plain) {
                 // The carry of the vector before decays by hm a lane, as the lanes' own terms do.
-                f = V::Subs(V::Max(PlainScan(V::Adds(t, m_laneHm)), carry), m_laneHm);
+                T v = V::Max(V::Adds(t, m_laneHm), carry);
+                if constexpr (requires { V::AnyGt(v, v); }) {
+                    // Where no lane of v lies below the lane before it, v is its own prefix maximum and
+                    // the scan is skipped: in most vectors no gap opened inside them beats a later lane.
+                    if (V::AnyGt(V::Concat1(v, m_neg), v))
+                        v = PlainScan(v);
+                } else {
+                    v = PlainScan(v);
+                }
+                f = V::Subs(v, m_laneHm);
                 carry = V::Subs(V::BroadcastLast(f), m_hm);
             } else {
                 f = V::Max(Scan(t), carry);
@@ -114,6 +123,8 @@ private:
     }
 
     T PlainScan(T u) const {
+        if constexpr (requires { V::PrefixMax(u); })
+            return V::PrefixMax(u);
         u = V::Max(u, V::template ShiftUp<1>(u));
         u = V::Max(u, V::template ShiftUp<2>(u));
         if constexpr (K > 4)
