@@ -100,16 +100,17 @@ private:
             T f;
             if constexpr (Plain) {
                 // The carry of the vector before decays by hm a lane, as the lanes' own terms do.
-                T v = V::Max(V::Adds(t, m_laneHm), carry);
-                if constexpr (requires { V::AnyGt(v, v); }) {
-                    // Where no lane of v lies below the lane before it, v is its own prefix maximum and
-                    // the scan is skipped: in most vectors no gap opened inside them beats a later lane.
-                    if (V::AnyGt(V::Concat1(v, m_neg), v))
-                        v = PlainScan(v);
+                // The scan stays off the chain through carry, which it does not need.
+                T u = V::Adds(t, m_laneHm);
+                if constexpr (requires { V::AnyGt(u, u); }) {
+                    // Where no lane of u lies below the lane before it, u is its own prefix maximum and the
+                    // scan is skipped: in most vectors no gap opened inside them beats a later lane.
+                    if (V::AnyGt(V::Concat1(u, m_neg), u))
+                        u = PlainScan(u);
                 } else {
-                    v = PlainScan(v);
+                    u = PlainScan(u);
                 }
-                f = V::Subs(v, m_laneHm);
+                f = V::Subs(V::Max(u, carry), m_laneHm);
                 carry = V::Subs(V::BroadcastLast(f), m_hm);
             } else {
                 f = V::Max(Scan(t), carry);
