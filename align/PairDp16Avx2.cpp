@@ -38,10 +38,23 @@ struct Avx2 {
         return _mm256_or_si256(shifted, Load(kLowFill + 16 - S));
     }
     static T Concat1(T a, T prev) { return _mm256_alignr_epi8(a, _mm256_permute2x128_si256(prev, a, 0x21), 14); }
+    // Prefix maximum over the lanes: within each 128-bit half by byte shifts that bring in the lowest value,
+    // then the low half's last lane into the high half. Shorter than four shifts across the halves.
+    static T PrefixMax(T u) {
+        const T neg = Set1(kNeg);
+        u = Max(u, _mm256_alignr_epi8(u, neg, 14));
+        u = Max(u, _mm256_alignr_epi8(u, neg, 12));
+        u = Max(u, _mm256_alignr_epi8(u, neg, 8));
+        const T t = _mm256_shufflehi_epi16(_mm256_permute2x128_si256(neg, u, 0x20), 0xFF);
+        return Max(u, _mm256_unpackhi_epi64(t, t));
+    }
+    static bool AnyGt(T a, T b) {
+        const T gt = _mm256_cmpgt_epi16(a, b);
+        return !_mm256_testz_si256(gt, gt);
+    }
+    // Lane 15 to every lane: its quarter to every quarter, then its two bytes within each half.
     static T BroadcastLast(T a) {
-        const T top = _mm256_permute4x64_epi64(a, 0xFF);
-        const T t = _mm256_shufflehi_epi16(top, 0xFF);
-        return _mm256_unpackhi_epi64(t, t);
+        return _mm256_shuffle_epi8(_mm256_permute4x64_epi64(a, 0xFF), _mm256_set1_epi16(0x0706));
     }
     static int HMax(T a) {
         __m128i v = _mm_max_epi16(_mm256_castsi256_si128(a), _mm256_extracti128_si256(a, 1));
@@ -91,6 +104,16 @@ struct Avx2Wide {
         return _mm256_or_si256(shifted, Load(kLowFill32 + 8 - S));
     }
     static T Concat1(T a, T prev) { return _mm256_alignr_epi8(a, _mm256_permute2x128_si256(prev, a, 0x21), 12); }
+    static T PrefixMax(T u) {
+        const T neg = Set1(kNeg);
+        u = Max(u, _mm256_alignr_epi8(u, neg, 12));
+        u = Max(u, _mm256_alignr_epi8(u, neg, 8));
+        return Max(u, _mm256_shuffle_epi32(_mm256_permute2x128_si256(neg, u, 0x20), 0xFF));
+    }
+    static bool AnyGt(T a, T b) {
+        const T gt = _mm256_cmpgt_epi32(a, b);
+        return !_mm256_testz_si256(gt, gt);
+    }
     static T BroadcastLast(T a) { return _mm256_permutevar8x32_epi32(a, _mm256_set1_epi32(7)); }
     static int HMax(T a) {
         __m128i v = _mm_max_epi32(_mm256_castsi256_si128(a), _mm256_extracti128_si256(a, 1));

@@ -100,7 +100,17 @@ private:
             T f;
             if constexpr (Plain) {
                 // The carry of the vector before decays by hm a lane, as the lanes' own terms do.
-                f = V::Subs(V::Max(PlainScan(V::Adds(t, m_laneHm)), carry), m_laneHm);
+                // The scan stays off the chain through carry, which it does not need.
+                T u = V::Adds(t, m_laneHm);
+                if constexpr (requires { V::AnyGt(u, u); }) {
+                    // Where no lane of u lies below the lane before it, u is its own prefix maximum and the
+                    // scan is skipped: in most vectors no gap opened inside them beats a later lane.
+                    if (V::AnyGt(V::Concat1(u, m_neg), u))
+                        u = PlainScan(u);
+                } else {
+                    u = PlainScan(u);
+                }
+                f = V::Subs(V::Max(u, carry), m_laneHm);
                 carry = V::Subs(V::BroadcastLast(f), m_hm);
             } else {
                 f = V::Max(Scan(t), carry);
@@ -114,6 +124,8 @@ private:
     }
 
     T PlainScan(T u) const {
+        if constexpr (requires { V::PrefixMax(u); })
+            return V::PrefixMax(u);
         u = V::Max(u, V::template ShiftUp<1>(u));
         u = V::Max(u, V::template ShiftUp<2>(u));
         if constexpr (K > 4)

@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <random>
 
 namespace {
 
@@ -263,5 +267,188 @@ INSTANTIATE_TEST_SUITE_P(
                       RandomFamily(11, 1, 80, 0.3, false)[0]},
                      "gonnet"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+
+// ---- One half pass of the divide and conquer, kernel against the recurrence itself ----
+
+// The last H and D rows of the global half pass, cell by cell as the recurrence defines them: row 0 and
+// column 0 fall by h a step from start beside a corner of 0, D lies one opening below H on row 0.
+struct HalfRows {
+    std::vector<long> h, d;
+    bool operator==(const HalfRows&) const = default;
+};
+
+void PrintTo(const HalfRows& rows, std::ostream* out) {
+    *out << "H";
+    for (long v : rows.h)
+        *out << ' ' << v;
+    *out << " / D";
+    for (long v : rows.d)
+        *out << ' ' << v;
+}
+
+HalfRows ReferenceHalf(const std::vector<std::vector<int>>& score, const std::vector<int>& rowCodes,
+                       const std::vector<int>& columnCodes, long start, long g, long h) {
+    const std::size_t n = columnCodes.size();
+    HalfRows rows;
+    rows.h.assign(n + 1, 0);
+    rows.d.assign(n + 1, 0);
+    for (std::size_t c = 1; c <= n; ++c) {
+        rows.h[c] = start - static_cast<long>(c) * h;
+        rows.d[c] = rows.h[c] - g;
+    }
+    long t = start;
+    for (int code : rowCodes) {
+        long diag = rows.h[0];
+        t -= h;
+        rows.h[0] = t;
+        long left = t, f = t - g;
+        for (std::size_t c = 1; c <= n; ++c) {
+            f = std::max(f - h, left - g - h);
+            const long e = std::max(rows.d[c] - h, rows.h[c] - g - h);
+            const long v = std::max({diag + score[static_cast<std::size_t>(code)][static_cast<std::size_t>(columnCodes[c - 1])], f, e});
+            diag = rows.h[c];
+            rows.h[c] = v;
+            rows.d[c] = e;
+            left = v;
+        }
+    }
+    rows.d[0] = rows.h[0];
+    return rows;
+}
+
+const pairdp16::Kernels* KernelsOfWidth(int lanes) {
+    return lanes == 32 ? pairdp16::Avx512Kernels() : lanes == 16 ? pairdp16::Avx2Kernels() : pairdp16::Sse2Kernels();
+}
+
+// The kernel's half pass over the stretch rowFrom..rowFrom+rows-1 of rowCodes (read backwards when
+// reversed, as the reverse half reads them) against the columns columnFrom.. of columnCodes.
+template <class S>
+std::optional<HalfRows> KernelHalf(const pairdp16::Kernels& k, const std::vector<std::vector<int>>& score,
+                                   const std::vector<int>& rowCodes, int rowFrom, int rows, bool reversed,
+                                   const std::vector<int>& columnCodes, int columnFrom, int columns, int start,
+                                   int g, int h, int bias) {
+    constexpr int kCodes = 25;
+    const long stride = static_cast<long>(columnCodes.size()) + 1 + pairdp16::kPad;
+    std::vector<S> profile(static_cast<std::size_t>(kCodes * stride), 0);
+    int largest = 0;
+    for (int a = 0; a < kCodes; ++a)
+        for (std::size_t c = 0; c < columnCodes.size(); ++c) {
+            const int w = score[static_cast<std::size_t>(a)][static_cast<std::size_t>(columnCodes[c])];
+            profile[static_cast<std::size_t>(a * stride + static_cast<long>(c) + 1)] = static_cast<S>(w);
+            largest = std::max(largest, std::abs(w));
+        }
+    // Position 0 is no residue, as in the encoded rows.
+    std::vector<unsigned char> codes(1, 0);
+    codes.insert(codes.end(), rowCodes.begin(), rowCodes.end());
+    std::vector<S> work[3];
+    for (auto& w : work)
+        w.assign(static_cast<std::size_t>(columns) + 1 + pairdp16::kPad, S{0});
+    pairdp16::PassOf<S> pass;
+    pass.profile = profile.data();
+    pass.stride = stride;
+    pass.columnOffset = columnFrom;
+    // Row r of the pass reads codes[r x codeStep]: position rowFrom first, or the stretch's last first.
+    pass.codes = reversed ? codes.data() + rowFrom + rows : codes.data() + rowFrom - 1;
+    pass.codeStep = reversed ? -1 : 1;
+    pass.profileRows = kCodes;
+    pass.rows = rows;
+    pass.columns = columns;
+    pass.gapOpen = g;
+    pass.gapExtend = h;
+    pass.largestScore = largest;
+    pass.h0 = work[0].data();
+    pass.h1 = work[1].data();
+    pass.d = work[2].data();
+    const S* out = nullptr;
+    bool fits = false;
+    if constexpr (sizeof(S) == 2)
+        fits = k.half(pass, start, bias, &out);
+    else
+        fits = k.half32(pass, start, bias, &out);
+    if (!fits)
+        return std::nullopt;
+    HalfRows rowsOut;
+    for (int c = 0; c <= columns; ++c) {
+        rowsOut.h.push_back(static_cast<long>(out[c]) - bias);
+        rowsOut.d.push_back(static_cast<long>(pass.d[c]) - bias);
+    }
+    return rowsOut;
+}
+
+struct HalfCase {
+    const char* name;
+    int g, h; // the plain scan holds where a vector's extensions stay within g + h; the others scan with decay
+    bool fewScores;   // a matrix of 10 for a match and 0 else: equal values everywhere
+    int alphabet;     // residues drawn from this many codes (1: one residue throughout)
+    bool identical;   // the column sequence a copy of the row sequence
+};
+
+class PairwiseHalfTest : public ::testing::TestWithParam<HalfCase> {};
+
+// Random stretches of random and tie-rich sequences, both reading directions, 16-bit lanes with a bias
+// and the 32-bit lanes: every H and D value of the kernel's last row is the recurrence's.
+TEST_P(PairwiseHalfTest, KernelRowsEqualTheRecurrence) {
+    const HalfCase& hc = GetParam();
+    std::mt19937 random(4711u + static_cast<unsigned>(hc.g * 31 + hc.h + hc.alphabet));
+    std::vector<std::vector<int>> score(25, std::vector<int>(25, 0));
+    for (int a = 0; a < 25; ++a)
+        for (int b = 0; b < 25; ++b)
+            score[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)] =
+                hc.fewScores ? (a == b ? 10 : 0) : (a == b ? 40 + static_cast<int>(random() % 60) : static_cast<int>(random() % 70) - 45);
+    const auto sequence = [&](int length) {
+        std::vector<int> codes(static_cast<std::size_t>(length));
+        for (int& c : codes)
+            c = static_cast<int>(random() % static_cast<unsigned>(hc.alphabet));
+        return codes;
+    };
+    int compared = 0;
+    for (int lanes : PairAligner::AvailableSimdLanes()) {
+        const pairdp16::Kernels* k = KernelsOfWidth(lanes);
+        ASSERT_NE(k, nullptr) << lanes;
+        for (int trial = 0; trial < 60; ++trial) {
+            const std::vector<int> rowCodes = sequence(1 + static_cast<int>(random() % 90));
+            std::vector<int> columnCodes = hc.identical ? rowCodes : sequence(1 + static_cast<int>(random() % 140));
+            if (hc.identical && random() % 2)
+                columnCodes.insert(columnCodes.begin() + static_cast<long>(random() % columnCodes.size()), 3, 0);
+            const int n = static_cast<int>(rowCodes.size()), m = static_cast<int>(columnCodes.size());
+            const int rowFrom = 1 + static_cast<int>(random() % static_cast<unsigned>(n));
+            const int rows = 1 + static_cast<int>(random() % static_cast<unsigned>(n - rowFrom + 1));
+            const int columnFrom = static_cast<int>(random() % static_cast<unsigned>(m));
+            const int columns = 1 + static_cast<int>(random() % static_cast<unsigned>(m - columnFrom));
+            const bool reversed = random() % 2;
+            const int start = -static_cast<int>(random() % 3 == 0 ? 0 : random() % 3 == 0 ? hc.g : random() % 200);
+            std::vector<int> stretchRows;
+            for (int r = 1; r <= rows; ++r)
+                stretchRows.push_back(rowCodes[static_cast<std::size_t>(reversed ? rowFrom + rows - r - 1 : rowFrom + r - 2)]);
+            const std::vector<int> stretchColumns(columnCodes.begin() + columnFrom, columnCodes.begin() + columnFrom + columns);
+            const HalfRows expected = ReferenceHalf(score, stretchRows, stretchColumns, start, hc.g, hc.h);
+            const std::string where = std::string(hc.name) + ", " + std::to_string(lanes) + " lanes, trial " +
+                                      std::to_string(trial) + ": rows " + std::to_string(rowFrom) + "+" +
+                                      std::to_string(rows) + (reversed ? " backwards" : "") + ", columns " +
+                                      std::to_string(columnFrom) + "+" + std::to_string(columns);
+            const auto narrow = KernelHalf<std::int16_t>(*k, score, rowCodes, rowFrom, rows, reversed, columnCodes,
+                                                         columnFrom, columns, start, hc.g, hc.h, 9000);
+            ASSERT_TRUE(narrow.has_value()) << where;
+            EXPECT_EQ(*narrow, expected) << where << " in 16 bits";
+            const auto wide = KernelHalf<std::int32_t>(*k, score, rowCodes, rowFrom, rows, reversed, columnCodes,
+                                                       columnFrom, columns, start, hc.g, hc.h, 0);
+            ASSERT_TRUE(wide.has_value()) << where;
+            EXPECT_EQ(*wide, expected) << where << " in 32 bits";
+            compared += 2;
+        }
+    }
+    EXPECT_GT(compared, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stretches, PairwiseHalfTest,
+                         ::testing::Values(HalfCase{"gonnet_like", 2395, 1, false, 20, false},
+                                           HalfCase{"blosum_like", 3300, 10, false, 20, false},
+                                           HalfCase{"cheap_open", 3, 1, false, 20, false},
+                                           HalfCase{"extension_only", 0, 30, false, 20, false},
+                                           HalfCase{"identical", 40, 2, true, 20, true},
+                                           HalfCase{"one_residue", 25, 1, true, 1, true},
+                                           HalfCase{"two_residues", 12, 3, true, 2, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
