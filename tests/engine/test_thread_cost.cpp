@@ -33,11 +33,26 @@ void PrintTo(const CostCase& c, std::ostream* out) {
     *out << c.name;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 class ThreadCost : public ::testing::TestWithParam<CostCase> {};
 
 // Each call between serial stretches of a few milliseconds, as a command runs between a program's other
 // work. Processor time only, so a busy machine changes little; the bound leaves room for waking helpers.
 TEST_P(ThreadCost, EightThreadsCostLittleMoreProcessorTimeThanOne) {
+    // The sanitizer's allocator and shadow memory cost more on more threads, whatever the team does.
+    if (kSanitized)
+        GTEST_SKIP() << "processor time measures the sanitizer, not the team";
     const CostCase& c = GetParam();
     const auto work = [&] {
         for (int round = 0; round < 40; ++round) {
@@ -88,18 +103,6 @@ void RestrictionMap() {
     SiteHitSet set;
     ScanRestrictionSites(Dna(), 'D', 'C', list, set, 2 | 4 | 8 | 64 | 128 | 512 | 1024 | 2048);
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
 
 long PageFaults() {
     rusage usage{};
