@@ -261,18 +261,23 @@ struct Outcome {
 // Width of the pairwise stage's 16-bit rows (--lanes): -1 the widest the processor has, 0 the wide rows only.
 int g_lanes = -1;
 
-Outcome RunOurs(const std::vector<Record>& input, int threads) {
+// The engine as the Align command fills it with the program's default options (Blosum, gap opening 10 and
+// extension 0.1 for either kind), on `threads` threads.
+void FillOurs(CAlignEngine& engine, const std::vector<Record>& input, int threads) {
     SetParallelThreads(threads);
-    CAlignEngine engine;
     for (const Record& r : input)
         engine.m_input.push_back(" " + r.sequence);
     engine.m_inputCount = static_cast<int>(input.size());
-    // The program's default options: Blosum, gap opening 10 and extension 0.1 for either kind.
     engine.m_proteinMatrix = "blosum";
     engine.m_dnaMatrix = "iub";
     engine.m_pairSimdLanes = g_lanes;
     engine.m_dnaGapOpen = engine.m_proteinGapOpen = 10.0f;
     engine.m_dnaGapExtend = engine.m_proteinGapExtend = 0.1f;
+}
+
+Outcome RunOurs(const std::vector<Record>& input, int threads) {
+    CAlignEngine engine;
+    FillOurs(engine, input, threads);
     const auto start = std::chrono::steady_clock::now();
     const double cpuBefore = ProcessCpuSeconds();
     Outcome out;
@@ -408,14 +413,8 @@ struct StageTime {
 };
 
 StageTime TimePairwiseStage(const std::vector<Record>& input, int threads) {
-    SetParallelThreads(threads);
     CAlignEngine engine;
-    for (const Record& r : input)
-        engine.m_input.push_back(" " + r.sequence);
-    engine.m_inputCount = static_cast<int>(input.size());
-    engine.m_proteinMatrix = "blosum";
-    engine.m_dnaMatrix = "iub";
-    engine.m_pairSimdLanes = g_lanes;
+    FillOurs(engine, input, threads);
     engine.InitMatrixTables();
     engine.m_sequenceCount = engine.ReadSequences(1);
     engine.m_pairGapOpen = engine.m_isNucleotide ? engine.m_dnaPairGapOpen : engine.m_proteinPairGapOpen;
