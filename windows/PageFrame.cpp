@@ -59,12 +59,14 @@ QRect PageBodyRect(const fw::PrintInfo& info) {
 
 PagePlacement PlaceOnPage(const QRect& content, const QRect& body, bool centre) {
     PagePlacement placement;
-    if (content.isEmpty() || body.contains(content))
+    if (content.isEmpty() || (!centre && body.contains(content)))
         return placement;
     // A unit short of the body, so that rounding the shift to whole units keeps the content inside.
     placement.scale = std::min({1.0, (body.width() - 1.0) / content.width(), (body.height() - 1.0) / content.height()});
     // Along one way: where the scaled content's first edge goes, in page units.
-    auto place = [&](double first, double size, int bodyFirst, int bodySize) {
+    auto place = [&](double first, double size, int bodyFirst, int bodySize, bool middle) {
+        if (middle)
+            return bodyFirst + (bodySize - size) / 2;
         if (first >= bodyFirst && first + size <= bodyFirst + bodySize)
             return first;
         if (centre)
@@ -72,8 +74,9 @@ PagePlacement PlaceOnPage(const QRect& content, const QRect& body, bool centre) 
         return std::clamp(first, static_cast<double>(bodyFirst), bodyFirst + bodySize - size);
     };
     const double s = placement.scale;
-    const double left = place(content.left() * s, content.width() * s, body.left(), body.width());
-    const double top = place(content.top() * s, content.height() * s, body.top(), body.height());
+    const double left = place(content.left() * s, content.width() * s, body.left(), body.width(), false);
+    // Downwards the screen's place means nothing on paper: a short map would keep the top of its 11-inch page.
+    const double top = place(content.top() * s, content.height() * s, body.top(), body.height(), centre);
     placement.shift = QPoint(static_cast<int>(std::ceil(left / s)) - content.left(),
                              static_cast<int>(std::ceil(top / s)) - content.top());
     return placement;

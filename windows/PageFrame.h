@@ -41,8 +41,9 @@ bool WriteMetafileFile(const std::string& path, QPaintDevice* reference, double 
 QRect PageBodyRect(const fw::PrintInfo& info);
 
 // How a picture's drawn part (content, in units that are hundredths of an inch at scale 1) is set on the body:
-// scaled by `scale` after moving by `shift`. Content already within the body stays where it is; otherwise it is
-// scaled down to fit and, along each way it would leave the body, centred in it or moved just inside.
+// scaled by `scale` after moving by `shift`. Content larger than the body is scaled down to fit. With centre, it
+// stands in the middle of the body from top to bottom, and across when it would leave the body; without, content
+// within the body stays where it is and other content is moved just inside.
 struct PagePlacement {
     double scale = 1;
     QPoint shift;

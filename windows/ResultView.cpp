@@ -285,7 +285,8 @@ void CResultView::OnBeginPrinting(fw::DC&, fw::PrintInfo& info) {
 // One layout unit is a pixel of the screen the layout was made on, as long on paper as on that screen, so that the
 // fonts print at the size their page shows; y down from the printable area's corner. A page whose picture leaves
 // the room between the header and the page numbers (a linear map's stacked labels, a line of many stacked names)
-// is moved into it, and scaled down where it is larger.
+// is moved into it, and scaled down where it is larger. The map, whatever its height, stands in the middle of
+// that room from top to bottom.
 void CResultView::OnPrint(fw::DC& dc, fw::PrintInfo& info) {
     const double sx = info.m_nDpiX / 100.0;
     const double sy = info.m_nDpiY / 100.0;

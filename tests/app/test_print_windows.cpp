@@ -509,12 +509,29 @@ std::string CrowdedSites() {
     return text + std::string(6000, 'A');
 }
 
+// An EcoRI site near the start and a BamHI site past 400 letters, each also read by many other enzymes of the
+// list: two short stacks of labels, a map much shorter than the page.
+std::string SparseSites() {
+    return std::string(30, 'C') + "GAATTC" + std::string(400, 'T') + "GGATCC" + std::string(300, 'A');
+}
+
 // Every printout keeps inside the margins of its own header and page numbers: no word left of the header's left
 // edge or nearer the right edge than that, none above the header's bottom or below the page numbers' top. A map
-// stands in the middle of the page, as the circular one does, whatever its labels.
+// stands in the middle of the room between them, whatever its labels: as much room above it as below. The maps
+// of pBAD30 and the crowded one fill that room and are scaled into it; the sparse ones are shorter than it.
 struct PrintoutCase {
     const char* name;
-    enum Kind { Alignment, TextMap, CircularMap, LinearMap, CrowdedLinearMap, Plot } kind;
+    enum Kind {
+        Alignment,
+        TextMap,
+        CircularMap,
+        LinearMap,
+        CrowdedLinearMap,
+        SparseCircularMap,
+        SparseLinearMap,
+        Plot
+    } kind;
+    bool IsMap() const { return kind >= CircularMap && kind <= SparseLinearMap; }
 };
 
 class PrintoutMargins : public AlignWindow, public testing::WithParamInterface<PrintoutCase> {
@@ -540,6 +557,10 @@ protected:
             EXPECT_GE(view->Map().labelTexts.size(), 70u);
             return view;
         }
+        case PrintoutCase::SparseCircularMap:
+            return OpenResultView(ScanText(SparseSites(), 'C'), kShowGraphicMap, 0x5000, 'C', "Graphic Map - sparse");
+        case PrintoutCase::SparseLinearMap:
+            return OpenResultView(ScanText(SparseSites(), 'L'), kShowGraphicMap, 0x5000, 'L', "Graphic Map - sparse");
         case PrintoutCase::Plot: {
             auto* doc = dynamic_cast<CDrewPlotDoc*>(theApp.m_pPlotTemplate->OpenDocumentFile(QString()));
             std::vector<float> values(900);
@@ -589,16 +610,21 @@ TEST_P(PrintoutMargins, EveryWordStandsWithinTheHeadersMargins) {
                        w.yMax > footer->yMin;
             },
             "outside the margins");
-        if (GetParam().kind == PrintoutCase::CircularMap || GetParam().kind == PrintoutCase::LinearMap ||
-            GetParam().kind == PrintoutCase::CrowdedLinearMap) {
+        if (GetParam().IsMap()) {
+            // The map's top is its highest label and its bottom the length under the title (the circles of the
+            // circular maps lie between labels), so the words bound all it draws.
             double top = page.height, bottom = 0;
             for (const Word& w : picture) {
                 top = std::min(top, w.yMin);
                 bottom = std::max(bottom, w.yMax);
             }
-            const double third = (footer->yMin - header->yMax) / 3;
-            EXPECT_GT((top + bottom) / 2, header->yMax + third) << "the map stands high: " << top << " to " << bottom;
-            EXPECT_LT((top + bottom) / 2, footer->yMin - third) << "the map stands low: " << top << " to " << bottom;
+            // The room is set in whole layout units (three quarters of a point, less on a scaled map) and the
+            // map moved by whole units, which leaves each gap off by a unit or two; the boxes pdftotext reads
+            // come from the fonts' ascent and descent, as the layout's do, within a fraction of a point.
+            const double above = top - header->yMax;
+            const double below = footer->yMin - bottom;
+            EXPECT_NEAR(above, below, 3.0) << "the map's words stand from " << top << " to " << bottom << " between "
+                                           << header->yMax << " and " << footer->yMin;
         }
     }
 }
@@ -609,6 +635,8 @@ INSTANTIATE_TEST_SUITE_P(Printouts, PrintoutMargins,
                                          PrintoutCase{"CircularMap", PrintoutCase::CircularMap},
                                          PrintoutCase{"LinearMap", PrintoutCase::LinearMap},
                                          PrintoutCase{"CrowdedLinearMap", PrintoutCase::CrowdedLinearMap},
+                                         PrintoutCase{"SparseCircularMap", PrintoutCase::SparseCircularMap},
+                                         PrintoutCase{"SparseLinearMap", PrintoutCase::SparseLinearMap},
                                          PrintoutCase{"Plot", PrintoutCase::Plot}),
                          [](const auto& info) { return std::string(info.param.name); });
 
