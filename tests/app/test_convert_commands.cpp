@@ -7,6 +7,7 @@
 #include "ResourceIds.h"
 #include "engine/ToolSupport.h"
 
+#include <QAction>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -434,6 +435,50 @@ TEST_F(TopologyChange, MarksTheDocumentAndIsSavedWhenClosingSaysYes) {
     QFile file(native);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("Tarvelle;Version 3.09;D;L;;ACGTACGTAAGG"));
+}
+
+// Circularize of a ring and Linearize of a line have nothing to do. The menu greys them, a click on the greyed
+// item does nothing, the key path is refused, and the command reaching the document all the same (an item not
+// yet brought up to date) leaves it as it was: not marked, nothing to undo, nothing asked at closing, and the
+// file written again byte for byte (the native file's bytes by hand).
+TEST_F(TopologyChange, TheTopologyTheSequenceAlreadyHasChangesNothing) {
+    struct Case {
+        const char* name;
+        char topology;
+        int command;
+    };
+    for (const Case& c :
+         {Case{"Circularize", 'C', ID_CONVERT_CIRCULARIZE}, Case{"Linearize", 'L', ID_CONVERT_LINEARIZE}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("same.seq");
+        const QByteArray bytes = QByteArray("Tarvelle;Version 3.09;D;") + c.topology + ";;ACGTACGTAAGG";
+        auto written = [&path] {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        Load("ACGTACGTAAGG", 'D', c.topology);
+        ASSERT_TRUE(Doc()->DoSave(path));
+        ASSERT_EQ(written(), bytes);
+        Settle();
+
+        QAction* item = Router().Action(c.command);
+        ASSERT_NE(item, nullptr);
+        EXPECT_FALSE(item->isEnabled());
+        item->trigger();
+        EXPECT_FALSE(Router().Execute(c.command));
+        EXPECT_TRUE(Doc()->ExecuteCommand(c.command));
+        Settle();
+
+        EXPECT_EQ(Doc()->GetTopology(), c.topology);
+        EXPECT_EQ(Text(), "ACGTACGTAAGG");
+        EXPECT_FALSE(Doc()->IsModified());
+        EXPECT_EQ(Doc()->GetTitle(), QStringLiteral("same.seq"));
+        EXPECT_FALSE(Enabled(fw::ID_EDIT_UNDO));
+        EXPECT_EQ(Close(fw::IDYES), QStringList{});
+        ASSERT_TRUE(Doc()->DoSave(path));
+        EXPECT_EQ(written(), bytes);
+    }
 }
 
 } // namespace
