@@ -334,8 +334,7 @@ void SortSiteOrder(const std::vector<RecognitionSite>& sites, SiteSortKey key, c
         return;
     // Indexes are sorted, not the entries, which are large to move. Each key's first eight ranks, packed
     // big-endian beside its length, decide most comparisons without touching the entries (all of them for
-    // keys of up to eight bytes). Equal keys fall back on their place in the order given, so that a sort that
-    // needs no buffer of its own (fresh memory costs more than the sort here) gives the stable order.
+    // keys of up to eight bytes).
     struct Key {
         std::uint64_t prefix;
         std::uint32_t length; // capped: only whether a key is longer than eight bytes counts beyond the prefix
@@ -407,10 +406,8 @@ void SortSiteOrder(const std::vector<RecognitionSite>& sites, SiteSortKey key, c
     for (std::size_t k = 1; sorted && k < keys.size(); ++k)
         sorted = compare(keys[k - 1], keys[k]) * direction <= 0;
     if (!sorted) {
-        std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
-            const int c = compare(a, b) * direction;
-            return c != 0 ? c < 0 : a.place < b.place;
-        });
+        std::stable_sort(keys.begin(), keys.end(),
+                         [&](const Key& a, const Key& b) { return compare(a, b) * direction < 0; });
         std::vector<std::size_t> along;
         ReserveWithHugePages(along, order.size());
         for (const Key& k : keys)
