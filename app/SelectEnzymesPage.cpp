@@ -24,17 +24,12 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cstdint>
 #include <numeric>
 
 namespace {
 
 QString Widen(const std::string& text) {
     return QString::fromLatin1(text.data(), qsizetype(text.size()));
-}
-
-QLatin1StringView View(const std::string& text) {
-    return QLatin1StringView(text.data(), qsizetype(text.size()));
 }
 
 // While another copy holds the file's lock the status line says so, and then again what is being done.
@@ -49,166 +44,13 @@ void SplitPath(const QString& path, QString& folder, QString& file) {
     file = fw::FileNameOfPath(path);
 }
 
-// Takes the entries whose index a test picks from the sites, the order (indexes into them) kept on the rest;
-// place gets where each entry went, -1 for those taken.
-template <class Pick>
-void RemoveEntries(std::vector<RecognitionSite>& sites, std::vector<std::size_t>& order, Pick pick,
-                   std::vector<int>* place = nullptr) {
-    std::vector<int> to(sites.size(), -1);
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < sites.size(); ++i)
-        if (!pick(i)) {
-            to[i] = int(kept);
-            if (kept != i)
-                sites[kept] = std::move(sites[i]);
-            ++kept;
-        }
-    sites.resize(kept);
-    std::size_t at = 0;
-    for (const std::size_t entry : order)
-        if (to[entry] >= 0)
-            order[at++] = std::size_t(to[entry]);
-    order.resize(at);
-    if (place)
-        *place = std::move(to);
-}
-
-// What tells one entry from another when the file is read again: its four fields; the hash takes the two
-// that nearly always differ.
-std::uint64_t EntryHash(const RecognitionSite& entry) {
-    const std::uint64_t hash =
-        std::hash<std::string>()(entry.name) * 0x9E3779B97F4A7C15u ^ std::hash<std::string>()(entry.site);
-    return hash | 1; // never 0, which marks a free slot
-}
-bool SameEntry(const RecognitionSite& a, const RecognitionSite& b) {
-    return a.name == b.name && a.site == b.site && a.upperCut == b.upperCut && a.lowerCut == b.lowerCut;
-}
-
-// Entries counted by their fields, in one flat table: a file of millions of entries costs no allocation an
-// entry, and a look-up reads an entry only where the hashes agree.
-class EntryCounts {
-public:
-    EntryCounts(const std::vector<RecognitionSite>& entries, std::size_t count) : m_entries(entries) {
-        std::size_t size = 16;
-        while (size < 2 * count)
-            size *= 2;
-        m_slots.assign(size, Slot{});
-    }
-    void Add(std::size_t index) {
-        const RecognitionSite& entry = m_entries[index];
-        Slot& slot = Find(entry, EntryHash(entry));
-        if (slot.hash == 0)
-            slot = {EntryHash(entry), std::uint32_t(index), 0};
-        ++slot.count;
-    }
-    // Counts one equal entry off; false when none is left.
-    bool Take(const RecognitionSite& entry, std::uint64_t hash) {
-        Slot& slot = Find(entry, hash);
-        if (slot.hash == 0 || slot.count == 0)
-            return false;
-        --slot.count;
-        return true;
-    }
-
-private:
-    struct Slot {
-        std::uint64_t hash = 0;
-        std::uint32_t index = 0;
-        std::uint32_t count = 0;
-    };
-    Slot& Find(const RecognitionSite& entry, std::uint64_t hash) {
-        const std::size_t mask = m_slots.size() - 1;
-        for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-            Slot& slot = m_slots[at];
-            if (slot.hash == 0 || (slot.hash == hash && SameEntry(m_entries[slot.index], entry)))
-                return slot;
-        }
-    }
-    const std::vector<RecognitionSite>& m_entries;
-    std::vector<Slot> m_slots;
-};
-
-// Where each byte stands among all when texts are compared ignoring case, as QLatin1StringView compares them
-// (byte by byte, a shorter text first): bytes the comparison takes as equal share a rank; 0 is left for no
-// byte. Case folding joins at least the 26 pairs of ASCII letters, so every rank fits a byte.
-const std::array<std::uint8_t, 256>& CaselessRanks() {
-    static const std::array<std::uint8_t, 256> ranks = [] {
-        std::array<char, 256> bytes;
-        for (int b = 0; b < 256; ++b)
-            bytes[std::size_t(b)] = char(b);
-        const auto compare = [](char a, char b) {
-            return QLatin1StringView(&a, 1).compare(QLatin1StringView(&b, 1), Qt::CaseInsensitive);
-        };
-        std::array<char, 256> sorted = bytes;
-        std::stable_sort(sorted.begin(), sorted.end(), [&](char a, char b) { return compare(a, b) < 0; });
-        std::array<std::uint8_t, 256> out{};
-        int rank = 1;
-        for (std::size_t i = 0; i < sorted.size(); ++i) {
-            if (i > 0 && compare(sorted[i - 1], sorted[i]) != 0)
-                ++rank;
-            out[static_cast<unsigned char>(sorted[i])] = std::uint8_t(std::min(rank, 255));
-        }
-        return out;
-    }();
+// The rows compare their texts ignoring case, as Qt compares Latin-1 text so, letter by letter.
+const SiteByteRanks& CaselessRanks() {
+    static const SiteByteRanks ranks = RanksOfByteComparison([](unsigned char a, unsigned char b) {
+        const char x = char(a), y = char(b);
+        return QLatin1StringView(&x, 1).compare(QLatin1StringView(&y, 1), Qt::CaseInsensitive);
+    });
     return ranks;
-}
-
-// The rows in the order of their texts in the Name (0) or Site (1) column, compared ignoring case; rows of
-// equal texts keep their order. Each text's first eight ranks decide most comparisons without the texts.
-std::vector<int> SortRowsByText(const std::vector<int>& rows, const std::vector<RecognitionSite>& sites, int column,
-                                bool ascending) {
-    // The Site column's texts, made once, along the entries.
-    std::string pool;
-    std::vector<std::uint32_t> start;
-    if (column == 1) {
-        start.reserve(sites.size() + 1);
-        for (const RecognitionSite& entry : sites) {
-            start.push_back(std::uint32_t(pool.size()));
-            AppendSiteWithCut(entry, pool);
-        }
-        start.push_back(std::uint32_t(pool.size()));
-    }
-    const auto text = [&](int entry) {
-        if (column == 0)
-            return View(sites[std::size_t(entry)].name);
-        const std::size_t from = start[std::size_t(entry)];
-        return QLatin1StringView(pool.data() + from, qsizetype(start[std::size_t(entry) + 1] - from));
-    };
-    struct Key {
-        std::uint64_t prefix;
-        std::uint32_t length; // capped: beyond the prefix only whether a text is longer than eight counts
-        std::uint32_t place;
-    };
-    const std::array<std::uint8_t, 256>& ranks = CaselessRanks();
-    std::vector<Key> keyOf(sites.size());
-    for (std::size_t i = 0; i < sites.size(); ++i) {
-        const QLatin1StringView t = text(int(i));
-        std::uint64_t prefix = 0;
-        for (qsizetype b = 0; b < 8; ++b)
-            prefix = prefix << 8 | (b < t.size() ? ranks[static_cast<unsigned char>(t[b].toLatin1())] : 0u);
-        keyOf[i] = {prefix, std::uint32_t(std::min<qsizetype>(t.size(), 9)), 0};
-    }
-    std::vector<Key> keys(rows.size());
-    for (std::size_t k = 0; k < rows.size(); ++k) {
-        keys[k] = keyOf[std::size_t(rows[k])];
-        keys[k].place = std::uint32_t(k);
-    }
-    keyOf = {};
-    const auto compare = [&](const Key& a, const Key& b) {
-        if (a.prefix != b.prefix)
-            return a.prefix < b.prefix ? -1 : 1;
-        if (a.length <= 8 || b.length <= 8)
-            return a.length < b.length ? -1 : a.length > b.length ? 1 : 0;
-        const int c = text(rows[a.place]).compare(text(rows[b.place]), Qt::CaseInsensitive);
-        return c < 0 ? -1 : c > 0 ? 1 : 0;
-    };
-    const int direction = ascending ? 1 : -1;
-    std::stable_sort(keys.begin(), keys.end(),
-                     [&](const Key& a, const Key& b) { return compare(a, b) * direction < 0; });
-    std::vector<int> sorted(rows.size());
-    for (std::size_t k = 0; k < keys.size(); ++k)
-        sorted[k] = rows[keys[k].place];
-    return sorted;
 }
 
 const QString kWriteFailed = QStringLiteral("Enzyme file could not be updated.  Is it open in another application?");
@@ -274,11 +116,11 @@ public:
 
     // The entry a row stands for; -1 for the placeholder row or a row outside.
     int EntryOf(int row) const {
-        return m_bPlaceholder || row < 0 || std::size_t(row) >= m_rows.size() ? -1 : m_rows[std::size_t(row)];
+        return m_bPlaceholder || row < 0 || std::size_t(row) >= m_rows.size() ? -1 : int(m_rows[std::size_t(row)]);
     }
-    const std::vector<int>& Rows() const { return m_rows; }
+    const std::vector<std::size_t>& Rows() const { return m_rows; }
     // One row per index given, in that order; the placeholder row when none is.
-    void Show(const SiteList* list, std::vector<int> rows) {
+    void Show(const SiteList* list, std::vector<std::size_t> rows) {
         beginResetModel();
         m_pList = list;
         m_rows = std::move(rows);
@@ -290,7 +132,7 @@ public:
 
 private:
     const SiteList* m_pList = nullptr;
-    std::vector<int> m_rows;
+    std::vector<std::size_t> m_rows;
     bool m_bPlaceholder = true;
 };
 
@@ -429,9 +271,9 @@ void CSelectEnzymesPropertyPage::ShowPlaceholder() {
 void CSelectEnzymesPropertyPage::ShowRows() {
     // Each entry in turn went on top: the rows show the list's order reversed.
     const std::size_t count = m_listOrder.size();
-    std::vector<int> rows(count);
+    std::vector<std::size_t> rows(count);
     for (std::size_t row = 0; row < count; ++row)
-        rows[row] = int(m_listOrder[count - 1 - row]);
+        rows[row] = m_listOrder[count - 1 - row];
     m_pRows->Show(m_pSiteList.get(), std::move(rows));
     HighlightMarked();
 }
@@ -439,12 +281,12 @@ void CSelectEnzymesPropertyPage::ShowRows() {
 void CSelectEnzymesPropertyPage::HighlightMarked() {
     // One range per run of marked rows, set at once: row by row would cost the view a pass per row.
     QItemSelection selection;
-    const std::vector<int>& rows = m_pRows->Rows();
+    const std::vector<std::size_t>& rows = m_pRows->Rows();
     // The marks read along the entries first: the rows lead all over them.
     std::vector<char> marks(m_pSiteList->sites.size());
     for (std::size_t i = 0; i < marks.size(); ++i)
         marks[i] = m_pSiteList->sites[i].selected;
-    const auto marked = [&](std::size_t row) { return marks[std::size_t(rows[row])] != 0; };
+    const auto marked = [&](std::size_t row) { return marks[rows[row]] != 0; };
     for (std::size_t row = 0; row < rows.size(); ++row) {
         if (!marked(row))
             continue;
@@ -489,7 +331,9 @@ void CSelectEnzymesPropertyPage::OnColumnClick(int column) {
     ascending = !ascending;
     if (m_pRows->EntryOf(0) >= 0) {
         // The rows compare their texts ignoring case; the list its bytes.
-        std::vector<int> rows = SortRowsByText(m_pRows->Rows(), m_pSiteList->sites, column, ascending);
+        std::vector<std::size_t> rows = m_pRows->Rows();
+        SortSiteOrder(m_pSiteList->sites, column == 0 ? SiteSortKey::Name : SiteSortKey::SiteWithCut, CaselessRanks(),
+                      ascending, rows);
         SortEntries(column == 0 ? (ascending ? 0 : 1) : (ascending ? 2 : 3));
         m_pRows->Show(m_pSiteList.get(), std::move(rows));
         HighlightMarked();
@@ -583,8 +427,8 @@ void CSelectEnzymesPropertyPage::OnAdd() {
     // No file: the enzyme stays for this sheet only, on top.
     m_pSiteList->sites.push_back(entry);
     m_listOrder.push_back(m_pSiteList->sites.size() - 1);
-    std::vector<int> rows = m_pRows->Rows();
-    rows.insert(rows.begin(), int(m_pSiteList->sites.size()) - 1);
+    std::vector<std::size_t> rows = m_pRows->Rows();
+    rows.insert(rows.begin(), m_pSiteList->sites.size() - 1);
     m_pRows->Show(m_pSiteList.get(), std::move(rows));
     HighlightMarked();
 }
@@ -602,34 +446,18 @@ void CSelectEnzymesPropertyPage::OnRemove() {
         return;
     if (QFileInfo(CurrentPath()).isFile()) {
         // Each highlighted enzyme is taken once from what the file holds now; one another copy removed already
-        // is simply gone.
-        std::size_t marked = 0;
-        for (const RecognitionSite& entry : sites)
-            marked += entry.selected;
-        EntryCounts gone(sites, marked);
-        for (std::size_t i = 0; i < sites.size(); ++i)
-            if (sites[i].selected)
-                gone.Add(i);
-        // The file's entries are taken in the order it is written in, so that of equal entries the first go.
+        // is simply gone. Of equal entries the first in the order the file is written in go.
         EditCurrentFile([&](std::vector<RecognitionSite>& now, std::vector<std::size_t>& order) {
-            std::vector<std::uint64_t> hashes(now.size());
-            for (std::size_t i = 0; i < now.size(); ++i)
-                hashes[i] = EntryHash(now[i]);
-            std::vector<char> take(now.size());
-            for (const std::size_t index : order)
-                take[index] = gone.Take(now[index], hashes[index]);
-            RemoveEntries(now, order, [&](std::size_t index) { return take[index] != 0; });
+            RemoveSiteEntries(now, FindMarkedEntries(sites, now, order), {&order});
         });
         return;
     }
     // No file: the enzymes go from this sheet's list only.
-    std::vector<int> place;
-    RemoveEntries(
-        sites, m_listOrder, [&](std::size_t index) { return sites[index].selected; }, &place);
-    std::vector<int> rows;
-    for (const int row : m_pRows->Rows())
-        if (place[std::size_t(row)] >= 0)
-            rows.push_back(place[std::size_t(row)]);
+    std::vector<char> marked(sites.size());
+    for (std::size_t i = 0; i < sites.size(); ++i)
+        marked[i] = sites[i].selected;
+    std::vector<std::size_t> rows = m_pRows->Rows();
+    RemoveSiteEntries(sites, marked, {&m_listOrder, &rows});
     m_pRows->Show(m_pSiteList.get(), std::move(rows));
     HighlightMarked();
 }

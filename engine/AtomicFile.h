@@ -59,9 +59,6 @@ private:
 // followed (ResolveSymbolicLinks) may not be written. Every writer above keeps this rule.
 bool MayReplace(const std::string& path);
 
-// Reads a whole file in binary; false when it cannot be opened or read.
-bool ReadWholeFile(const std::string& path, std::string& bytes);
-
 // Reads a whole regular file into one buffer of its size. Anything else (a folder, a pipe, a device) and a
 // file larger than maxBytes is refused without reading a byte, so neither can block or exhaust memory.
 // false (bytes empty) on refusal or any read error.

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
-#include <filesystem>
 
 namespace {
 
@@ -130,11 +130,7 @@ bool IsPalindromicSite(std::string_view site) {
     return true;
 }
 
-namespace {
-
-// ParseSiteLine into a fresh entry, which holds anything when the line gives none; `line` is room for the
-// line's copy, kept from line to line so that a long file costs no allocation a line.
-bool ParseSiteLineInto(std::string_view raw, RecognitionSite& e, std::string& line) {
+bool ParseSiteLine(std::string_view raw, RecognitionSite& e, std::string& line) {
     // The order of these rules matters: the last-character test comes before tabs go, the comment test
     // before the "#" prefix goes, and the name is taken before the line is upper-cased.
     if (raw.empty() || raw.back() != ',')
@@ -184,17 +180,7 @@ bool ParseSiteLineInto(std::string_view raw, RecognitionSite& e, std::string& li
     if (e.name.empty() || !IsStoredSite(e.site))
         return false;
     e.flags = std::to_string(ClassifySite(e.site, upper, lower));
-    return true;
-}
-
-} // namespace
-
-bool ParseSiteLine(std::string_view raw, RecognitionSite& entry) {
-    RecognitionSite e;
-    std::string line;
-    if (!ParseSiteLineInto(raw, e, line))
-        return false;
-    entry = std::move(e);
+    e.selected = false;
     return true;
 }
 
@@ -235,7 +221,7 @@ template <class Other> void SplitLines(std::string_view text, std::vector<Recogn
     ReserveForLines(text, sites);
     std::string room;
     ForEachSiteFileLine(text, [&](std::string_view line) {
-        if (!ParseSiteLineInto(line, sites.emplace_back(), room)) {
+        if (!ParseSiteLine(line, sites.emplace_back(), room)) {
             sites.pop_back();
             other(line);
         }
@@ -246,6 +232,21 @@ template <class Other> void SplitLines(std::string_view text, std::vector<Recogn
 
 void AppendSitesFromText(std::string_view text, std::vector<RecognitionSite>& sites) {
     SplitLines(text, sites, [](std::string_view) {});
+}
+
+namespace {
+
+// The steps of the list operations, for tests; each operation adds its count once, at its end.
+std::atomic<std::uint64_t> g_listSteps{0};
+
+void CountSteps(std::uint64_t steps) {
+    g_listSteps.fetch_add(steps, std::memory_order_relaxed);
+}
+
+} // namespace
+
+std::uint64_t SiteListSteps() {
+    return g_listSteps.load(std::memory_order_relaxed);
 }
 
 void SiteList::Load() {
@@ -268,10 +269,10 @@ std::string SiteList::NameAt(int index) const {
 }
 
 int SiteList::IndexOf(std::string_view name) const {
-    for (std::size_t i = 0; i < sites.size(); ++i)
-        if (sites[i].name == name)
-            return static_cast<int>(i);
-    return -1;
+    const auto found =
+        std::find_if(sites.begin(), sites.end(), [&](const RecognitionSite& entry) { return entry.name == name; });
+    CountSteps(static_cast<std::uint64_t>(found - sites.begin()) + (found != sites.end()));
+    return found == sites.end() ? -1 : static_cast<int>(found - sites.begin());
 }
 
 void SiteList::SetSelected(int index, bool selected) {
@@ -297,27 +298,77 @@ std::vector<std::size_t> SiteSortOrder(const std::vector<RecognitionSite>& sites
 }
 
 void SortSiteOrder(const std::vector<RecognitionSite>& sites, int mode, std::vector<std::size_t>& order) {
-    if (mode < 0 || mode > 3 || order.size() < 2)
+    if (mode < 0 || mode > 3)
         return;
-    // Indexes are sorted, not the entries, which are large to move. Each key's first eight bytes, packed
+    SortSiteOrder(sites, mode >= 2 ? SiteSortKey::Site : SiteSortKey::Name, ByteValueRanks(), mode % 2 == 0, order);
+}
+
+const SiteByteRanks& ByteValueRanks() {
+    static constexpr SiteByteRanks ranks = [] {
+        SiteByteRanks out{};
+        for (std::size_t b = 0; b < out.size(); ++b)
+            out[b] = static_cast<std::uint8_t>(b);
+        return out;
+    }();
+    return ranks;
+}
+
+SiteByteRanks RanksOfByteComparison(const std::function<int(unsigned char, unsigned char)>& compare) {
+    std::array<unsigned char, 256> sorted{};
+    for (std::size_t b = 0; b < sorted.size(); ++b)
+        sorted[b] = static_cast<unsigned char>(b);
+    std::stable_sort(sorted.begin(), sorted.end(), [&](unsigned char a, unsigned char b) { return compare(a, b) < 0; });
+    SiteByteRanks ranks{};
+    int rank = 0;
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        if (i > 0 && compare(sorted[i - 1], sorted[i]) != 0)
+            ++rank;
+        ranks[sorted[i]] = static_cast<std::uint8_t>(rank);
+    }
+    return ranks;
+}
+
+void SortSiteOrder(const std::vector<RecognitionSite>& sites, SiteSortKey key, const SiteByteRanks& ranks,
+                   bool ascending, std::vector<std::size_t>& order) {
+    if (order.size() < 2)
+        return;
+    // Indexes are sorted, not the entries, which are large to move. Each key's first eight ranks, packed
     // big-endian beside its length, decide most comparisons without touching the entries (all of them for
-    // keys of up to eight bytes); std::string compares the rest through char_traits<char>, which orders
-    // bytes as unsigned char. Equal keys fall back on their place in the order given, so that a sort that
-    // needs no buffer of its own (fresh memory costs more than the sort here) gives the stable order.
+    // keys of up to eight bytes).
     struct Key {
         std::uint64_t prefix;
         std::uint32_t length; // capped: only whether a key is longer than eight bytes counts beyond the prefix
         std::uint32_t place;
     };
-    const bool bySite = mode >= 2;
+    // The texts of the file's site form, made once, along the entries.
+    std::string pool;
+    std::vector<std::uint32_t> start;
+    if (key == SiteSortKey::SiteWithCut) {
+        start.reserve(sites.size() + 1);
+        for (const RecognitionSite& entry : sites) {
+            start.push_back(static_cast<std::uint32_t>(pool.size()));
+            AppendSiteWithCut(entry, pool);
+        }
+        start.push_back(static_cast<std::uint32_t>(pool.size()));
+    }
+    const auto text = [&](std::size_t entry) -> std::string_view {
+        switch (key) {
+        case SiteSortKey::Name:
+            return sites[entry].name;
+        case SiteSortKey::Site:
+            return sites[entry].site;
+        default:
+            return std::string_view(pool).substr(start[entry], start[entry + 1] - start[entry]);
+        }
+    };
     // Read along the entries, then gathered through the order: the order may lead all over the list.
     std::vector<Key, NoFillAllocator<Key>> ofEntry(sites.size());
     for (std::size_t i = 0; i < sites.size(); ++i) {
-        const std::string& text = bySite ? sites[i].site : sites[i].name;
+        const std::string_view t = text(i);
         std::uint64_t prefix = 0;
         for (std::size_t b = 0; b < 8; ++b)
-            prefix = prefix << 8 | (b < text.size() ? static_cast<unsigned char>(text[b]) : 0u);
-        ofEntry[i] = {prefix, static_cast<std::uint32_t>(std::min<std::size_t>(text.size(), 9)), 0};
+            prefix = prefix << 8 | (b < t.size() ? ranks[static_cast<unsigned char>(t[b])] : 0u);
+        ofEntry[i] = {prefix, static_cast<std::uint32_t>(std::min<std::size_t>(t.size(), 9)), 0};
     }
     std::vector<Key, NoFillAllocator<Key>> keys(order.size());
     for (std::size_t k = 0; k < order.size(); ++k) {
@@ -325,35 +376,45 @@ void SortSiteOrder(const std::vector<RecognitionSite>& sites, int mode, std::vec
         keys[k].place = static_cast<std::uint32_t>(k);
     }
     ofEntry = {};
-    const auto text = [&](const Key& k) -> const std::string& {
-        const RecognitionSite& entry = sites[order[k.place]];
-        return bySite ? entry.site : entry.name;
-    };
+    const bool byValue = &ranks == &ByteValueRanks();
+    std::uint64_t compared = 0;
     // -1, 0 or 1 as the keys compare, ignoring their places.
     const auto compare = [&](const Key& a, const Key& b) {
+        ++compared;
         if (a.prefix != b.prefix)
             return a.prefix < b.prefix ? -1 : 1;
         if (a.length <= 8 || b.length <= 8)
             return a.length < b.length ? -1 : a.length > b.length ? 1 : 0;
-        const int c = text(a).compare(text(b));
+        const std::string_view ta = text(order[a.place]);
+        const std::string_view tb = text(order[b.place]);
+        // std::string_view compares through char_traits<char>, which orders bytes as unsigned char.
+        int c = 0;
+        if (byValue) {
+            c = ta.substr(8).compare(tb.substr(8));
+        } else {
+            const std::size_t n = std::min(ta.size(), tb.size());
+            for (std::size_t i = 8; c == 0 && i < n; ++i)
+                c = int(ranks[static_cast<unsigned char>(ta[i])]) - int(ranks[static_cast<unsigned char>(tb[i])]);
+            if (c == 0)
+                c = ta.size() < tb.size() ? -1 : ta.size() > tb.size() ? 1 : 0;
+        }
         return c < 0 ? -1 : c > 0 ? 1 : 0;
     };
-    const int direction = mode % 2 == 0 ? 1 : -1;
+    const int direction = ascending ? 1 : -1;
     // An order sorted already (a file this program wrote, read again) stays as it is.
     bool sorted = true;
     for (std::size_t k = 1; sorted && k < keys.size(); ++k)
         sorted = compare(keys[k - 1], keys[k]) * direction <= 0;
-    if (sorted)
-        return;
-    std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
-        const int c = compare(a, b) * direction;
-        return c != 0 ? c < 0 : a.place < b.place;
-    });
-    std::vector<std::size_t> along;
-    ReserveWithHugePages(along, order.size());
-    for (const Key& key : keys)
-        along.push_back(order[key.place]);
-    order.swap(along);
+    if (!sorted) {
+        std::stable_sort(keys.begin(), keys.end(),
+                         [&](const Key& a, const Key& b) { return compare(a, b) * direction < 0; });
+        std::vector<std::size_t> along;
+        ReserveWithHugePages(along, order.size());
+        for (const Key& k : keys)
+            along.push_back(order[k.place]);
+        order.swap(along);
+    }
+    CountSteps(sites.size() + order.size() + compared);
 }
 
 void ApplySiteOrder(std::vector<RecognitionSite>& sites, const std::vector<std::size_t>& order) {
@@ -372,6 +433,114 @@ void ApplySiteOrder(std::vector<RecognitionSite>& sites, const std::vector<std::
         sites[at] = std::move(first);
         done[at] = true;
     }
+}
+
+void RemoveSiteEntries(std::vector<RecognitionSite>& sites, const std::vector<char>& remove,
+                       std::initializer_list<std::vector<std::size_t>*> orders) {
+    // Where each entry goes, kNone for those removed; the kept ones move down once each.
+    constexpr std::size_t kNone = SIZE_MAX;
+    std::vector<std::size_t> to(sites.size(), kNone);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < sites.size(); ++i)
+        if (!remove[i]) {
+            to[i] = kept;
+            if (kept != i)
+                sites[kept] = std::move(sites[i]);
+            ++kept;
+        }
+    std::uint64_t steps = sites.size();
+    sites.resize(kept);
+    for (std::vector<std::size_t>* order : orders) {
+        std::size_t at = 0;
+        for (const std::size_t entry : *order)
+            if (to[entry] != kNone)
+                (*order)[at++] = to[entry];
+        steps += order->size();
+        order->resize(at);
+    }
+    CountSteps(steps);
+}
+
+namespace {
+
+// What tells one entry from another when a file is read again: its four fields; the hash takes the two that
+// nearly always differ.
+std::uint64_t EntryHash(const RecognitionSite& entry) {
+    const std::uint64_t hash =
+        std::hash<std::string>()(entry.name) * 0x9E3779B97F4A7C15u ^ std::hash<std::string>()(entry.site);
+    return hash | 1; // never 0, which marks a free slot
+}
+
+bool SameEntry(const RecognitionSite& a, const RecognitionSite& b) {
+    return a.name == b.name && a.site == b.site && a.upperCut == b.upperCut && a.lowerCut == b.lowerCut;
+}
+
+// Entries counted by their fields, in one flat table: a file of millions of entries costs no allocation an
+// entry, and a look-up reads an entry only where the hashes agree.
+class EntryCounts {
+public:
+    EntryCounts(const std::vector<RecognitionSite>& entries, std::size_t count) : m_entries(entries) {
+        std::size_t size = 16;
+        while (size < 2 * count)
+            size *= 2;
+        m_slots.assign(size, Slot{});
+    }
+    void Add(std::size_t index) {
+        const RecognitionSite& entry = m_entries[index];
+        Slot& slot = Find(entry, EntryHash(entry));
+        if (slot.hash == 0)
+            slot = {EntryHash(entry), static_cast<std::uint32_t>(index), 0};
+        ++slot.count;
+    }
+    // Counts one equal entry off; false when none is left.
+    bool Take(const RecognitionSite& entry, std::uint64_t hash) {
+        Slot& slot = Find(entry, hash);
+        if (slot.hash == 0 || slot.count == 0)
+            return false;
+        --slot.count;
+        return true;
+    }
+    std::uint64_t Probes() const { return m_probes; }
+
+private:
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::uint32_t index = 0;
+        std::uint32_t count = 0;
+    };
+    Slot& Find(const RecognitionSite& entry, std::uint64_t hash) {
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+            ++m_probes;
+            Slot& slot = m_slots[at];
+            if (slot.hash == 0 || (slot.hash == hash && SameEntry(m_entries[slot.index], entry)))
+                return slot;
+        }
+    }
+    const std::vector<RecognitionSite>& m_entries;
+    std::vector<Slot> m_slots;
+    std::uint64_t m_probes = 0;
+};
+
+} // namespace
+
+std::vector<char> FindMarkedEntries(const std::vector<RecognitionSite>& marked,
+                                    const std::vector<RecognitionSite>& sites, const std::vector<std::size_t>& order) {
+    std::size_t count = 0;
+    for (const RecognitionSite& entry : marked)
+        count += entry.selected;
+    EntryCounts gone(marked, count);
+    for (std::size_t i = 0; i < marked.size(); ++i)
+        if (marked[i].selected)
+            gone.Add(i);
+    std::vector<std::uint64_t> hashes(sites.size());
+    for (std::size_t i = 0; i < sites.size(); ++i)
+        hashes[i] = EntryHash(sites[i]);
+    std::vector<char> found(sites.size());
+    for (const std::size_t index : order)
+        found[index] = gone.Take(sites[index], hashes[index]);
+    CountSteps(marked.size() + sites.size() + gone.Probes());
+    return found;
 }
 
 void AppendSiteWithCut(const RecognitionSite& entry, std::string& out) {
@@ -431,37 +600,9 @@ bool WriteSiteFile(const std::string& path, const std::vector<RecognitionSite>& 
     return WriteSiteFileWithLines(path, {}, sites, nullptr);
 }
 
-std::vector<std::string> NonEntryLines(std::string_view text) {
-    std::vector<std::string> lines;
-    ForEachSiteFileLine(text, [&](std::string_view line) {
-        RecognitionSite entry;
-        if (!ParseSiteLine(line, entry))
-            lines.emplace_back(line);
-    });
-    return lines;
-}
-
-bool RewriteSiteFile(const std::string& path, const std::vector<RecognitionSite>& sites) {
-    // The list of such a path was read empty: writing it there would drop what the path holds.
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (std::filesystem::exists(status) &&
-        (!std::filesystem::is_regular_file(status) || std::filesystem::file_size(path, error) > kMaxSiteFileBytes))
-        return false;
-    std::string old;
-    if (!ReadRegularFile(path, old, kMaxSiteFileBytes))
-        old.clear();
-    return WriteSiteFileWithLines(path, NonEntryLines(old), sites);
-}
-
 void SplitSiteFileText(std::string_view text, std::vector<RecognitionSite>& sites,
                        std::vector<std::string>& otherLines) {
     SplitLines(text, sites, [&](std::string_view line) { otherLines.emplace_back(line); });
-}
-
-bool WriteSiteFileWithLines(const std::string& path, const std::vector<std::string>& otherLines,
-                            const std::vector<RecognitionSite>& sites) {
-    return WriteSiteFileWithLines(path, otherLines, sites, nullptr);
 }
 
 bool WriteSiteFileWithLines(const std::string& path, const std::vector<std::string>& otherLines,

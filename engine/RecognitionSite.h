@@ -1,7 +1,10 @@
 // Restriction-enzyme and factor sites, their classification, and the site file (read and written).
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -48,8 +51,10 @@ int ClassifySite(std::string_view site, int upperCut, int lowerCut);
 // True when the site equals its reverse DNA complement letter for letter.
 bool IsPalindromicSite(std::string_view site);
 
-// One line of a site file, without its line end, read by the file's rules; false when it adds no entry.
-bool ParseSiteLine(std::string_view line, RecognitionSite& entry);
+// One line of a site file, without its line end, read by the file's rules into entry (not selected); false
+// when it adds no entry, and entry then holds anything. `room` takes the line's copy: kept from line to line,
+// a long file costs no allocation a line.
+bool ParseSiteLine(std::string_view line, RecognitionSite& entry, std::string& room);
 // Appends the entries of a whole site file's text, in file order, none selected.
 void AppendSitesFromText(std::string_view text, std::vector<RecognitionSite>& sites);
 
@@ -81,8 +86,38 @@ void DeleteOwnedSiteList(std::unique_ptr<SiteList>& list);
 std::vector<std::size_t> SiteSortOrder(const std::vector<RecognitionSite>& sites, int mode);
 // Sorts an order of entries (indexes into sites) the same way, stably: equal keys keep their order in it.
 void SortSiteOrder(const std::vector<RecognitionSite>& sites, int mode, std::vector<std::size_t>& order);
+
+// How a sort compares texts: byte by byte through a rank each (bytes of equal rank are equal), a text before
+// a longer one that begins with it.
+using SiteByteRanks = std::array<std::uint8_t, 256>;
+// Each byte its own value: unsigned bytes, the order of SortByColumn.
+const SiteByteRanks& ByteValueRanks();
+// The ranks of a comparison of two single bytes (negative, zero or positive), for a text comparison that
+// compares letter by letter so.
+SiteByteRanks RanksOfByteComparison(const std::function<int(unsigned char, unsigned char)>& compare);
+
+// What a sort orders entries by: the name, the site, or the site as the file writes it (FormatSiteWithCut).
+enum class SiteSortKey { Name, Site, SiteWithCut };
+// Sorts an order of entries (indexes into sites) by one key through ranks, ascending or descending, stably:
+// equal keys keep their order in it. n log n comparisons, most of them on packed prefixes of the keys.
+void SortSiteOrder(const std::vector<RecognitionSite>& sites, SiteSortKey key, const SiteByteRanks& ranks,
+                   bool ascending, std::vector<std::size_t>& order);
 // Moves each entry to its place in such an order.
 void ApplySiteOrder(std::vector<RecognitionSite>& sites, const std::vector<std::size_t>& order);
+
+// Removes the entries that `remove` flags (one flag an entry), the others kept in their order; each order
+// given (indexes into sites) loses the removed entries and is renumbered. Linear in the entries and orders.
+void RemoveSiteEntries(std::vector<RecognitionSite>& sites, const std::vector<char>& remove,
+                       std::initializer_list<std::vector<std::size_t>*> orders);
+// Flags the entries of `sites` that stand for the selected entries of `marked`: the same name, site and cuts,
+// each selected entry taken once, of equal entries the first along `order`. One flat table of the selected
+// entries: linear in both lists.
+std::vector<char> FindMarkedEntries(const std::vector<RecognitionSite>& marked,
+                                    const std::vector<RecognitionSite>& sites, const std::vector<std::size_t>& order);
+
+// For tests: the steps the list operations above have taken so far, entries read and pairs compared (IndexOf,
+// the sorts, removing and finding entries), so that a test sees how their cost grows with the list.
+std::uint64_t SiteListSteps();
 
 // The site text as the file writes it: "G/AATTC", or "GCAGC,13,17" when the "/" form would not give the
 // cuts back (cut outside the site, lower cut not the site length minus the upper, a cut written unusually).
@@ -99,22 +134,12 @@ SiteLineResult FormatSiteLine(const RecognitionSite& entry, std::string& out);
 // kept, when an entry is refused or the file cannot be written.
 bool WriteSiteFile(const std::string& path, const std::vector<RecognitionSite>& sites);
 
-// The lines of a site file's text that give no entry (";" comments, blank and unreadable lines), in file
-// order, without their line ends; split as AppendSitesFromText splits.
-std::vector<std::string> NonEntryLines(std::string_view text);
-// Rewrites the site file after an edit of its list: the old file's lines that give no entry, in order, then
-// the entries in list order, every line ending in CR LF. The whole file is replaced at once; false, the old
-// file byte for byte, when an entry is refused or the file cannot be written. A missing or unreadable old
-// file contributes no lines; a path that names something Load would not read (a pipe, a device, a file
-// larger than kMaxSiteFileBytes) is never replaced: false.
-bool RewriteSiteFile(const std::string& path, const std::vector<RecognitionSite>& sites);
 // A site file's text in one pass: its entries appended to sites, as AppendSitesFromText, and the lines that
-// give none to otherLines, as NonEntryLines.
+// give none (";" comments, blank and unreadable lines) to otherLines, in file order, without their line ends.
 void SplitSiteFileText(std::string_view text, std::vector<RecognitionSite>& sites,
                        std::vector<std::string>& otherLines);
-// Writes such other lines, then the entries, as RewriteSiteFile writes them.
-bool WriteSiteFileWithLines(const std::string& path, const std::vector<std::string>& otherLines,
-                            const std::vector<RecognitionSite>& sites);
-// The same with the entries in an order (indexes into sites); every entry when order is null.
+// Writes such other lines, then the entries in an order (indexes into sites; every entry when order is null),
+// every line ending in CR LF, replacing the file only once the whole of it is written. False, the old file byte
+// for byte, when an entry is refused or the file cannot be written.
 bool WriteSiteFileWithLines(const std::string& path, const std::vector<std::string>& otherLines,
                             const std::vector<RecognitionSite>& sites, const std::vector<std::size_t>* order);

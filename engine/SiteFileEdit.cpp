@@ -7,7 +7,6 @@
 #include <chrono>
 #include <fcntl.h>
 #include <mutex>
-#include <numeric>
 #include <sys/file.h>
 #include <thread>
 #include <unistd.h>
@@ -87,18 +86,6 @@ void SiteFileLock::SetRetryHook(std::function<void()> hook) {
 SiteFileLock::~SiteFileLock() {
     if (m_fd >= 0)
         ::close(m_fd); // releases the lock
-}
-
-bool EditSiteFile(const std::string& path, const std::function<void(std::vector<RecognitionSite>&)>& change,
-                  std::vector<RecognitionSite>* written, const SiteFileLockWait& onWait) {
-    return EditSiteFileInOrder(
-        path,
-        [&](std::vector<RecognitionSite>& sites, std::vector<std::size_t>& order) {
-            change(sites);
-            order.resize(sites.size());
-            std::iota(order.begin(), order.end(), std::size_t{0});
-        },
-        written, nullptr, onWait);
 }
 
 bool EditSiteFileInOrder(

@@ -30,19 +30,15 @@ private:
     int m_fd = -1;
 };
 
-// Under the lock: reads the entries the file holds now, lets `change` edit them, and rewrites the file with
-// them as RewriteSiteFile does (its other lines kept). So an edit made meanwhile by another copy is kept.
-// False, the file unchanged, when the lock cannot be had, the file is missing or unreadable, or the write fails.
-// After a write, `written` (when given) gets the entries as the file now holds them, in its order: the writer
-// refuses any entry that would read back as another, so they are what reading the file would give.
-// `onWait` hears of a wait for the lock.
-bool EditSiteFile(const std::string& path, const std::function<void(std::vector<RecognitionSite>&)>& change,
-                  std::vector<RecognitionSite>* written = nullptr, const SiteFileLockWait& onWait = {});
-
-// The same, the entries written in an order: `change` edits the entries and the order (indexes into them, at
-// first every entry in file order) and the file gets the entries of the order, in it. After a write, `written`
-// gets the entries (in file order, as edited) and `writtenOrder` the order, so that the entries of the order
-// are what reading the file would give; the entries that the order leaves out must be gone from `written`.
+// Under the lock: reads the entries the file holds now and lets `change` edit them and their order (indexes
+// into them, at first every entry in file order), so that an edit made meanwhile by another copy is kept. The
+// file is then rewritten: its lines that give no entry, in order, then the entries of the order, in it
+// (WriteSiteFileWithLines). False, the file byte for byte as it was, when the lock cannot be had, the file is
+// missing or is one Load would not read (a pipe, a device, a file larger than kMaxSiteFileBytes), an entry is
+// refused, or the write fails. After a write, `written` gets the entries (in file order, as edited) and
+// `writtenOrder` the order: the writer refuses any entry that would read back as another, so the entries of
+// the order are what reading the file would give; the entries that the order leaves out must be gone from
+// `written`. `onWait` hears of a wait for the lock.
 bool EditSiteFileInOrder(
     const std::string& path,
     const std::function<void(std::vector<RecognitionSite>&, std::vector<std::size_t>&)>& change,

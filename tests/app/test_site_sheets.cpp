@@ -25,6 +25,7 @@
 #include <QItemSelectionModel>
 
 #include <csignal>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <sys/resource.h>
@@ -110,6 +111,9 @@ protected:
                 dialog.reject();
         });
     }
+    // An enzyme file of `count` entries (at most 999,999) at path, worked as a user works it; the steps the
+    // list operations took meanwhile.
+    std::uint64_t WorkALargeFile(int count);
     QTemporaryDir dir;
     QString path;
 };
@@ -575,38 +579,37 @@ INSTANTIATE_TEST_SUITE_P(Keys, SiteSheetKeys,
                                            KeyCase{"UpFromTheLast", 2, Qt::Key_Up, "BamHI"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// An enzyme file of 200,000 entries is shown, sorted, highlighted and edited at once: each step costs at most
-// n log n in the entries, also with the highlight scattered into 100,000 runs. (A step that went over the rows
-// once per row took minutes here.)
-TEST_F(SiteSheets, ALargeFileIsShownSortedAndEditedAtOnce) {
-    constexpr int kCount = 200000;
+// The file's entries are shown, highlighted every other row, sorted by site and by name, extended by
+// Ctrl+clicks, edited by Remove and Add.
+std::uint64_t SiteSheets::WorkALargeFile(int count) {
     constexpr int kClicks = 12;
+    const auto name = [](int n) { return "E" + QString::number(n).rightJustified(6, '0'); };
     QByteArray text;
-    for (int i = 0; i < kCount; ++i) {
-        const int n = int(std::int64_t(i) * 7919 % kCount); // every number once, out of order
-        text += "E" + QByteArray::number(n).rightJustified(6, '0') + (n % 2 ? ",\tG/AATTC,\r\n" : ",\tAG/CT,\r\n");
+    for (int i = 0; i < count; ++i) {
+        const int n = int(std::int64_t(i) * 7919 % count); // every number once, out of order
+        text += name(n).toLatin1() + (n % 2 ? ",\tG/AATTC,\r\n" : ",\tAG/CT,\r\n");
     }
     Write(path, text);
     AnswerAdd({"AaaI", "GGCC", "2", "2"});
-    const testtools::Watchdog guard(std::chrono::seconds(30), "the enzyme sheet on 200,000 entries");
+    const std::uint64_t before = SiteListSteps();
     RunEnzymes([&](fw::PropertySheet& sheet) {
         QAbstractItemView* rows = Rows(sheet);
         QAbstractItemModel* model = rows->model();
-        ASSERT_EQ(model->rowCount(), kCount);
-        EXPECT_EQ(Text(rows, 0, 0), "E000000");
-        EXPECT_EQ(Text(rows, kCount - 1, 0), "E199999");
+        ASSERT_EQ(model->rowCount(), count);
+        EXPECT_EQ(Text(rows, 0, 0), name(0));
+        EXPECT_EQ(Text(rows, count - 1, 0), name(count - 1));
         // Every other row, the even numbers; by site they stand together (AG/CT first), by name apart again.
         QItemSelection evens;
-        for (int row = 0; row < kCount; row += 2)
+        for (int row = 0; row < count; row += 2)
             evens.append(QItemSelectionRange(model->index(row, 0), model->index(row, 3)));
         rows->selectionModel()->select(evens, QItemSelectionModel::Select);
         ClickHeader(rows, 1);
-        EXPECT_EQ(Text(rows, 0, 0), "E000000");
+        EXPECT_EQ(Text(rows, 0, 0), name(0));
         EXPECT_EQ(Text(rows, 0, 1), "AG/CT");
-        EXPECT_EQ(Text(rows, kCount / 2, 0), "E000001");
+        EXPECT_EQ(Text(rows, count / 2, 0), name(1));
         ClickHeader(rows, 0);
-        EXPECT_EQ(Text(rows, 0, 0), "E199999");
-        // Ctrl+click adds the first odd numbers from the top: E199999, E199997, ...
+        EXPECT_EQ(Text(rows, 0, 0), name(count - 1));
+        // Ctrl+click adds the first odd numbers from the top: count - 1, count - 3, ...
         for (int click = 0; click < kClicks; ++click) {
             const QRect row = rows->visualRect(model->index(2 * click, 0));
             QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::ControlModifier, row.center());
@@ -615,15 +618,35 @@ TEST_F(SiteSheets, ALargeFileIsShownSortedAndEditedAtOnce) {
             EXPECT_EQ(rows->selectionModel()->isRowSelected(row, QModelIndex()), row < 2 * kClicks || row % 2 == 1)
                 << row;
         Click(sheet, IDC_ENZYME_REMOVE);
-        ASSERT_EQ(model->rowCount(), kCount / 2 - kClicks);
-        EXPECT_EQ(Text(rows, 0, 0), "E000001");
-        EXPECT_EQ(Text(rows, kCount / 2 - kClicks - 1, 0), "E" + QString::number(kCount - 1 - 2 * kClicks));
+        ASSERT_EQ(model->rowCount(), count / 2 - kClicks);
+        EXPECT_EQ(Text(rows, 0, 0), name(1));
+        EXPECT_EQ(Text(rows, count / 2 - kClicks - 1, 0), name(count - 1 - 2 * kClicks));
         Click(sheet, IDC_ENZYME_ADD);
-        ASSERT_EQ(model->rowCount(), kCount / 2 - kClicks + 1);
+        ASSERT_EQ(model->rowCount(), count / 2 - kClicks + 1);
         EXPECT_EQ(Text(rows, 0, 0), "AaaI");
         sheet.PressCancel();
     });
-    EXPECT_EQ(Read(path).count('\n'), kCount / 2 - kClicks + 1);
+    EXPECT_EQ(Read(path).count('\n'), count / 2 - kClicks + 1);
+    return SiteListSteps() - before;
+}
+
+// An enzyme file of 200,000 entries is shown, sorted, highlighted and edited at once, also with the highlight
+// scattered into 100,000 runs. The watchdog is the last guard; the steps are counted below.
+TEST_F(SiteSheets, ALargeFileIsShownSortedAndEditedAtOnce) {
+    const testtools::Watchdog guard(std::chrono::seconds(30), "the enzyme sheet on 200,000 entries");
+    WorkALargeFile(200000);
+}
+
+// The same work on 20,000 and on 80,000 entries: the list operations it calls take n log n steps in all,
+// about 4.6 times as many for four times the entries. A step a pair of entries (each row's entry searched
+// among all of them) would take 16 times as many.
+TEST_F(SiteSheets, ALargeFileTakesAboutNLogNSteps) {
+    const std::uint64_t small = WorkALargeFile(20000);
+    const std::uint64_t large = WorkALargeFile(80000);
+    ASSERT_GT(small, 20000u);
+    const double growth = double(large) / double(small);
+    EXPECT_GT(growth, 3.5) << small << " steps, then " << large;
+    EXPECT_LT(growth, 6.0) << small << " steps, then " << large;
 }
 
 // A pipe or a device as the enzyme file or the factor database: both sheets open at once and report it.

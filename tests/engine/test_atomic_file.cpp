@@ -39,7 +39,7 @@ TEST_F(AtomicFileTest, ReplacesContentAndLeavesNoTemporary) {
     ASSERT_TRUE(WriteFileAtomically(path, "first"));
     ASSERT_TRUE(WriteFileAtomically(path, "second"));
     std::string back;
-    ASSERT_TRUE(ReadWholeFile(path, back));
+    ASSERT_TRUE(ReadRegularFile(path, back));
     EXPECT_EQ(back, "second");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
@@ -54,7 +54,7 @@ TEST_F(AtomicFileTest, FailureInReadOnlyFolderKeepsOldFile) {
     ASSERT_TRUE(testtools::WriteInReadOnlyFolder(dir, write, written));
     EXPECT_FALSE(written);
     std::string back;
-    ASSERT_TRUE(ReadWholeFile(path, back));
+    ASSERT_TRUE(ReadRegularFile(path, back));
     EXPECT_EQ(back, "old");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
     // The same writer in a writable folder succeeds: the folder, not the writer, made the difference.
@@ -77,7 +77,7 @@ TEST_F(AtomicFileTest, FailedWriteKeepsOldFile) {
     std::signal(SIGXFSZ, previous);
     EXPECT_FALSE(written);
     std::string back;
-    ASSERT_TRUE(ReadWholeFile(path, back));
+    ASSERT_TRUE(ReadRegularFile(path, back));
     EXPECT_EQ(back, "old");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
@@ -98,7 +98,7 @@ TEST_F(AtomicFileTest, SavingOverALinkWritesItsTarget) {
         ASSERT_TRUE(WriteFileAtomically(link.string(), std::string("new via ") + name));
         EXPECT_TRUE(fs::is_symlink(link)) << name;
         std::string back;
-        ASSERT_TRUE(ReadWholeFile(target.string(), back));
+        ASSERT_TRUE(ReadRegularFile(target.string(), back));
         EXPECT_EQ(back, std::string("new via ") + name);
         EXPECT_EQ(fs::status(target).permissions() & fs::perms::mask,
                   fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
@@ -127,12 +127,12 @@ TEST_F(AtomicFileTest, PieceByPieceWriterReplacesOnlyOnCommit) {
         EXPECT_TRUE(writer.WriteAt(8, "-TAIL"));
         EXPECT_TRUE(writer.WriteAt(0, "HEAD"));
         std::string back;
-        ASSERT_TRUE(ReadWholeFile(target.string(), back));
+        ASSERT_TRUE(ReadRegularFile(target.string(), back));
         EXPECT_EQ(back, "old");
         ASSERT_TRUE(writer.Commit());
     }
     std::string back;
-    ASSERT_TRUE(ReadWholeFile(target.string(), back));
+    ASSERT_TRUE(ReadRegularFile(target.string(), back));
     EXPECT_EQ(back, "HEADBODY-TAIL");
     EXPECT_TRUE(fs::is_symlink(dir / "link.emf"));
     EXPECT_EQ(fs::status(target).permissions() & fs::perms::mask,
@@ -155,7 +155,7 @@ TEST_F(AtomicFileTest, PieceByPieceWriterReplacesOnlyOnCommit) {
         EXPECT_FALSE(full.Commit());
     }
     std::signal(SIGXFSZ, previous);
-    ASSERT_TRUE(ReadWholeFile(target.string(), back));
+    ASSERT_TRUE(ReadRegularFile(target.string(), back));
     EXPECT_EQ(back, "HEADBODY-TAIL");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "target"), fs::directory_iterator()), 1);
     EXPECT_FALSE(AtomicFileWriter((dir / "missing" / "x.emf").string()).IsOpen());
@@ -212,7 +212,7 @@ TEST_P(AtomicFilePermissions, OnlyAFileTheUserMayWriteIsReplaced) {
          },
          "nen"},
         {"sequence", [&] { return WriteSequenceFile(path, SequenceFileForm::Text, "ACGT", 'D', 'L', ""); }, "ACGT"},
-        {"enzymes", [&] { return RewriteSiteFile(path, sites); }, "old\r\nEcoRI,\tG/AATTC,\r\n"},
+        {"enzymes", [&] { return WriteSiteFile(path, sites); }, "EcoRI,\tG/AATTC,\r\n"},
     };
     if (c.throughLink)
         fs::create_symlink("file.txt", named);
@@ -238,7 +238,7 @@ TEST_P(AtomicFilePermissions, OnlyAFileTheUserMayWriteIsReplaced) {
             EXPECT_TRUE(fs::is_symlink(named));
         }
         std::string back;
-        ASSERT_TRUE(ReadWholeFile(file.string(), back));
+        ASSERT_TRUE(ReadRegularFile(file.string(), back));
         EXPECT_EQ(back, c.replaced ? writer.bytes : "old");
     }
 }
@@ -375,15 +375,13 @@ TEST_F(AtomicFileTest, TheNextWriteRemovesOnlyTheTemporariesOfKilledWriters) {
     expected.insert({"next.txt", "own.txt", "other.txt"});
     EXPECT_EQ(Names(dir), expected);
     std::string back;
-    ASSERT_TRUE(ReadWholeFile((dir / "own.txt").string(), back));
+    ASSERT_TRUE(ReadRegularFile((dir / "own.txt").string(), back));
     EXPECT_EQ(back, "own");
     EXPECT_EQ(fs::file_size(dir / "other.txt"), 4096u);
 }
 
 TEST_F(AtomicFileTest, MissingFolderFails) {
     EXPECT_FALSE(WriteFileAtomically((dir / "no" / "such.txt").string(), "x"));
-    std::string back;
-    EXPECT_FALSE(ReadWholeFile((dir / "absent").string(), back));
 }
 
 } // namespace

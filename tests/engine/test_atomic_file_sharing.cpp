@@ -57,7 +57,7 @@ protected:
     }
     static std::string Text(const fs::path& path) {
         std::string text;
-        ReadWholeFile(path.string(), text);
+        ReadRegularFile(path.string(), text);
         return text;
     }
     static std::set<std::string> Names(const fs::path& folder) {
@@ -89,12 +89,9 @@ const std::vector<Writer>& Writers() {
         {"sequence",
          [](const std::string& path) { return WriteSequenceFile(path, SequenceFileForm::Text, "ACGT", 'D', 'L', ""); },
          [](const std::string&) { return std::string("ACGT"); }},
-        // The old text is no entry: it stays, as a line of its own, before the entries.
         {"enzymes",
-         [](const std::string& path) {
-             return RewriteSiteFile(path, {{"EcoRI", "GAATTC", "1", "5", "3074"}});
-         },
-         [](const std::string& old) { return old + "\r\nEcoRI,\tG/AATTC,\r\n"; }},
+         [](const std::string& path) { return WriteSiteFile(path, {{"EcoRI", "GAATTC", "1", "5", "3074"}}); },
+         [](const std::string&) { return std::string("EcoRI,\tG/AATTC,\r\n"); }},
     };
     return writers;
 }

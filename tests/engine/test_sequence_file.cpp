@@ -433,7 +433,7 @@ TEST(Strider, ReadByContentWhateverTheExtension) {
 // (the sanitizer build catches any read past the end) and gives a type letter or 0.
 TEST(CutShortFiles, EveryPrefixReadsSafely) {
     std::string xdna;
-    ASSERT_TRUE(ReadWholeFile(std::string(TARVELLE_DATA_DIR) + "/sequences/sample-a.xdna", xdna));
+    ASSERT_TRUE(ReadRegularFile(std::string(TARVELLE_DATA_DIR) + "/sequences/sample-a.xdna", xdna));
     const std::vector<std::pair<std::string, std::string>> files = {
         {"a.seq", "Tarvelle;Version 3.09;D;C;note;ACGTACGT"},
         {"a.seq", "Tarvelle;version beta 2;D;L;;\x9B\xC6\xE3\x41\x9B"},

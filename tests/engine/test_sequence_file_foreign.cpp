@@ -238,7 +238,7 @@ TEST_F(ToolFolder, GcgFilesReadBackBySeqretWithItsChecksum) {
             ASSERT_NE(check, std::string::npos) << theirs;
             const std::string value = "Check: " + std::to_string(std::stoi(theirs.substr(check + 7)));
             std::string ours;
-            ASSERT_TRUE(ReadWholeFile(path, ours));
+            ASSERT_TRUE(ReadRegularFile(path, ours));
             EXPECT_NE(ours.find(value + "  .."), std::string::npos) << value << "\n" << ours.substr(0, 80);
             EXPECT_NE(ours.find(c->type == kTypeProtein ? "Type: P" : "Type: N"), std::string::npos);
         }

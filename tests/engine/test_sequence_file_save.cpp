@@ -33,7 +33,7 @@ protected:
     }
     std::string Contents() const {
         std::string bytes;
-        EXPECT_TRUE(ReadWholeFile(path, bytes));
+        EXPECT_TRUE(ReadRegularFile(path, bytes));
         return bytes;
     }
     fs::path dir;
@@ -104,7 +104,7 @@ TEST(Save, ReadOnlyFolderKeepsOldFile) {
     }
     EXPECT_FALSE(written);
     std::string bytes;
-    EXPECT_TRUE(ReadWholeFile(path, bytes));
+    EXPECT_TRUE(ReadRegularFile(path, bytes));
     EXPECT_EQ(bytes, kOld);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
     fs::remove_all(dir);

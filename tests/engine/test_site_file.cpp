@@ -36,7 +36,8 @@ class SiteLineRead : public testing::TestWithParam<LineCase> {};
 TEST_P(SiteLineRead, FollowsTheRulesInOrder) {
     const LineCase& c = GetParam();
     RecognitionSite entry;
-    ASSERT_EQ(ParseSiteLine(c.line, entry), c.adds);
+    std::string room;
+    ASSERT_EQ(ParseSiteLine(c.line, entry, room), c.adds);
     if (!c.adds)
         return;
     EXPECT_EQ(entry.name, c.name);
@@ -189,6 +190,15 @@ INSTANTIATE_TEST_SUITE_P(Sites, FlagWord,
 
 // ---- Helpers and sorting ----------------------------------------------------------------------------
 
+RecognitionSite Entry(std::string name, std::string site, int upper, int lower) {
+    return {std::move(name),
+            site,
+            std::to_string(upper),
+            std::to_string(lower),
+            std::to_string(ClassifySite(site, upper, lower)),
+            false};
+}
+
 SiteList SmallList() {
     SiteList list;
     AppendSitesFromText("EcoRI,G/AATTC,\n#BbvI,GCAGC,13,17,\nHindIII,A/AGCTT,\nalwI,GGATC,4,5,\n", list.sites);
@@ -298,6 +308,180 @@ TEST(SiteListHelpers, SortsLongAndTiedKeysAsAStableByteSort) {
     }
 }
 
+// Bytes ignoring case as Latin-1 folds it: the ASCII letters and the accented capitals (not the multiplication
+// sign) go to their small letters. Written here by hand, apart from the code under test.
+int FoldLatin1(unsigned char b) {
+    return (b >= 'A' && b <= 'Z') || (b >= 0xC0 && b <= 0xDE && b != 0xD7) ? b + 32 : b;
+}
+int CompareFolded(unsigned char a, unsigned char b) {
+    return FoldLatin1(a) - FoldLatin1(b);
+}
+
+TEST(SiteListSorts, RanksJoinTheBytesAComparisonFindsEqual) {
+    const SiteByteRanks ranks = RanksOfByteComparison(CompareFolded);
+    EXPECT_EQ(ranks['A'], ranks['a']);
+    EXPECT_EQ(ranks[0xC4], ranks[0xE4]);
+    EXPECT_NE(ranks[0xD7], ranks[0xF7]);
+    // '_' (95) and '`' (96) lie between the capitals and the small letters as bytes; folded, before both.
+    EXPECT_LT(ranks['_'], ranks['A']);
+    EXPECT_LT(ranks['`'], ranks['Z']);
+    EXPECT_EQ(ranks[0], 0);
+    EXPECT_EQ(ranks[0xFF], 255 - 26 - 30);
+    for (int b = 0; b < 256; ++b)
+        EXPECT_EQ(ByteValueRanks()[std::size_t(b)], b);
+}
+
+// Keys sharing their first eight bytes, prefixes of each other, case pairs and equal keys, sorted along a
+// shuffled order by every key, through both rank tables, both ways: the order of the standard library's stable
+// sort on the key texts, compared as the ranks' comparison says.
+TEST(SiteListSorts, SortsByAnyKeyThroughRanksAsAStableSort) {
+    std::mt19937 random(5);
+    const std::string letters("aA\xC4\xE4\xD7\xF7_z\0", 9);
+    const char* sites[] = {"GAATTC", "AGCT", "GCAGC", "GGGTC", "NNGGNN", "GATC"};
+    std::vector<RecognitionSite> list;
+    for (int i = 0; i < 3000; ++i) {
+        RecognitionSite entry;
+        entry.name = random() % 2 ? "EcoRI57" : "ecori57";
+        for (std::size_t n = random() % 5; n > 0; --n)
+            entry.name += letters[random() % letters.size()];
+        entry.site = sites[random() % 6];
+        const int upper = int(random() % 9) - 1;
+        entry.upperCut = std::to_string(upper);
+        entry.lowerCut = std::to_string(random() % 3 ? int(entry.site.size()) - upper : upper + 1);
+        entry.flags = std::to_string(ClassifySite(entry.site, upper, entry.LowerCutValue()));
+        list.push_back(entry);
+    }
+    const SiteByteRanks caseless = RanksOfByteComparison(CompareFolded);
+    const struct {
+        const char* name;
+        SiteSortKey key;
+        const SiteByteRanks* ranks;
+        std::function<int(unsigned char, unsigned char)> compare;
+    } cases[] = {
+        {"name by bytes", SiteSortKey::Name, &ByteValueRanks(), [](unsigned char a, unsigned char b) { return a - b; }},
+        {"name ignoring case", SiteSortKey::Name, &caseless, CompareFolded},
+        {"site by bytes", SiteSortKey::Site, &ByteValueRanks(), [](unsigned char a, unsigned char b) { return a - b; }},
+        {"site with cut ignoring case", SiteSortKey::SiteWithCut, &caseless, CompareFolded},
+    };
+    for (const auto& c : cases)
+        for (const bool ascending : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (ascending ? " ascending" : " descending"));
+            const auto text = [&](std::size_t i) {
+                return c.key == SiteSortKey::Name   ? list[i].name
+                       : c.key == SiteSortKey::Site ? list[i].site
+                                                    : FormatSiteWithCut(list[i]);
+            };
+            const auto less = [&](const std::string& a, const std::string& b) {
+                return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) {
+                    return c.compare(static_cast<unsigned char>(x), static_cast<unsigned char>(y)) < 0;
+                });
+            };
+            std::vector<std::size_t> order(list.size());
+            std::iota(order.begin(), order.end(), std::size_t{0});
+            std::shuffle(order.begin(), order.end(), random);
+            std::vector<std::size_t> expected = order;
+            std::stable_sort(expected.begin(), expected.end(), [&](std::size_t a, std::size_t b) {
+                return ascending ? less(text(a), text(b)) : less(text(b), text(a));
+            });
+            SortSiteOrder(list, c.key, *c.ranks, ascending, order);
+            EXPECT_EQ(order, expected);
+        }
+}
+
+// Remove: the entries flagged go, the rest keep their order; every order loses them and is renumbered.
+TEST(SiteListEdits, RemovedEntriesLeaveEveryOrderRenumbered) {
+    std::vector<RecognitionSite> sites;
+    for (const char* name : {"A", "B", "C", "D", "E"})
+        sites.push_back(Entry(name, "GATC", 0, 4));
+    std::vector<std::size_t> reversed = {4, 3, 2, 1, 0};
+    std::vector<std::size_t> some = {1, 3, 0};
+    RemoveSiteEntries(sites, {0, 1, 0, 1, 0}, {&reversed, &some});
+    std::vector<std::string> names;
+    for (const RecognitionSite& entry : sites)
+        names.push_back(entry.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "C", "E"}));
+    EXPECT_EQ(reversed, (std::vector<std::size_t>{2, 1, 0}));
+    EXPECT_EQ(some, (std::vector<std::size_t>{0}));
+    RemoveSiteEntries(sites, {1, 1, 1}, {&reversed});
+    EXPECT_TRUE(sites.empty());
+    EXPECT_TRUE(reversed.empty());
+}
+
+// The highlighted entries of a page found again in what the file holds now: by name, site and both cuts (not the
+// flag word or the mark), each highlighted entry once, of equal ones the first along the order; one the file
+// no longer holds is simply not found.
+TEST(SiteListEdits, MarkedEntriesAreFoundOnceEachAlongTheOrder) {
+    std::vector<RecognitionSite> marked = {Entry("EcoRI", "GAATTC", 1, 5), Entry("EcoRI", "GAATTC", 1, 5),
+                                           Entry("AluI", "AGCT", 2, 2), Entry("MboI", "GATC", 0, 4),
+                                           Entry("Gone", "GATC", 0, 4), Entry("BamHI", "GGATCC", 1, 5)};
+    for (RecognitionSite& entry : marked)
+        entry.selected = entry.name != "BamHI";
+    std::vector<RecognitionSite> now = {Entry("EcoRI", "GAATTC", 1, 5), Entry("AluI", "AGCT", 2, 2),
+                                        Entry("EcoRI", "GAATTC", 1, 5), Entry("EcoRI", "GAATTC", 1, 5),
+                                        Entry("AluI", "AGCT", 2, 2),    Entry("MboI", "GATC", 1, 3),
+                                        Entry("BamHI", "GGATCC", 1, 5)};
+    now[0].flags = "0"; // a stale flag word still matches
+    // Along this order the last EcoRI and the one before it come first, and the second AluI.
+    const std::vector<std::size_t> order = {3, 4, 2, 1, 0, 5, 6};
+    EXPECT_EQ(FindMarkedEntries(marked, now, order), (std::vector<char>{0, 0, 1, 1, 1, 0, 0}));
+    EXPECT_EQ(FindMarkedEntries(marked, now, {0, 1, 2, 3, 4, 5, 6}), (std::vector<char>{1, 1, 1, 0, 0, 0, 0}));
+}
+
+// The steps of each list operation at two sizes, four times apart: n log n at most (the sorts) grows by about
+// 4.6, a step a pair of entries by 16. The keys are scattered so that no sort finds its order done.
+TEST(SiteListEdits, EveryOperationTakesAboutNLogNSteps) {
+    const auto make = [](std::size_t count) {
+        std::vector<RecognitionSite> sites;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t n = i * 7919 % count;
+            RecognitionSite entry = Entry("E" + std::to_string(1000000 + n), n % 3 ? "GAATTC" : "AGCT", 1, 3);
+            entry.selected = n % 2 == 0;
+            sites.push_back(entry);
+        }
+        return sites;
+    };
+    const SiteByteRanks caseless = RanksOfByteComparison(CompareFolded);
+    const struct {
+        const char* name;
+        std::function<void(std::vector<RecognitionSite>&, std::vector<std::size_t>&)> work;
+    } cases[] = {
+        {"sort by name", [](auto& sites, auto& order) { SortSiteOrder(sites, 1, order); }},
+        {"sort by site", [](auto& sites, auto& order) { SortSiteOrder(sites, 2, order); }},
+        {"sort rows ignoring case",
+         [&](auto& sites, auto& order) { SortSiteOrder(sites, SiteSortKey::SiteWithCut, caseless, false, order); }},
+        {"find the marked entries", [](auto& sites, auto& order) { FindMarkedEntries(sites, sites, order); }},
+        {"remove entries",
+         [](auto& sites, auto& order) {
+             std::vector<char> remove(sites.size());
+             for (std::size_t i = 0; i < sites.size(); ++i)
+                 remove[i] = sites[i].selected;
+             RemoveSiteEntries(sites, remove, {&order});
+         }},
+        {"look up names", [](auto& sites, auto&) {
+             SiteList list;
+             list.sites = sites;
+             for (int i = 0; i < 4; ++i)
+                 list.IndexOf(sites[sites.size() * std::size_t(i) / 4].name);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::uint64_t steps[2] = {};
+        for (const int size : {0, 1}) {
+            std::vector<RecognitionSite> sites = make(size == 0 ? 10000 : 40000);
+            std::vector<std::size_t> order(sites.size());
+            std::iota(order.begin(), order.end(), std::size_t{0});
+            const std::uint64_t before = SiteListSteps();
+            c.work(sites, order);
+            steps[size] = SiteListSteps() - before;
+        }
+        ASSERT_GT(steps[0], 0u);
+        const double growth = double(steps[1]) / double(steps[0]);
+        EXPECT_GT(growth, 3.5) << steps[0] << " then " << steps[1];
+        EXPECT_LT(growth, 6.0) << steps[0] << " then " << steps[1];
+    }
+}
+
 TEST(SiteListHelpers, OwnedListIsDeleted) {
     auto list = std::make_unique<SiteList>();
     DeleteOwnedSiteList(list);
@@ -306,15 +490,6 @@ TEST(SiteListHelpers, OwnedListIsDeleted) {
 }
 
 // ---- Writing ----------------------------------------------------------------------------------------
-
-RecognitionSite Entry(std::string name, std::string site, int upper, int lower) {
-    return {std::move(name),
-            site,
-            std::to_string(upper),
-            std::to_string(lower),
-            std::to_string(ClassifySite(site, upper, lower)),
-            false};
-}
 
 TEST(SiteLineWrite, WritesTheFileForms) {
     std::string out;
@@ -365,7 +540,7 @@ TEST_F(SiteFileTest, FailedWriteKeepsTheOldFile) {
     EXPECT_FALSE(WriteSiteFile(path, {Entry("MboI", "GATC", 0, 4), Entry("Bad;Name", "GATC", 0, 4)}));
     EXPECT_FALSE(WriteSiteFile((dir / "no-such-folder" / "x.txt").string(), {Entry("MboI", "GATC", 0, 4)}));
     std::string bytes;
-    ASSERT_TRUE(ReadWholeFile(path, bytes));
+    ASSERT_TRUE(ReadRegularFile(path, bytes));
     EXPECT_EQ(bytes, "EcoRI,\tG/AATTC,\r\n");
     EXPECT_FALSE(fs::exists(dir / "no-such-folder"));
 }
@@ -385,8 +560,8 @@ TEST_F(SiteFileTest, DefaultEnzymeFileRoundTrips) {
     ASSERT_TRUE(WriteSiteFile(path, list.sites));
     std::string original;
     std::string written;
-    ASSERT_TRUE(ReadWholeFile(list.path, original));
-    ASSERT_TRUE(ReadWholeFile(path, written));
+    ASSERT_TRUE(ReadRegularFile(list.path, original));
+    ASSERT_TRUE(ReadRegularFile(path, written));
     std::string withoutComments;
     for (std::size_t start = 0; start < original.size();) {
         const std::size_t end = original.find('\n', start);
@@ -440,7 +615,8 @@ TEST(SiteLineWrite, EveryEntryReadFromRandomLinesIsWrittenFaithfully) {
         if (random() % 2)
             line += ',';
         RecognitionSite entry;
-        if (!ParseSiteLine(line, entry))
+        std::string room;
+        if (!ParseSiteLine(line, entry, room))
             continue;
         ++read;
         std::string written;
@@ -451,7 +627,7 @@ TEST(SiteLineWrite, EveryEntryReadFromRandomLinesIsWrittenFaithfully) {
         ASSERT_EQ(FormatSiteLine(entry, written), SiteLineResult::Written) << line;
         ASSERT_GE(written.size(), 2u);
         RecognitionSite back;
-        ASSERT_TRUE(ParseSiteLine(std::string_view(written).substr(0, written.size() - 2), back)) << written;
+        ASSERT_TRUE(ParseSiteLine(std::string_view(written).substr(0, written.size() - 2), back, room)) << written;
         EXPECT_EQ(back, entry) << line;
     }
     EXPECT_GT(read, 100);

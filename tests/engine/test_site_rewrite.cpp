@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <gtest/gtest.h>
 #include <set>
@@ -38,13 +39,20 @@ protected:
     }
     std::string Read() {
         std::string text;
-        ReadWholeFile(path, text);
+        ReadRegularFile(path, text);
         return text;
     }
     static RecognitionSite Enzyme(const char* name, const char* site, const char* upper, const char* lower) {
         RecognitionSite e{name, site, upper, lower, ""};
         e.flags = std::to_string(ClassifySite(e.site, e.UpperCutValue(), e.LowerCutValue()));
         return e;
+    }
+    // An edit that adds the entry at the end of the order, as Add does.
+    static std::function<void(std::vector<RecognitionSite>&, std::vector<std::size_t>&)> Add(RecognitionSite e) {
+        return [e](std::vector<RecognitionSite>& sites, std::vector<std::size_t>& order) {
+            sites.push_back(e);
+            order.push_back(sites.size() - 1);
+        };
     }
     fs::path dir;
     std::string path;
@@ -59,13 +67,11 @@ const std::string kFixture = "; Enzymes of the lab\n"
 
 TEST_F(SiteRewrite, KeepsTheLinesThatGiveNoEntryThenWritesTheEntries) {
     Write(kFixture);
-    SiteList list;
-    list.path = path;
-    list.Load();
-    ASSERT_EQ(list.sites.size(), 2u);
-    list.sites.erase(list.sites.begin()); // Remove AluI
-    list.sites.push_back(Enzyme("BsmFI", "GGATG", "9", "13"));
-    ASSERT_TRUE(RewriteSiteFile(path, list.sites));
+    ASSERT_TRUE(EditSiteFileInOrder(path, [](std::vector<RecognitionSite>& sites, std::vector<std::size_t>& order) {
+        ASSERT_EQ(sites.size(), 2u);
+        RemoveSiteEntries(sites, {1, 0}, {&order}); // Remove AluI
+        Add(Enzyme("BsmFI", "GGATG", "9", "13"))(sites, order);
+    }));
     EXPECT_EQ(Read(), "; Enzymes of the lab\r\n"
                       "\r\n"
                       "; a note between entries\r\n"
@@ -79,31 +85,33 @@ TEST_F(SiteRewrite, KeepsTheLinesThatGiveNoEntryThenWritesTheEntries) {
     ASSERT_EQ(again.sites.size(), 2u);
     EXPECT_EQ(again.sites[1].site, "GGATG");
     const std::string once = Read();
-    ASSERT_TRUE(RewriteSiteFile(path, again.sites));
+    ASSERT_TRUE(EditSiteFileInOrder(path, [](std::vector<RecognitionSite>&, std::vector<std::size_t>&) {}));
     EXPECT_EQ(Read(), once);
-}
-
-TEST_F(SiteRewrite, AMissingFileGetsTheEntriesOnly) {
-    ASSERT_TRUE(RewriteSiteFile(path, {Enzyme("EcoRI", "GAATTC", "1", "5")}));
-    EXPECT_EQ(Read(), "EcoRI,\tG/AATTC,\r\n");
 }
 
 TEST_F(SiteRewrite, ARefusedEntryOrAFailedWriteLeavesTheOldFile) {
     Write(kFixture);
-    EXPECT_FALSE(RewriteSiteFile(path, {Enzyme("Eco;RI", "GAATTC", "1", "5")}));
+    EXPECT_FALSE(EditSiteFileInOrder(path, Add(Enzyme("Eco;RI", "GAATTC", "1", "5"))));
     EXPECT_EQ(Read(), kFixture);
-    EXPECT_FALSE(RewriteSiteFile(path, {Enzyme("EcoRI", "GAAUTC", "1", "5")}));
+    EXPECT_FALSE(EditSiteFileInOrder(path, Add(Enzyme("EcoRI", "GAAUTC", "1", "5"))));
     EXPECT_EQ(Read(), kFixture);
-    const std::vector<RecognitionSite> entries = {Enzyme("EcoRI", "GAATTC", "1", "5")};
     // Readable and writable to the unprivileged writer whatever the umask: only the folder stands in the way.
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                               fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
-    const auto write = [&] { return RewriteSiteFile(path, entries); };
+    const auto write = [&] {
+        return EditSiteFileInOrder(path, [](std::vector<RecognitionSite>& sites, std::vector<std::size_t>& order) {
+            sites = {Enzyme("EcoRI", "GAATTC", "1", "5")};
+            order = {0};
+        });
+    };
+    // The lock file of the edits refused above is there already; nothing else is made.
+    const auto files = [&] { return std::distance(fs::directory_iterator(dir), fs::directory_iterator()); };
+    const auto before = files();
     bool written = true;
     ASSERT_TRUE(testtools::WriteInReadOnlyFolder(dir, write, written));
     EXPECT_FALSE(written);
     EXPECT_EQ(Read(), kFixture);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    EXPECT_EQ(files(), before);
     // The same writer where it may write replaces the file.
     ASSERT_TRUE(testtools::WriteInWritableFolder(dir, write, written));
     EXPECT_TRUE(written);
@@ -111,23 +119,28 @@ TEST_F(SiteRewrite, ARefusedEntryOrAFailedWriteLeavesTheOldFile) {
               "; Enzymes of the lab\r\n\r\n; a note between entries\r\nnot an entry line\r\nEcoRI,\tG/AATTC,\r\n");
 }
 
-// A path whose list was read empty because the reader refused it (a pipe, a device, a file too large to be
-// a site file) is left as it is: replacing it by that list would lose what it holds.
+// A path the reader refuses (a pipe, a file too large to be a site file) is left as it is: its list
+// was read empty, and replacing it by that list would lose what it holds.
 TEST_F(SiteRewrite, APathTheReaderRefusesIsNeverReplaced) {
-    const std::vector<RecognitionSite> entries = {Enzyme("EcoRI", "GAATTC", "1", "5")};
+    const auto add = Add(Enzyme("EcoRI", "GAATTC", "1", "5"));
     const std::string fifo = (dir / "pipe").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     {
         const testtools::Watchdog guard(std::chrono::seconds(120), "rewriting a pipe");
-        EXPECT_FALSE(RewriteSiteFile(fifo, entries));
+        EXPECT_FALSE(EditSiteFileInOrder(fifo, add));
     }
     EXPECT_TRUE(fs::is_fifo(fifo));
     Write(kFixture);
     fs::resize_file(path, kMaxSiteFileBytes + 1);
-    EXPECT_FALSE(RewriteSiteFile(path, entries));
+    EXPECT_FALSE(EditSiteFileInOrder(path, add));
     EXPECT_EQ(fs::file_size(path), kMaxSiteFileBytes + 1);
     EXPECT_EQ(Read().substr(0, kFixture.size()), kFixture);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+    // Nothing beside them but their lock files.
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir))
+        if (!entry.path().filename().string().ends_with(".lock"))
+            names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"pipe", "enzymes.txt"}));
 }
 
 // An edit waits while another holds the file's lock (here through a link to the file) and then goes on what
@@ -138,15 +151,13 @@ TEST_F(SiteRewrite, AnEditWaitsForTheLockAndKeepsWhatTheHolderWrote) {
     fs::create_symlink(path, link);
     bool edited = false;
     std::vector<RecognitionSite> written;
+    std::vector<std::size_t> order;
     std::thread other;
     {
         const SiteFileLock held(link);
         ASSERT_TRUE(held.IsHeld());
-        other = std::thread([&] {
-            edited = EditSiteFile(
-                path, [](std::vector<RecognitionSite>& sites) { sites.push_back(Enzyme("BbbI", "CCGG", "1", "3")); },
-                &written);
-        });
+        other = std::thread(
+            [&] { edited = EditSiteFileInOrder(path, Add(Enzyme("BbbI", "CCGG", "1", "3")), &written, &order); });
         ASSERT_TRUE(WriteSiteFile(path, {Enzyme("AaaI", "GGCC", "2", "2")}));
     }
     const testtools::Watchdog guard(std::chrono::seconds(120), "an edit waiting for a released lock");
@@ -157,7 +168,10 @@ TEST_F(SiteRewrite, AnEditWaitsForTheLockAndKeepsWhatTheHolderWrote) {
     SiteList back;
     back.path = path;
     back.Load();
-    EXPECT_TRUE(written == back.sites);
+    std::vector<RecognitionSite> along;
+    for (const std::size_t index : order)
+        along.push_back(written[index]);
+    EXPECT_TRUE(along == back.sites);
 }
 
 // An edit along an order: the file gets the entries of the order, in it (its other lines first), and the edit
@@ -216,18 +230,18 @@ TEST_F(SiteRewrite, TheWaitForAHeldLockIsToldAsItBeginsAndEnds) {
 // A lock that is never released, a missing file: the edit gives up, and nothing is written or made. The wait
 // given up is told to end as well.
 TEST_F(SiteRewrite, AnEditThatCannotHaveTheLockOrTheFileWritesNothing) {
-    const auto add = [](std::vector<RecognitionSite>& sites) { sites.push_back(Enzyme("AaaI", "GGCC", "2", "2")); };
+    const auto add = Add(Enzyme("AaaI", "GGCC", "2", "2"));
     Write(kFixture);
     std::vector<bool> told;
     {
         const SiteFileLock held(path);
         const testtools::Watchdog guard(std::chrono::seconds(120), "an edit under a lock never released");
-        EXPECT_FALSE(EditSiteFile(path, add, nullptr, [&](bool waiting) { told.push_back(waiting); }));
+        EXPECT_FALSE(EditSiteFileInOrder(path, add, nullptr, nullptr, [&](bool waiting) { told.push_back(waiting); }));
     }
     EXPECT_EQ(told, (std::vector<bool>{true, false}));
     EXPECT_EQ(Read(), kFixture);
     const std::string missing = (dir / "missing.txt").string();
-    EXPECT_FALSE(EditSiteFile(missing, add));
+    EXPECT_FALSE(EditSiteFileInOrder(missing, add));
     EXPECT_FALSE(fs::exists(missing));
 }
 
@@ -244,7 +258,7 @@ TEST_F(SiteRewrite, AnEditKeepsTheRulesOfSharedFoldersAndSharedFiles) {
             found.insert(entry.path().filename().string());
         return found;
     };
-    const auto add = [](std::vector<RecognitionSite>& sites) { sites.push_back(Enzyme("BbbI", "CCGG", "1", "3")); };
+    const auto add = Add(Enzyme("BbbI", "CCGG", "1", "3"));
     fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                              fs::perms::others_read | fs::perms::others_exec);
     const fs::path home = dir / "home";
@@ -264,9 +278,8 @@ TEST_F(SiteRewrite, AnEditKeepsTheRulesOfSharedFoldersAndSharedFiles) {
         const char* name;
         std::function<bool()> write;
     } edits[] = {
-        {"edit", [&] { return EditSiteFile(planted.string(), add); }},
+        {"edit", [&] { return EditSiteFileInOrder(planted.string(), add); }},
         {"replace", [&] { return ReplaceSiteFile(planted.string(), {Enzyme("BbbI", "CCGG", "1", "3")}); }},
-        {"rewrite", [&] { return RewriteSiteFile(planted.string(), {Enzyme("BbbI", "CCGG", "1", "3")}); }},
     };
     for (const auto& edit : edits) {
         SCOPED_TRACE(edit.name);
@@ -290,7 +303,7 @@ TEST_F(SiteRewrite, AnEditKeepsTheRulesOfSharedFoldersAndSharedFiles) {
     struct stat before {};
     ASSERT_EQ(::stat(path.c_str(), &before), 0);
     bool written = false;
-    ASSERT_TRUE(RunAsUser(Saver(), [&] { return EditSiteFile(path, add); }, written));
+    ASSERT_TRUE(RunAsUser(Saver(), [&] { return EditSiteFileInOrder(path, add); }, written));
     EXPECT_TRUE(written);
     struct stat after {};
     ASSERT_EQ(::stat(path.c_str(), &after), 0);
@@ -303,7 +316,7 @@ TEST_F(SiteRewrite, AnEditKeepsTheRulesOfSharedFoldersAndSharedFiles) {
                                "AluI,\tAG/CT,\r\nEcoRI,\tG/AATTC,\r\nBbbI,\tC/CGG,\r\n";
     EXPECT_EQ(Read(), edited);
     std::string twin;
-    ASSERT_TRUE(ReadWholeFile((lab / "enzymes-copy.txt").string(), twin));
+    ASSERT_TRUE(ReadRegularFile((lab / "enzymes-copy.txt").string(), twin));
     EXPECT_EQ(twin, edited);
     // Only the lock file beside it is new.
     EXPECT_EQ(names(lab), (std::set<std::string>{"enzymes.txt", "enzymes-copy.txt", ".enzymes.txt.lock"}));

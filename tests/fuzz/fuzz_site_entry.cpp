@@ -35,7 +35,8 @@ TARVELLE_FUZZ_TARGET(SiteEntry) {
         }
         FUZZ_CHECK(line.size() >= 2 && line.substr(line.size() - 2) == "\r\n");
         RecognitionSite read;
-        FUZZ_CHECK(ParseSiteLine(std::string_view(line).substr(0, line.size() - 2), read));
+        std::string room;
+        FUZZ_CHECK(ParseSiteLine(std::string_view(line).substr(0, line.size() - 2), read, room));
         FUZZ_CHECK(read.name == e.name);
         FUZZ_CHECK(read.site == e.site);
         FUZZ_CHECK(read.upperCut == e.upperCut);
