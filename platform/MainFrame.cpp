@@ -6,6 +6,7 @@
 #include "DocTemplate.h"
 #include "Document.h"
 #include "FailureBoundary.h"
+#include "FrameStyle.h"
 #include "Resources.h"
 #include "StatusBar.h"
 #include "TabBar.h"
@@ -29,7 +30,6 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
-#include <QProxyStyle>
 #include <QStyleFactory>
 #include <QToolBar>
 #include <QVariant>
@@ -39,46 +39,10 @@
 
 namespace fw {
 
-namespace {
-// Each child window's frame asks the style for its title-bar icons as it is made, and the style reads them
-// from their image files every time: a fifth of the cost of opening a window. The icons are the same each
-// time, so the first ones made are kept.
-class IconKeepingStyle : public QProxyStyle {
-public:
-    explicit IconKeepingStyle(QStyle* base) : QProxyStyle(base) {}
-    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override {
-        if (option || !IsTitleBarIcon(icon))
-            return QProxyStyle::standardIcon(icon, option, widget);
-        auto [at, made] = m_icons.try_emplace(icon);
-        if (made)
-            at->second = QProxyStyle::standardIcon(icon, nullptr, widget);
-        return at->second;
-    }
-
-private:
-    static bool IsTitleBarIcon(StandardPixmap icon) {
-        switch (icon) {
-        case SP_TitleBarMenuButton:
-        case SP_TitleBarMinButton:
-        case SP_TitleBarMaxButton:
-        case SP_TitleBarCloseButton:
-        case SP_TitleBarNormalButton:
-        case SP_TitleBarShadeButton:
-        case SP_TitleBarUnshadeButton:
-        case SP_TitleBarContextHelpButton:
-            return true;
-        default:
-            return false;
-        }
-    }
-    mutable std::map<StandardPixmap, QIcon> m_icons;
-};
-} // namespace
-
 MainFrame::MainFrame()
     : m_pRouter(new CommandRouter(this)), m_pMdiArea(new QMdiArea), m_pClientLayout(new QVBoxLayout) {
-    if (!dynamic_cast<IconKeepingStyle*>(QApplication::style()))
-        QApplication::setStyle(new IconKeepingStyle(QStyleFactory::create(QApplication::style()->name())));
+    if (!dynamic_cast<FrameStyle*>(QApplication::style()))
+        QApplication::setStyle(new FrameStyle(QStyleFactory::create(QApplication::style()->name())));
     auto* client = new QWidget(this);
     m_pClientLayout->setContentsMargins(0, 0, 0, 0);
     m_pClientLayout->setSpacing(0);

@@ -5,6 +5,7 @@
 #include "ChildFrame.h"
 #include "CommandIds.h"
 #include "FileDialog.h"
+#include "FrameStyle.h"
 #include "MainFrame.h"
 #include "ProgramRun.h"
 #include "ResourceIds.h"
@@ -25,7 +26,11 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QImage>
+#include <QPainter>
 #include <QProxyStyle>
+#include <QScrollBar>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -36,6 +41,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 using namespace apptest;
 
@@ -255,6 +261,112 @@ TEST_F(ManyWindows, EachWindowOpenedWithTheEventsBetweenCostsAsMuchAsTheFirst) {
     EXPECT_EQ(walkedLate.focusChain, walkedEarly.focusChain);
     ExpectTabsFollowWindows();
     EXPECT_EQ(Main().GetTabBar()->WindowAt(Main().GetTabBar()->currentIndex()), Main().GetChildFrames().back());
+}
+
+// The raster engine drew every new window's scroll bar line by line, pixel by pixel, handing each few hundred
+// pixels to its thread pool and waiting for a thread: on a busy machine, half of what a window opened with the
+// events between cost. Counted here as the scroll bars that reach the platform style, early and late: each new
+// window's is the same picture as the last one's.
+class ScrollBarDrawCount : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int drawn = 0;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override {
+        if (control == CC_ScrollBar)
+            ++const_cast<ScrollBarDrawCount*>(this)->drawn;
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
+};
+
+// The name of the platform style beneath the application's proxies (a proxy has no name of its own).
+QString PlatformStyleName() {
+    const QStyle* style = QApplication::style();
+    while (const auto* proxy = qobject_cast<const QProxyStyle*>(style))
+        style = proxy->baseStyle();
+    return style->name();
+}
+
+// The application's style over a counting platform style, for one test.
+class CountedStyle {
+public:
+    CountedStyle() : m_name(PlatformStyleName()), m_count(new ScrollBarDrawCount(QStyleFactory::create(m_name))) {
+        QApplication::setStyle(new fw::FrameStyle(m_count));
+    }
+    ~CountedStyle() { QApplication::setStyle(new fw::FrameStyle(QStyleFactory::create(m_name))); }
+    int Drawn() const { return m_count->drawn; }
+
+private:
+    QString m_name;
+    ScrollBarDrawCount* m_count; // owned by the application's style
+};
+
+TEST_F(ManyWindows, NewWindowsScrollBarsAreDrawnOnceWhateverTheirNumber) {
+    const CountedStyle style;
+    const auto openBatch = [&style](int windows) {
+        const int before = style.Drawn();
+        for (int i = 0; i < windows; ++i) {
+            EXPECT_TRUE(Main().Router().Execute(fw::ID_FILE_NEW));
+            QCoreApplication::processEvents();
+        }
+        return style.Drawn() - before;
+    };
+    const int early = openBatch(10);
+    const int late = openBatch(40);
+    ASSERT_EQ(Main().GetChildFrames().size(), 51u);
+    // The new window's scroll bar was seen, drawn or copied.
+    auto* view = dynamic_cast<QAbstractScrollArea*>(Main().GetActiveView()->GetWidget());
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->horizontalScrollBar()->isVisible() || view->verticalScrollBar()->isVisible());
+    EXPECT_LE(late, 2) << "scroll bars drawn by the style: " << early << " for windows 2 to 11, " << late
+                       << " for windows 12 to 51";
+    EXPECT_LE(late, early);
+}
+
+// A scroll bar copied from its kept picture looks as the platform style draws it, in each state it shows
+// (both ways, the slider at either end and between, the window active or not, disabled), also the second
+// time, from the picture.
+TEST(FrameStyle, AScrollBarFromItsPictureIsTheOneTheStyleDraws) {
+    const QString name = PlatformStyleName();
+    auto* counted = new ScrollBarDrawCount(QStyleFactory::create(name));
+    fw::FrameStyle framed(counted);
+    std::unique_ptr<QStyle> plain(QStyleFactory::create(name));
+    ASSERT_NE(plain, nullptr) << name.toStdString();
+    struct Case {
+        Qt::Orientation orientation;
+        QSize size;
+        int value;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {Qt::Horizontal, {300, 16}, 0, true},  {Qt::Horizontal, {300, 16}, 50, true},
+        {Qt::Horizontal, {300, 16}, 100, true}, {Qt::Vertical, {16, 420}, 30, true},
+        {Qt::Vertical, {16, 420}, 100, false},  {Qt::Horizontal, {751, 14}, 7, true},
+    };
+    for (const Case& c : cases) {
+        QScrollBar bar(c.orientation);
+        bar.setRange(0, 100);
+        bar.setPageStep(20);
+        bar.setValue(c.value);
+        bar.setEnabled(c.enabled);
+        bar.resize(c.size);
+        const auto drawn = [&bar](QStyle* style) {
+            bar.setStyle(style);
+            QImage image(bar.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::red);
+            bar.render(&image);
+            return image;
+        };
+        const QImage expected = drawn(plain.get());
+        const int before = counted->drawn;
+        const QImage first = drawn(&framed);
+        const QImage again = drawn(&framed);
+        EXPECT_EQ(counted->drawn - before, 1) << "drawn by the style for two paints";
+        bar.setStyle(nullptr);
+        EXPECT_TRUE(first == expected) << (c.orientation == Qt::Horizontal ? "horizontal" : "vertical") << " at "
+                                       << c.value;
+        EXPECT_TRUE(again == expected) << "from the picture, at " << c.value;
+    }
 }
 
 // After one window closed, every covered window came back into the area, restored and shown, and closing all
