@@ -286,6 +286,9 @@ template <class V> bool Half(const pairdp16::PassOf<typename V::S>& p, int start
 // the floor at 0 (H, and D and f, which only count where above it), and a lane whose best reaches 32767
 // may have saturated at the top, which its caller checks. Strictly greater scores move a lane's end cell,
 // so it is the first cell in row order reaching the lane's best.
+//
+// The gap from the left is carried as f(c) = max(f(c-1) - h, x(c-1) - g - h) with x the cell less f: H's
+// own f term adds only f - g - h, below f - h, so f's chain through a cell is two steps, not four.
 template <class V> void BatchForward(const pairdp16::BatchOf<typename V::S>& p) {
     using T = typename V::T;
     using S = typename V::S;
@@ -301,8 +304,9 @@ template <class V> void BatchForward(const pairdp16::BatchOf<typename V::S>& p) 
     const long rowStride = static_cast<long>(p.codes) * K;
     for (int r = p.firstRow; r <= p.lastRow; ++r) {
         const S* w = p.profile + (r - p.firstRow) * rowStride;
-        const T row = V::Set1(r);
-        T diag = zero, left = zero;
+        const T before = best;
+        // Column 0: H is 0 and f one opening below it, which x = 0 gives as well.
+        T diag = zero, xleft = zero;
         T f = V::Subs(zero, g);
         T column = V::Set1(0);
         S* hp = p.h + K;
@@ -312,19 +316,19 @@ template <class V> void BatchForward(const pairdp16::BatchOf<typename V::S>& p) 
             const T up = V::Load(hp);
             const T dv = V::Max(V::Subs(V::Load(dp), h), V::Subs(up, gh));
             V::Store(dp, dv);
-            f = V::Max(V::Subs(f, h), V::Subs(left, gh));
-            T x = V::Max(V::Max(V::Adds(diag, score), f), dv);
+            f = V::Max(V::Subs(f, h), V::Subs(xleft, gh));
+            T x = V::Max(V::Adds(diag, score), dv);
             if constexpr (V::kWide)
                 x = V::Max(x, zero);
-            V::Store(hp, x);
+            const T v = V::Max(x, f);
+            V::Store(hp, v);
             diag = up;
-            left = x;
+            xleft = x;
             column = V::Adds(column, one);
-            const T higher = V::CmpGt(x, best);
-            best = V::Max(best, x);
-            endRow = V::Blend(higher, row, endRow);
-            endColumn = V::Blend(higher, column, endColumn);
+            endColumn = V::Blend(V::CmpGt(v, best), column, endColumn);
+            best = V::Max(best, v);
         }
+        endRow = V::Blend(V::CmpGt(best, before), V::Set1(r), endRow);
     }
     V::Store(p.state, best);
     V::Store(p.state + K, endRow);

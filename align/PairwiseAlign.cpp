@@ -703,29 +703,39 @@ template <class S> PairAligner::BatchRows<S>& PairAligner::BatchOf() {
         return batch32;
 }
 
+template <class S> void PairAligner::FillCodeScores() {
+    constexpr S pad = sizeof(S) == 2 ? S{-32768} : static_cast<S>(-(1 << 30));
+    const std::size_t codes = batchCodes.size();
+    std::vector<S>& table = BatchOf<S>().codeScores;
+    table.resize((kScoreMatrixSize + 1) * codes);
+    for (int a = 0; a < kScoreMatrixSize; ++a) {
+        const int* w = scores->cells[static_cast<std::size_t>(a)].data();
+        S* out = table.data() + static_cast<std::size_t>(a) * codes;
+        // Code kScoreMatrixSize stands for those the matrix lacks, which score 0.
+        for (std::size_t b = 0; b < codes; ++b)
+            out[b] = static_cast<S>(batchCodes[b] < kScoreMatrixSize ? w[batchCodes[b]] : 0);
+    }
+    std::fill(table.begin() + static_cast<std::ptrdiff_t>(kScoreMatrixSize * codes), table.end(), pad);
+}
+
 template <class S>
 void PairAligner::FillBatchProfile(const std::vector<PairLane>& lanes, const int* slots, int count, int width,
                                    int firstRow, int lastRow) {
-    constexpr S pad = sizeof(S) == 2 ? S{-32768} : static_cast<S>(-(1 << 30));
-    std::vector<S>& profile = BatchOf<S>().profile;
-    const int codes = static_cast<int>(batchCodes.size());
-    const int* used = batchCodes.data();
-    const std::size_t rowEntries = static_cast<std::size_t>(codes) * static_cast<std::size_t>(width);
+    BatchRows<S>& rows = BatchOf<S>();
+    std::vector<S>& profile = rows.profile;
+    const std::size_t codes = batchCodes.size();
+    const std::size_t rowEntries = codes * static_cast<std::size_t>(width);
     profile.resize(static_cast<std::size_t>(lastRow - firstRow + 1) * rowEntries);
-    for (int r = firstRow; r <= lastRow; ++r) {
-        S* row = profile.data() + static_cast<std::size_t>(r - firstRow) * rowEntries;
-        for (int l = 0; l < width; ++l) {
-            const PairLane* lane = l < count ? &lanes[static_cast<std::size_t>(slots[l])] : nullptr;
-            S* out = row + l;
-            if (lane != nullptr && r <= lane->length1) {
-                // Code kScoreMatrixSize stands for those the matrix lacks, which score 0.
-                const int* w = scores->Row(lane->seq1[r]);
-                for (int b = 0; b < codes; ++b)
-                    out[static_cast<std::size_t>(b) * width] = static_cast<S>(used[b] < kScoreMatrixSize ? w[used[b]] : 0);
-            } else {
-                for (int b = 0; b < codes; ++b)
-                    out[static_cast<std::size_t>(b) * width] = pad;
-            }
+    const S* table = rows.codeScores.data();
+    const S* padding = table + kScoreMatrixSize * codes;
+    for (int l = 0; l < width; ++l) {
+        const PairLane* lane = l < count ? &lanes[static_cast<std::size_t>(slots[l])] : nullptr;
+        const int length = lane != nullptr ? lane->length1 : 0;
+        S* out = profile.data() + l;
+        for (int r = firstRow; r <= lastRow; ++r, out += rowEntries) {
+            const S* from = r <= length ? table + PairScores::RowIndex(lane->seq1[r]) * codes : padding;
+            for (std::size_t b = 0; b < codes; ++b)
+                out[b * static_cast<std::size_t>(width)] = from[b];
         }
     }
 }
@@ -891,6 +901,8 @@ void PairAligner::ForwardLanes(std::vector<PairLane>& lanes, int length2) {
     }
     if (batchCodes.empty())
         batchCodes.push_back(0);
+    FillCodeScores<std::int16_t>();
+    FillCodeScores<std::int32_t>();
 
     // Forward: 16-bit batches, then 32-bit ones for the lanes past 16 bits, then the rest one by one.
     std::vector<int> narrow, wide, alone;

@@ -106,6 +106,9 @@ private:
     std::vector<std::int32_t> rows32[6];       // the same for the 32-bit vector rows
     template <class S> struct BatchRows {
         std::vector<S> profile, h, d, state, openExtend, endRow, endColumn, targetBelow;
+        // Each row code's scores against the entries of batchCodes, and a last row of padding for the rows
+        // past a lane's length: a profile row is then a copy per lane.
+        std::vector<S> codeScores;
     };
     BatchRows<std::int16_t> batch16;
     BatchRows<std::int32_t> batch32;
@@ -113,6 +116,7 @@ private:
     std::vector<int> batchCodes;             // the code of each entry (kScoreMatrixSize: any the matrix lacks)
     std::vector<char> laneAlone;             // lanes ForwardLanes ran alone, both passes
     template <class S> BatchRows<S>& BatchOf();
+    template <class S> void FillCodeScores();
     template <class S> void FillBatchProfile(const std::vector<PairLane>& lanes, const int* slots, int count, int width,
                                              int firstRow, int lastRow);
     template <class S> pairdp16::BatchOf<S> MakeBatch(int lanesPerBatch, int columns);
