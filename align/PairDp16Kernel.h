@@ -335,21 +335,27 @@ template <class V> void BatchForward(const pairdp16::BatchOf<typename V::S>& p) 
     V::Store(p.state + 2 * K, endColumn);
 }
 
+// A compile-time choice for the row loops.
+template <bool B> struct Flag {
+    static constexpr bool value = B;
+};
+
 // One chunk of rows of a reverse batch, rows lastRow down to firstRow and columns columnCount down to 1,
 // in the batch's own coordinates: a lane's cells past its end cell are held at the boundary value -1, as
-// if its pass began there, and the diagonal of its end cell is 0. Values stored as they are; below the
-// 16-bit bottom they only stand for lower ones, which never turn positive where no lane's best passes
-// 32767 - the largest score. Strictly greater values move the start; a value above targetBelow ends the
-// lane (its best so far becomes kPos, which nothing passes). True once every lane has ended.
+// if its pass began there, and the diagonal of its end cell is 0. Each lane stores its values plus its
+// base (null: 0). No value goes back past its lane's forward best, so once a lane's best so far passes
+// targetBelow nothing moves its start again; strictly greater values move the start. Where the bottom
+// saturates, a value only stands for a lower one, and no lane's best reaches its top. True once every
+// lane has ended.
 template <class V> bool BatchReverse(const pairdp16::BatchOf<typename V::S>& p) {
     using T = typename V::T;
     using S = typename V::S;
     constexpr int K = V::K;
     const T h = V::Set1(p.gapExtend);
     const T gh = V::Load(p.openExtend);
-    const T minus1 = V::Set1(-1);
-    const T ended = V::Set1(V::kPos);
     const T one = V::Set1(1);
+    const T base = p.base != nullptr ? V::Load(p.base) : V::Set1(0);
+    const T boundary = V::Subs(base, one);
     const T lastRowOf = V::Load(p.endRow);
     const T lastColumnOf = V::Load(p.endColumn);
     const T targetBelow = V::Load(p.targetBelow);
@@ -358,13 +364,10 @@ template <class V> bool BatchReverse(const pairdp16::BatchOf<typename V::S>& p) 
     T startColumn = V::Load(p.state + 2 * K);
     const long rowStride = static_cast<long>(p.codes) * K;
     const int C = p.columnCount;
-    bool allEnded = false;
-    for (int r = p.lastRow; r >= p.firstRow && !allEnded; --r) {
-        const S* w = p.profile + (r - p.firstRow) * rowStride;
-        const T row = V::Set1(r);
-        const T rowOff = V::CmpGt(row, lastRowOf);
+    // The gap from the left is carried as in the forward batch: f(c) = max(f(c+1) - h, x(c+1) - g - h).
+    const auto sweep = [&](const S* w, T rowOff, auto someRowOff) {
         T diag = V::Load(p.h + static_cast<long>(C + 1) * K);
-        T right = minus1, f = minus1;
+        T xright = boundary, f = boundary;
         T column = V::Set1(C + 1);
         S* hp = p.h + static_cast<long>(C) * K;
         S* dp = p.d + static_cast<long>(C) * K;
@@ -372,31 +375,46 @@ template <class V> bool BatchReverse(const pairdp16::BatchOf<typename V::S>& p) 
             const T score = V::Load(w + static_cast<long>(p.columns[c]) * K);
             const T up = V::Load(hp);
             T dv = V::Max(V::Subs(V::Load(dp), h), V::Subs(up, gh));
-            f = V::Max(V::Subs(f, h), V::Subs(right, gh));
-            T x = V::Max(V::Max(V::Adds(diag, score), f), dv);
+            f = V::Max(V::Subs(f, h), V::Subs(xright, gh));
+            T x = V::Max(V::Adds(diag, score), dv);
             column = V::Subs(column, one);
             // Masks are all ones (-1) or 0: the lower of two is set where either is.
-            const T off = V::Min(rowOff, V::CmpGt(column, lastColumnOf));
-            x = V::Blend(off, minus1, x);
-            f = V::Blend(off, minus1, f);
-            dv = V::Blend(off, minus1, dv);
+            T off = V::CmpGt(column, lastColumnOf);
+            if constexpr (decltype(someRowOff)::value)
+                off = V::Min(rowOff, off);
+            x = V::Blend(off, boundary, x);
+            f = V::Blend(off, boundary, f);
+            if constexpr (decltype(someRowOff)::value)
+                dv = V::Blend(off, boundary, dv);
+            const T v = V::Max(x, f);
             V::Store(dp, dv);
-            V::Store(hp, x);
+            V::Store(hp, v);
             diag = up;
-            right = x;
-            const T higher = V::CmpGt(x, best);
-            best = V::Max(best, x);
-            startRow = V::Blend(higher, row, startRow);
-            startColumn = V::Blend(higher, column, startColumn);
-            best = V::Blend(V::CmpGt(x, targetBelow), ended, best);
+            xright = x;
+            startColumn = V::Blend(V::CmpGt(v, best), column, startColumn);
+            best = V::Max(best, v);
         }
+    };
+    bool allEnded = false;
+    for (int r = p.lastRow; r >= p.firstRow && !allEnded; --r) {
+        const S* w = p.profile + (r - p.firstRow) * rowStride;
+        const T row = V::Set1(r);
+        const T rowOff = V::CmpGt(row, lastRowOf);
+        const T before = best;
+        // A lane whose rows have begun holds its own D: only the rows above its end cell need theirs kept at
+        // the boundary.
+        if (V::HMin(rowOff) == 0)
+            sweep(w, rowOff, Flag<false>{});
+        else
+            sweep(w, rowOff, Flag<true>{});
+        startRow = V::Blend(V::CmpGt(best, before), row, startRow);
         // The column past the last is the boundary; a lane whose pass begins in the next row finds its
-        // corner's diagonal 0 there.
-        V::Store(p.h + static_cast<long>(C + 1) * K, minus1);
+        // corner's diagonal (its base) there.
+        V::Store(p.h + static_cast<long>(C + 1) * K, boundary);
         for (int l = 0; l < K; ++l)
             if (static_cast<int>(p.endRow[l]) == r - 1 && p.endRow[l] > 0)
-                p.h[static_cast<long>(p.endColumn[l] + 1) * K + l] = 0;
-        allEnded = V::HMin(best) == V::kPos;
+                p.h[static_cast<long>(p.endColumn[l] + 1) * K + l] = p.base != nullptr ? p.base[l] : S{0};
+        allEnded = V::HMax(V::CmpGt(best, targetBelow)) == -1;
     }
     V::Store(p.state, best);
     V::Store(p.state + K, startRow);

@@ -693,6 +693,8 @@ constexpr int kBatchCodes = kScoreMatrixSize + 1;
 // Positions and gap costs of the 16-bit batches stay well inside 16 bits.
 constexpr int kMaxBatch16Position = 32000;
 constexpr DpScore kMaxBatch16Gap = 16000;
+// A reverse lane in 16 bits spans its best down to -1 and a little below: its best stays under 65535.
+constexpr DpScore kMaxBatch16ReverseBest = 65000;
 
 } // namespace
 
@@ -747,7 +749,7 @@ template <class S> pairdp16::BatchOf<S> PairAligner::MakeBatch(int width, int co
     rows.d.resize(span);
     for (auto* lanesOf : {&rows.state})
         lanesOf->resize(3 * static_cast<std::size_t>(width));
-    for (auto* lanesOf : {&rows.openExtend, &rows.endRow, &rows.endColumn, &rows.targetBelow})
+    for (auto* lanesOf : {&rows.openExtend, &rows.endRow, &rows.endColumn, &rows.targetBelow, &rows.base})
         lanesOf->resize(static_cast<std::size_t>(width));
     pairdp16::BatchOf<S> batch;
     batch.codes = static_cast<int>(batchCodes.size());
@@ -841,21 +843,28 @@ template <class S> void PairAligner::ReverseBatches(std::vector<PairLane>& lanes
             columns = std::max(columns, lane.end2);
         }
         pairdp16::BatchOf<S> batch = MakeBatch<S>(width, columns);
-        std::fill(rows.h.begin(), rows.h.end(), S{-1});
-        std::fill(rows.d.begin(), rows.d.end(), S{-1});
+        batch.base = rows.base.data();
         for (int l = 0; l < width; ++l) {
             const bool used = l < count;
             const PairLane& lane = lanes[static_cast<std::size_t>(slots[std::min(l, count - 1)])];
+            // 16 bits hold each lane's values less its best, plus 32767: its best is the top, and no value
+            // it can reach lies above it (see the kernel).
+            const S base = used && narrow ? static_cast<S>(32767 - lane.best) : S{0};
+            rows.base[static_cast<std::size_t>(l)] = base;
             rows.openExtend[static_cast<std::size_t>(l)] = static_cast<S>(lane.gapOpen + gapExtend);
             rows.endRow[static_cast<std::size_t>(l)] = static_cast<S>(used ? lane.end1 : 0);
             rows.endColumn[static_cast<std::size_t>(l)] = static_cast<S>(used ? lane.end2 : 0);
-            rows.targetBelow[static_cast<std::size_t>(l)] = static_cast<S>(used ? lane.best - 1 : 0);
-            rows.state[static_cast<std::size_t>(l)] = used ? S{0} : ended;
+            rows.targetBelow[static_cast<std::size_t>(l)] = static_cast<S>(used ? base + lane.best - 1 : 0);
+            rows.state[static_cast<std::size_t>(l)] = used ? base : ended;
             rows.state[static_cast<std::size_t>(width + l)] = 0;
             rows.state[static_cast<std::size_t>(2 * width + l)] = 0;
+            for (int c = 0; c <= columns + 1; ++c) {
+                rows.h[static_cast<std::size_t>(c) * width + l] = static_cast<S>(base - 1);
+                rows.d[static_cast<std::size_t>(c) * width + l] = static_cast<S>(base - 1);
+            }
             // The diagonal of the end cell of a lane whose pass begins in the first row.
             if (used && lane.end1 == rowCount)
-                rows.h[static_cast<std::size_t>(lane.end2 + 1) * width + l] = 0;
+                rows.h[static_cast<std::size_t>(lane.end2 + 1) * width + l] = base;
         }
         for (int r1 = rowCount; r1 >= 1; r1 -= kBatchChunkRows) {
             const int r0 = std::max(1, r1 - kBatchChunkRows + 1);
@@ -971,7 +980,7 @@ void PairAligner::ReverseLanes(std::vector<PairLane>& lanes) {
             continue;
         const int index = static_cast<int>(i);
         if (narrowScores && lane.end1 <= kMaxBatch16Position && lane.end2 + 1 <= kMaxBatch16Position &&
-            lane.gapOpen + gapExtend <= kMaxBatch16Gap && lane.best + scores->largest + 16 <= 32767)
+            lane.gapOpen + gapExtend <= kMaxBatch16Gap && lane.best <= kMaxBatch16ReverseBest)
             narrowBack.push_back(index);
         else if (Fits32(lane.end1, lane.end2, 0, 0) && Magnitude(lane.best) < static_cast<DpScore>(kLimit32) &&
                  lane.gapOpen + gapExtend < (DpScore{1} << 28))

@@ -105,7 +105,7 @@ private:
     std::vector<std::int16_t> rows16[6];       // H, H, D of the forward and of the reverse half
     std::vector<std::int32_t> rows32[6];       // the same for the 32-bit vector rows
     template <class S> struct BatchRows {
-        std::vector<S> profile, h, d, state, openExtend, endRow, endColumn, targetBelow;
+        std::vector<S> profile, h, d, state, openExtend, endRow, endColumn, targetBelow, base;
         // Each row code's scores against the entries of batchCodes, and a last row of padding for the rows
         // past a lane's length: a profile row is then a copy per lane.
         std::vector<S> codeScores;

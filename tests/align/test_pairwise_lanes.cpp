@@ -157,6 +157,14 @@ INSTANTIATE_TEST_SUITE_P(
         TieCase{"LengthOneAgainstLonger", {"W", "PW", "PWPW"}, 1, 2, 1, 2},
         // Identical sequences: the whole diagonal.
         TieCase{"Identical", {"MKVLAAGW", "MKVLAAGW", "MKVLSAGW", "MKVLAAGW"}, 8, 8, 1, 1},
+        // The same tie with a best of 64000, between 32767 and 65535: the forward pass holds in 16 bits, and
+        // so does the reverse pass, which keeps each lane's values below its best.
+        TieCase{"EqualStartCellsNearThe16BitTop",
+                {"A" + std::string(32, 'W'), std::string(32, 'W'), "G" + std::string(32, 'W')},
+                33,
+                33,
+                2,
+                2},
         // Nothing scores above 0: end and start stay (0, 0).
         TieCase{"NoPositiveCell", {"PPPP", "AAAA", "WWWW"}, 0, 0, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -182,8 +190,9 @@ TEST(PairwiseLanes, RandomPairsMatchEachPairAlone) {
 }
 
 TEST(PairwiseLanes, ScoresPast16BitsGoOnIn32) {
-    // 600 identical residues score far past 65535: their forward pass runs again in 32-bit lanes; 150
-    // score between 32767 and 65535: the forward pass holds in 16 bits, the reverse pass runs in 32.
+    // 600 identical residues score far past 65535: both their passes run in 32-bit lanes; 150 score
+    // between 32767 and 65535: both passes hold in 16 bits, the reverse one with the lane's values kept
+    // below its best.
     std::uint64_t state = 77;
     const std::string root = RandomProtein(state, 600);
     const Family f({root, root.substr(0, 150), Mutated(state, root, 30), RandomProtein(state, 90), root}, "blosum");
