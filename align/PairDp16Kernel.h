@@ -297,35 +297,82 @@ template <class V> void BatchForward(const pairdp16::BatchOf<typename V::S>& p) 
     const T gh = V::Load(p.openExtend);
     const T g = V::Subs(gh, h);
     const T zero = V::Set1(V::kWide ? 0 : V::kNeg);
-    const T one = V::Set1(1);
     T best = V::Load(p.state);
     T endRow = V::Load(p.state + K);
     T endColumn = V::Load(p.state + 2 * K);
     const long rowStride = static_cast<long>(p.codes) * K;
-    for (int r = p.firstRow; r <= p.lastRow; ++r) {
-        const S* w = p.profile + (r - p.firstRow) * rowStride;
+    const unsigned char* const columns = p.columns;
+    const int C = p.columnCount;
+    S* const h0 = p.h + K;
+    S* const d0 = p.d + K;
+    // Two rows a sweep: the lower row takes the upper one's cells from registers, which halves the loads and
+    // stores of H and D and lets the two gap chains overlap. The lower row's best is kept apart and
+    // weighed after the whole upper row, so the first cell in row order still wins a tie.
+    int r = p.firstRow;
+    for (; r < p.lastRow; r += 2) {
+        const S* w1 = p.profile + (r - p.firstRow) * rowStride;
+        const S* w2 = w1 + rowStride;
         const T before = best;
         // Column 0: H is 0 and f one opening below it, which x = 0 gives as well.
+        T diag1 = zero, xleft1 = zero, f1 = V::Subs(zero, g);
+        T diag2 = zero, xleft2 = zero, f2 = f1;
+        T top2 = V::Set1(V::kNeg), end2 = V::Set1(0);
+        S* hp = h0;
+        S* dp = d0;
+        for (int c = 1; c <= C; ++c, hp += K, dp += K) {
+            const long code = static_cast<long>(columns[c]) * K;
+            const T up = V::Load(hp);
+            const T dv1 = V::Max(V::Subs(V::Load(dp), h), V::Subs(up, gh));
+            f1 = V::Max(V::Subs(f1, h), V::Subs(xleft1, gh));
+            T x1 = V::Max(V::Adds(diag1, V::Load(w1 + code)), dv1);
+            if constexpr (V::kWide)
+                x1 = V::Max(x1, zero);
+            const T v1 = V::Max(x1, f1);
+            diag1 = up;
+            xleft1 = x1;
+            const T column = V::Set1(c);
+            endColumn = V::Blend(V::CmpGt(v1, best), column, endColumn);
+            best = V::Max(best, v1);
+
+            const T dv2 = V::Max(V::Subs(dv1, h), V::Subs(v1, gh));
+            f2 = V::Max(V::Subs(f2, h), V::Subs(xleft2, gh));
+            T x2 = V::Max(V::Adds(diag2, V::Load(w2 + code)), dv2);
+            if constexpr (V::kWide)
+                x2 = V::Max(x2, zero);
+            const T v2 = V::Max(x2, f2);
+            V::Store(dp, dv2);
+            V::Store(hp, v2);
+            diag2 = v1;
+            xleft2 = x2;
+            end2 = V::Blend(V::CmpGt(v2, top2), column, end2);
+            top2 = V::Max(top2, v2);
+        }
+        endRow = V::Blend(V::CmpGt(best, before), V::Set1(r), endRow);
+        const T lower = V::CmpGt(top2, best);
+        best = V::Max(best, top2);
+        endRow = V::Blend(lower, V::Set1(r + 1), endRow);
+        endColumn = V::Blend(lower, end2, endColumn);
+    }
+    if (r == p.lastRow) {
+        const S* w = p.profile + (r - p.firstRow) * rowStride;
+        const T before = best;
         T diag = zero, xleft = zero;
         T f = V::Subs(zero, g);
-        T column = V::Set1(0);
-        S* hp = p.h + K;
-        S* dp = p.d + K;
-        for (int c = 1; c <= p.columnCount; ++c, hp += K, dp += K) {
-            const T score = V::Load(w + static_cast<long>(p.columns[c]) * K);
+        S* hp = h0;
+        S* dp = d0;
+        for (int c = 1; c <= C; ++c, hp += K, dp += K) {
             const T up = V::Load(hp);
             const T dv = V::Max(V::Subs(V::Load(dp), h), V::Subs(up, gh));
             V::Store(dp, dv);
             f = V::Max(V::Subs(f, h), V::Subs(xleft, gh));
-            T x = V::Max(V::Adds(diag, score), dv);
+            T x = V::Max(V::Adds(diag, V::Load(w + static_cast<long>(columns[c]) * K)), dv);
             if constexpr (V::kWide)
                 x = V::Max(x, zero);
             const T v = V::Max(x, f);
             V::Store(hp, v);
             diag = up;
             xleft = x;
-            column = V::Adds(column, one);
-            endColumn = V::Blend(V::CmpGt(v, best), column, endColumn);
+            endColumn = V::Blend(V::CmpGt(v, best), V::Set1(c), endColumn);
             best = V::Max(best, v);
         }
         endRow = V::Blend(V::CmpGt(best, before), V::Set1(r), endRow);

@@ -116,9 +116,9 @@ std::string Mutated(std::uint64_t& state, const std::string& from, int percent) 
     return s.empty() ? from.substr(0, 1) : s;
 }
 
-// Ties worked out by hand on the expanded BLOSUM30 (W-W 2000, P-P 1100, A-G 0, W-P -300, W-A -500): each
-// case lists the first sequences and the shared last one, with the end and start cell the first of them
-// must give.
+// Ties worked out by hand on the expanded BLOSUM30 (W-W 2000, P-P 1100, D-D 900, Y-Y 900, A-G 0, D-Y -100,
+// W-P -300, W-A -500): each case lists the first sequences and the shared last one, with the end and start
+// cell the first of them must give.
 struct TieCase {
     const char* name;
     std::vector<std::string> sequences;
@@ -147,6 +147,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Two equal best cells in one row (WW against either WW): the first column wins the end.
         TieCase{"EqualEndCellsInOneRow", {"WW", "WPPPW", "WWPPPWW"}, 2, 2, 1, 1},
+        // D-D and Y-Y both score 900 and D-Y -100: the best cells (1, 2) and (2, 1) lie in rows that one sweep of
+        // two rows computes side by side, the lower one at the earlier column; the upper row wins.
+        TieCase{"EqualEndCellsInAdjacentRows", {"DY", "YD"}, 1, 2, 1, 2},
         // Two equal best cells in one column: the first row wins.
         TieCase{"EqualEndCellsInOneColumn", {"WPPPW", "PW", "W"}, 1, 1, 1, 1},
         // Equal starts: A-G scores 0, so the alignments W/W and AW/GW both score the best; the reverse
