@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -718,6 +719,18 @@ template <class S> void PairAligner::FillCodeScores() {
             out[b] = static_cast<S>(batchCodes[b] < kScoreMatrixSize ? w[batchCodes[b]] : 0);
     }
     std::fill(table.begin() + static_cast<std::ptrdiff_t>(kScoreMatrixSize * codes), table.end(), pad);
+    if constexpr (sizeof(S) == 2) {
+        constexpr std::size_t kRows = kScoreMatrixSize + 1;
+        std::vector<S>& pairs = BatchOf<S>().codePairScores;
+        pairs.resize(kRows * kRows * codes * 2);
+        S* out = pairs.data();
+        for (std::size_t a = 0; a < kRows; ++a)
+            for (std::size_t a2 = 0; a2 < kRows; ++a2)
+                for (std::size_t b = 0; b < codes; ++b) {
+                    *out++ = table[a * codes + b];
+                    *out++ = table[a2 * codes + b];
+                }
+    }
 }
 
 template <class S>
@@ -729,13 +742,33 @@ void PairAligner::FillBatchProfile(const std::vector<PairLane>& lanes, const int
     const std::size_t rowEntries = codes * static_cast<std::size_t>(width);
     profile.resize(static_cast<std::size_t>(lastRow - firstRow + 1) * rowEntries);
     const S* table = rows.codeScores.data();
-    const S* padding = table + kScoreMatrixSize * codes;
-    for (int l = 0; l < width; ++l) {
+    // Rows past a lane's length take the padding row.
+    const auto rowOf = [&](const PairLane* lane, int r) {
+        return lane != nullptr && r <= lane->length1 ? PairScores::RowIndex(lane->seq1[r]) : kScoreMatrixSize;
+    };
+    int l = 0;
+    if constexpr (sizeof(S) == 2) {
+        // Two lanes a copy of four bytes.
+        constexpr std::size_t kRows = kScoreMatrixSize + 1;
+        const S* pairs = rows.codePairScores.data();
+        for (; l + 1 < width; l += 2) {
+            const PairLane* lane = l < count ? &lanes[static_cast<std::size_t>(slots[l])] : nullptr;
+            const PairLane* lane2 = l + 1 < count ? &lanes[static_cast<std::size_t>(slots[l + 1])] : nullptr;
+            S* out = profile.data() + l;
+            for (int r = firstRow; r <= lastRow; ++r, out += rowEntries) {
+                const std::size_t a = static_cast<std::size_t>(rowOf(lane, r));
+                const std::size_t a2 = static_cast<std::size_t>(rowOf(lane2, r));
+                const S* from = pairs + (a * kRows + a2) * codes * 2;
+                for (std::size_t b = 0; b < codes; ++b)
+                    std::memcpy(out + b * static_cast<std::size_t>(width), from + 2 * b, 2 * sizeof(S));
+            }
+        }
+    }
+    for (; l < width; ++l) {
         const PairLane* lane = l < count ? &lanes[static_cast<std::size_t>(slots[l])] : nullptr;
-        const int length = lane != nullptr ? lane->length1 : 0;
         S* out = profile.data() + l;
         for (int r = firstRow; r <= lastRow; ++r, out += rowEntries) {
-            const S* from = r <= length ? table + PairScores::RowIndex(lane->seq1[r]) * codes : padding;
+            const S* from = table + static_cast<std::size_t>(rowOf(lane, r)) * codes;
             for (std::size_t b = 0; b < codes; ++b)
                 out[b * static_cast<std::size_t>(width)] = from[b];
         }

@@ -109,6 +109,9 @@ private:
         // Each row code's scores against the entries of batchCodes, and a last row of padding for the rows
         // past a lane's length: a profile row is then a copy per lane.
         std::vector<S> codeScores;
+        // 16 bits: the scores of two row codes side by side, entry (a x (kScoreMatrixSize + 1) + a2) x codes
+        // + b holding a's and a2's score for entry b, so two lanes take one copy.
+        std::vector<S> codePairScores;
     };
     BatchRows<std::int16_t> batch16;
     BatchRows<std::int32_t> batch32;
