@@ -287,15 +287,15 @@ template <class V> bool Half(const pairdp16::PassOf<typename V::S>& p, int start
 // may have saturated at the top, which its caller checks. Strictly greater scores move a lane's end cell,
 // so it is the first cell in row order reaching the lane's best.
 //
-// The gap from the left is carried as f(c) = max(f(c-1) - h, x(c-1) - g - h) with x the cell less f: H's
-// own f term adds only f - g - h, below f - h, so f's chain through a cell is two steps, not four.
+// The gap from the left of the next cell is made as max(f - h, x - g - h) with x the cell less f: H's own
+// f term adds only f - g - h, below f - h, so f's chain through a cell is two steps, not four, and only f
+// is carried from cell to cell.
 template <class V> void BatchForward(const pairdp16::BatchOf<typename V::S>& p) {
     using T = typename V::T;
     using S = typename V::S;
     constexpr int K = V::K;
     const T h = V::Set1(p.gapExtend);
     const T gh = V::Load(p.openExtend);
-    const T g = V::Subs(gh, h);
     const T zero = V::Set1(V::kWide ? 0 : V::kNeg);
     T best = V::Load(p.state);
     T endRow = V::Load(p.state + K);
@@ -313,9 +313,9 @@ template <class V> void BatchForward(const pairdp16::BatchOf<typename V::S>& p) 
         const S* w1 = p.profile + (r - p.firstRow) * rowStride;
         const S* w2 = w1 + rowStride;
         const T before = best;
-        // Column 0: H is 0 and f one opening below it, which x = 0 gives as well.
-        T diag1 = zero, xleft1 = zero, f1 = V::Subs(zero, g);
-        T diag2 = zero, xleft2 = zero, f2 = f1;
+        // Column 0: H is 0 and f one opening below it, so column 1's gap from the left is -g - h.
+        T diag1 = zero, f1 = V::Subs(zero, gh);
+        T diag2 = zero, f2 = f1;
         T top2 = V::Set1(V::kNeg), end2 = V::Set1(0);
         S* hp = h0;
         S* dp = d0;
@@ -323,27 +323,25 @@ template <class V> void BatchForward(const pairdp16::BatchOf<typename V::S>& p) 
             const long code = static_cast<long>(columns[c]) * K;
             const T up = V::Load(hp);
             const T dv1 = V::Max(V::Subs(V::Load(dp), h), V::Subs(up, gh));
-            f1 = V::Max(V::Subs(f1, h), V::Subs(xleft1, gh));
             T x1 = V::Max(V::Adds(diag1, V::Load(w1 + code)), dv1);
             if constexpr (V::kWide)
                 x1 = V::Max(x1, zero);
             const T v1 = V::Max(x1, f1);
+            f1 = V::Max(V::Subs(f1, h), V::Subs(x1, gh));
             diag1 = up;
-            xleft1 = x1;
             const T column = V::Set1(c);
             endColumn = V::Blend(V::CmpGt(v1, best), column, endColumn);
             best = V::Max(best, v1);
 
             const T dv2 = V::Max(V::Subs(dv1, h), V::Subs(v1, gh));
-            f2 = V::Max(V::Subs(f2, h), V::Subs(xleft2, gh));
             T x2 = V::Max(V::Adds(diag2, V::Load(w2 + code)), dv2);
             if constexpr (V::kWide)
                 x2 = V::Max(x2, zero);
             const T v2 = V::Max(x2, f2);
+            f2 = V::Max(V::Subs(f2, h), V::Subs(x2, gh));
             V::Store(dp, dv2);
             V::Store(hp, v2);
             diag2 = v1;
-            xleft2 = x2;
             end2 = V::Blend(V::CmpGt(v2, top2), column, end2);
             top2 = V::Max(top2, v2);
         }
@@ -356,22 +354,21 @@ template <class V> void BatchForward(const pairdp16::BatchOf<typename V::S>& p) 
     if (r == p.lastRow) {
         const S* w = p.profile + (r - p.firstRow) * rowStride;
         const T before = best;
-        T diag = zero, xleft = zero;
-        T f = V::Subs(zero, g);
+        T diag = zero;
+        T f = V::Subs(zero, gh);
         S* hp = h0;
         S* dp = d0;
         for (int c = 1; c <= C; ++c, hp += K, dp += K) {
             const T up = V::Load(hp);
             const T dv = V::Max(V::Subs(V::Load(dp), h), V::Subs(up, gh));
             V::Store(dp, dv);
-            f = V::Max(V::Subs(f, h), V::Subs(xleft, gh));
             T x = V::Max(V::Adds(diag, V::Load(w + static_cast<long>(columns[c]) * K)), dv);
             if constexpr (V::kWide)
                 x = V::Max(x, zero);
             const T v = V::Max(x, f);
+            f = V::Max(V::Subs(f, h), V::Subs(x, gh));
             V::Store(hp, v);
             diag = up;
-            xleft = x;
             endColumn = V::Blend(V::CmpGt(v, best), V::Set1(c), endColumn);
             best = V::Max(best, v);
         }
@@ -403,6 +400,8 @@ template <class V> bool BatchReverse(const pairdp16::BatchOf<typename V::S>& p) 
     const T one = V::Set1(1);
     const T base = p.base != nullptr ? V::Load(p.base) : V::Set1(0);
     const T boundary = V::Subs(base, one);
+    // The gap from the left of a cell whose right neighbour is the boundary.
+    const T fromBoundary = V::Subs(boundary, h);
     const T lastRowOf = V::Load(p.endRow);
     const T lastColumnOf = V::Load(p.endColumn);
     const T targetBelow = V::Load(p.targetBelow);
@@ -411,56 +410,98 @@ template <class V> bool BatchReverse(const pairdp16::BatchOf<typename V::S>& p) 
     T startColumn = V::Load(p.state + 2 * K);
     const long rowStride = static_cast<long>(p.codes) * K;
     const int C = p.columnCount;
-    // The gap from the left is carried as in the forward batch: f(c) = max(f(c+1) - h, x(c+1) - g - h).
+    // The gap from the left of the next cell is made as in the forward batch, from this cell's f and x.
     const auto sweep = [&](const S* w, T rowOff, auto someRowOff) {
         T diag = V::Load(p.h + static_cast<long>(C + 1) * K);
-        T xright = boundary, f = boundary;
-        T column = V::Set1(C + 1);
+        T f = fromBoundary;
         S* hp = p.h + static_cast<long>(C) * K;
         S* dp = p.d + static_cast<long>(C) * K;
         for (int c = C; c >= 1; --c, hp -= K, dp -= K) {
             const T score = V::Load(w + static_cast<long>(p.columns[c]) * K);
             const T up = V::Load(hp);
             T dv = V::Max(V::Subs(V::Load(dp), h), V::Subs(up, gh));
-            f = V::Max(V::Subs(f, h), V::Subs(xright, gh));
-            T x = V::Max(V::Adds(diag, score), dv);
-            column = V::Subs(column, one);
+            const T x = V::Max(V::Adds(diag, score), dv);
+            const T column = V::Set1(c);
             // Masks are all ones (-1) or 0: the lower of two is set where either is.
             T off = V::CmpGt(column, lastColumnOf);
             if constexpr (decltype(someRowOff)::value)
                 off = V::Min(rowOff, off);
-            x = V::Blend(off, boundary, x);
-            f = V::Blend(off, boundary, f);
+            const T v = V::Blend(off, boundary, V::Max(x, f));
+            f = V::Blend(off, fromBoundary, V::Max(V::Subs(f, h), V::Subs(x, gh)));
             if constexpr (decltype(someRowOff)::value)
                 dv = V::Blend(off, boundary, dv);
-            const T v = V::Max(x, f);
             V::Store(dp, dv);
             V::Store(hp, v);
             diag = up;
-            xright = x;
             startColumn = V::Blend(V::CmpGt(v, best), column, startColumn);
             best = V::Max(best, v);
         }
     };
+    // Rows r and r - 1 in one sweep once every lane's rows have begun, as in the forward batch: the lower
+    // row's best is weighed after the whole upper row, and no lane's corner lies in either row.
+    const auto pairSweep = [&](const S* w1, const S* w2, int r) {
+        const T before = best;
+        T diag1 = V::Load(p.h + static_cast<long>(C + 1) * K);
+        T f1 = fromBoundary;
+        T diag2 = boundary, f2 = fromBoundary;
+        T top2 = V::Set1(V::kNeg), start2 = V::Set1(0);
+        S* hp = p.h + static_cast<long>(C) * K;
+        S* dp = p.d + static_cast<long>(C) * K;
+        for (int c = C; c >= 1; --c, hp -= K, dp -= K) {
+            const long code = static_cast<long>(p.columns[c]) * K;
+            const T up = V::Load(hp);
+            const T dv1 = V::Max(V::Subs(V::Load(dp), h), V::Subs(up, gh));
+            const T x1 = V::Max(V::Adds(diag1, V::Load(w1 + code)), dv1);
+            const T column = V::Set1(c);
+            const T off = V::CmpGt(column, lastColumnOf);
+            const T v1 = V::Blend(off, boundary, V::Max(x1, f1));
+            f1 = V::Blend(off, fromBoundary, V::Max(V::Subs(f1, h), V::Subs(x1, gh)));
+            diag1 = up;
+            startColumn = V::Blend(V::CmpGt(v1, best), column, startColumn);
+            best = V::Max(best, v1);
+
+            const T dv2 = V::Max(V::Subs(dv1, h), V::Subs(v1, gh));
+            const T x2 = V::Max(V::Adds(diag2, V::Load(w2 + code)), dv2);
+            const T v2 = V::Blend(off, boundary, V::Max(x2, f2));
+            f2 = V::Blend(off, fromBoundary, V::Max(V::Subs(f2, h), V::Subs(x2, gh)));
+            V::Store(dp, dv2);
+            V::Store(hp, v2);
+            diag2 = v1;
+            start2 = V::Blend(V::CmpGt(v2, top2), column, start2);
+            top2 = V::Max(top2, v2);
+        }
+        startRow = V::Blend(V::CmpGt(best, before), V::Set1(r), startRow);
+        const T lower = V::CmpGt(top2, best);
+        best = V::Max(best, top2);
+        startRow = V::Blend(lower, V::Set1(r - 1), startRow);
+        startColumn = V::Blend(lower, start2, startColumn);
+    };
     bool allEnded = false;
-    for (int r = p.lastRow; r >= p.firstRow && !allEnded; --r) {
+    for (int r = p.lastRow; r >= p.firstRow && !allEnded;) {
         const S* w = p.profile + (r - p.firstRow) * rowStride;
         const T row = V::Set1(r);
         const T rowOff = V::CmpGt(row, lastRowOf);
-        const T before = best;
         // A lane whose rows have begun holds its own D: only the rows above its end cell need theirs kept at
         // the boundary.
-        if (V::HMin(rowOff) == 0)
-            sweep(w, rowOff, Flag<false>{});
-        else
-            sweep(w, rowOff, Flag<true>{});
-        startRow = V::Blend(V::CmpGt(best, before), row, startRow);
-        // The column past the last is the boundary; a lane whose pass begins in the next row finds its
-        // corner's diagonal (its base) there.
-        V::Store(p.h + static_cast<long>(C + 1) * K, boundary);
-        for (int l = 0; l < K; ++l)
-            if (static_cast<int>(p.endRow[l]) == r - 1 && p.endRow[l] > 0)
-                p.h[static_cast<long>(p.endColumn[l] + 1) * K + l] = p.base != nullptr ? p.base[l] : S{0};
+        const bool begun = V::HMin(rowOff) == 0;
+        if (begun && r > p.firstRow) {
+            pairSweep(w, w - rowStride, r);
+            r -= 2;
+        } else {
+            const T before = best;
+            if (begun)
+                sweep(w, rowOff, Flag<false>{});
+            else
+                sweep(w, rowOff, Flag<true>{});
+            startRow = V::Blend(V::CmpGt(best, before), row, startRow);
+            // The column past the last is the boundary; a lane whose pass begins in the next row finds its
+            // corner's diagonal (its base) there.
+            V::Store(p.h + static_cast<long>(C + 1) * K, boundary);
+            for (int l = 0; l < K; ++l)
+                if (static_cast<int>(p.endRow[l]) == r - 1 && p.endRow[l] > 0)
+                    p.h[static_cast<long>(p.endColumn[l] + 1) * K + l] = p.base != nullptr ? p.base[l] : S{0};
+            --r;
+        }
         allEnded = V::HMax(V::CmpGt(best, targetBelow)) == -1;
     }
     V::Store(p.state, best);

@@ -885,7 +885,8 @@ template <class S> void PairAligner::ReverseBatches(std::vector<PairLane>& lanes
             const S base = used && narrow ? static_cast<S>(32767 - lane.best) : S{0};
             rows.base[static_cast<std::size_t>(l)] = base;
             rows.openExtend[static_cast<std::size_t>(l)] = static_cast<S>(lane.gapOpen + gapExtend);
-            rows.endRow[static_cast<std::size_t>(l)] = static_cast<S>(used ? lane.end1 : 0);
+            // An unused lane has every row and no column: it never holds back the rows all lanes have begun.
+            rows.endRow[static_cast<std::size_t>(l)] = static_cast<S>(used ? lane.end1 : rowCount);
             rows.endColumn[static_cast<std::size_t>(l)] = static_cast<S>(used ? lane.end2 : 0);
             rows.targetBelow[static_cast<std::size_t>(l)] = static_cast<S>(used ? base + lane.best - 1 : 0);
             rows.state[static_cast<std::size_t>(l)] = used ? base : ended;

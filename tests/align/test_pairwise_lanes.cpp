@@ -155,6 +155,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Equal starts: A-G scores 0, so the alignments W/W and AW/GW both score the best; the reverse
         // pass stops at the first cell going back that reaches it, the end cell itself.
         TieCase{"EqualStartCells", {"AW", "W", "GW"}, 2, 2, 2, 2},
+        // The same with one lane, whose two rows the reverse pass sweeps together: the upper row's start wins.
+        TieCase{"EqualStartCellsInAdjacentRows", {"AW", "GW"}, 2, 2, 2, 2},
         // Sequences of one residue, matching and not.
         TieCase{"LengthOne", {"W", "A", "P", "W"}, 1, 1, 1, 1},
         TieCase{"LengthOneAgainstLonger", {"W", "PW", "PWPW"}, 1, 2, 1, 2},
