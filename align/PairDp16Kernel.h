@@ -23,6 +23,14 @@ template <class V> int Clamp(long value) {
     return value > V::kPos ? V::kPos : value < V::kNeg ? V::kNeg : static_cast<int>(value);
 }
 
+// x where a > b, else y, lane by lane: one step where the instruction set selects by a comparison's mask.
+template <class V> typename V::T SelectGt(typename V::T a, typename V::T b, typename V::T x, typename V::T y) {
+    if constexpr (requires { V::SelectGt(a, b, x, y); })
+        return V::SelectGt(a, b, x, y);
+    else
+        return V::Blend(V::CmpGt(a, b), x, y);
+}
+
 template <class V> class RowKernel {
 public:
     using T = typename V::T;
@@ -330,7 +338,7 @@ template <class V> void BatchForward(const pairdp16::BatchOf<typename V::S>& p) 
             f1 = V::Max(V::Subs(f1, h), V::Subs(x1, gh));
             diag1 = up;
             const T column = V::Set1(c);
-            endColumn = V::Blend(V::CmpGt(v1, best), column, endColumn);
+            endColumn = SelectGt<V>(v1, best, column, endColumn);
             best = V::Max(best, v1);
 
             const T dv2 = V::Max(V::Subs(dv1, h), V::Subs(v1, gh));
@@ -342,10 +350,10 @@ template <class V> void BatchForward(const pairdp16::BatchOf<typename V::S>& p) 
             V::Store(dp, dv2);
             V::Store(hp, v2);
             diag2 = v1;
-            end2 = V::Blend(V::CmpGt(v2, top2), column, end2);
+            end2 = SelectGt<V>(v2, top2, column, end2);
             top2 = V::Max(top2, v2);
         }
-        endRow = V::Blend(V::CmpGt(best, before), V::Set1(r), endRow);
+        endRow = SelectGt<V>(best, before, V::Set1(r), endRow);
         const T lower = V::CmpGt(top2, best);
         best = V::Max(best, top2);
         endRow = V::Blend(lower, V::Set1(r + 1), endRow);
@@ -369,10 +377,10 @@ template <class V> void BatchForward(const pairdp16::BatchOf<typename V::S>& p) 
             f = V::Max(V::Subs(f, h), V::Subs(x, gh));
             V::Store(hp, v);
             diag = up;
-            endColumn = V::Blend(V::CmpGt(v, best), V::Set1(c), endColumn);
+            endColumn = SelectGt<V>(v, best, V::Set1(c), endColumn);
             best = V::Max(best, v);
         }
-        endRow = V::Blend(V::CmpGt(best, before), V::Set1(r), endRow);
+        endRow = SelectGt<V>(best, before, V::Set1(r), endRow);
     }
     V::Store(p.state, best);
     V::Store(p.state + K, endRow);
@@ -433,7 +441,7 @@ template <class V> bool BatchReverse(const pairdp16::BatchOf<typename V::S>& p) 
             V::Store(dp, dv);
             V::Store(hp, v);
             diag = up;
-            startColumn = V::Blend(V::CmpGt(v, best), column, startColumn);
+            startColumn = SelectGt<V>(v, best, column, startColumn);
             best = V::Max(best, v);
         }
     };
@@ -453,24 +461,23 @@ template <class V> bool BatchReverse(const pairdp16::BatchOf<typename V::S>& p) 
             const T dv1 = V::Max(V::Subs(V::Load(dp), h), V::Subs(up, gh));
             const T x1 = V::Max(V::Adds(diag1, V::Load(w1 + code)), dv1);
             const T column = V::Set1(c);
-            const T off = V::CmpGt(column, lastColumnOf);
-            const T v1 = V::Blend(off, boundary, V::Max(x1, f1));
-            f1 = V::Blend(off, fromBoundary, V::Max(V::Subs(f1, h), V::Subs(x1, gh)));
+            const T v1 = SelectGt<V>(column, lastColumnOf, boundary, V::Max(x1, f1));
+            f1 = SelectGt<V>(column, lastColumnOf, fromBoundary, V::Max(V::Subs(f1, h), V::Subs(x1, gh)));
             diag1 = up;
-            startColumn = V::Blend(V::CmpGt(v1, best), column, startColumn);
+            startColumn = SelectGt<V>(v1, best, column, startColumn);
             best = V::Max(best, v1);
 
             const T dv2 = V::Max(V::Subs(dv1, h), V::Subs(v1, gh));
             const T x2 = V::Max(V::Adds(diag2, V::Load(w2 + code)), dv2);
-            const T v2 = V::Blend(off, boundary, V::Max(x2, f2));
-            f2 = V::Blend(off, fromBoundary, V::Max(V::Subs(f2, h), V::Subs(x2, gh)));
+            const T v2 = SelectGt<V>(column, lastColumnOf, boundary, V::Max(x2, f2));
+            f2 = SelectGt<V>(column, lastColumnOf, fromBoundary, V::Max(V::Subs(f2, h), V::Subs(x2, gh)));
             V::Store(dp, dv2);
             V::Store(hp, v2);
             diag2 = v1;
-            start2 = V::Blend(V::CmpGt(v2, top2), column, start2);
+            start2 = SelectGt<V>(v2, top2, column, start2);
             top2 = V::Max(top2, v2);
         }
-        startRow = V::Blend(V::CmpGt(best, before), V::Set1(r), startRow);
+        startRow = SelectGt<V>(best, before, V::Set1(r), startRow);
         const T lower = V::CmpGt(top2, best);
         best = V::Max(best, top2);
         startRow = V::Blend(lower, V::Set1(r - 1), startRow);
@@ -493,7 +500,7 @@ template <class V> bool BatchReverse(const pairdp16::BatchOf<typename V::S>& p) 
                 sweep(w, rowOff, Flag<false>{});
             else
                 sweep(w, rowOff, Flag<true>{});
-            startRow = V::Blend(V::CmpGt(best, before), row, startRow);
+            startRow = SelectGt<V>(best, before, row, startRow);
             // The column past the last is the boundary; a lane whose pass begins in the next row finds its
             // corner's diagonal (its base) there.
             V::Store(p.h + static_cast<long>(C + 1) * K, boundary);
