@@ -388,17 +388,18 @@ template <class V> void BatchForward(const pairdp16::BatchOf<typename V::S>& p) 
 }
 
 // A compile-time choice for the row loops.
-template <bool B> struct Flag {
-    static constexpr bool value = B;
-};
+template <bool B> struct Flag { static constexpr bool value = B; };
 
 // One chunk of rows of a reverse batch, rows lastRow down to firstRow and columns columnCount down to 1,
 // in the batch's own coordinates: a lane's cells past its end cell are held at the boundary value -1, as
-// if its pass began there, and the diagonal of its end cell is 0. Each lane stores its values plus its
-// base (null: 0). No value goes back past its lane's forward best, so once a lane's best so far passes
-// targetBelow nothing moves its start again; strictly greater values move the start. Where the bottom
-// saturates, a value only stands for a lower one, and no lane's best reaches its top. True once every
-// lane has ended.
+// if its pass began there, and the diagonal of its end cell is 0. Strictly greater values move the start.
+// Each lane stores its values plus its base (null: 0); in 16 bits the caller makes the base 32767 less the
+// lane's forward best, so the best is the top. No value passes that best (each is the score of an
+// alignment ending at the end cell), so once a lane's best so far passes targetBelow nothing moves its
+// start again. Along an alignment that reaches the best, every score from the end cell back is at least 0
+// (a lower one could be cut off to score more), so the cells reaching the best come out exact wherever 0
+// lies above the bottom; a value saturated there only stands for a lower one and, with less than 65535 to
+// gain, never climbs back to the best. True once every lane has ended.
 template <class V> bool BatchReverse(const pairdp16::BatchOf<typename V::S>& p) {
     using T = typename V::T;
     using S = typename V::S;

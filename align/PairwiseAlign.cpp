@@ -1001,7 +1001,7 @@ void PairAligner::ForwardLanes(std::vector<PairLane>& lanes, int length2) {
 }
 
 void PairAligner::ReverseLanes(std::vector<PairLane>& lanes) {
-    // The lanes whose forward pass ran in a batch, in 16 bits where no value can pass them.
+    // The lanes whose forward pass ran in a batch, in 16 bits where their best lies below 65535.
     const bool narrowScores = scores->largest <= kMax16Score;
     const std::vector<char>& single = laneAlone;
     std::vector<int> narrowBack, wideBack, aloneBack;
