@@ -58,6 +58,7 @@ template <class S> struct BatchOf {
     const S* endRow = nullptr;
     const S* endColumn = nullptr;
     const S* targetBelow = nullptr;
+    const S* base = nullptr; // reverse pass, per lane: the stored value of 0 (null: 0 in every lane)
     S* h = nullptr; // H and D of the row before, columnCount + 2 entries a lane
     S* d = nullptr;
     // Forward: the best score (16 bits: stored less 32768) and its row and column; reverse: the best so

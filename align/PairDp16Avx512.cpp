@@ -33,6 +33,8 @@ struct Avx512 {
     static T Min(T a, T b) { return _mm512_min_epi16(a, b); }
     static T CmpGt(T a, T b) { return _mm512_movm_epi16(_mm512_cmpgt_epi16_mask(a, b)); }
     static T Blend(T mask, T a, T b) { return _mm512_mask_blend_epi16(_mm512_movepi16_mask(mask), b, a); }
+    // x where a > b, else y, on the comparison's mask without a vector of it.
+    static T SelectGt(T a, T b, T x, T y) { return _mm512_mask_blend_epi16(_mm512_cmpgt_epi16_mask(a, b), y, x); }
     template <int S> static T ShiftUp(T a) {
         const T index = _mm512_sub_epi16(_mm512_loadu_si512(kIota), _mm512_set1_epi16(S));
         return _mm512_mask_permutexvar_epi16(Set1(-32768), static_cast<__mmask32>(0xFFFFFFFFu << S), index, a);
@@ -86,6 +88,7 @@ struct Avx512Wide {
     static T Blend(T mask, T a, T b) {
         return _mm512_mask_blend_epi32(_mm512_cmplt_epi32_mask(mask, _mm512_setzero_si512()), b, a);
     }
+    static T SelectGt(T a, T b, T x, T y) { return _mm512_mask_blend_epi32(_mm512_cmpgt_epi32_mask(a, b), y, x); }
     template <int S> static T ShiftUp(T a) {
         const T index = _mm512_sub_epi32(_mm512_loadu_si512(kIota32), _mm512_set1_epi32(S));
         return _mm512_mask_permutexvar_epi32(Set1(kNeg), static_cast<__mmask16>(0xFFFFu << S), index, a);

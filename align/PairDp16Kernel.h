@@ -23,6 +23,14 @@ template <class V> int Clamp(long value) {
     return value > V::kPos ? V::kPos : value < V::kNeg ? V::kNeg : static_cast<int>(value);
 }
 
+// x where a > b, else y, lane by lane: one step where the instruction set selects by a comparison's mask.
+template <class V> typename V::T SelectGt(typename V::T a, typename V::T b, typename V::T x, typename V::T y) {
+    if constexpr (requires { V::SelectGt(a, b, x, y); })
+        return V::SelectGt(a, b, x, y);
+    else
+        return V::Blend(V::CmpGt(a, b), x, y);
+}
+
 template <class V> class RowKernel {
 public:
     using T = typename V::T;
@@ -286,66 +294,123 @@ template <class V> bool Half(const pairdp16::PassOf<typename V::S>& p, int start
 // the floor at 0 (H, and D and f, which only count where above it), and a lane whose best reaches 32767
 // may have saturated at the top, which its caller checks. Strictly greater scores move a lane's end cell,
 // so it is the first cell in row order reaching the lane's best.
+//
+// The gap from the left of the next cell is made as max(f - h, x - g - h) with x the cell less f: H's own
+// f term adds only f - g - h, below f - h, so f's chain through a cell is two steps, not four, and only f
+// is carried from cell to cell.
 template <class V> void BatchForward(const pairdp16::BatchOf<typename V::S>& p) {
     using T = typename V::T;
     using S = typename V::S;
     constexpr int K = V::K;
     const T h = V::Set1(p.gapExtend);
     const T gh = V::Load(p.openExtend);
-    const T g = V::Subs(gh, h);
     const T zero = V::Set1(V::kWide ? 0 : V::kNeg);
-    const T one = V::Set1(1);
     T best = V::Load(p.state);
     T endRow = V::Load(p.state + K);
     T endColumn = V::Load(p.state + 2 * K);
     const long rowStride = static_cast<long>(p.codes) * K;
-    for (int r = p.firstRow; r <= p.lastRow; ++r) {
+    const unsigned char* const columns = p.columns;
+    const int C = p.columnCount;
+    S* const h0 = p.h + K;
+    S* const d0 = p.d + K;
+    // Two rows a sweep: the lower row takes the upper one's cells from registers, which halves the loads and
+    // stores of H and D and lets the two gap chains overlap. The lower row's best is kept apart and
+    // weighed after the whole upper row, so the first cell in row order still wins a tie.
+    int r = p.firstRow;
+    for (; r < p.lastRow; r += 2) {
+        const S* w1 = p.profile + (r - p.firstRow) * rowStride;
+        const S* w2 = w1 + rowStride;
+        const T before = best;
+        // Column 0: H is 0 and f one opening below it, so column 1's gap from the left is -g - h.
+        T diag1 = zero, f1 = V::Subs(zero, gh);
+        T diag2 = zero, f2 = f1;
+        T top2 = V::Set1(V::kNeg), end2 = V::Set1(0);
+        S* hp = h0;
+        S* dp = d0;
+        for (int c = 1; c <= C; ++c, hp += K, dp += K) {
+            const long code = static_cast<long>(columns[c]) * K;
+            const T up = V::Load(hp);
+            const T dv1 = V::Max(V::Subs(V::Load(dp), h), V::Subs(up, gh));
+            T x1 = V::Max(V::Adds(diag1, V::Load(w1 + code)), dv1);
+            if constexpr (V::kWide)
+                x1 = V::Max(x1, zero);
+            const T v1 = V::Max(x1, f1);
+            f1 = V::Max(V::Subs(f1, h), V::Subs(x1, gh));
+            diag1 = up;
+            const T column = V::Set1(c);
+            endColumn = SelectGt<V>(v1, best, column, endColumn);
+            best = V::Max(best, v1);
+
+            const T dv2 = V::Max(V::Subs(dv1, h), V::Subs(v1, gh));
+            T x2 = V::Max(V::Adds(diag2, V::Load(w2 + code)), dv2);
+            if constexpr (V::kWide)
+                x2 = V::Max(x2, zero);
+            const T v2 = V::Max(x2, f2);
+            f2 = V::Max(V::Subs(f2, h), V::Subs(x2, gh));
+            V::Store(dp, dv2);
+            V::Store(hp, v2);
+            diag2 = v1;
+            end2 = SelectGt<V>(v2, top2, column, end2);
+            top2 = V::Max(top2, v2);
+        }
+        endRow = SelectGt<V>(best, before, V::Set1(r), endRow);
+        const T lower = V::CmpGt(top2, best);
+        best = V::Max(best, top2);
+        endRow = V::Blend(lower, V::Set1(r + 1), endRow);
+        endColumn = V::Blend(lower, end2, endColumn);
+    }
+    if (r == p.lastRow) {
         const S* w = p.profile + (r - p.firstRow) * rowStride;
-        const T row = V::Set1(r);
-        T diag = zero, left = zero;
-        T f = V::Subs(zero, g);
-        T column = V::Set1(0);
-        S* hp = p.h + K;
-        S* dp = p.d + K;
-        for (int c = 1; c <= p.columnCount; ++c, hp += K, dp += K) {
-            const T score = V::Load(w + static_cast<long>(p.columns[c]) * K);
+        const T before = best;
+        T diag = zero;
+        T f = V::Subs(zero, gh);
+        S* hp = h0;
+        S* dp = d0;
+        for (int c = 1; c <= C; ++c, hp += K, dp += K) {
             const T up = V::Load(hp);
             const T dv = V::Max(V::Subs(V::Load(dp), h), V::Subs(up, gh));
             V::Store(dp, dv);
-            f = V::Max(V::Subs(f, h), V::Subs(left, gh));
-            T x = V::Max(V::Max(V::Adds(diag, score), f), dv);
+            T x = V::Max(V::Adds(diag, V::Load(w + static_cast<long>(columns[c]) * K)), dv);
             if constexpr (V::kWide)
                 x = V::Max(x, zero);
-            V::Store(hp, x);
+            const T v = V::Max(x, f);
+            f = V::Max(V::Subs(f, h), V::Subs(x, gh));
+            V::Store(hp, v);
             diag = up;
-            left = x;
-            column = V::Adds(column, one);
-            const T higher = V::CmpGt(x, best);
-            best = V::Max(best, x);
-            endRow = V::Blend(higher, row, endRow);
-            endColumn = V::Blend(higher, column, endColumn);
+            endColumn = SelectGt<V>(v, best, V::Set1(c), endColumn);
+            best = V::Max(best, v);
         }
+        endRow = SelectGt<V>(best, before, V::Set1(r), endRow);
     }
     V::Store(p.state, best);
     V::Store(p.state + K, endRow);
     V::Store(p.state + 2 * K, endColumn);
 }
 
+// A compile-time choice for the row loops.
+template <bool B> struct Flag { static constexpr bool value = B; };
+
 // One chunk of rows of a reverse batch, rows lastRow down to firstRow and columns columnCount down to 1,
 // in the batch's own coordinates: a lane's cells past its end cell are held at the boundary value -1, as
-// if its pass began there, and the diagonal of its end cell is 0. Values stored as they are; below the
-// 16-bit bottom they only stand for lower ones, which never turn positive where no lane's best passes
-// 32767 - the largest score. Strictly greater values move the start; a value above targetBelow ends the
-// lane (its best so far becomes kPos, which nothing passes). True once every lane has ended.
+// if its pass began there, and the diagonal of its end cell is 0. Strictly greater values move the start.
+// Each lane stores its values plus its base (null: 0); in 16 bits the caller makes the base 32767 less the
+// lane's forward best, so the best is the top. No value passes that best (each is the score of an
+// alignment ending at the end cell), so once a lane's best so far passes targetBelow nothing moves its
+// start again. Along an alignment that reaches the best, every score from the end cell back is at least 0
+// (a lower one could be cut off to score more), so the cells reaching the best come out exact wherever 0
+// lies above the bottom; a value saturated there only stands for a lower one and, with less than 65535 to
+// gain, never climbs back to the best. True once every lane has ended.
 template <class V> bool BatchReverse(const pairdp16::BatchOf<typename V::S>& p) {
     using T = typename V::T;
     using S = typename V::S;
     constexpr int K = V::K;
     const T h = V::Set1(p.gapExtend);
     const T gh = V::Load(p.openExtend);
-    const T minus1 = V::Set1(-1);
-    const T ended = V::Set1(V::kPos);
     const T one = V::Set1(1);
+    const T base = p.base != nullptr ? V::Load(p.base) : V::Set1(0);
+    const T boundary = V::Subs(base, one);
+    // The gap from the left of a cell whose right neighbour is the boundary.
+    const T fromBoundary = V::Subs(boundary, h);
     const T lastRowOf = V::Load(p.endRow);
     const T lastColumnOf = V::Load(p.endColumn);
     const T targetBelow = V::Load(p.targetBelow);
@@ -354,45 +419,98 @@ template <class V> bool BatchReverse(const pairdp16::BatchOf<typename V::S>& p) 
     T startColumn = V::Load(p.state + 2 * K);
     const long rowStride = static_cast<long>(p.codes) * K;
     const int C = p.columnCount;
-    bool allEnded = false;
-    for (int r = p.lastRow; r >= p.firstRow && !allEnded; --r) {
-        const S* w = p.profile + (r - p.firstRow) * rowStride;
-        const T row = V::Set1(r);
-        const T rowOff = V::CmpGt(row, lastRowOf);
+    // The gap from the left of the next cell is made as in the forward batch, from this cell's f and x.
+    const auto sweep = [&](const S* w, T rowOff, auto someRowOff) {
         T diag = V::Load(p.h + static_cast<long>(C + 1) * K);
-        T right = minus1, f = minus1;
-        T column = V::Set1(C + 1);
+        T f = fromBoundary;
         S* hp = p.h + static_cast<long>(C) * K;
         S* dp = p.d + static_cast<long>(C) * K;
         for (int c = C; c >= 1; --c, hp -= K, dp -= K) {
             const T score = V::Load(w + static_cast<long>(p.columns[c]) * K);
             const T up = V::Load(hp);
             T dv = V::Max(V::Subs(V::Load(dp), h), V::Subs(up, gh));
-            f = V::Max(V::Subs(f, h), V::Subs(right, gh));
-            T x = V::Max(V::Max(V::Adds(diag, score), f), dv);
-            column = V::Subs(column, one);
+            const T x = V::Max(V::Adds(diag, score), dv);
+            const T column = V::Set1(c);
             // Masks are all ones (-1) or 0: the lower of two is set where either is.
-            const T off = V::Min(rowOff, V::CmpGt(column, lastColumnOf));
-            x = V::Blend(off, minus1, x);
-            f = V::Blend(off, minus1, f);
-            dv = V::Blend(off, minus1, dv);
+            T off = V::CmpGt(column, lastColumnOf);
+            if constexpr (decltype(someRowOff)::value)
+                off = V::Min(rowOff, off);
+            const T v = V::Blend(off, boundary, V::Max(x, f));
+            f = V::Blend(off, fromBoundary, V::Max(V::Subs(f, h), V::Subs(x, gh)));
+            if constexpr (decltype(someRowOff)::value)
+                dv = V::Blend(off, boundary, dv);
             V::Store(dp, dv);
-            V::Store(hp, x);
+            V::Store(hp, v);
             diag = up;
-            right = x;
-            const T higher = V::CmpGt(x, best);
-            best = V::Max(best, x);
-            startRow = V::Blend(higher, row, startRow);
-            startColumn = V::Blend(higher, column, startColumn);
-            best = V::Blend(V::CmpGt(x, targetBelow), ended, best);
+            startColumn = SelectGt<V>(v, best, column, startColumn);
+            best = V::Max(best, v);
         }
-        // The column past the last is the boundary; a lane whose pass begins in the next row finds its
-        // corner's diagonal 0 there.
-        V::Store(p.h + static_cast<long>(C + 1) * K, minus1);
-        for (int l = 0; l < K; ++l)
-            if (static_cast<int>(p.endRow[l]) == r - 1 && p.endRow[l] > 0)
-                p.h[static_cast<long>(p.endColumn[l] + 1) * K + l] = 0;
-        allEnded = V::HMin(best) == V::kPos;
+    };
+    // Rows r and r - 1 in one sweep once every lane's rows have begun, as in the forward batch: the lower
+    // row's best is weighed after the whole upper row, and no lane's corner lies in either row.
+    const auto pairSweep = [&](const S* w1, const S* w2, int r) {
+        const T before = best;
+        T diag1 = V::Load(p.h + static_cast<long>(C + 1) * K);
+        T f1 = fromBoundary;
+        T diag2 = boundary, f2 = fromBoundary;
+        T top2 = V::Set1(V::kNeg), start2 = V::Set1(0);
+        S* hp = p.h + static_cast<long>(C) * K;
+        S* dp = p.d + static_cast<long>(C) * K;
+        for (int c = C; c >= 1; --c, hp -= K, dp -= K) {
+            const long code = static_cast<long>(p.columns[c]) * K;
+            const T up = V::Load(hp);
+            const T dv1 = V::Max(V::Subs(V::Load(dp), h), V::Subs(up, gh));
+            const T x1 = V::Max(V::Adds(diag1, V::Load(w1 + code)), dv1);
+            const T column = V::Set1(c);
+            const T v1 = SelectGt<V>(column, lastColumnOf, boundary, V::Max(x1, f1));
+            f1 = SelectGt<V>(column, lastColumnOf, fromBoundary, V::Max(V::Subs(f1, h), V::Subs(x1, gh)));
+            diag1 = up;
+            startColumn = SelectGt<V>(v1, best, column, startColumn);
+            best = V::Max(best, v1);
+
+            const T dv2 = V::Max(V::Subs(dv1, h), V::Subs(v1, gh));
+            const T x2 = V::Max(V::Adds(diag2, V::Load(w2 + code)), dv2);
+            const T v2 = SelectGt<V>(column, lastColumnOf, boundary, V::Max(x2, f2));
+            f2 = SelectGt<V>(column, lastColumnOf, fromBoundary, V::Max(V::Subs(f2, h), V::Subs(x2, gh)));
+            V::Store(dp, dv2);
+            V::Store(hp, v2);
+            diag2 = v1;
+            start2 = SelectGt<V>(v2, top2, column, start2);
+            top2 = V::Max(top2, v2);
+        }
+        startRow = SelectGt<V>(best, before, V::Set1(r), startRow);
+        const T lower = V::CmpGt(top2, best);
+        best = V::Max(best, top2);
+        startRow = V::Blend(lower, V::Set1(r - 1), startRow);
+        startColumn = V::Blend(lower, start2, startColumn);
+    };
+    bool allEnded = false;
+    for (int r = p.lastRow; r >= p.firstRow && !allEnded;) {
+        const S* w = p.profile + (r - p.firstRow) * rowStride;
+        const T row = V::Set1(r);
+        const T rowOff = V::CmpGt(row, lastRowOf);
+        // A lane whose rows have begun holds its own D: only the rows above its end cell need theirs kept at
+        // the boundary.
+        const bool begun = V::HMin(rowOff) == 0;
+        if (begun && r > p.firstRow) {
+            pairSweep(w, w - rowStride, r);
+            r -= 2;
+        } else {
+            const T before = best;
+            if (begun)
+                sweep(w, rowOff, Flag<false>{});
+            else
+                sweep(w, rowOff, Flag<true>{});
+            startRow = SelectGt<V>(best, before, row, startRow);
+            // The column past the last is the boundary; a lane whose pass begins in the next row finds its
+            // corner's diagonal (its base) there.
+            V::Store(p.h + static_cast<long>(C + 1) * K, boundary);
+            for (int l = 0; l < K; ++l)
+                if (static_cast<int>(p.endRow[l]) == r - 1 && p.endRow[l] > 0)
+                    p.h[static_cast<long>(p.endColumn[l] + 1) * K + l] = p.base != nullptr ? p.base[l] : S{0};
+            --r;
+        }
+        allEnded = V::HMax(V::CmpGt(best, targetBelow)) == -1;
     }
     V::Store(p.state, best);
     V::Store(p.state + K, startRow);

@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -693,6 +694,8 @@ constexpr int kBatchCodes = kScoreMatrixSize + 1;
 // Positions and gap costs of the 16-bit batches stay well inside 16 bits.
 constexpr int kMaxBatch16Position = 32000;
 constexpr DpScore kMaxBatch16Gap = 16000;
+// A reverse lane in 16 bits spans its best down to -1 and a little below: its best stays under 65535.
+constexpr DpScore kMaxBatch16ReverseBest = 65000;
 
 } // namespace
 
@@ -703,29 +706,71 @@ template <class S> PairAligner::BatchRows<S>& PairAligner::BatchOf() {
         return batch32;
 }
 
+template <class S> void PairAligner::FillCodeScores() {
+    constexpr S pad = sizeof(S) == 2 ? S{-32768} : static_cast<S>(-(1 << 30));
+    const std::size_t codes = batchCodes.size();
+    std::vector<S>& table = BatchOf<S>().codeScores;
+    table.resize((kScoreMatrixSize + 1) * codes);
+    for (int a = 0; a < kScoreMatrixSize; ++a) {
+        const int* w = scores->cells[static_cast<std::size_t>(a)].data();
+        S* out = table.data() + static_cast<std::size_t>(a) * codes;
+        // Code kScoreMatrixSize stands for those the matrix lacks, which score 0.
+        for (std::size_t b = 0; b < codes; ++b)
+            out[b] = static_cast<S>(batchCodes[b] < kScoreMatrixSize ? w[batchCodes[b]] : 0);
+    }
+    std::fill(table.begin() + static_cast<std::ptrdiff_t>(kScoreMatrixSize * codes), table.end(), pad);
+    if constexpr (sizeof(S) == 2) {
+        constexpr std::size_t kRows = kScoreMatrixSize + 1;
+        std::vector<S>& pairs = BatchOf<S>().codePairScores;
+        pairs.resize(kRows * kRows * codes * 2);
+        S* out = pairs.data();
+        for (std::size_t a = 0; a < kRows; ++a)
+            for (std::size_t a2 = 0; a2 < kRows; ++a2)
+                for (std::size_t b = 0; b < codes; ++b) {
+                    *out++ = table[a * codes + b];
+                    *out++ = table[a2 * codes + b];
+                }
+    }
+}
+
 template <class S>
 void PairAligner::FillBatchProfile(const std::vector<PairLane>& lanes, const int* slots, int count, int width,
                                    int firstRow, int lastRow) {
-    constexpr S pad = sizeof(S) == 2 ? S{-32768} : static_cast<S>(-(1 << 30));
-    std::vector<S>& profile = BatchOf<S>().profile;
-    const int codes = static_cast<int>(batchCodes.size());
-    const int* used = batchCodes.data();
-    const std::size_t rowEntries = static_cast<std::size_t>(codes) * static_cast<std::size_t>(width);
+    BatchRows<S>& rows = BatchOf<S>();
+    std::vector<S>& profile = rows.profile;
+    const std::size_t codes = batchCodes.size();
+    const std::size_t rowEntries = codes * static_cast<std::size_t>(width);
     profile.resize(static_cast<std::size_t>(lastRow - firstRow + 1) * rowEntries);
-    for (int r = firstRow; r <= lastRow; ++r) {
-        S* row = profile.data() + static_cast<std::size_t>(r - firstRow) * rowEntries;
-        for (int l = 0; l < width; ++l) {
+    const S* table = rows.codeScores.data();
+    // Rows past a lane's length take the padding row.
+    const auto rowOf = [&](const PairLane* lane, int r) {
+        return lane != nullptr && r <= lane->length1 ? PairScores::RowIndex(lane->seq1[r]) : kScoreMatrixSize;
+    };
+    int l = 0;
+    if constexpr (sizeof(S) == 2) {
+        // Two lanes a copy of four bytes.
+        constexpr std::size_t kRows = kScoreMatrixSize + 1;
+        const S* pairs = rows.codePairScores.data();
+        for (; l + 1 < width; l += 2) {
             const PairLane* lane = l < count ? &lanes[static_cast<std::size_t>(slots[l])] : nullptr;
-            S* out = row + l;
-            if (lane != nullptr && r <= lane->length1) {
-                // Code kScoreMatrixSize stands for those the matrix lacks, which score 0.
-                const int* w = scores->Row(lane->seq1[r]);
-                for (int b = 0; b < codes; ++b)
-                    out[static_cast<std::size_t>(b) * width] = static_cast<S>(used[b] < kScoreMatrixSize ? w[used[b]] : 0);
-            } else {
-                for (int b = 0; b < codes; ++b)
-                    out[static_cast<std::size_t>(b) * width] = pad;
+            const PairLane* lane2 = l + 1 < count ? &lanes[static_cast<std::size_t>(slots[l + 1])] : nullptr;
+            S* out = profile.data() + l;
+            for (int r = firstRow; r <= lastRow; ++r, out += rowEntries) {
+                const std::size_t a = static_cast<std::size_t>(rowOf(lane, r));
+                const std::size_t a2 = static_cast<std::size_t>(rowOf(lane2, r));
+                const S* from = pairs + (a * kRows + a2) * codes * 2;
+                for (std::size_t b = 0; b < codes; ++b)
+                    std::memcpy(out + b * static_cast<std::size_t>(width), from + 2 * b, 2 * sizeof(S));
             }
+        }
+    }
+    for (; l < width; ++l) {
+        const PairLane* lane = l < count ? &lanes[static_cast<std::size_t>(slots[l])] : nullptr;
+        S* out = profile.data() + l;
+        for (int r = firstRow; r <= lastRow; ++r, out += rowEntries) {
+            const S* from = table + static_cast<std::size_t>(rowOf(lane, r)) * codes;
+            for (std::size_t b = 0; b < codes; ++b)
+                out[b * static_cast<std::size_t>(width)] = from[b];
         }
     }
 }
@@ -737,7 +782,7 @@ template <class S> pairdp16::BatchOf<S> PairAligner::MakeBatch(int width, int co
     rows.d.resize(span);
     for (auto* lanesOf : {&rows.state})
         lanesOf->resize(3 * static_cast<std::size_t>(width));
-    for (auto* lanesOf : {&rows.openExtend, &rows.endRow, &rows.endColumn, &rows.targetBelow})
+    for (auto* lanesOf : {&rows.openExtend, &rows.endRow, &rows.endColumn, &rows.targetBelow, &rows.base})
         lanesOf->resize(static_cast<std::size_t>(width));
     pairdp16::BatchOf<S> batch;
     batch.codes = static_cast<int>(batchCodes.size());
@@ -831,21 +876,29 @@ template <class S> void PairAligner::ReverseBatches(std::vector<PairLane>& lanes
             columns = std::max(columns, lane.end2);
         }
         pairdp16::BatchOf<S> batch = MakeBatch<S>(width, columns);
-        std::fill(rows.h.begin(), rows.h.end(), S{-1});
-        std::fill(rows.d.begin(), rows.d.end(), S{-1});
+        batch.base = rows.base.data();
         for (int l = 0; l < width; ++l) {
             const bool used = l < count;
             const PairLane& lane = lanes[static_cast<std::size_t>(slots[std::min(l, count - 1)])];
+            // 16 bits hold each lane's values less its best, plus 32767: its best is the top, and no value
+            // it can reach lies above it (see the kernel).
+            const S base = used && narrow ? static_cast<S>(32767 - lane.best) : S{0};
+            rows.base[static_cast<std::size_t>(l)] = base;
             rows.openExtend[static_cast<std::size_t>(l)] = static_cast<S>(lane.gapOpen + gapExtend);
-            rows.endRow[static_cast<std::size_t>(l)] = static_cast<S>(used ? lane.end1 : 0);
+            // An unused lane has every row and no column: it never holds back the rows all lanes have begun.
+            rows.endRow[static_cast<std::size_t>(l)] = static_cast<S>(used ? lane.end1 : rowCount);
             rows.endColumn[static_cast<std::size_t>(l)] = static_cast<S>(used ? lane.end2 : 0);
-            rows.targetBelow[static_cast<std::size_t>(l)] = static_cast<S>(used ? lane.best - 1 : 0);
-            rows.state[static_cast<std::size_t>(l)] = used ? S{0} : ended;
+            rows.targetBelow[static_cast<std::size_t>(l)] = static_cast<S>(used ? base + lane.best - 1 : 0);
+            rows.state[static_cast<std::size_t>(l)] = used ? base : ended;
             rows.state[static_cast<std::size_t>(width + l)] = 0;
             rows.state[static_cast<std::size_t>(2 * width + l)] = 0;
+            for (int c = 0; c <= columns + 1; ++c) {
+                rows.h[static_cast<std::size_t>(c) * width + l] = static_cast<S>(base - 1);
+                rows.d[static_cast<std::size_t>(c) * width + l] = static_cast<S>(base - 1);
+            }
             // The diagonal of the end cell of a lane whose pass begins in the first row.
             if (used && lane.end1 == rowCount)
-                rows.h[static_cast<std::size_t>(lane.end2 + 1) * width + l] = 0;
+                rows.h[static_cast<std::size_t>(lane.end2 + 1) * width + l] = base;
         }
         for (int r1 = rowCount; r1 >= 1; r1 -= kBatchChunkRows) {
             const int r0 = std::max(1, r1 - kBatchChunkRows + 1);
@@ -891,6 +944,8 @@ void PairAligner::ForwardLanes(std::vector<PairLane>& lanes, int length2) {
     }
     if (batchCodes.empty())
         batchCodes.push_back(0);
+    FillCodeScores<std::int16_t>();
+    FillCodeScores<std::int32_t>();
 
     // Forward: 16-bit batches, then 32-bit ones for the lanes past 16 bits, then the rest one by one.
     std::vector<int> narrow, wide, alone;
@@ -946,7 +1001,7 @@ void PairAligner::ForwardLanes(std::vector<PairLane>& lanes, int length2) {
 }
 
 void PairAligner::ReverseLanes(std::vector<PairLane>& lanes) {
-    // The lanes whose forward pass ran in a batch, in 16 bits where no value can pass them.
+    // The lanes whose forward pass ran in a batch, in 16 bits where their best lies below 65535.
     const bool narrowScores = scores->largest <= kMax16Score;
     const std::vector<char>& single = laneAlone;
     std::vector<int> narrowBack, wideBack, aloneBack;
@@ -959,7 +1014,7 @@ void PairAligner::ReverseLanes(std::vector<PairLane>& lanes) {
             continue;
         const int index = static_cast<int>(i);
         if (narrowScores && lane.end1 <= kMaxBatch16Position && lane.end2 + 1 <= kMaxBatch16Position &&
-            lane.gapOpen + gapExtend <= kMaxBatch16Gap && lane.best + scores->largest + 16 <= 32767)
+            lane.gapOpen + gapExtend <= kMaxBatch16Gap && lane.best <= kMaxBatch16ReverseBest)
             narrowBack.push_back(index);
         else if (Fits32(lane.end1, lane.end2, 0, 0) && Magnitude(lane.best) < static_cast<DpScore>(kLimit32) &&
                  lane.gapOpen + gapExtend < (DpScore{1} << 28))

@@ -105,7 +105,13 @@ private:
     std::vector<std::int16_t> rows16[6];       // H, H, D of the forward and of the reverse half
     std::vector<std::int32_t> rows32[6];       // the same for the 32-bit vector rows
     template <class S> struct BatchRows {
-        std::vector<S> profile, h, d, state, openExtend, endRow, endColumn, targetBelow;
+        std::vector<S> profile, h, d, state, openExtend, endRow, endColumn, targetBelow, base;
+        // Each row code's scores against the entries of batchCodes, and a last row of padding for the rows
+        // past a lane's length: a profile row is then a copy per lane.
+        std::vector<S> codeScores;
+        // 16 bits: the scores of two row codes side by side, entry (a x (kScoreMatrixSize + 1) + a2) x codes
+        // + b holding a's and a2's score for entry b, so two lanes take one copy.
+        std::vector<S> codePairScores;
     };
     BatchRows<std::int16_t> batch16;
     BatchRows<std::int32_t> batch32;
@@ -113,6 +119,7 @@ private:
     std::vector<int> batchCodes;             // the code of each entry (kScoreMatrixSize: any the matrix lacks)
     std::vector<char> laneAlone;             // lanes ForwardLanes ran alone, both passes
     template <class S> BatchRows<S>& BatchOf();
+    template <class S> void FillCodeScores();
     template <class S> void FillBatchProfile(const std::vector<PairLane>& lanes, const int* slots, int count, int width,
                                              int firstRow, int lastRow);
     template <class S> pairdp16::BatchOf<S> MakeBatch(int lanesPerBatch, int columns);

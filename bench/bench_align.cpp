@@ -19,7 +19,8 @@
 //   bench_align --threads [--count 400] [--length 300] [--runs 3] [--lanes 32|16|8|0]
 //   bench_align --growth [--sizes 100,200,400,800] [--length 300] [--lanes 32|16|8|0]
 //   bench_align --score TEST.fa TRUE.fa      sum-of-pairs score of one alignment against another
-//   bench_align --align IN.fa OUT.fa         aligns a FASTA file on all cores into another (the kinase
+//   bench_align [--lanes N] --align IN.fa OUT.fa
+//                                            aligns a FASTA file on all cores into another (the kinase
 //                                            comparison's whole process)
 #include "AlignEngine.h"
 #include "BenchLoad.h"
@@ -370,8 +371,11 @@ void TimeKinaseFamily(const fs::path& work, bool mafft, int cores) {
         }
         const fs::path ours = work / "kinase.ours.fa";
         const std::string self = fs::read_symlink("/proc/self/exe").string();
+        // The whole process runs at the vector width this run was given, so an AVX2 figure holds for it too.
+        const std::string lanes = g_lanes >= 0 ? " --lanes " + std::to_string(g_lanes) : std::string();
         for (int run = 0; run < 3; ++run) {
-            const Outcome f = RunPeer("'" + self + "' --align '" + in.string() + "' '" + ours.string() + "'", ours);
+            const Outcome f =
+                RunPeer("'" + self + "'" + lanes + " --align '" + in.string() + "' '" + ours.string() + "'", ours);
             process.push_back(f.seconds);
             processCpu.push_back(f.cpu);
             if (f.seconds > 0.0)

@@ -116,9 +116,9 @@ std::string Mutated(std::uint64_t& state, const std::string& from, int percent) 
     return s.empty() ? from.substr(0, 1) : s;
 }
 
-// Ties worked out by hand on the expanded BLOSUM30 (W-W 2000, P-P 1100, A-G 0, W-P -300, W-A -500): each
-// case lists the first sequences and the shared last one, with the end and start cell the first of them
-// must give.
+// Ties worked out by hand on the expanded BLOSUM30 (W-W 2000, P-P 1100, D-D 900, Y-Y 900, A-G 0, D-Y -100,
+// W-P -300, W-A -500): each case lists the first sequences and the shared last one, with the end and start
+// cell the first of them must give.
 struct TieCase {
     const char* name;
     std::vector<std::string> sequences;
@@ -147,16 +147,29 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Two equal best cells in one row (WW against either WW): the first column wins the end.
         TieCase{"EqualEndCellsInOneRow", {"WW", "WPPPW", "WWPPPWW"}, 2, 2, 1, 1},
+        // D-D and Y-Y both score 900 and D-Y -100: the best cells (1, 2) and (2, 1) lie in rows that one sweep of
+        // two rows computes side by side, the lower one at the earlier column; the upper row wins.
+        TieCase{"EqualEndCellsInAdjacentRows", {"DY", "YD"}, 1, 2, 1, 2},
         // Two equal best cells in one column: the first row wins.
         TieCase{"EqualEndCellsInOneColumn", {"WPPPW", "PW", "W"}, 1, 1, 1, 1},
         // Equal starts: A-G scores 0, so the alignments W/W and AW/GW both score the best; the reverse
         // pass stops at the first cell going back that reaches it, the end cell itself.
         TieCase{"EqualStartCells", {"AW", "W", "GW"}, 2, 2, 2, 2},
+        // The same with one lane, whose two rows the reverse pass sweeps together: the upper row's start wins.
+        TieCase{"EqualStartCellsInAdjacentRows", {"AW", "GW"}, 2, 2, 2, 2},
         // Sequences of one residue, matching and not.
         TieCase{"LengthOne", {"W", "A", "P", "W"}, 1, 1, 1, 1},
         TieCase{"LengthOneAgainstLonger", {"W", "PW", "PWPW"}, 1, 2, 1, 2},
         // Identical sequences: the whole diagonal.
         TieCase{"Identical", {"MKVLAAGW", "MKVLAAGW", "MKVLSAGW", "MKVLAAGW"}, 8, 8, 1, 1},
+        // The same tie with a best of 64000, between 32767 and 65535: the forward pass holds in 16 bits, and
+        // so does the reverse pass, which keeps each lane's values below its best.
+        TieCase{"EqualStartCellsNearThe16BitTop",
+                {"A" + std::string(32, 'W'), std::string(32, 'W'), "G" + std::string(32, 'W')},
+                33,
+                33,
+                2,
+                2},
         // Nothing scores above 0: end and start stay (0, 0).
         TieCase{"NoPositiveCell", {"PPPP", "AAAA", "WWWW"}, 0, 0, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -182,8 +195,9 @@ TEST(PairwiseLanes, RandomPairsMatchEachPairAlone) {
 }
 
 TEST(PairwiseLanes, ScoresPast16BitsGoOnIn32) {
-    // 600 identical residues score far past 65535: their forward pass runs again in 32-bit lanes; 150
-    // score between 32767 and 65535: the forward pass holds in 16 bits, the reverse pass runs in 32.
+    // 600 identical residues score far past 65535: both their passes run in 32-bit lanes; 150 score
+    // between 32767 and 65535: both passes hold in 16 bits, the reverse one with the lane's values kept
+    // below its best.
     std::uint64_t state = 77;
     const std::string root = RandomProtein(state, 600);
     const Family f({root, root.substr(0, 150), Mutated(state, root, 30), RandomProtein(state, 90), root}, "blosum");
