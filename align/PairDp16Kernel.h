@@ -265,6 +265,7 @@ template <class V> bool Half(const pairdp16::PassOf<typename V::S>& p, int start
     }
     T lowest = V::Set1(V::kPos);
     T highest = kernel.Neg();
+    int kept = 0;
     for (int r = 1; r <= p.rows; ++r) {
         const int x0 = static_cast<int>(start - r * h + bias);
         kernel.template Row<false>(r, hold, hnew, x0, kernel.Neg(), [&](int c0, T hv, T dv) {
@@ -272,6 +273,16 @@ template <class V> bool Half(const pairdp16::PassOf<typename V::S>& p, int start
             highest = V::Max(highest, kernel.Valid(c0, hv, kernel.Neg()));
         });
         hnew[0] = static_cast<S>(x0);
+        if (kept < p.keepCount && p.keepRows[kept] == r) {
+            S* keptH = p.keepH[kept];
+            S* keptD = p.keepD[kept];
+            for (int c = 0; c <= p.columns; ++c) {
+                keptH[c] = hnew[c];
+                keptD[c] = p.d[c];
+            }
+            keptD[0] = hnew[0];
+            ++kept;
+        }
         S* t = hold;
         hold = hnew;
         hnew = t;

@@ -531,7 +531,80 @@ DpScore PairAligner::Diff(int A, int B, int M, int N, DpScore tb, DpScore te) {
     return DiffT<std::int32_t>(A, B, M, N, tb, te);
 }
 
-template <class S> DpScore PairAligner::DiffV(int A, int B, int M, int N, DpScore tb, DpScore te, int bias) {
+template <class S> PairAligner::KeptRows<S>& PairAligner::KeptOf() {
+    if constexpr (sizeof(S) == 2)
+        return kept16;
+    else
+        return kept32;
+}
+
+template <class S> bool PairAligner::FindKept(const KeptSpan* span, int key, const S*& h, const S*& d) {
+    if (span == nullptr)
+        return false;
+    KeptRows<S>& kept = KeptOf<S>();
+    for (int i = 0; i < span->count; ++i) {
+        const std::size_t k = span->first + static_cast<std::size_t>(i);
+        if (kept.keys[k] == key) {
+            h = kept.rows[2 * k].data();
+            d = kept.rows[2 * k + 1].data();
+            return true;
+        }
+    }
+    return false;
+}
+
+// The rows a half of a stretch of M x N keeps for the parts down its chain: the first parts, whose
+// forward halves end at their mid rows, or the last parts, whose reverse halves end at theirs. A part
+// is mid or mid - 1 rows long (mid - 1 where the crossing lies in a run of gaps), so the lengths at each
+// level form a short range. Lengths whose stretches run in the scalar rows keep nothing.
+template <class S>
+PairAligner::KeptSpan PairAligner::KeepChain(int M, int N, bool forward, pairdp16::PassOf<S>& pass,
+                                             std::vector<S*>& h, std::vector<S*>& d) {
+    KeptRows<S>& kept = KeptOf<S>();
+    KeptSpan span{kept.used, 0};
+    int keys[128];
+    int count = 0;
+    const int shortest = static_cast<int>(std::max<std::int64_t>(2, (kSmall16Cells + N - 1) / std::max(N, 1)));
+    int lo = M, hi = M;
+    while (N >= kNarrow16Columns) {
+        lo = std::max((forward ? lo / 2 : lo - lo / 2) - 1, shortest);
+        hi = forward ? hi / 2 : hi - hi / 2;
+        if (hi < lo)
+            break;
+        for (int m = lo; m <= hi && count < 128; ++m)
+            keys[count++] = forward ? m / 2 : m - m / 2;
+    }
+    std::sort(keys, keys + count);
+    count = static_cast<int>(std::unique(keys, keys + count) - keys);
+    const std::size_t need = 2 * (kept.used + static_cast<std::size_t>(count));
+    const std::size_t width = rows16[0].size();
+    while (kept.rows.size() < need)
+        kept.rows.emplace_back(width);
+    if (kept.keys.size() < need / 2)
+        kept.keys.resize(need / 2);
+    h.resize(static_cast<std::size_t>(count));
+    d.resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const std::size_t k = kept.used + static_cast<std::size_t>(i);
+        if (kept.rows[2 * k].size() < width)
+            kept.rows[2 * k].resize(width);
+        if (kept.rows[2 * k + 1].size() < width)
+            kept.rows[2 * k + 1].resize(width);
+        kept.keys[k] = keys[i];
+        h[static_cast<std::size_t>(i)] = kept.rows[2 * k].data();
+        d[static_cast<std::size_t>(i)] = kept.rows[2 * k + 1].data();
+    }
+    kept.used += static_cast<std::size_t>(count);
+    span.count = count;
+    pass.keepCount = count;
+    pass.keepH = h.data();
+    pass.keepD = d.data();
+    return span;
+}
+
+template <class S>
+DpScore PairAligner::DiffV(int A, int B, int M, int N, DpScore tb, DpScore te, int bias, const KeptSpan* above,
+                           const KeptSpan* below) {
     if (overflow16)
         return 0;
     constexpr bool narrow = sizeof(S) == 2;
@@ -539,9 +612,9 @@ template <class S> DpScore PairAligner::DiffV(int A, int B, int M, int N, DpScor
         return DiffT<std::int32_t, narrow>(A, B, M, N, tb, te);
     const int mid = M / 2;
     const int length = static_cast<int>(profileStride) - 1;
-    const pairdp16::PassOf<S> forward = MakePass<S>(false, B, seq1 + A, 1, mid, N, 0);
+    pairdp16::PassOf<S> forward = MakePass<S>(false, B, seq1 + A, 1, mid, N, 0);
     // The reverse half runs left to right over seq2 reversed: its column k is column N - k here.
-    const pairdp16::PassOf<S> reverse = MakePass<S>(true, length - B - N, seq1 + A + M + 1, -1, M - mid, N, 1);
+    pairdp16::PassOf<S> reverse = MakePass<S>(true, length - B - N, seq1 + A + M + 1, -1, M - mid, N, 1);
     const auto half = [&](const pairdp16::PassOf<S>& pass, int start, const S** row) {
         if constexpr (narrow)
             return kernels16->half(pass, start, bias, row);
@@ -549,8 +622,16 @@ template <class S> DpScore PairAligner::DiffV(int A, int B, int M, int N, DpScor
             return kernels16->half32(pass, start, bias, row);
     };
     const S* H = nullptr;
+    const S* D = nullptr;
     const S* R = nullptr;
-    bool fitsH = false, fitsR = false;
+    const S* Sr = nullptr;
+    // A half this stretch shares with the one above it is already made: the same rows from the same corner.
+    const bool haveH = FindKept<S>(above, mid, H, D);
+    const bool haveR = FindKept<S>(below, M - mid, R, Sr);
+    KeptRows<S>& kept = KeptOf<S>();
+    const std::size_t mark = kept.used;
+    KeptSpan ownAbove, ownBelow;
+    bool fitsH = true, fitsR = true;
     const DpScore limit = narrow ? 32767 : DpScore{1} << 30;
     const int startH = static_cast<int>(std::clamp<DpScore>(-tb, -limit, limit));
     const int startR = static_cast<int>(std::clamp<DpScore>(-te, -limit, limit));
@@ -558,19 +639,31 @@ template <class S> DpScore PairAligner::DiffV(int A, int B, int M, int N, DpScor
         overflow16 = true;
         return 0;
     }
-    const bool parallel = parallelHalves && static_cast<std::int64_t>(M) * N >= kParallelHalfCells;
+    if (!haveH)
+        ownAbove = KeepChain<S>(M, N, true, forward, kept.h[0], kept.d[0]);
+    if (!haveR)
+        ownBelow = KeepChain<S>(M, N, false, reverse, kept.h[1], kept.d[1]);
+    // Set once both are made: making the second may move the keys.
+    forward.keepRows = kept.keys.data() + ownAbove.first;
+    reverse.keepRows = kept.keys.data() + ownBelow.first;
+    const bool parallel = !haveH && !haveR && parallelHalves && static_cast<std::int64_t>(M) * N >= kParallelHalfCells;
     if (parallel) {
         ParallelInvoke([&] { fitsH = half(forward, startH, &H); }, [&] { fitsR = half(reverse, startR, &R); });
     } else {
-        fitsH = half(forward, startH, &H);
-        fitsR = half(reverse, startR, &R);
+        if (!haveH)
+            fitsH = half(forward, startH, &H);
+        if (!haveR)
+            fitsR = half(reverse, startR, &R);
     }
     if (!fitsH || !fitsR) {
+        kept.used = mark;
         overflow16 = true;
         return 0;
     }
-    const S* D = forward.d;
-    const S* Sr = reverse.d;
+    if (!haveH)
+        D = forward.d;
+    if (!haveR)
+        Sr = reverse.d;
     // Both rows carry the bias once; the sums below carry it twice.
     const DpScore twice = 2 * static_cast<DpScore>(bias);
     DpScore best = static_cast<DpScore>(H[0]) + R[N] - twice;
@@ -591,14 +684,17 @@ template <class S> DpScore PairAligner::DiffV(int A, int B, int M, int N, DpScor
             kind = 2;
         }
     }
+    const KeptSpan* first = haveH ? above : &ownAbove;
+    const KeptSpan* last = haveR ? below : &ownBelow;
     if (kind == 1) {
-        DiffV<S>(A, B, mid, column, tb, gapOpen, bias);
-        DiffV<S>(A + mid, B + column, M - mid, N - column, gapOpen, te, bias);
+        DiffV<S>(A, B, mid, column, tb, gapOpen, bias, first, nullptr);
+        DiffV<S>(A + mid, B + column, M - mid, N - column, gapOpen, te, bias, nullptr, last);
     } else {
-        DiffV<S>(A, B, mid - 1, column, tb, 0, bias);
+        DiffV<S>(A, B, mid - 1, column, tb, 0, bias, first, nullptr);
         RecordDeletion(2);
-        DiffV<S>(A + mid + 1, B + column, M - mid - 1, N - column, 0, te, bias);
+        DiffV<S>(A + mid + 1, B + column, M - mid - 1, N - column, 0, te, bias, nullptr, last);
     }
+    kept.used = mark;
     return best;
 }
 
