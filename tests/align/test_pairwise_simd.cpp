@@ -269,6 +269,52 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 
+// ---- Ties in the divide and conquer ----
+
+// Pairs whose alignments tie everywhere: a repeat unit removed (the gap fits in every unit), runs of one
+// residue, one residue against many, a sequence against itself, and a run of residues set against gaps
+// across the middle row (the second kind of crossing). Each under a dear, a cheap and a free opening.
+struct DiffTieCase {
+    const char* name;
+    std::vector<std::string> sequences;
+    const char* matrix;
+};
+
+std::string Repeat(const std::string& unit, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += unit;
+    return out;
+}
+
+class PairwiseDiffTieTest : public ::testing::TestWithParam<DiffTieCase> {};
+
+// Every vector width, with the rows its parts share with the stretch above them, gives the scalar rows'
+// crossings, displacements and scores.
+TEST_P(PairwiseDiffTieTest, EveryWidthGivesTheScalarAlignment) {
+    const DiffTieCase& tc = GetParam();
+    const FamilyCase c{tc.name, tc.sequences, tc.matrix};
+    const std::pair<DpScore, DpScore> gaps[] = {{3300, 10}, {40, 2}, {0, 30}};
+    for (const auto& [open, extend] : gaps)
+        ComparePairs(c, open, extend);
+}
+
+// Distinct flanks hold the local alignment to the whole pair, so the gaps fall between them.
+const std::string kLeft = "MKTAYIAKQRQISFVKSHFSRQLEER", kRight = "LGLIEVQAPILSRVGDGTQDNLSGAEK";
+
+INSTANTIATE_TEST_SUITE_P(
+    Ties, PairwiseDiffTieTest,
+    ::testing::Values(
+        DiffTieCase{"RepeatUnitRemoved",
+                    {kLeft + Repeat("ACDEFGH", 6) + kRight, kLeft + Repeat("ACDEFGH", 5) + kRight}, "blosum"},
+        DiffTieCase{"OneResidueRuns",
+                    {kLeft + Repeat("W", 24) + kRight, kLeft + Repeat("W", 17) + kRight, Repeat("W", 60)}, "id"},
+        DiffTieCase{"OneResidueAgainstMany", {"W", Repeat("AW", 40), "C"}, "blosum"},
+        DiffTieCase{"Identical", {Repeat("MKVLAT", 15), Repeat("MKVLAT", 15)}, "id"},
+        DiffTieCase{"GapsAcrossTheMiddle",
+                    {kLeft + kLeft + Repeat("G", 9) + kRight + kRight, kLeft + kLeft + kRight + kRight}, "gonnet"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- One half pass of the divide and conquer, kernel against the recurrence itself ----
 
 // The last H and D rows of the global half pass, cell by cell as the recurrence defines them: row 0 and
@@ -327,7 +373,8 @@ template <class S>
 std::optional<HalfRows> KernelHalf(const pairdp16::Kernels& k, const std::vector<std::vector<int>>& score,
                                    const std::vector<int>& rowCodes, int rowFrom, int rows, bool reversed,
                                    const std::vector<int>& columnCodes, int columnFrom, int columns, int start,
-                                   int g, int h, int bias) {
+                                   int g, int h, int bias, const std::vector<int>& keep = {},
+                                   std::vector<HalfRows>* kept = nullptr) {
     constexpr int kCodes = 25;
     const long stride = static_cast<long>(columnCodes.size()) + 1 + pairdp16::kPad;
     std::vector<S> profile(static_cast<std::size_t>(kCodes * stride), 0);
@@ -360,6 +407,17 @@ std::optional<HalfRows> KernelHalf(const pairdp16::Kernels& k, const std::vector
     pass.h0 = work[0].data();
     pass.h1 = work[1].data();
     pass.d = work[2].data();
+    // Rows the kernel keeps on the way, each in its own buffer.
+    std::vector<std::vector<S>> keptRows(2 * keep.size(), std::vector<S>(work[0].size(), S{0}));
+    std::vector<S*> keptH, keptD;
+    for (std::size_t i = 0; i < keep.size(); ++i) {
+        keptH.push_back(keptRows[2 * i].data());
+        keptD.push_back(keptRows[2 * i + 1].data());
+    }
+    pass.keepRows = keep.data();
+    pass.keepCount = static_cast<int>(keep.size());
+    pass.keepH = keptH.data();
+    pass.keepD = keptD.data();
     const S* out = nullptr;
     bool fits = false;
     if constexpr (sizeof(S) == 2)
@@ -372,6 +430,14 @@ std::optional<HalfRows> KernelHalf(const pairdp16::Kernels& k, const std::vector
     for (int c = 0; c <= columns; ++c) {
         rowsOut.h.push_back(static_cast<long>(out[c]) - bias);
         rowsOut.d.push_back(static_cast<long>(pass.d[c]) - bias);
+    }
+    for (std::size_t i = 0; kept != nullptr && i < keep.size(); ++i) {
+        HalfRows row;
+        for (int c = 0; c <= columns; ++c) {
+            row.h.push_back(static_cast<long>(keptH[i][c]) - bias);
+            row.d.push_back(static_cast<long>(keptD[i][c]) - bias);
+        }
+        kept->push_back(row);
     }
     return rowsOut;
 }
@@ -427,14 +493,27 @@ TEST_P(PairwiseHalfTest, KernelRowsEqualTheRecurrence) {
                                       std::to_string(trial) + ": rows " + std::to_string(rowFrom) + "+" +
                                       std::to_string(rows) + (reversed ? " backwards" : "") + ", columns " +
                                       std::to_string(columnFrom) + "+" + std::to_string(columns);
+            // A few rows kept on the way (the first, the last, any between), each the recurrence's own
+            // last row over that many rows: the divide and conquer reads them as the halves of its parts.
+            std::vector<int> keep;
+            for (int r = 1; r <= rows; ++r)
+                if (r == 1 || r == rows || random() % 4 == 0)
+                    keep.push_back(r);
+            std::vector<HalfRows> keptExpected;
+            for (int r : keep)
+                keptExpected.push_back(ReferenceHalf(
+                    score, std::vector<int>(stretchRows.begin(), stretchRows.begin() + r), stretchColumns, start, hc.g, hc.h));
+            std::vector<HalfRows> keptNarrow, keptWide;
             const auto narrow = KernelHalf<std::int16_t>(*k, score, rowCodes, rowFrom, rows, reversed, columnCodes,
-                                                         columnFrom, columns, start, hc.g, hc.h, 9000);
+                                                         columnFrom, columns, start, hc.g, hc.h, 9000, keep, &keptNarrow);
             ASSERT_TRUE(narrow.has_value()) << where;
             EXPECT_EQ(*narrow, expected) << where << " in 16 bits";
+            EXPECT_EQ(keptNarrow, keptExpected) << where << ", rows kept in 16 bits";
             const auto wide = KernelHalf<std::int32_t>(*k, score, rowCodes, rowFrom, rows, reversed, columnCodes,
-                                                       columnFrom, columns, start, hc.g, hc.h, 0);
+                                                       columnFrom, columns, start, hc.g, hc.h, 0, keep, &keptWide);
             ASSERT_TRUE(wide.has_value()) << where;
             EXPECT_EQ(*wide, expected) << where << " in 32 bits";
+            EXPECT_EQ(keptWide, keptExpected) << where << ", rows kept in 32 bits";
             compared += 2;
         }
     }
