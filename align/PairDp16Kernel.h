@@ -46,6 +46,7 @@ public:
             lanes[j] = static_cast<S>(Clamp<V>(static_cast<long>(j) * hm));
         m_laneHm = V::Load(lanes);
         m_hm = V::Set1(hm);
+        m_khm = V::Set1(Clamp<V>(static_cast<long>(K) * hm));
         // f + c x hm is a plain prefix maximum; in 16 bits only where adding a vector's extensions to
         // f's terms (X - g - h) cannot pass the X they came from.
         m_plain = hm >= 0 && (V::kWide || static_cast<long>(K) * hm <= gh);
@@ -96,7 +97,8 @@ private:
             T x = V::Max(V::Adds(hdiag, V::Load(w + c0)), dv);
             if constexpr (Floor)
                 x = V::Max(x, zero);
-            const T t = V::Subs(V::Concat1(x, xprev), m_gh);
+            const T left = V::Concat1(x, xprev);
+            const T t = V::Subs(left, m_gh);
             T f;
             if constexpr (Plain) {
                 // The carry of the vector before decays by hm a lane, as the lanes' own terms do.
@@ -104,14 +106,19 @@ private:
                 T u = V::Adds(t, m_laneHm);
                 if constexpr (requires { V::AnyGt(u, u); }) {
                     // Where no lane of u lies below the lane before it, u is its own prefix maximum and the
-                    // scan is skipped: in most vectors no gap opened inside them beats a later lane.
-                    if (V::AnyGt(V::Concat1(u, m_neg), u))
+                    // scan is skipped: in most vectors no gap opened inside them beats a later lane. u's lanes
+                    // are the x before them less g + h, climbing by hm a lane, so an x that falls by no more
+                    // than hm from the one before it keeps u from falling; x is tested, one shift fewer.
+                    if (V::AnyGt(left, V::Adds(x, m_hm)))
                         u = PlainScan(u);
                 } else {
                     u = PlainScan(u);
                 }
                 f = V::Subs(V::Max(u, carry), m_laneHm);
-                carry = V::Subs(V::BroadcastLast(f), m_hm);
+                // The last lane of f less hm: the larger of u's last lane and the carry, less K x hm (the
+                // subtraction saturates only at the bottom, so it passes through the maximum). The carry
+                // then waits on two steps a vector, not on the broadcast.
+                carry = V::Max(V::Subs(V::BroadcastLast(u), m_khm), V::Subs(carry, m_khm));
             } else {
                 f = V::Max(Scan(t), carry);
                 carry = V::Subs(V::BroadcastLast(f), m_carryDecay);
@@ -150,7 +157,7 @@ private:
     }
 
     const Pass& m_pass;
-    T m_h, m_gh, m_neg, m_carryDecay, m_laneHm, m_hm;
+    T m_h, m_gh, m_neg, m_carryDecay, m_laneHm, m_hm, m_khm;
     T m_decay[5];
     bool m_plain = false;
 };
