@@ -502,14 +502,12 @@ DpScore PairAligner::Diff(int A, int B, int M, int N, DpScore tb, DpScore te) {
         return DiffT<DpScore>(A, B, M, N, tb, te);
     }
     if (M > 1 && N > 0 && Fits16(B + N)) {
-        // Stored values sit below the 16-bit top by the best local score, which no stretch exceeds;
-        // where that guess fails the halves say so and the stretch runs again in 32 bits.
-        const DpScore top = std::max<DpScore>(bestScore, 0);
-        const int bias = static_cast<int>(std::clamp<DpScore>(32766 - scores->largest - top, -32767, 32767));
+        // Each half stores its values above the lowest it can reach (see DiffV); where a half's values
+        // pass the 16-bit top it says so and the stretch runs again in 32 bits.
         const std::size_t savedCount = displacements.size();
         const int savedLast = lastDisplacement;
         overflow16 = false;
-        const DpScore score = DiffV<std::int16_t>(A, B, M, N, tb, te, bias);
+        const DpScore score = DiffV<std::int16_t>(A, B, M, N, tb, te);
         if (!overflow16)
             return score;
         displacements.resize(savedCount);
@@ -522,7 +520,7 @@ DpScore PairAligner::Diff(int A, int B, int M, int N, DpScore tb, DpScore te) {
         const std::size_t savedCount = displacements.size();
         const int savedLast = lastDisplacement;
         overflow16 = false;
-        const DpScore score = DiffV<std::int32_t>(A, B, M, N, tb, te, 0);
+        const DpScore score = DiffV<std::int32_t>(A, B, M, N, tb, te);
         if (!overflow16)
             return score;
         displacements.resize(savedCount);
@@ -603,7 +601,7 @@ PairAligner::KeptSpan PairAligner::KeepChain(int M, int N, bool forward, pairdp1
 }
 
 template <class S>
-DpScore PairAligner::DiffV(int A, int B, int M, int N, DpScore tb, DpScore te, int bias, const KeptSpan* above,
+DpScore PairAligner::DiffV(int A, int B, int M, int N, DpScore tb, DpScore te, const KeptSpan* above,
                            const KeptSpan* below) {
     if (overflow16)
         return 0;
@@ -615,7 +613,18 @@ DpScore PairAligner::DiffV(int A, int B, int M, int N, DpScore tb, DpScore te, i
     pairdp16::PassOf<S> forward = MakePass<S>(false, B, seq1 + A, 1, mid, N, 0);
     // The reverse half runs left to right over seq2 reversed: its column k is column N - k here.
     pairdp16::PassOf<S> reverse = MakePass<S>(true, length - B - N, seq1 + A + M + 1, -1, M - mid, N, 1);
-    const auto half = [&](const pairdp16::PassOf<S>& pass, int start, const S** row) {
+    // 16 bits: a half's values are stored plus a bias that lifts the lowest it can reach, a gap along
+    // its first row or column then one down the other, one opening each (D one more), to the bottom of
+    // the range; the best paths, far above that, then have the most room. H never falls below D.
+    const auto biasOf = [&](int rows, DpScore start) {
+        if constexpr (!narrow)
+            return 0;
+        const std::int64_t lowest = static_cast<std::int64_t>(start) -
+                                    (static_cast<std::int64_t>(rows) + N) * gapExtend - 2 * static_cast<std::int64_t>(gapOpen);
+        return static_cast<int>(std::clamp<std::int64_t>(-32766 - lowest, -32767, 32767));
+    };
+    int biasH = 0, biasR = 0;
+    const auto half = [&](const pairdp16::PassOf<S>& pass, int start, int bias, const S** row) {
         if constexpr (narrow)
             return kernels16->half(pass, start, bias, row);
         else
@@ -631,6 +640,14 @@ DpScore PairAligner::DiffV(int A, int B, int M, int N, DpScore tb, DpScore te, i
     KeptRows<S>& kept = KeptOf<S>();
     const std::size_t mark = kept.used;
     KeptSpan ownAbove, ownBelow;
+    if (haveH)
+        biasH = above->bias;
+    else
+        biasH = biasOf(mid, -tb);
+    if (haveR)
+        biasR = below->bias;
+    else
+        biasR = biasOf(M - mid, -te);
     bool fitsH = true, fitsR = true;
     const DpScore limit = narrow ? 32767 : DpScore{1} << 30;
     const int startH = static_cast<int>(std::clamp<DpScore>(-tb, -limit, limit));
@@ -639,21 +656,25 @@ DpScore PairAligner::DiffV(int A, int B, int M, int N, DpScore tb, DpScore te, i
         overflow16 = true;
         return 0;
     }
-    if (!haveH)
+    if (!haveH) {
         ownAbove = KeepChain<S>(M, N, true, forward, kept.h[0], kept.d[0]);
-    if (!haveR)
+        ownAbove.bias = biasH;
+    }
+    if (!haveR) {
         ownBelow = KeepChain<S>(M, N, false, reverse, kept.h[1], kept.d[1]);
+        ownBelow.bias = biasR;
+    }
     // Set once both are made: making the second may move the keys.
     forward.keepRows = kept.keys.data() + ownAbove.first;
     reverse.keepRows = kept.keys.data() + ownBelow.first;
     const bool parallel = !haveH && !haveR && parallelHalves && static_cast<std::int64_t>(M) * N >= kParallelHalfCells;
     if (parallel) {
-        ParallelInvoke([&] { fitsH = half(forward, startH, &H); }, [&] { fitsR = half(reverse, startR, &R); });
+        ParallelInvoke([&] { fitsH = half(forward, startH, biasH, &H); }, [&] { fitsR = half(reverse, startR, biasR, &R); });
     } else {
         if (!haveH)
-            fitsH = half(forward, startH, &H);
+            fitsH = half(forward, startH, biasH, &H);
         if (!haveR)
-            fitsR = half(reverse, startR, &R);
+            fitsR = half(reverse, startR, biasR, &R);
     }
     if (!fitsH || !fitsR) {
         kept.used = mark;
@@ -664,8 +685,8 @@ DpScore PairAligner::DiffV(int A, int B, int M, int N, DpScore tb, DpScore te, i
         D = forward.d;
     if (!haveR)
         Sr = reverse.d;
-    // Both rows carry the bias once; the sums below carry it twice.
-    const DpScore twice = 2 * static_cast<DpScore>(bias);
+    // Each sum carries the biases of both halves.
+    const DpScore twice = static_cast<DpScore>(biasH) + biasR;
     DpScore best = static_cast<DpScore>(H[0]) + R[N] - twice;
     int column = 0;
     int kind = 1;
@@ -687,12 +708,12 @@ DpScore PairAligner::DiffV(int A, int B, int M, int N, DpScore tb, DpScore te, i
     const KeptSpan* first = haveH ? above : &ownAbove;
     const KeptSpan* last = haveR ? below : &ownBelow;
     if (kind == 1) {
-        DiffV<S>(A, B, mid, column, tb, gapOpen, bias, first, nullptr);
-        DiffV<S>(A + mid, B + column, M - mid, N - column, gapOpen, te, bias, nullptr, last);
+        DiffV<S>(A, B, mid, column, tb, gapOpen, first, nullptr);
+        DiffV<S>(A + mid, B + column, M - mid, N - column, gapOpen, te, nullptr, last);
     } else {
-        DiffV<S>(A, B, mid - 1, column, tb, 0, bias, first, nullptr);
+        DiffV<S>(A, B, mid - 1, column, tb, 0, first, nullptr);
         RecordDeletion(2);
-        DiffV<S>(A + mid + 1, B + column, M - mid - 1, N - column, 0, te, bias, nullptr, last);
+        DiffV<S>(A + mid + 1, B + column, M - mid - 1, N - column, 0, te, nullptr, last);
     }
     kept.used = mark;
     return best;

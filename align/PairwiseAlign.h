@@ -158,6 +158,7 @@ private:
     struct KeptSpan {
         std::size_t first = 0;
         int count = 0;
+        int bias = 0; // of the half that kept them
     };
     KeptRows<std::int16_t> kept16;
     KeptRows<std::int32_t> kept32;
@@ -168,7 +169,7 @@ private:
     // above: rows of a forward half this stretch shares its start with; below: of a reverse half it
     // shares its end with. Either may be null.
     template <class S>
-    DpScore DiffV(int A, int B, int M, int N, DpScore tb, DpScore te, int bias, const KeptSpan* above = nullptr,
+    DpScore DiffV(int A, int B, int M, int N, DpScore tb, DpScore te, const KeptSpan* above = nullptr,
                   const KeptSpan* below = nullptr);
     static void ForwardRowDone(void* context, int row, int column);
     static void ReverseRowDone(void* context, int row, int column);

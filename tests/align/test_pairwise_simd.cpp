@@ -269,6 +269,43 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 
+// A pair scoring between 32767 and 65535 (30 tryptophans against 30, 2000 each: 60000) has halves whose
+// values span far less: stored above the lowest value each can reach, they run in 16 bits, not again in
+// 32. Stored below the pair's best, the gaps of the first row would fall past the bottom.
+TEST(PairwiseSimd, HalvesOfAPairPast16BitsStayIn16) {
+    if (PairAligner::AvailableSimdLanes().empty())
+        GTEST_SKIP() << "no 16-bit rows on this machine";
+    const FamilyCase c{"Tryptophans", {Tryptophans(30), Tryptophans(30)}, "blosum"};
+    CAlignEngine engine;
+    FillEngine(engine, c.sequences, c.proteinMatrix, c.dnaMatrix);
+    ASSERT_EQ(RunPairwiseStage(engine), 1);
+    const PairScores scores(engine.m_scoreMatrix);
+    for (int lanes : PairAligner::AvailableSimdLanes()) {
+        PairAligner narrow, wide;
+        for (PairAligner* a : {&narrow, &wide}) {
+            a->scores = &scores;
+            a->gapOpen = 3300;
+            a->gapExtend = 10;
+            a->Allocate(64);
+            a->seq1 = reinterpret_cast<const unsigned char*>(engine.m_rows[1].data());
+            a->seq2 = reinterpret_cast<const unsigned char*>(engine.m_rows[2].data());
+            a->ForwardPass(engine.m_lengths[1], engine.m_lengths[2]);
+            a->ReversePass();
+            a->ClearDisplacements();
+        }
+        narrow.simdLanes = lanes;
+        wide.simdLanes = 0;
+        ASSERT_GT(narrow.bestScore, 32767);
+        const int before = narrow.wideFallbacks;
+        const auto diff = [](PairAligner& a) {
+            return a.Diff(a.start1 - 1, a.start2 - 1, a.end1 - a.start1 + 1, a.end2 - a.start2 + 1, 0, 0);
+        };
+        EXPECT_EQ(diff(narrow), diff(wide)) << lanes << " lanes";
+        EXPECT_EQ(narrow.displacements, wide.displacements) << lanes << " lanes";
+        EXPECT_EQ(narrow.wideFallbacks, before) << lanes << " lanes: the halves ran again in 32 bits";
+    }
+}
+
 // ---- Ties in the divide and conquer ----
 
 // Pairs whose alignments tie everywhere: a repeat unit removed (the gap fits in every unit), runs of one
