@@ -265,10 +265,12 @@ template <class V> bool Half(const pairdp16::PassOf<typename V::S>& p, int start
     S* hold = p.h0;
     S* hnew = p.h1;
     hold[0] = static_cast<S>(bias);
+    long edgeValue = start + bias;
     for (int c = 1; c < span; ++c) {
-        const long k = c <= p.columns ? c : p.columns;
-        hold[c] = static_cast<S>(start - k * h + bias);
-        p.d[c] = static_cast<S>(start - k * h - g + bias);
+        if (c <= p.columns)
+            edgeValue -= h;
+        hold[c] = static_cast<S>(edgeValue);
+        p.d[c] = static_cast<S>(edgeValue - g);
     }
     T lowest = V::Set1(V::kPos);
     T highest = kernel.Neg();
@@ -281,13 +283,11 @@ template <class V> bool Half(const pairdp16::PassOf<typename V::S>& p, int start
         });
         hnew[0] = static_cast<S>(x0);
         if (kept < p.keepCount && p.keepRows[kept] == r) {
-            S* keptH = p.keepH[kept];
-            S* keptD = p.keepD[kept];
-            for (int c = 0; c <= p.columns; ++c) {
-                keptH[c] = hnew[c];
-                keptD[c] = p.d[c];
-            }
-            keptD[0] = hnew[0];
+            // The builtin, not a loop: the compiler cannot tell these rows apart and would copy lane by lane.
+            const unsigned long bytes = static_cast<unsigned long>(p.columns + 1) * sizeof(S);
+            __builtin_memcpy(p.keepH[kept], hnew, bytes);
+            __builtin_memcpy(p.keepD[kept], p.d, bytes);
+            p.keepD[kept][0] = hnew[0];
             ++kept;
         }
         S* t = hold;
