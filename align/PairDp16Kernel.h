@@ -104,7 +104,9 @@ private:
                 // The carry of the vector before decays by hm a lane, as the lanes' own terms do.
                 // The scan stays off the chain through carry, which it does not need.
                 T u = V::Adds(t, m_laneHm);
-                if constexpr (requires { V::AnyGt(u, u); }) {
+                // Up to 16 lanes the test costs more than the scan it saves, which most vectors of a
+                // global row need; 32 lanes scan in more steps.
+                if constexpr (K > 16 && requires { V::AnyGt(u, u); }) {
                     // Where no lane of u lies below the lane before it, u is its own prefix maximum and the
                     // scan is skipped: in most vectors no gap opened inside them beats a later lane. u's lanes
                     // are the x before them less g + h, climbing by hm a lane, so an x that falls by no more
