@@ -687,22 +687,27 @@ DpScore PairAligner::DiffV(int A, int B, int M, int N, DpScore tb, DpScore te, c
         Sr = reverse.d;
     // Each sum carries the biases of both halves.
     const DpScore twice = static_cast<DpScore>(biasH) + biasR;
-    DpScore best = static_cast<DpScore>(H[0]) + R[N] - twice;
-    int column = 0;
+    // The crossing as the serial scan picks it, found from the maxima: the first column reaching the
+    // best sum, or a later one reaching it that leaves the forward half outside a gap of sequence 1 and
+    // the reverse half inside one; then the last column whose sum through such a gap beats that.
+    int sum = static_cast<int>(H[0]) + R[N];
+#pragma omp simd reduction(max : sum)
+    for (int c = 0; c <= N; ++c)
+        sum = std::max(sum, static_cast<int>(H[c]) + R[N - c]);
+    int column = -1;
+    for (int c = 0; c <= N; ++c)
+        if (static_cast<int>(H[c]) + R[N - c] == sum && (column < 0 || (H[c] != D[c] && R[N - c] == Sr[N - c])))
+            column = c;
+    DpScore best = static_cast<DpScore>(sum) - twice;
     int kind = 1;
-    for (int c = 0; c <= N; ++c) {
-        const DpScore v = static_cast<DpScore>(H[c]) + R[N - c] - twice;
-        if (v > best || (v == best && H[c] != D[c] && R[N - c] == Sr[N - c])) {
-            best = v;
-            column = c;
-        }
-    }
-    for (int c = N; c >= 0; --c) {
-        const DpScore v = static_cast<DpScore>(D[c]) + Sr[N - c] - twice + gapOpen;
-        if (v > best) {
-            best = v;
-            column = c;
-            kind = 2;
+    int gapSum = static_cast<int>(D[0]) + Sr[N];
+#pragma omp simd reduction(max : gapSum)
+    for (int c = 0; c <= N; ++c)
+        gapSum = std::max(gapSum, static_cast<int>(D[c]) + Sr[N - c]);
+    if (static_cast<DpScore>(gapSum) - twice + gapOpen > best) {
+        best = static_cast<DpScore>(gapSum) - twice + gapOpen;
+        kind = 2;
+        for (column = N; static_cast<int>(D[column]) + Sr[N - column] != gapSum; --column) {
         }
     }
     const KeptSpan* first = haveH ? above : &ownAbove;

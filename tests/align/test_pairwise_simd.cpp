@@ -349,7 +349,13 @@ INSTANTIATE_TEST_SUITE_P(
         DiffTieCase{"OneResidueAgainstMany", {"W", Repeat("AW", 40), "C"}, "blosum"},
         DiffTieCase{"Identical", {Repeat("MKVLAT", 15), Repeat("MKVLAT", 15)}, "id"},
         DiffTieCase{"GapsAcrossTheMiddle",
-                    {kLeft + kLeft + Repeat("G", 9) + kRight + kRight, kLeft + kLeft + kRight + kRight}, "gonnet"}),
+                    {kLeft + kLeft + Repeat("G", 9) + kRight + kRight, kLeft + kLeft + kRight + kRight}, "gonnet"},
+        // The one G of the second may face any G of the first: the run of gaps crosses the middle row
+        // before or after it.
+        DiffTieCase{"GapRunBesideAMatch",
+                    {kLeft + kLeft + Repeat("G", 9) + kRight + kRight, kLeft + kLeft + "G" + kRight + kRight,
+                     kLeft + Repeat("G", 12) + kRight, kLeft + "GG" + kRight},
+                    "id"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- One half pass of the divide and conquer, kernel against the recurrence itself ----
