@@ -556,8 +556,8 @@ template <class S> bool PairAligner::FindKept(const KeptSpan* span, int key, con
 // is mid or mid - 1 rows long (mid - 1 where the crossing lies in a run of gaps), so the lengths at each
 // level form a short range. Lengths whose stretches run in the scalar rows keep nothing.
 template <class S>
-PairAligner::KeptSpan PairAligner::KeepChain(int M, int N, bool forward, pairdp16::PassOf<S>& pass,
-                                             std::vector<S*>& h, std::vector<S*>& d) {
+PairAligner::KeptSpan PairAligner::KeepChain(int M, int N, bool forward, pairdp16::PassOf<S>& pass, std::vector<S*>& h,
+                                             std::vector<S*>& d) {
     KeptRows<S>& kept = KeptOf<S>();
     KeptSpan span{kept.used, 0};
     int keys[128];
@@ -620,7 +620,8 @@ DpScore PairAligner::DiffV(int A, int B, int M, int N, DpScore tb, DpScore te, c
         if constexpr (!narrow)
             return 0;
         const std::int64_t lowest = static_cast<std::int64_t>(start) -
-                                    (static_cast<std::int64_t>(rows) + N) * gapExtend - 2 * static_cast<std::int64_t>(gapOpen);
+                                    (static_cast<std::int64_t>(rows) + N) * gapExtend -
+                                    2 * static_cast<std::int64_t>(gapOpen);
         return static_cast<int>(std::clamp<std::int64_t>(-32766 - lowest, -32767, 32767));
     };
     int biasH = 0, biasR = 0;
@@ -669,7 +670,8 @@ DpScore PairAligner::DiffV(int A, int B, int M, int N, DpScore tb, DpScore te, c
     reverse.keepRows = kept.keys.data() + ownBelow.first;
     const bool parallel = !haveH && !haveR && parallelHalves && static_cast<std::int64_t>(M) * N >= kParallelHalfCells;
     if (parallel) {
-        ParallelInvoke([&] { fitsH = half(forward, startH, biasH, &H); }, [&] { fitsR = half(reverse, startR, biasR, &R); });
+        ParallelInvoke([&] { fitsH = half(forward, startH, biasH, &H); },
+                       [&] { fitsR = half(reverse, startR, biasR, &R); });
     } else {
         if (!haveH)
             fitsH = half(forward, startH, biasH, &H);

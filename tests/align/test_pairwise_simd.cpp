@@ -268,7 +268,6 @@ INSTANTIATE_TEST_SUITE_P(
                      "gonnet"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-
 // A pair scoring between 32767 and 65535 (30 tryptophans against 30, 2000 each: 60000) has halves whose
 // values span far less: stored above the lowest value each can reach, they run in 16 bits, not again in
 // 32. Stored below the pair's best, the gaps of the first row would fall past the bottom.
@@ -341,21 +340,24 @@ const std::string kLeft = "MKTAYIAKQRQISFVKSHFSRQLEER", kRight = "LGLIEVQAPILSRV
 
 INSTANTIATE_TEST_SUITE_P(
     Ties, PairwiseDiffTieTest,
-    ::testing::Values(
-        DiffTieCase{"RepeatUnitRemoved",
-                    {kLeft + Repeat("ACDEFGH", 6) + kRight, kLeft + Repeat("ACDEFGH", 5) + kRight}, "blosum"},
-        DiffTieCase{"OneResidueRuns",
-                    {kLeft + Repeat("W", 24) + kRight, kLeft + Repeat("W", 17) + kRight, Repeat("W", 60)}, "id"},
-        DiffTieCase{"OneResidueAgainstMany", {"W", Repeat("AW", 40), "C"}, "blosum"},
-        DiffTieCase{"Identical", {Repeat("MKVLAT", 15), Repeat("MKVLAT", 15)}, "id"},
-        DiffTieCase{"GapsAcrossTheMiddle",
-                    {kLeft + kLeft + Repeat("G", 9) + kRight + kRight, kLeft + kLeft + kRight + kRight}, "gonnet"},
-        // The one G of the second may face any G of the first: the run of gaps crosses the middle row
-        // before or after it.
-        DiffTieCase{"GapRunBesideAMatch",
-                    {kLeft + kLeft + Repeat("G", 9) + kRight + kRight, kLeft + kLeft + "G" + kRight + kRight,
-                     kLeft + Repeat("G", 12) + kRight, kLeft + "GG" + kRight},
-                    "id"}),
+    ::testing::Values(DiffTieCase{"RepeatUnitRemoved",
+                                  {kLeft + Repeat("ACDEFGH", 6) + kRight, kLeft + Repeat("ACDEFGH", 5) + kRight},
+                                  "blosum"},
+                      DiffTieCase{"OneResidueRuns",
+                                  {kLeft + Repeat("W", 24) + kRight, kLeft + Repeat("W", 17) + kRight, Repeat("W", 60)},
+                                  "id"},
+                      DiffTieCase{"OneResidueAgainstMany", {"W", Repeat("AW", 40), "C"}, "blosum"},
+                      DiffTieCase{"Identical", {Repeat("MKVLAT", 15), Repeat("MKVLAT", 15)}, "id"},
+                      DiffTieCase{"GapsAcrossTheMiddle",
+                                  {kLeft + kLeft + Repeat("G", 9) + kRight + kRight, kLeft + kLeft + kRight + kRight},
+                                  "gonnet"},
+                      // The one G of the second may face any G of the first: the run of gaps crosses the middle row
+                      // before or after it.
+                      DiffTieCase{"GapRunBesideAMatch",
+                                  {kLeft + kLeft + Repeat("G", 9) + kRight + kRight,
+                                   kLeft + kLeft + "G" + kRight + kRight, kLeft + Repeat("G", 12) + kRight,
+                                   kLeft + "GG" + kRight},
+                                  "id"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- One half pass of the divide and conquer, kernel against the recurrence itself ----
@@ -415,8 +417,8 @@ const pairdp16::Kernels* KernelsOfWidth(int lanes) {
 template <class S>
 std::optional<HalfRows> KernelHalf(const pairdp16::Kernels& k, const std::vector<std::vector<int>>& score,
                                    const std::vector<int>& rowCodes, int rowFrom, int rows, bool reversed,
-                                   const std::vector<int>& columnCodes, int columnFrom, int columns, int start,
-                                   int g, int h, int bias, const std::vector<int>& keep = {},
+                                   const std::vector<int>& columnCodes, int columnFrom, int columns, int start, int g,
+                                   int h, int bias, const std::vector<int>& keep = {},
                                    std::vector<HalfRows>* kept = nullptr) {
     constexpr int kCodes = 25;
     const long stride = static_cast<long>(columnCodes.size()) + 1 + pairdp16::kPad;
@@ -544,11 +546,13 @@ TEST_P(PairwiseHalfTest, KernelRowsEqualTheRecurrence) {
                     keep.push_back(r);
             std::vector<HalfRows> keptExpected;
             for (int r : keep)
-                keptExpected.push_back(ReferenceHalf(
-                    score, std::vector<int>(stretchRows.begin(), stretchRows.begin() + r), stretchColumns, start, hc.g, hc.h));
+                keptExpected.push_back(ReferenceHalf(score,
+                                                     std::vector<int>(stretchRows.begin(), stretchRows.begin() + r),
+                                                     stretchColumns, start, hc.g, hc.h));
             std::vector<HalfRows> keptNarrow, keptWide;
-            const auto narrow = KernelHalf<std::int16_t>(*k, score, rowCodes, rowFrom, rows, reversed, columnCodes,
-                                                         columnFrom, columns, start, hc.g, hc.h, 9000, keep, &keptNarrow);
+            const auto narrow =
+                KernelHalf<std::int16_t>(*k, score, rowCodes, rowFrom, rows, reversed, columnCodes, columnFrom, columns,
+                                         start, hc.g, hc.h, 9000, keep, &keptNarrow);
             ASSERT_TRUE(narrow.has_value()) << where;
             EXPECT_EQ(*narrow, expected) << where << " in 16 bits";
             EXPECT_EQ(keptNarrow, keptExpected) << where << ", rows kept in 16 bits";
