@@ -31,6 +31,12 @@ template <class S> struct PassOf {
     S* d = nullptr;
     void (*rowDone)(void* context, int row, int column) = nullptr; // column 0 when the row ended
     void* context = nullptr;
+    // Half only: after row keepRows[k] (ascending), its H and D, columns 0..columns, are copied to
+    // keepH[k] and keepD[k] (D[0] = H[0]), for the stretches below that start from the same corner.
+    const int* keepRows = nullptr;
+    int keepCount = 0;
+    S* const* keepH = nullptr;
+    S* const* keepD = nullptr;
 };
 
 using Pass = PassOf<std::int16_t>;

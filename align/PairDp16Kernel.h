@@ -54,6 +54,7 @@ public:
             lanes[j] = static_cast<S>(Clamp<V>(static_cast<long>(j) * hm));
         m_laneHm = V::Load(lanes);
         m_hm = V::Set1(hm);
+        m_khm = V::Set1(Clamp<V>(static_cast<long>(K) * hm));
         // f + c x hm is a plain prefix maximum; in 16 bits only where adding a vector's extensions to
         // f's terms (X - g - h) cannot pass the X they came from.
         m_plain = hm >= 0 && (V::kWide || static_cast<long>(K) * hm <= gh);
@@ -104,22 +105,30 @@ private:
             T x = V::Max(V::Adds(hdiag, V::Load(w + c0)), dv);
             if constexpr (Floor)
                 x = V::Max(x, zero);
-            const T t = V::Subs(V::Concat1(x, xprev), m_gh);
+            const T left = V::Concat1(x, xprev);
+            const T t = V::Subs(left, m_gh);
             T f;
             if constexpr (Plain) {
                 // The carry of the vector before decays by hm a lane, as the lanes' own terms do.
                 // The scan stays off the chain through carry, which it does not need.
                 T u = V::Adds(t, m_laneHm);
-                if constexpr (requires { V::AnyGt(u, u); }) {
+                // Up to 16 lanes the test costs more than the scan it saves, which most vectors of a
+                // global row need; 32 lanes scan in more steps.
+                if constexpr (K > 16 && requires { V::AnyGt(u, u); }) {
                     // Where no lane of u lies below the lane before it, u is its own prefix maximum and the
-                    // scan is skipped: in most vectors no gap opened inside them beats a later lane.
-                    if (V::AnyGt(V::Concat1(u, m_neg), u))
+                    // scan is skipped: in most vectors no gap opened inside them beats a later lane. u's lanes
+                    // are the x before them less g + h, climbing by hm a lane, so an x that falls by no more
+                    // than hm from the one before it keeps u from falling; x is tested, one shift fewer.
+                    if (V::AnyGt(left, V::Adds(x, m_hm)))
                         u = PlainScan(u);
                 } else {
                     u = PlainScan(u);
                 }
                 f = V::Subs(V::Max(u, carry), m_laneHm);
-                carry = V::Subs(V::BroadcastLast(f), m_hm);
+                // The last lane of f less hm: the larger of u's last lane and the carry, less K x hm (the
+                // subtraction saturates only at the bottom, so it passes through the maximum). The carry
+                // then waits on two steps a vector, not on the broadcast.
+                carry = V::Max(V::Subs(V::BroadcastLast(u), m_khm), V::Subs(carry, m_khm));
             } else {
                 f = V::Max(Scan(t), carry);
                 carry = V::Subs(V::BroadcastLast(f), m_carryDecay);
@@ -158,7 +167,7 @@ private:
     }
 
     const Pass& m_pass;
-    T m_h, m_gh, m_neg, m_carryDecay, m_laneHm, m_hm;
+    T m_h, m_gh, m_neg, m_carryDecay, m_laneHm, m_hm, m_khm;
     T m_decay[5];
     bool m_plain = false;
 };
@@ -266,13 +275,16 @@ template <class V> bool Half(const pairdp16::PassOf<typename V::S>& p, int start
     S* hold = p.h0;
     S* hnew = p.h1;
     hold[0] = static_cast<S>(bias);
+    long edgeValue = start + bias;
     for (int c = 1; c < span; ++c) {
-        const long k = c <= p.columns ? c : p.columns;
-        hold[c] = static_cast<S>(start - k * h + bias);
-        p.d[c] = static_cast<S>(start - k * h - g + bias);
+        if (c <= p.columns)
+            edgeValue -= h;
+        hold[c] = static_cast<S>(edgeValue);
+        p.d[c] = static_cast<S>(edgeValue - g);
     }
     T lowest = V::Set1(V::kPos);
     T highest = kernel.Neg();
+    int kept = 0;
     for (int r = 1; r <= p.rows; ++r) {
         const int x0 = static_cast<int>(start - r * h + bias);
         kernel.template Row<false>(r, hold, hnew, x0, kernel.Neg(), [&](int c0, T hv, T dv) {
@@ -280,6 +292,14 @@ template <class V> bool Half(const pairdp16::PassOf<typename V::S>& p, int start
             highest = V::Max(highest, kernel.Valid(c0, hv, kernel.Neg()));
         });
         hnew[0] = static_cast<S>(x0);
+        if (kept < p.keepCount && p.keepRows[kept] == r) {
+            // The builtin, not a loop: the compiler cannot tell these rows apart and would copy lane by lane.
+            const unsigned long bytes = static_cast<unsigned long>(p.columns + 1) * sizeof(S);
+            __builtin_memcpy(p.keepH[kept], hnew, bytes);
+            __builtin_memcpy(p.keepD[kept], p.d, bytes);
+            p.keepD[kept][0] = hnew[0];
+            ++kept;
+        }
         S* t = hold;
         hold = hnew;
         hnew = t;

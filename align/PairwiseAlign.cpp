@@ -503,14 +503,12 @@ DpScore PairAligner::Diff(int A, int B, int M, int N, DpScore tb, DpScore te) {
         return DiffT<DpScore>(A, B, M, N, tb, te);
     }
     if (M > 1 && N > 0 && Fits16(B + N)) {
-        // Stored values sit below the 16-bit top by the best local score, which no stretch exceeds;
-        // where that guess fails the halves say so and the stretch runs again in 32 bits.
-        const DpScore top = std::max<DpScore>(bestScore, 0);
-        const int bias = static_cast<int>(std::clamp<DpScore>(32766 - scores->largest - top, -32767, 32767));
+        // Each half stores its values above the lowest it can reach (see DiffV); where a half's values
+        // pass the 16-bit top it says so and the stretch runs again in 32 bits.
         const std::size_t savedCount = displacements.size();
         const int savedLast = lastDisplacement;
         overflow16 = false;
-        const DpScore score = DiffV<std::int16_t>(A, B, M, N, tb, te, bias);
+        const DpScore score = DiffV<std::int16_t>(A, B, M, N, tb, te);
         if (!overflow16)
             return score;
         displacements.resize(savedCount);
@@ -523,7 +521,7 @@ DpScore PairAligner::Diff(int A, int B, int M, int N, DpScore tb, DpScore te) {
         const std::size_t savedCount = displacements.size();
         const int savedLast = lastDisplacement;
         overflow16 = false;
-        const DpScore score = DiffV<std::int32_t>(A, B, M, N, tb, te, 0);
+        const DpScore score = DiffV<std::int32_t>(A, B, M, N, tb, te);
         if (!overflow16)
             return score;
         displacements.resize(savedCount);
@@ -532,7 +530,80 @@ DpScore PairAligner::Diff(int A, int B, int M, int N, DpScore tb, DpScore te) {
     return DiffT<std::int32_t>(A, B, M, N, tb, te);
 }
 
-template <class S> DpScore PairAligner::DiffV(int A, int B, int M, int N, DpScore tb, DpScore te, int bias) {
+template <class S> PairAligner::KeptRows<S>& PairAligner::KeptOf() {
+    if constexpr (sizeof(S) == 2)
+        return kept16;
+    else
+        return kept32;
+}
+
+template <class S> bool PairAligner::FindKept(const KeptSpan* span, int key, const S*& h, const S*& d) {
+    if (span == nullptr)
+        return false;
+    KeptRows<S>& kept = KeptOf<S>();
+    for (int i = 0; i < span->count; ++i) {
+        const std::size_t k = span->first + static_cast<std::size_t>(i);
+        if (kept.keys[k] == key) {
+            h = kept.rows[2 * k].data();
+            d = kept.rows[2 * k + 1].data();
+            return true;
+        }
+    }
+    return false;
+}
+
+// The rows a half of a stretch of M x N keeps for the parts down its chain: the first parts, whose
+// forward halves end at their mid rows, or the last parts, whose reverse halves end at theirs. A part
+// is mid or mid - 1 rows long (mid - 1 where the crossing lies in a run of gaps), so the lengths at each
+// level form a short range. Lengths whose stretches run in the scalar rows keep nothing.
+template <class S>
+PairAligner::KeptSpan PairAligner::KeepChain(int M, int N, bool forward, pairdp16::PassOf<S>& pass, std::vector<S*>& h,
+                                             std::vector<S*>& d) {
+    KeptRows<S>& kept = KeptOf<S>();
+    KeptSpan span{kept.used, 0};
+    int keys[128];
+    int count = 0;
+    const int shortest = static_cast<int>(std::max<std::int64_t>(2, (kSmall16Cells + N - 1) / std::max(N, 1)));
+    int lo = M, hi = M;
+    while (N >= kNarrow16Columns) {
+        lo = std::max((forward ? lo / 2 : lo - lo / 2) - 1, shortest);
+        hi = forward ? hi / 2 : hi - hi / 2;
+        if (hi < lo)
+            break;
+        for (int m = lo; m <= hi && count < 128; ++m)
+            keys[count++] = forward ? m / 2 : m - m / 2;
+    }
+    std::sort(keys, keys + count);
+    count = static_cast<int>(std::unique(keys, keys + count) - keys);
+    const std::size_t need = 2 * (kept.used + static_cast<std::size_t>(count));
+    const std::size_t width = rows16[0].size();
+    while (kept.rows.size() < need)
+        kept.rows.emplace_back(width);
+    if (kept.keys.size() < need / 2)
+        kept.keys.resize(need / 2);
+    h.resize(static_cast<std::size_t>(count));
+    d.resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const std::size_t k = kept.used + static_cast<std::size_t>(i);
+        if (kept.rows[2 * k].size() < width)
+            kept.rows[2 * k].resize(width);
+        if (kept.rows[2 * k + 1].size() < width)
+            kept.rows[2 * k + 1].resize(width);
+        kept.keys[k] = keys[i];
+        h[static_cast<std::size_t>(i)] = kept.rows[2 * k].data();
+        d[static_cast<std::size_t>(i)] = kept.rows[2 * k + 1].data();
+    }
+    kept.used += static_cast<std::size_t>(count);
+    span.count = count;
+    pass.keepCount = count;
+    pass.keepH = h.data();
+    pass.keepD = d.data();
+    return span;
+}
+
+template <class S>
+DpScore PairAligner::DiffV(int A, int B, int M, int N, DpScore tb, DpScore te, const KeptSpan* above,
+                           const KeptSpan* below) {
     if (overflow16)
         return 0;
     constexpr bool narrow = sizeof(S) == 2;
@@ -540,18 +611,46 @@ template <class S> DpScore PairAligner::DiffV(int A, int B, int M, int N, DpScor
         return DiffT<std::int32_t, narrow>(A, B, M, N, tb, te);
     const int mid = M / 2;
     const int length = static_cast<int>(profileStride) - 1;
-    const pairdp16::PassOf<S> forward = MakePass<S>(false, B, seq1 + A, 1, mid, N, 0);
+    pairdp16::PassOf<S> forward = MakePass<S>(false, B, seq1 + A, 1, mid, N, 0);
     // The reverse half runs left to right over seq2 reversed: its column k is column N - k here.
-    const pairdp16::PassOf<S> reverse = MakePass<S>(true, length - B - N, seq1 + A + M + 1, -1, M - mid, N, 1);
-    const auto half = [&](const pairdp16::PassOf<S>& pass, int start, const S** row) {
+    pairdp16::PassOf<S> reverse = MakePass<S>(true, length - B - N, seq1 + A + M + 1, -1, M - mid, N, 1);
+    // 16 bits: a half's values are stored plus a bias that lifts the lowest it can reach, a gap along
+    // its first row or column then one down the other, one opening each (D one more), to the bottom of
+    // the range; the best paths, far above that, then have the most room. H never falls below D.
+    const auto biasOf = [&](int rows, DpScore start) {
+        if constexpr (!narrow)
+            return 0;
+        const std::int64_t lowest = static_cast<std::int64_t>(start) -
+                                    (static_cast<std::int64_t>(rows) + N) * gapExtend -
+                                    2 * static_cast<std::int64_t>(gapOpen);
+        return static_cast<int>(std::clamp<std::int64_t>(-32766 - lowest, -32767, 32767));
+    };
+    int biasH = 0, biasR = 0;
+    const auto half = [&](const pairdp16::PassOf<S>& pass, int start, int bias, const S** row) {
         if constexpr (narrow)
             return kernels16->half(pass, start, bias, row);
         else
             return kernels16->half32(pass, start, bias, row);
     };
     const S* H = nullptr;
+    const S* D = nullptr;
     const S* R = nullptr;
-    bool fitsH = false, fitsR = false;
+    const S* Sr = nullptr;
+    // A half this stretch shares with the one above it is already made: the same rows from the same corner.
+    const bool haveH = FindKept<S>(above, mid, H, D);
+    const bool haveR = FindKept<S>(below, M - mid, R, Sr);
+    KeptRows<S>& kept = KeptOf<S>();
+    const std::size_t mark = kept.used;
+    KeptSpan ownAbove, ownBelow;
+    if (haveH)
+        biasH = above->bias;
+    else
+        biasH = biasOf(mid, -tb);
+    if (haveR)
+        biasR = below->bias;
+    else
+        biasR = biasOf(M - mid, -te);
+    bool fitsH = true, fitsR = true;
     const DpScore limit = narrow ? 32767 : DpScore{1} << 30;
     const int startH = static_cast<int>(std::clamp<DpScore>(-tb, -limit, limit));
     const int startR = static_cast<int>(std::clamp<DpScore>(-te, -limit, limit));
@@ -559,47 +658,72 @@ template <class S> DpScore PairAligner::DiffV(int A, int B, int M, int N, DpScor
         overflow16 = true;
         return 0;
     }
-    const bool parallel = parallelHalves && static_cast<std::int64_t>(M) * N >= kParallelHalfCells;
+    if (!haveH) {
+        ownAbove = KeepChain<S>(M, N, true, forward, kept.h[0], kept.d[0]);
+        ownAbove.bias = biasH;
+    }
+    if (!haveR) {
+        ownBelow = KeepChain<S>(M, N, false, reverse, kept.h[1], kept.d[1]);
+        ownBelow.bias = biasR;
+    }
+    // Set once both are made: making the second may move the keys.
+    forward.keepRows = kept.keys.data() + ownAbove.first;
+    reverse.keepRows = kept.keys.data() + ownBelow.first;
+    const bool parallel = !haveH && !haveR && parallelHalves && static_cast<std::int64_t>(M) * N >= kParallelHalfCells;
     if (parallel) {
-        ParallelInvoke([&] { fitsH = half(forward, startH, &H); }, [&] { fitsR = half(reverse, startR, &R); });
+        ParallelInvoke([&] { fitsH = half(forward, startH, biasH, &H); },
+                       [&] { fitsR = half(reverse, startR, biasR, &R); });
     } else {
-        fitsH = half(forward, startH, &H);
-        fitsR = half(reverse, startR, &R);
+        if (!haveH)
+            fitsH = half(forward, startH, biasH, &H);
+        if (!haveR)
+            fitsR = half(reverse, startR, biasR, &R);
     }
     if (!fitsH || !fitsR) {
+        kept.used = mark;
         overflow16 = true;
         return 0;
     }
-    const S* D = forward.d;
-    const S* Sr = reverse.d;
-    // Both rows carry the bias once; the sums below carry it twice.
-    const DpScore twice = 2 * static_cast<DpScore>(bias);
-    DpScore best = static_cast<DpScore>(H[0]) + R[N] - twice;
-    int column = 0;
+    if (!haveH)
+        D = forward.d;
+    if (!haveR)
+        Sr = reverse.d;
+    // Each sum carries the biases of both halves.
+    const DpScore twice = static_cast<DpScore>(biasH) + biasR;
+    // The crossing as the serial scan picks it, found from the maxima: the first column reaching the
+    // best sum, or a later one reaching it that leaves the forward half outside a gap of sequence 1 and
+    // the reverse half inside one; then the last column whose sum through such a gap beats that.
+    int sum = static_cast<int>(H[0]) + R[N];
+#pragma omp simd reduction(max : sum)
+    for (int c = 0; c <= N; ++c)
+        sum = std::max(sum, static_cast<int>(H[c]) + R[N - c]);
+    int column = -1;
+    for (int c = 0; c <= N; ++c)
+        if (static_cast<int>(H[c]) + R[N - c] == sum && (column < 0 || (H[c] != D[c] && R[N - c] == Sr[N - c])))
+            column = c;
+    DpScore best = static_cast<DpScore>(sum) - twice;
     int kind = 1;
-    for (int c = 0; c <= N; ++c) {
-        const DpScore v = static_cast<DpScore>(H[c]) + R[N - c] - twice;
-        if (v > best || (v == best && H[c] != D[c] && R[N - c] == Sr[N - c])) {
-            best = v;
-            column = c;
+    int gapSum = static_cast<int>(D[0]) + Sr[N];
+#pragma omp simd reduction(max : gapSum)
+    for (int c = 0; c <= N; ++c)
+        gapSum = std::max(gapSum, static_cast<int>(D[c]) + Sr[N - c]);
+    if (static_cast<DpScore>(gapSum) - twice + gapOpen > best) {
+        best = static_cast<DpScore>(gapSum) - twice + gapOpen;
+        kind = 2;
+        for (column = N; static_cast<int>(D[column]) + Sr[N - column] != gapSum; --column) {
         }
     }
-    for (int c = N; c >= 0; --c) {
-        const DpScore v = static_cast<DpScore>(D[c]) + Sr[N - c] - twice + gapOpen;
-        if (v > best) {
-            best = v;
-            column = c;
-            kind = 2;
-        }
-    }
+    const KeptSpan* first = haveH ? above : &ownAbove;
+    const KeptSpan* last = haveR ? below : &ownBelow;
     if (kind == 1) {
-        DiffV<S>(A, B, mid, column, tb, gapOpen, bias);
-        DiffV<S>(A + mid, B + column, M - mid, N - column, gapOpen, te, bias);
+        DiffV<S>(A, B, mid, column, tb, gapOpen, first, nullptr);
+        DiffV<S>(A + mid, B + column, M - mid, N - column, gapOpen, te, nullptr, last);
     } else {
-        DiffV<S>(A, B, mid - 1, column, tb, 0, bias);
+        DiffV<S>(A, B, mid - 1, column, tb, 0, first, nullptr);
         RecordDeletion(2);
-        DiffV<S>(A + mid + 1, B + column, M - mid - 1, N - column, 0, te, bias);
+        DiffV<S>(A + mid + 1, B + column, M - mid - 1, N - column, 0, te, nullptr, last);
     }
+    kept.used = mark;
     return best;
 }
 

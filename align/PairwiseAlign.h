@@ -153,7 +153,31 @@ private:
     template <class S>
     pairdp16::PassOf<S> MakePass(bool reversedProfile, long columnOffset, const unsigned char* codes, long codeStep,
                                  int rows, int columns, int rowSet);
-    template <class S> DpScore DiffV(int A, int B, int M, int N, DpScore tb, DpScore te, int bias);
+    // Rows a half keeps for the stretches below it that share its corner: the first part of a stretch
+    // starts where the stretch starts, so its forward half is rows of the stretch's own, and the second
+    // part's reverse half likewise. A stack, one frame per stretch on the way down.
+    template <class S> struct KeptRows {
+        std::vector<std::vector<S>> rows; // H and D of each kept row in turn
+        std::vector<int> keys;            // the half's row each came from, counted from its corner
+        std::size_t used = 0;
+        std::vector<S*> h[2], d[2]; // the kernel's targets, for a forward and a reverse half
+    };
+    struct KeptSpan {
+        std::size_t first = 0;
+        int count = 0;
+        int bias = 0; // of the half that kept them
+    };
+    KeptRows<std::int16_t> kept16;
+    KeptRows<std::int32_t> kept32;
+    template <class S> KeptRows<S>& KeptOf();
+    template <class S> bool FindKept(const KeptSpan* span, int key, const S*& h, const S*& d);
+    template <class S>
+    KeptSpan KeepChain(int M, int N, bool forward, pairdp16::PassOf<S>& pass, std::vector<S*>& h, std::vector<S*>& d);
+    // above: rows of a forward half this stretch shares its start with; below: of a reverse half it
+    // shares its end with. Either may be null.
+    template <class S>
+    DpScore DiffV(int A, int B, int M, int N, DpScore tb, DpScore te, const KeptSpan* above = nullptr,
+                  const KeptSpan* below = nullptr);
     static void ForwardRowDone(void* context, int row, int column);
     static void ReverseRowDone(void* context, int row, int column);
     // Profile rows are padded for the vector rows, which read past the last column.

@@ -268,6 +268,97 @@ INSTANTIATE_TEST_SUITE_P(
                      "gonnet"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A pair scoring between 32767 and 65535 (30 tryptophans against 30, 2000 each: 60000) has halves whose
+// values span far less: stored above the lowest value each can reach, they run in 16 bits, not again in
+// 32. Stored below the pair's best, the gaps of the first row would fall past the bottom.
+TEST(PairwiseSimd, HalvesOfAPairPast16BitsStayIn16) {
+    if (PairAligner::AvailableSimdLanes().empty())
+        GTEST_SKIP() << "no 16-bit rows on this machine";
+    const FamilyCase c{"Tryptophans", {Tryptophans(30), Tryptophans(30)}, "blosum"};
+    CAlignEngine engine;
+    FillEngine(engine, c.sequences, c.proteinMatrix, c.dnaMatrix);
+    ASSERT_EQ(RunPairwiseStage(engine), 1);
+    const PairScores scores(engine.m_scoreMatrix);
+    for (int lanes : PairAligner::AvailableSimdLanes()) {
+        PairAligner narrow, wide;
+        for (PairAligner* a : {&narrow, &wide}) {
+            a->scores = &scores;
+            a->gapOpen = 3300;
+            a->gapExtend = 10;
+            a->Allocate(64);
+            a->seq1 = reinterpret_cast<const unsigned char*>(engine.m_rows[1].data());
+            a->seq2 = reinterpret_cast<const unsigned char*>(engine.m_rows[2].data());
+            a->ForwardPass(engine.m_lengths[1], engine.m_lengths[2]);
+            a->ReversePass();
+            a->ClearDisplacements();
+        }
+        narrow.simdLanes = lanes;
+        wide.simdLanes = 0;
+        ASSERT_GT(narrow.bestScore, 32767);
+        const int before = narrow.wideFallbacks;
+        const auto diff = [](PairAligner& a) {
+            return a.Diff(a.start1 - 1, a.start2 - 1, a.end1 - a.start1 + 1, a.end2 - a.start2 + 1, 0, 0);
+        };
+        EXPECT_EQ(diff(narrow), diff(wide)) << lanes << " lanes";
+        EXPECT_EQ(narrow.displacements, wide.displacements) << lanes << " lanes";
+        EXPECT_EQ(narrow.wideFallbacks, before) << lanes << " lanes: the halves ran again in 32 bits";
+    }
+}
+
+// ---- Ties in the divide and conquer ----
+
+// Pairs whose alignments tie everywhere: a repeat unit removed (the gap fits in every unit), runs of one
+// residue, one residue against many, a sequence against itself, and a run of residues set against gaps
+// across the middle row (the second kind of crossing). Each under a dear, a cheap and a free opening.
+struct DiffTieCase {
+    const char* name;
+    std::vector<std::string> sequences;
+    const char* matrix;
+};
+
+std::string Repeat(const std::string& unit, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += unit;
+    return out;
+}
+
+class PairwiseDiffTieTest : public ::testing::TestWithParam<DiffTieCase> {};
+
+// Every vector width, with the rows its parts share with the stretch above them, gives the scalar rows'
+// crossings, displacements and scores.
+TEST_P(PairwiseDiffTieTest, EveryWidthGivesTheScalarAlignment) {
+    const DiffTieCase& tc = GetParam();
+    const FamilyCase c{tc.name, tc.sequences, tc.matrix};
+    const std::pair<DpScore, DpScore> gaps[] = {{3300, 10}, {40, 2}, {0, 30}};
+    for (const auto& [open, extend] : gaps)
+        ComparePairs(c, open, extend);
+}
+
+// Distinct flanks hold the local alignment to the whole pair, so the gaps fall between them.
+const std::string kLeft = "MKTAYIAKQRQISFVKSHFSRQLEER", kRight = "LGLIEVQAPILSRVGDGTQDNLSGAEK";
+
+INSTANTIATE_TEST_SUITE_P(
+    Ties, PairwiseDiffTieTest,
+    ::testing::Values(DiffTieCase{"RepeatUnitRemoved",
+                                  {kLeft + Repeat("ACDEFGH", 6) + kRight, kLeft + Repeat("ACDEFGH", 5) + kRight},
+                                  "blosum"},
+                      DiffTieCase{"OneResidueRuns",
+                                  {kLeft + Repeat("W", 24) + kRight, kLeft + Repeat("W", 17) + kRight, Repeat("W", 60)},
+                                  "id"},
+                      DiffTieCase{"OneResidueAgainstMany", {"W", Repeat("AW", 40), "C"}, "blosum"},
+                      DiffTieCase{"Identical", {Repeat("MKVLAT", 15), Repeat("MKVLAT", 15)}, "id"},
+                      DiffTieCase{"GapsAcrossTheMiddle",
+                                  {kLeft + kLeft + Repeat("G", 9) + kRight + kRight, kLeft + kLeft + kRight + kRight},
+                                  "gonnet"},
+                      // The one G of the second may face any G of the first: the run of gaps crosses the middle row
+                      // before or after it.
+                      DiffTieCase{"GapRunBesideAMatch",
+                                  {kLeft + kLeft + Repeat("G", 9) + kRight + kRight,
+                                   kLeft + kLeft + "G" + kRight + kRight, kLeft + Repeat("G", 12) + kRight,
+                                   kLeft + "GG" + kRight},
+                                  "id"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- One half pass of the divide and conquer, kernel against the recurrence itself ----
 
@@ -326,8 +417,9 @@ const pairdp16::Kernels* KernelsOfWidth(int lanes) {
 template <class S>
 std::optional<HalfRows> KernelHalf(const pairdp16::Kernels& k, const std::vector<std::vector<int>>& score,
                                    const std::vector<int>& rowCodes, int rowFrom, int rows, bool reversed,
-                                   const std::vector<int>& columnCodes, int columnFrom, int columns, int start,
-                                   int g, int h, int bias) {
+                                   const std::vector<int>& columnCodes, int columnFrom, int columns, int start, int g,
+                                   int h, int bias, const std::vector<int>& keep = {},
+                                   std::vector<HalfRows>* kept = nullptr) {
     constexpr int kCodes = 25;
     const long stride = static_cast<long>(columnCodes.size()) + 1 + pairdp16::kPad;
     std::vector<S> profile(static_cast<std::size_t>(kCodes * stride), 0);
@@ -360,6 +452,17 @@ std::optional<HalfRows> KernelHalf(const pairdp16::Kernels& k, const std::vector
     pass.h0 = work[0].data();
     pass.h1 = work[1].data();
     pass.d = work[2].data();
+    // Rows the kernel keeps on the way, each in its own buffer.
+    std::vector<std::vector<S>> keptRows(2 * keep.size(), std::vector<S>(work[0].size(), S{0}));
+    std::vector<S*> keptH, keptD;
+    for (std::size_t i = 0; i < keep.size(); ++i) {
+        keptH.push_back(keptRows[2 * i].data());
+        keptD.push_back(keptRows[2 * i + 1].data());
+    }
+    pass.keepRows = keep.data();
+    pass.keepCount = static_cast<int>(keep.size());
+    pass.keepH = keptH.data();
+    pass.keepD = keptD.data();
     const S* out = nullptr;
     bool fits = false;
     if constexpr (sizeof(S) == 2)
@@ -372,6 +475,14 @@ std::optional<HalfRows> KernelHalf(const pairdp16::Kernels& k, const std::vector
     for (int c = 0; c <= columns; ++c) {
         rowsOut.h.push_back(static_cast<long>(out[c]) - bias);
         rowsOut.d.push_back(static_cast<long>(pass.d[c]) - bias);
+    }
+    for (std::size_t i = 0; kept != nullptr && i < keep.size(); ++i) {
+        HalfRows row;
+        for (int c = 0; c <= columns; ++c) {
+            row.h.push_back(static_cast<long>(keptH[i][c]) - bias);
+            row.d.push_back(static_cast<long>(keptD[i][c]) - bias);
+        }
+        kept->push_back(row);
     }
     return rowsOut;
 }
@@ -427,14 +538,29 @@ TEST_P(PairwiseHalfTest, KernelRowsEqualTheRecurrence) {
                                       std::to_string(trial) + ": rows " + std::to_string(rowFrom) + "+" +
                                       std::to_string(rows) + (reversed ? " backwards" : "") + ", columns " +
                                       std::to_string(columnFrom) + "+" + std::to_string(columns);
-            const auto narrow = KernelHalf<std::int16_t>(*k, score, rowCodes, rowFrom, rows, reversed, columnCodes,
-                                                         columnFrom, columns, start, hc.g, hc.h, 9000);
+            // A few rows kept on the way (the first, the last, any between), each the recurrence's own
+            // last row over that many rows: the divide and conquer reads them as the halves of its parts.
+            std::vector<int> keep;
+            for (int r = 1; r <= rows; ++r)
+                if (r == 1 || r == rows || random() % 4 == 0)
+                    keep.push_back(r);
+            std::vector<HalfRows> keptExpected;
+            for (int r : keep)
+                keptExpected.push_back(ReferenceHalf(score,
+                                                     std::vector<int>(stretchRows.begin(), stretchRows.begin() + r),
+                                                     stretchColumns, start, hc.g, hc.h));
+            std::vector<HalfRows> keptNarrow, keptWide;
+            const auto narrow =
+                KernelHalf<std::int16_t>(*k, score, rowCodes, rowFrom, rows, reversed, columnCodes, columnFrom, columns,
+                                         start, hc.g, hc.h, 9000, keep, &keptNarrow);
             ASSERT_TRUE(narrow.has_value()) << where;
             EXPECT_EQ(*narrow, expected) << where << " in 16 bits";
+            EXPECT_EQ(keptNarrow, keptExpected) << where << ", rows kept in 16 bits";
             const auto wide = KernelHalf<std::int32_t>(*k, score, rowCodes, rowFrom, rows, reversed, columnCodes,
-                                                       columnFrom, columns, start, hc.g, hc.h, 0);
+                                                       columnFrom, columns, start, hc.g, hc.h, 0, keep, &keptWide);
             ASSERT_TRUE(wide.has_value()) << where;
             EXPECT_EQ(*wide, expected) << where << " in 32 bits";
+            EXPECT_EQ(keptWide, keptExpected) << where << ", rows kept in 32 bits";
             compared += 2;
         }
     }
