@@ -537,6 +537,15 @@ template <class S> PairAligner::KeptRows<S>& PairAligner::KeptOf() {
         return kept32;
 }
 
+std::size_t PairAligner::KeptRowBytesHeld() const {
+    std::size_t bytes = 0;
+    for (const auto& row : kept16.rows)
+        bytes += row.capacity() * sizeof(std::int16_t);
+    for (const auto& row : kept32.rows)
+        bytes += row.capacity() * sizeof(std::int32_t);
+    return bytes;
+}
+
 template <class S> bool PairAligner::FindKept(const KeptSpan* span, int key, const S*& h, const S*& d) {
     if (span == nullptr)
         return false;
@@ -575,8 +584,16 @@ PairAligner::KeptSpan PairAligner::KeepChain(int M, int N, bool forward, pairdp1
     }
     std::sort(keys, keys + count);
     count = static_cast<int>(std::unique(keys, keys + count) - keys);
-    const std::size_t need = 2 * (kept.used + static_cast<std::size_t>(count));
     const std::size_t width = rows16[0].size();
+    // The rows stay within their budget, so that memory stays linear in the lengths: past it the parts
+    // deepest down, the smallest, make both their halves again.
+    const std::size_t room = keptRowBytes / std::max<std::size_t>(1, 2 * width * sizeof(S));
+    const std::size_t allowed = room > kept.used ? room - kept.used : 0;
+    if (static_cast<std::size_t>(count) > allowed) {
+        std::copy(keys + count - allowed, keys + count, keys);
+        count = static_cast<int>(allowed);
+    }
+    const std::size_t need = 2 * (kept.used + static_cast<std::size_t>(count));
     while (kept.rows.size() < need)
         kept.rows.emplace_back(width);
     if (kept.keys.size() < need / 2)

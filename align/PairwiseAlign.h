@@ -58,6 +58,10 @@ struct PairAligner {
     // The widths this build can use on this processor, widest first.
     static std::vector<int> AvailableSimdLanes();
     int wideFallbacks = 0; // passes the 16-bit rows could not hold, run in the wide rows instead
+    // Bytes the divide and conquer may hold in rows kept for the stretches below (of each width, 16 and
+    // 32 bits); the results are the same for any budget, only the halves made again differ.
+    std::size_t keptRowBytes = std::size_t{8} << 20;
+    std::size_t KeptRowBytesHeld() const; // what the kept rows hold now
 
     // Rows of rowLength entries (at least the longer sequence + 1), a displacement list for 2 x that.
     void Allocate(std::size_t rowLength);

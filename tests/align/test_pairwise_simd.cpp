@@ -305,6 +305,50 @@ TEST(PairwiseSimd, HalvesOfAPairPast16BitsStayIn16) {
     }
 }
 
+// The rows the divide and conquer keeps for the stretches below stay within their budget on a long pair
+// (about 2 MB of them would be kept for 2,000 residues unbounded), and any budget, none included, gives
+// the same alignment: a part whose rows were not kept makes its halves again.
+TEST(PairwiseSimd, KeptRowsStayWithinTheirBudgetAndChangeNoAlignment) {
+    if (PairAligner::AvailableSimdLanes().empty())
+        GTEST_SKIP() << "no 16-bit rows on this machine";
+    const FamilyCase c{"Long", RandomFamily(17, 2, 2000, 0.3, false), "blosum"};
+    CAlignEngine engine;
+    FillEngine(engine, c.sequences, c.proteinMatrix, c.dnaMatrix);
+    ASSERT_EQ(RunPairwiseStage(engine), 1);
+    const PairScores scores(engine.m_scoreMatrix);
+    const std::size_t small = 64 * 1024;
+    for (int lanes : PairAligner::AvailableSimdLanes()) {
+        std::vector<std::vector<int>> alignments;
+        std::vector<DpScore> results;
+        for (const std::size_t budget : {std::size_t{0}, small, std::size_t{8} << 20}) {
+            PairAligner a;
+            a.scores = &scores;
+            a.gapOpen = 3300;
+            a.gapExtend = 10;
+            a.simdLanes = lanes;
+            a.keptRowBytes = budget;
+            a.Allocate(2100);
+            a.seq1 = reinterpret_cast<const unsigned char*>(engine.m_rows[1].data());
+            a.seq2 = reinterpret_cast<const unsigned char*>(engine.m_rows[2].data());
+            a.ForwardPass(engine.m_lengths[1], engine.m_lengths[2]);
+            a.ReversePass();
+            a.ClearDisplacements();
+            ASSERT_GT(a.end1 - a.start1, 1000) << "the pair should align along most of its length";
+            results.push_back(a.Diff(a.start1 - 1, a.start2 - 1, a.end1 - a.start1 + 1, a.end2 - a.start2 + 1, 0, 0));
+            alignments.push_back(a.displacements);
+            // The budget holds for the 16-bit rows and the 32-bit ones apart; this pair's best passes 16 bits.
+            EXPECT_LE(a.KeptRowBytesHeld(), 2 * budget) << lanes << " lanes, a budget of " << budget << " bytes";
+            if (budget == small) {
+                EXPECT_GT(a.KeptRowBytesHeld(), 0u) << lanes << " lanes: rows are kept where they fit";
+            }
+        }
+        EXPECT_EQ(results[1], results[0]) << lanes << " lanes";
+        EXPECT_EQ(results[2], results[0]) << lanes << " lanes";
+        EXPECT_EQ(alignments[1], alignments[0]) << lanes << " lanes";
+        EXPECT_EQ(alignments[2], alignments[0]) << lanes << " lanes";
+    }
+}
+
 // ---- Ties in the divide and conquer ----
 
 // Pairs whose alignments tie everywhere: a repeat unit removed (the gap fits in every unit), runs of one
