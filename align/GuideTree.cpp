@@ -1,6 +1,7 @@
 // Guide tree: neighbour joining on the distance matrix, written as PHYLIP tree text in memory.
 #include "AlignEngine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -60,44 +61,78 @@ void CAlignEngine::NeighbourJoiningTree(SplitTable& splits) {
                 splits[c][k] = 1;
     };
 
+    // Rows and columns of joined clusters hold 0 and add nothing to a sum, so each cycle visits only the
+    // clusters still open, in the order of their numbers: every sum adds the same values in the same order
+    // as over the whole matrix. The matrix is kept symmetric, so rows are read in place of columns.
+    std::vector<int> open(static_cast<std::size_t>(n));
+    for (int s = 1; s <= n; ++s)
+        open[static_cast<std::size_t>(s) - 1] = s;
+    for (int j = 2; j <= n; ++j)
+        for (int i = 1; i < j; ++i)
+            d[j][i] = d[i][j];
     std::vector<double> columnSum(static_cast<std::size_t>(n) + 1, 0.0);
     int f = n;
     for (int c = 1; c <= n - 3; ++c) {
+        const std::size_t count = open.size();
         double total = 0.0;
-        for (int j = 2; j <= n; ++j)
-            for (int i = 1; i < j; ++i) {
-                d[j][i] = d[i][j];
-                total += d[i][j];
-            }
+        for (std::size_t y = 1; y < count; ++y) {
+            const double* rowJ = d[static_cast<std::size_t>(open[y])].data();
+            for (std::size_t x = 0; x < y; ++x)
+                total += rowJ[static_cast<std::size_t>(open[x])];
+        }
         // Each criterion needs the column sums; they are the same for every pair of the cycle.
-        for (int i = 1; i <= n; ++i) {
+        // Four rows at a time, so four chains of additions overlap; each still adds in column order.
+        std::size_t first = 0;
+        for (; first + 4 <= count; first += 4) {
+            const double* row0 = d[static_cast<std::size_t>(open[first])].data();
+            const double* row1 = d[static_cast<std::size_t>(open[first + 1])].data();
+            const double* row2 = d[static_cast<std::size_t>(open[first + 2])].data();
+            const double* row3 = d[static_cast<std::size_t>(open[first + 3])].data();
+            double sum0 = 0.0, sum1 = 0.0, sum2 = 0.0, sum3 = 0.0;
+            for (std::size_t y = 0; y < count; ++y) {
+                const std::size_t k = static_cast<std::size_t>(open[y]);
+                sum0 += row0[k];
+                sum1 += row1[k];
+                sum2 += row2[k];
+                sum3 += row3[k];
+            }
+            columnSum[static_cast<std::size_t>(open[first])] = sum0;
+            columnSum[static_cast<std::size_t>(open[first + 1])] = sum1;
+            columnSum[static_cast<std::size_t>(open[first + 2])] = sum2;
+            columnSum[static_cast<std::size_t>(open[first + 3])] = sum3;
+        }
+        for (; first < count; ++first) {
+            const double* row = d[static_cast<std::size_t>(open[first])].data();
             double sum = 0.0;
-            for (int k = 1; k <= n; ++k)
-                sum += d[k][i];
-            columnSum[i] = sum;
+            for (std::size_t y = 0; y < count; ++y)
+                sum += row[static_cast<std::size_t>(open[y])];
+            columnSum[static_cast<std::size_t>(open[first])] = sum;
         }
 
         const double fm2 = static_cast<double>(f - 2);
-        double smallest = 99999.0;
-        int a = 0, b = 0, firstA = 0, firstB = 0;
-        for (int jj = 2; jj <= n; ++jj) {
-            if (m_njJoined[jj] != 0)
-                continue;
-            for (int ii = 1; ii < jj; ++ii) {
-                if (m_njJoined[ii] != 0)
-                    continue;
-                const double dij = d[ii][jj];
-                const double s = columnSum[ii] + columnSum[jj] - 2.0 * dij;
+        double smallest = 99999.0, bestNumerator = 0.0;
+        int a = 0, b = 0;
+        const int firstA = open[0], firstB = open[1];
+        for (std::size_t y = 1; y < count; ++y) {
+            const int jj = open[y];
+            const std::vector<double>& rowJ = d[static_cast<std::size_t>(jj)];
+            const double sumJ = columnSum[static_cast<std::size_t>(jj)];
+            for (std::size_t x = 0; x < y; ++x) {
+                const int ii = open[x];
+                const double dij = rowJ[static_cast<std::size_t>(ii)];
+                const double s = columnSum[static_cast<std::size_t>(ii)] + sumJ - 2.0 * dij;
                 const double r = total - dij - s;
-                const double criterion = (dij * fm2 + s + 2.0 * r) / (2.0 * fm2);
+                // Division by the positive 2 (f - 2) keeps the order of the numerators, so a numerator
+                // not below the best one's cannot give a smaller criterion and needs no division.
+                const double numerator = dij * fm2 + s + 2.0 * r;
+                if (a != 0 && !(numerator < bestNumerator))
+                    continue;
+                const double criterion = numerator / (2.0 * fm2);
                 if (criterion < smallest) {
                     smallest = criterion;
+                    bestNumerator = numerator;
                     a = ii;
                     b = jj;
-                }
-                if (firstA == 0) {
-                    firstA = ii;
-                    firstB = jj;
                 }
             }
         }
@@ -121,14 +156,11 @@ void CAlignEngine::NeighbourJoiningTree(SplitTable& splits) {
         m_njHeight[a] = dab > 0.0 ? 0.5 * dab : 0.5 * 0.000001;
         m_njJoined[b] = 1;
         --f;
-        for (int j = 1; j <= n; ++j) {
-            if (m_njJoined[j] != 0)
-                continue;
+        open.erase(std::find(open.begin(), open.end(), b));
+        for (const int j : open) {
             const double merged = (d[a][j] + d[b][j]) * 0.5;
-            if (a < j)
-                d[a][j] = merged;
-            else if (a > j)
-                d[j][a] = merged;
+            if (a != j)
+                d[a][j] = d[j][a] = merged;
         }
         for (int k = 0; k <= n; ++k)
             d[b][k] = d[k][b] = 0.0;

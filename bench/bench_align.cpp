@@ -6,7 +6,7 @@
 // the sum-of-pairs measure. With --kinase it also times a kinase-like family (38 sequences of about 270
 // residues, as deep as a protein-kinase domain family) against `mafft --auto --thread 8` and prints the
 // ratio of whole process against whole process (ours through --align: start, read, align, write), with the
-// in-process time beside it, on a quiet machine and again beside a second job of 6 threads; --kinase-only skips the
+// in-process time beside it, on a quiet machine and again beside a second job of 8 threads; --kinase-only skips the
 // other inputs. --threads times a generated family of 400 x 300 on one thread and on 8: processor time at 8 threads
 // against 1 (goal at most 1.3x), then wall time at 8 threads beside a second job of 8 threads that the benchmark starts
 // itself, against its own quiet time (goal at most 2x); it also times the pairwise stage alone on 1 thread and on 8,
@@ -352,13 +352,13 @@ int AlignFile(const fs::path& in, const fs::path& out) {
 
 // Ours in process on 1 thread and on all cores; then ours as a whole process (bench_align --align) and
 // `mafft --auto --thread 8`, each from the start of its process to its written file. Medians of a few runs
-// each, on the machine as it is and beside a second job of 6 threads.
+// each, on the machine as it is and beside a second job of 8 threads.
 void TimeKinaseFamily(const fs::path& work, bool mafft, int cores) {
     // Depth 1.2 puts the mean identity of the true pairs near 0.3, that of a protein-kinase domain family.
     const auto [input, truth] = MakeFamily(38, 270, 20240719u, 1.2);
     const fs::path in = work / "kinase.fa";
     WriteFasta(in, input, true);
-    for (int load : {0, 6}) {
+    for (int load : {0, 8}) {
         const BackgroundLoad busy(load);
         std::vector<double> one, all, allCpu, process, processCpu, theirs, theirCpu;
         double score = 0.0, processScore = 0.0, theirScore = 0.0;
@@ -397,7 +397,7 @@ void TimeKinaseFamily(const fs::path& work, bool mafft, int cores) {
                     "score %.3f)\n"
                     "  ours as a whole process (start, read, align on %d, write): %.3f s (processor %.3f s; "
                     "score %.3f)\n",
-                    MeanTrueIdentity(truth), load == 0 ? "machine as it is" : "beside a second job of 6 threads",
+                    MeanTrueIdentity(truth), load == 0 ? "machine as it is" : "beside a second job of 8 threads",
                     LoadAverage().c_str(), Median(one), Median(all), cores, Median(allCpu), score, cores,
                     Median(process), Median(processCpu), processScore);
         if (mafft && Median(theirs) > 0.0 && Median(process) > 0.0) {
@@ -405,7 +405,7 @@ void TimeKinaseFamily(const fs::path& work, bool mafft, int cores) {
             std::printf("  mafft --auto --thread 8 as a whole process: %.3f s (processor %.3f s; score %.3f)\n"
                         "  mafft / ours, whole process against whole process: %.1fx   goal >= 5x%s  %s"
                         "   (mafft's process against ours in process: %.1fx)\n",
-                        Median(theirs), Median(theirCpu), theirScore, ratio, load == 0 ? "" : " at load 6",
+                        Median(theirs), Median(theirCpu), theirScore, ratio, load == 0 ? "" : " at load 8",
                         ratio >= 5.0 ? "met" : "NOT MET", Median(theirs) / Median(all));
         }
     }

@@ -3,7 +3,7 @@
 # each against the true or curated alignment (see bench/bench_align.cpp). Installs nothing.
 #   bench/compare_align.sh [bench_align options]      BENCH_ALIGN=path overrides the program's location
 #   bench/compare_align.sh --kinase-only              a kinase-like family against mafft --auto --thread 8,
-#                                                     quiet and beside a second job of 6 threads
+#                                                     quiet and beside a second job of 8 threads
 #   bench/compare_align.sh --threads                  400 x 300: processor time on 8 threads against 1,
 #                                                     wall time beside a second job of 8 threads
 set -e

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
+#include <random>
+#include <tuple>
 #include <locale>
 
 namespace {
@@ -236,6 +239,90 @@ TEST(GuideTree, ShortBranchAmongLongOnesStillWeighsOne) {
     ASSERT_TRUE(engine.ReadTree(4));
     engine.CalcSequenceWeights(4, engine.m_sequenceWeights);
     EXPECT_EQ(engine.m_sequenceWeights[0], 1);
+}
+
+// Neighbour joining in its plain form: every sum over the whole matrix every cycle, joined rows included
+// as zeros. Returns the branch lengths of each cycle and of the top, as the engine keeps them.
+struct PlainJoining {
+    std::vector<double> left, right;
+};
+PlainJoining JoinOverTheWholeMatrix(std::vector<std::vector<double>> d, int n) {
+    PlainJoining out{std::vector<double>(n + 1, 0.0), std::vector<double>(n + 1, 0.0)};
+    std::vector<int> joined(n + 1, 0);
+    std::vector<double> height(n + 1, 0.0), column(n + 1, 0.0);
+    const auto trimmed = [](double length) { return std::fabs(length) < 0.0001 ? 0.0 : length; };
+    int f = n;
+    for (int c = 1; c <= n - 3; ++c, --f) {
+        double total = 0.0;
+        for (int j = 2; j <= n; ++j)
+            for (int i = 1; i < j; ++i) {
+                d[j][i] = d[i][j];
+                total += d[i][j];
+            }
+        for (int i = 1; i <= n; ++i) {
+            column[i] = 0.0;
+            for (int k = 1; k <= n; ++k)
+                column[i] += d[k][i];
+        }
+        const double fm2 = f - 2;
+        double smallest = 99999.0;
+        int a = 0, b = 0;
+        for (int j = 2; j <= n; ++j)
+            for (int i = 1; i < j; ++i) {
+                if (joined[i] != 0 || joined[j] != 0)
+                    continue;
+                const double s = column[i] + column[j] - 2.0 * d[i][j];
+                const double criterion = (d[i][j] * fm2 + s + 2.0 * (total - d[i][j] - s)) / (2.0 * fm2);
+                if (criterion < smallest) {
+                    smallest = criterion;
+                    a = i;
+                    b = j;
+                }
+            }
+        const double x = (d[a][b] + (column[a] - d[a][b]) / fm2 - (column[b] - d[a][b]) / fm2) * 0.5;
+        out.left[c] = trimmed(x - height[a]);
+        out.right[c] = trimmed(d[a][b] - x - height[b]);
+        height[a] = d[a][b] > 0.0 ? 0.5 * d[a][b] : 0.5 * 0.000001;
+        joined[b] = 1;
+        for (int j = 1; j <= n; ++j)
+            if (joined[j] == 0 && j != a)
+                (a < j ? d[a][j] : d[j][a]) = (d[a][j] + d[b][j]) * 0.5;
+        for (int k = 0; k <= n; ++k)
+            d[b][k] = d[k][b] = 0.0;
+    }
+    std::vector<int> last;
+    for (int s = 1; s <= n; ++s)
+        if (joined[s] == 0)
+            last.push_back(s);
+    const double x = (d[last[0]][last[1]] + d[last[0]][last[2]] - d[last[1]][last[2]]) * 0.5;
+    out.left[n - 2] = trimmed(x - height[last[0]]);
+    out.left[n - 1] = trimmed(d[last[0]][last[1]] - x - height[last[1]]);
+    out.left[n] = trimmed(d[last[0]][last[2]] - x - height[last[2]]);
+    return out;
+}
+
+// The joining visits only the clusters still open; every length must equal the plain form's bit for bit,
+// on matrices with many equal distances (quarters and halves, so criteria tie) and on irregular ones.
+TEST(GuideTree, JoiningEqualsThePlainFormOverTheWholeMatrix) {
+    for (const int n : {6, 13, 40}) {
+        for (const bool coarse : {true, false}) {
+            std::mt19937 random(static_cast<unsigned>(n * 2 + (coarse ? 1 : 0)));
+            std::vector<std::tuple<int, int, double>> cells;
+            for (int i = 1; i <= n; ++i)
+                for (int j = i + 1; j <= n; ++j)
+                    cells.emplace_back(i, j, coarse ? static_cast<double>(1 + random() % 2) / 4.0
+                                                    : std::uniform_real_distribution<double>(0.0, 1.0)(random));
+            CAlignEngine engine = WithDistances(n, cells);
+            const PlainJoining plain = JoinOverTheWholeMatrix(engine.m_distances, n);
+            engine.MakeGuideTree(n);
+            SCOPED_TRACE(testing::Message() << n << (coarse ? " sequences, quarters and halves" : " sequences, irregular"));
+            for (int c = 1; c <= n; ++c) {
+                EXPECT_EQ(engine.m_njLeftBranch[c], plain.left[c]) << "cycle " << c;
+                if (c <= n - 3)
+                    EXPECT_EQ(engine.m_njRightBranch[c], plain.right[c]) << "cycle " << c;
+            }
+        }
+    }
 }
 
 struct BadTreeCase {
