@@ -8,7 +8,6 @@
 #include <atomic>
 #include <cmath>
 #include <iostream>
-#include <unordered_map>
 
 namespace {
 
@@ -182,25 +181,29 @@ int CAlignEngine::AlignLevels(const std::vector<std::vector<int>>& levels, const
 int CAlignEngine::CalcSimilarities(int n) {
     auto& d = m_distances;
     if (n > 3) {
-        // The distance of two sequences along the guide tree.
+        // The distance of two sequences along the guide tree: each leaf's branch lengths summed upwards, in
+        // that order, up to the first node above both, found by depth.
+        const auto leafOf = [&](int s) { return m_sequenceLeaves[static_cast<std::size_t>(s) - 1]; };
+        std::vector<int> depth(static_cast<std::size_t>(n) + 1, 0);
+        for (int s = 1; s <= n; ++s)
+            for (const node* p = leafOf(s)->parent; p != nullptr; p = p->parent)
+                ++depth[s];
         for (int s = 1; s <= n; ++s) {
-            std::unordered_map<const node*, float> fromLeaf; // node -> length from leaf s up to it
-            float cumulative = 0.0f;
-            for (const node* p = m_sequenceLeaves[static_cast<std::size_t>(s) - 1]; p != nullptr; p = p->parent) {
-                fromLeaf.emplace(p, cumulative);
-                cumulative += p->dist;
-            }
             for (int t = s + 1; t <= n; ++t) {
-                float other = 0.0f;
-                const node* q = m_sequenceLeaves[static_cast<std::size_t>(t) - 1];
-                auto meet = fromLeaf.find(q);
-                while (meet == fromLeaf.end() && q->parent != nullptr) {
-                    other += q->dist;
+                const node* p = leafOf(s);
+                const node* q = leafOf(t);
+                float fromS = 0.0f, fromT = 0.0f;
+                for (int k = depth[s]; k > depth[t]; --k, p = p->parent)
+                    fromS += p->dist;
+                for (int k = depth[t]; k > depth[s]; --k, q = q->parent)
+                    fromT += q->dist;
+                while (p != q) {
+                    fromS += p->dist;
+                    p = p->parent;
+                    fromT += q->dist;
                     q = q->parent;
-                    meet = fromLeaf.find(q);
                 }
-                float distance = (meet != fromLeaf.end() ? meet->second : 0.0f) + other;
-                distance = std::clamp(distance, 0.01f, 1.0f);
+                const float distance = std::clamp(fromS + fromT, 0.01f, 1.0f);
                 const float similarity = 100.0f - 100.0f * distance;
                 d[s][t] = d[t][s] = static_cast<double>(similarity);
             }
