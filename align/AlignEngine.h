@@ -190,6 +190,8 @@ public:
     // Number of sequences, 0 when the guide tree cannot be read, -1 when a step fails.
     int ProgressiveAlign();
     // The steps of each level (step numbers) side by side, level after level; 1, or -1 when a step fails.
+    // A level of one step runs on the engine's own work, so the engine's work fields hold what the last step
+    // (the one joining everything, alone in the last level) left, as when the steps ran one after another.
     int AlignLevels(const std::vector<std::vector<int>>& levels, const std::vector<int>& joined);
     int CalcSimilarities(int n);
     // Score / 100 (never below 0), 0 when a group is empty, -1 when the matrix cannot be made. A step reads

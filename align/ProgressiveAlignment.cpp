@@ -129,7 +129,7 @@ int CAlignEngine::ProgressiveAlign() {
 
 int CAlignEngine::AlignLevels(const std::vector<std::vector<int>>& levels, const std::vector<int>& joined) {
     const int steps = m_alignmentSetCount;
-    // From this thread only, so that the progress climbs: the count of steps begun.
+    // From this thread only (member 0 of a team), so that the progress climbs: the count of steps begun.
     const auto report = [&](int begun) {
         SetStatus("Multiple alignment: Aligning group " + std::to_string(begun) + " of " + std::to_string(steps));
         SetProgress(static_cast<int>(100LL * begun / steps));
