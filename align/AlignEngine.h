@@ -19,7 +19,49 @@
 #include <unordered_map>
 #include <vector>
 
-class CAlignEngine {
+// The work of one progressive step: the two groups' rows, the matrix and gap values chosen for them, their
+// profiles and the path between them. The engine holds one, its own, which the earlier stages share for their
+// matrix and path (the fields read on the engine); steps of disjoint groups that run side by side each work
+// on one of their own.
+struct ProfileWork {
+    static constexpr int kProfileWidth = 35; // codes 0..31, 32 gap opening, 33 gap extension
+    static constexpr int kGapOpenEntry = 32;
+    static constexpr int kGapExtendEntry = 33;
+    using Profile = std::vector<std::array<int, kProfileWidth>>;
+    // Work rows of one divide-and-conquer step: H and D of the forward half, R, S and G of the reverse
+    // half, and each half's column scores. Pieces that run at once have their own.
+    struct ProfileRows {
+        std::vector<DpScore> h, d, r, s, g;
+        std::vector<std::int32_t> score1, score2;
+        void Reserve(std::size_t length);
+    };
+
+    int m_maxAlignLength = 0; // twice the longest sequence after the intake, then the step's
+    ScoreMatrix m_scoreMatrix{};
+    int m_negMeanMismatch = 0;
+    std::vector<int> m_displacements; // of the pair last measured or the step's path, from index 1
+    int m_displacementCount = 1;
+    int m_lastDisplacement = 0;
+
+    std::vector<std::string> m_workRows;
+    std::vector<int> m_workLengths;
+    int m_groupSize1 = 0, m_groupSize2 = 0;
+    bool m_groupsSwapped = false;
+    int m_profileLength1 = 0, m_profileLength2 = 0;
+    DpScore m_gapOpenScore1 = 0, m_gapExtendScore1 = 0;
+    DpScore m_gapOpenScore2 = 0, m_gapExtendScore2 = 0;
+    int m_alignedLength = 0;
+
+    Profile m_profile1, m_profile2;
+    std::string m_path1, m_path2;
+    ProfileRows m_profileRows;
+    // Packed residue and gap-code entries of the profiles, 32 per column, for the column score.
+    std::vector<std::int32_t> m_packed1, m_packed2;
+    std::vector<std::int32_t> m_packed2ByEntry;                  // m_packed2 entry-major, for whole score rows
+    std::vector<DpScore> m_open1, m_extend1, m_open2, m_extend2; // entries 32 and 33 of the profiles
+};
+
+class CAlignEngine : public ProfileWork {
 public:
     CAlignEngine();
 
@@ -38,7 +80,6 @@ public:
     int m_gapCode1 = 30;
     int m_gapCode2 = 31;
     int m_maxResidueCode = 23;
-    int m_maxAlignLength = 0;
     int m_sequenceCount = 0;
     int m_outputInAlignmentOrder = 1;
     float m_dnaGapOpen = 15.0f;
@@ -83,14 +124,17 @@ public:
 
     // ---- Substitution matrices (SubstitutionMatrices.cpp) ----
     void InitMatrixTables();
-    // Returns the number of the table's letters + 1, or 0 when the table is empty (no matrix made).
-    int ExpandMatrix(MatrixTable table, const MatrixXref& xref, ScoreMatrix& matrix, bool keepNegative, int scale);
+    // Returns the number of the table's letters + 1, or 0 when the table is empty (no matrix made). Sets
+    // m_negMeanMismatch, or negMeanMismatch in the second form.
+    int ExpandMatrix(MatrixTable table, const MatrixXref& xref, ScoreMatrix& matrix, bool keepNegative, int scale) {
+        return ExpandMatrix(table, xref, matrix, keepNegative, scale, m_negMeanMismatch);
+    }
+    int ExpandMatrix(MatrixTable table, const MatrixXref& xref, ScoreMatrix& matrix, bool keepNegative, int scale,
+                     int& negMeanMismatch) const;
     void ApplyTransitionWeight(ScoreMatrix& matrix) const;
 
     MatrixXref m_proteinXref{};
     MatrixXref m_nucleotideXref{};
-    ScoreMatrix m_scoreMatrix{};
-    int m_negMeanMismatch = 0;
 
     // ---- Pairwise distances (PairwiseDistances.cpp) ----
     // 1 on success, -1 when the matrix cannot be made.
@@ -109,9 +153,6 @@ public:
     DpScore m_pairBestScore = 0;
     int m_pairEnd1 = 0, m_pairEnd2 = 0;
     int m_pairStart1 = 0, m_pairStart2 = 0;
-    std::vector<int> m_displacements; // of the pair last measured, from index 1
-    int m_displacementCount = 1;
-    int m_lastDisplacement = 0;
     float m_pairIdentity = 0.0f;
 
     // ---- Guide tree (GuideTree.cpp, TreeReader.cpp) ----
@@ -148,53 +189,63 @@ public:
     // ---- Progressive alignment (ProgressiveAlignment.cpp) ----
     // Number of sequences, 0 when the guide tree cannot be read, -1 when a step fails.
     int ProgressiveAlign();
+    // The steps of each level (step numbers) side by side, level after level; 1, or -1 when a step fails.
+    // A level of one step runs on the engine's own work, so the engine's work fields hold what the last step
+    // (the one joining everything, alone in the last level) left, as when the steps ran one after another.
+    int AlignLevels(const std::vector<std::vector<int>>& levels, const std::vector<int>& joined);
     int CalcSimilarities(int n);
-    // Score / 100 (never below 0), 0 when a group is empty, -1 when the matrix cannot be made.
-    int AlignProfiles(std::vector<int> group, const std::vector<int>& joined);
+    // Score / 100 (never below 0), 0 when a group is empty, -1 when the matrix cannot be made. A step reads
+    // and writes only its sequences' rows and its work, so steps of disjoint groups may run at once, each
+    // on a work of its own; the first form works on the engine's own.
+    int AlignProfiles(std::vector<int> group, const std::vector<int>& joined) {
+        return AlignProfiles(*this, std::move(group), joined);
+    }
+    int AlignProfiles(ProfileWork& work, std::vector<int> group, const std::vector<int>& joined);
     // The group-alignment table, its scale and gap factor for largest similarity p; false for an unknown family.
     bool SelectGroupTable(MatrixTable& table, int& scale, float& factor, double p) const;
 
-    std::vector<std::string> m_workRows;
-    std::vector<int> m_workLengths;
-    int m_groupSize1 = 0, m_groupSize2 = 0;
-    bool m_groupsSwapped = false;
-    int m_profileLength1 = 0, m_profileLength2 = 0;
-    DpScore m_gapOpenScore1 = 0, m_gapExtendScore1 = 0;
-    DpScore m_gapOpenScore2 = 0, m_gapExtendScore2 = 0;
-    int m_alignedLength = 0;
-
     // ---- Profile alignment (ProfileAlignment.cpp) ----
-    static constexpr int kProfileWidth = 35; // codes 0..31, 32 gap opening, 33 gap extension
-    static constexpr int kGapOpenEntry = 32;
-    static constexpr int kGapExtendEntry = 33;
-    using Profile = std::vector<std::array<int, kProfileWidth>>;
-
-    void CalcGapCoefficients(int firstRow, int lastRow, std::vector<int>& gaps, Profile& profile, int length,
-                             DpScore open, DpScore extend);
-    void CalcHydrophilicPenalties(int firstRow, int lastRow, std::vector<int>& hydrophilic, int length) const;
-    void BuildScoreProfile(Profile& profile, const std::vector<int>& gaps, const std::vector<int>& weights, int length,
+    // Each works on the given step's work; the forms without one on the engine's own.
+    void CalcGapCoefficients(const ProfileWork& work, int firstRow, int lastRow, std::vector<int>& gaps,
+                             Profile& profile, int length, DpScore open, DpScore extend) const;
+    void CalcHydrophilicPenalties(const ProfileWork& work, int firstRow, int lastRow, std::vector<int>& hydrophilic,
+                                  int length) const;
+    void BuildScoreProfile(const ProfileWork& work, Profile& profile, const std::vector<int>& gaps,
+                           const std::vector<int>& weights, int length, int firstRow, int lastRow) const;
+    void BuildCountProfile(const ProfileWork& work, Profile& profile, const std::vector<int>& weights, int length,
                            int firstRow, int lastRow) const;
-    void BuildCountProfile(Profile& profile, const std::vector<int>& weights, int length, int firstRow,
-                           int lastRow) const;
-    DpScore ProfileDiff(int A, int B, int M, int N, int go1, int go2);
-    DpScore ProfileGapPenalty1(int i, int j, int k) const;
-    DpScore ProfileGapPenalty2(int i, int j, int k) const;
+    DpScore ProfileDiff(ProfileWork& work, int A, int B, int M, int N, int go1, int go2) const;
+    static DpScore ProfileGapPenalty1(const ProfileWork& work, int i, int j, int k);
+    static DpScore ProfileGapPenalty2(const ProfileWork& work, int i, int j, int k);
     static DpScore GapPenaltyAgainst(const Profile& gapped, int gappedLength, const Profile& other, int otherLength,
                                      int i, int j, int k);
-    int ProfileColumnScore(int i, int j) const;
-    int BuildAlignmentPath();
-    void AddGapsFromPath();
+    int ProfileColumnScore(const ProfileWork& work, int i, int j) const;
+    static int BuildAlignmentPath(ProfileWork& work);
+    void AddGapsFromPath(ProfileWork& work) const;
 
-    Profile m_profile1, m_profile2;
-    std::string m_path1, m_path2;
-    // Work rows of one divide-and-conquer step: H and D of the forward half, R, S and G of the reverse
-    // half, and each half's column scores. Pieces that run at once have their own.
-    struct ProfileRows {
-        std::vector<DpScore> h, d, r, s, g;
-        std::vector<std::int32_t> score1, score2;
-        void Reserve(std::size_t length);
-    };
-    ProfileRows m_profileRows;
+    void CalcGapCoefficients(int firstRow, int lastRow, std::vector<int>& gaps, Profile& profile, int length,
+                             DpScore open, DpScore extend) const {
+        CalcGapCoefficients(*this, firstRow, lastRow, gaps, profile, length, open, extend);
+    }
+    void CalcHydrophilicPenalties(int firstRow, int lastRow, std::vector<int>& hydrophilic, int length) const {
+        CalcHydrophilicPenalties(*this, firstRow, lastRow, hydrophilic, length);
+    }
+    void BuildScoreProfile(Profile& profile, const std::vector<int>& gaps, const std::vector<int>& weights, int length,
+                           int firstRow, int lastRow) const {
+        BuildScoreProfile(*this, profile, gaps, weights, length, firstRow, lastRow);
+    }
+    void BuildCountProfile(Profile& profile, const std::vector<int>& weights, int length, int firstRow,
+                           int lastRow) const {
+        BuildCountProfile(*this, profile, weights, length, firstRow, lastRow);
+    }
+    DpScore ProfileDiff(int A, int B, int M, int N, int go1, int go2) {
+        return ProfileDiff(*this, A, B, M, N, go1, go2);
+    }
+    DpScore ProfileGapPenalty1(int i, int j, int k) const { return ProfileGapPenalty1(*this, i, j, k); }
+    DpScore ProfileGapPenalty2(int i, int j, int k) const { return ProfileGapPenalty2(*this, i, j, k); }
+    int ProfileColumnScore(int i, int j) const { return ProfileColumnScore(*this, i, j); }
+    int BuildAlignmentPath() { return BuildAlignmentPath(*this); }
+    void AddGapsFromPath() { AddGapsFromPath(*this); }
 
     // ---- Output (AlignmentOutput.cpp) ----
     void CreateAlignmentOutput(int n);
@@ -212,24 +263,22 @@ private:
     // pair's alignment and distance.
     void MeasureGroup(PairAligner& aligner, std::vector<PairLane>& lanes, int j, bool report);
     float RecordIdentity(const PairAligner& aligner, int i, int j);
-    void PackProfiles();
+    void PackProfiles(ProfileWork& work) const;
     // One step of a path: 0 a match, +k k columns of profile 2 against gaps, -k k of profile 1.
     using PathSteps = std::vector<int>;
-    DpScore ProfileDiffSteps(int A, int B, int M, int N, int go1, int go2, ProfileRows& rows, PathSteps& steps,
-                             bool tasks) const;
+    DpScore ProfileDiffSteps(const ProfileWork& work, int A, int B, int M, int N, int go1, int go2, ProfileRows& rows,
+                             PathSteps& steps, bool tasks) const;
     // tasks: the rows' column scores may be made a block ahead by another thread.
-    void ProfileForwardHalf(int A, int B, int mid, int N, int go1, ProfileRows& rows, bool tasks) const;
-    void ProfileReverseHalf(int A, int B, int M, int mid, int N, int go2, ProfileRows& rows, bool tasks) const;
-    void RecordProfileMatch();
-    void RecordProfileInsertion(int k);
-    void RecordProfileDeletion(int k);
+    static void ProfileForwardHalf(const ProfileWork& work, int A, int B, int mid, int N, int go1, ProfileRows& rows,
+                                   bool tasks);
+    static void ProfileReverseHalf(const ProfileWork& work, int A, int B, int M, int mid, int N, int go2,
+                                   ProfileRows& rows, bool tasks);
+    static void RecordProfileMatch(ProfileWork& work);
+    static void RecordProfileInsertion(ProfileWork& work, int k);
+    static void RecordProfileDeletion(ProfileWork& work, int k);
 
-    // Packed residue and gap-code entries of the profiles, 32 per column, for the column score.
-    std::vector<std::int32_t> m_packed1, m_packed2;
-    std::vector<std::int32_t> m_packed2ByEntry; // m_packed2 entry-major, for whole score rows
     float m_pairOpenFactor = 1.0f, m_pairExtendFactor = 1.0f;
     PairAligner m_pairAligner; // the engine's own pair, for ForwardPass/ReversePass/PairDiff
     std::unique_ptr<PairScores> m_pairScores;
-    std::unordered_map<const node*, int> m_leafSequence;         // leaf -> sequence number
-    std::vector<DpScore> m_open1, m_extend1, m_open2, m_extend2; // entries 32 and 33 of the profiles
+    std::unordered_map<const node*, int> m_leafSequence; // leaf -> sequence number
 };

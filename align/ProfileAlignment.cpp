@@ -43,16 +43,16 @@ inline DpScore Max3(DpScore a, DpScore b, DpScore c) {
 
 } // namespace
 
-void CAlignEngine::CalcHydrophilicPenalties(int firstRow, int lastRow, std::vector<int>& hydrophilic,
-                                            int length) const {
+void CAlignEngine::CalcHydrophilicPenalties(const ProfileWork& work, int firstRow, int lastRow,
+                                            std::vector<int>& hydrophilic, int length) const {
     const int n = lastRow - firstRow + 1;
     std::array<bool, 256> isHydrophilic{};
     for (int code = 0; code <= m_maxResidueCode; ++code)
         isHydrophilic[code] = m_hydrophilicResidues.find(ResidueCodes[code]) != std::string::npos;
     std::vector<int> totals(static_cast<std::size_t>(length), 0);
     for (int r = firstRow; r <= lastRow; ++r) {
-        const std::string& row = m_workRows[r];
-        const int rowLength = m_workLengths[r];
+        const std::string& row = work.m_workRows[r];
+        const int rowLength = work.m_workLengths[r];
         int runStart = 0;
         for (int c = 0; c <= length; ++c) {
             const bool inRun = c < length && c < rowLength &&
@@ -71,16 +71,16 @@ void CAlignEngine::CalcHydrophilicPenalties(int firstRow, int lastRow, std::vect
         hydrophilic[c] = static_cast<int>(static_cast<float>(totals[c]) / static_cast<float>(n));
 }
 
-void CAlignEngine::CalcGapCoefficients(int firstRow, int lastRow, std::vector<int>& gaps, Profile& profile, int length,
-                                       DpScore open, DpScore extend) {
+void CAlignEngine::CalcGapCoefficients(const ProfileWork& work, int firstRow, int lastRow, std::vector<int>& gaps,
+                                       Profile& profile, int length, DpScore open, DpScore extend) const {
     const int n = lastRow - firstRow + 1;
     const int t = m_gapSeparation;
     const bool residueSpecific = !m_noResidueSpecificPenalties;
     const bool hydrophilicOn = !m_noHydrophilicPenalties;
     const auto isResidue = [&](int code) { return code >= 0 && code <= m_maxResidueCode; };
     const auto codeAt = [&](int r, int c) {
-        return c < m_workLengths[r] ? static_cast<int>(static_cast<unsigned char>(m_workRows[r][c]))
-                                    : static_cast<int>(kWorkRowEndCode);
+        return c < work.m_workLengths[r] ? static_cast<int>(static_cast<unsigned char>(work.m_workRows[r][c]))
+                                         : static_cast<int>(kWorkRowEndCode);
     };
 
     gaps.assign(static_cast<std::size_t>(length), 0);
@@ -117,7 +117,7 @@ void CAlignEngine::CalcGapCoefficients(int firstRow, int lastRow, std::vector<in
     }
     std::vector<int> hydrophilic(static_cast<std::size_t>(length), 0);
     if (!m_isNucleotide && hydrophilicOn)
-        CalcHydrophilicPenalties(firstRow, lastRow, hydrophilic, length);
+        CalcHydrophilicPenalties(work, firstRow, lastRow, hydrophilic, length);
 
     // Marks: the gap count in a gap column; -j for a gap-free column j places before a run of gap columns,
     // -(k+1) for one k places after it. Later marks overwrite earlier ones; only the profile's columns count.
@@ -177,22 +177,22 @@ void CAlignEngine::CalcGapCoefficients(int firstRow, int lastRow, std::vector<in
     }
 }
 
-void CAlignEngine::BuildScoreProfile(Profile& profile, const std::vector<int>& gaps, const std::vector<int>& weights,
-                                     int length, int firstRow, int lastRow) const {
+void CAlignEngine::BuildScoreProfile(const ProfileWork& work, Profile& profile, const std::vector<int>& gaps,
+                                     const std::vector<int>& weights, int length, int firstRow, int lastRow) const {
     const int n = lastRow - firstRow + 1;
     const int g1 = m_gapCode1, g2 = m_gapCode2;
     std::int64_t total = 0;
     for (int r = firstRow; r <= lastRow; ++r)
         total += weights[r];
     const float weightSum = static_cast<float>(total > 0 ? total : 1);
-    const auto& W = m_scoreMatrix;
+    const auto& W = work.m_scoreMatrix;
     // Columns are independent: each reads the rows and writes its own profile row.
     const auto column = [&](int c) {
         std::array<std::int64_t, kScoreMatrixSize> counts{};
         for (int r = firstRow; r <= lastRow; ++r) {
-            if (c >= m_workLengths[r])
+            if (c >= work.m_workLengths[r])
                 continue;
-            const int code = static_cast<unsigned char>(m_workRows[r][static_cast<std::size_t>(c)]);
+            const int code = static_cast<unsigned char>(work.m_workRows[r][static_cast<std::size_t>(c)]);
             if (code <= m_maxResidueCode || code == g1 || code == g2)
                 counts[code] += weights[r];
         }
@@ -226,8 +226,8 @@ void CAlignEngine::BuildScoreProfile(Profile& profile, const std::vector<int>& g
         static_cast<std::int64_t>(length) * n >= kParallelBuildCells);
 }
 
-void CAlignEngine::BuildCountProfile(Profile& profile, const std::vector<int>& weights, int length, int firstRow,
-                                     int lastRow) const {
+void CAlignEngine::BuildCountProfile(const ProfileWork& work, Profile& profile, const std::vector<int>& weights,
+                                     int length, int firstRow, int lastRow) const {
     std::int64_t total = 0;
     for (int r = firstRow; r <= lastRow; ++r)
         total += weights[r];
@@ -239,9 +239,9 @@ void CAlignEngine::BuildCountProfile(Profile& profile, const std::vector<int>& w
             for (auto c = static_cast<int>(from); c < to; ++c) {
                 std::array<std::int64_t, kScoreMatrixSize> counts{};
                 for (int r = firstRow; r <= lastRow; ++r) {
-                    if (c >= m_workLengths[r])
+                    if (c >= work.m_workLengths[r])
                         continue;
-                    const int code = static_cast<unsigned char>(m_workRows[r][static_cast<std::size_t>(c)]);
+                    const int code = static_cast<unsigned char>(work.m_workRows[r][static_cast<std::size_t>(c)]);
                     if (code <= m_maxResidueCode || code == m_gapCode1 || code == m_gapCode2)
                         counts[code] += weights[r];
                 }
@@ -346,7 +346,7 @@ private:
     ForkedWork m_next;
 };
 
-void CAlignEngine::PackProfiles() {
+void CAlignEngine::PackProfiles(ProfileWork& work) const {
     const auto pack = [&](const Profile& profile, std::vector<std::int32_t>& packed, std::vector<DpScore>& open,
                           std::vector<DpScore>& extend) {
         packed.assign(profile.size() * kPackedWidth, 0);
@@ -362,18 +362,18 @@ void CAlignEngine::PackProfiles() {
             extend[i] = profile[i][kGapExtendEntry];
         }
     };
-    pack(m_profile1, m_packed1, m_open1, m_extend1);
-    pack(m_profile2, m_packed2, m_open2, m_extend2);
+    pack(work.m_profile1, work.m_packed1, work.m_open1, work.m_extend1);
+    pack(work.m_profile2, work.m_packed2, work.m_open2, work.m_extend2);
 
     // Profile 2 entry-major, for the score rows of the two halves.
-    const std::size_t columns = m_profile2.size();
-    m_packed2ByEntry.resize(columns * kPackedWidth);
+    const std::size_t columns = work.m_profile2.size();
+    work.m_packed2ByEntry.resize(columns * kPackedWidth);
     for (std::size_t j = 0; j < columns; ++j)
         for (int k = 0; k < kPackedWidth; ++k)
-            m_packed2ByEntry[static_cast<std::size_t>(k) * columns + j] = m_packed2[j * kPackedWidth + k];
+            work.m_packed2ByEntry[static_cast<std::size_t>(k) * columns + j] = work.m_packed2[j * kPackedWidth + k];
 }
 
-void CAlignEngine::ProfileRows::Reserve(std::size_t length) {
+void ProfileWork::ProfileRows::Reserve(std::size_t length) {
     for (auto* row : {&h, &d, &r, &s, &g})
         if (row->size() < length)
             row->resize(length);
@@ -382,9 +382,9 @@ void CAlignEngine::ProfileRows::Reserve(std::size_t length) {
             row->resize(length);
 }
 
-int CAlignEngine::ProfileColumnScore(int i, int j) const {
-    const auto& a = m_profile1[static_cast<std::size_t>(i)];
-    const auto& b = m_profile2[static_cast<std::size_t>(j)];
+int CAlignEngine::ProfileColumnScore(const ProfileWork& work, int i, int j) const {
+    const auto& a = work.m_profile1[static_cast<std::size_t>(i)];
+    const auto& b = work.m_profile2[static_cast<std::size_t>(j)];
     int sum = 0;
     for (int code = 0; code <= m_maxResidueCode; ++code)
         sum += a[code] * b[code];
@@ -407,36 +407,36 @@ DpScore CAlignEngine::GapPenaltyAgainst(const Profile& gapped, int gappedLength,
            other[static_cast<std::size_t>(j)][kGapOpenEntry] + k * h;
 }
 
-DpScore CAlignEngine::ProfileGapPenalty1(int i, int j, int k) const {
-    return GapPenaltyAgainst(m_profile1, m_profileLength1, m_profile2, m_profileLength2, i, j, k);
+DpScore CAlignEngine::ProfileGapPenalty1(const ProfileWork& work, int i, int j, int k) {
+    return GapPenaltyAgainst(work.m_profile1, work.m_profileLength1, work.m_profile2, work.m_profileLength2, i, j, k);
 }
 
-DpScore CAlignEngine::ProfileGapPenalty2(int i, int j, int k) const {
-    return GapPenaltyAgainst(m_profile2, m_profileLength2, m_profile1, m_profileLength1, j, i, k);
+DpScore CAlignEngine::ProfileGapPenalty2(const ProfileWork& work, int i, int j, int k) {
+    return GapPenaltyAgainst(work.m_profile2, work.m_profileLength2, work.m_profile1, work.m_profileLength1, j, i, k);
 }
 
-void CAlignEngine::RecordProfileMatch() {
-    m_displacements.push_back(0);
-    m_lastDisplacement = 0;
+void CAlignEngine::RecordProfileMatch(ProfileWork& work) {
+    work.m_displacements.push_back(0);
+    work.m_lastDisplacement = 0;
 }
 
-void CAlignEngine::RecordProfileInsertion(int k) {
-    if (m_lastDisplacement < 0) {
-        m_displacements.back() = k;
-        m_displacements.push_back(m_lastDisplacement);
+void CAlignEngine::RecordProfileInsertion(ProfileWork& work, int k) {
+    if (work.m_lastDisplacement < 0) {
+        work.m_displacements.back() = k;
+        work.m_displacements.push_back(work.m_lastDisplacement);
     } else {
-        m_displacements.push_back(k);
-        m_lastDisplacement = k;
+        work.m_displacements.push_back(k);
+        work.m_lastDisplacement = k;
     }
 }
 
-void CAlignEngine::RecordProfileDeletion(int k) {
-    if (m_lastDisplacement < 0) {
-        m_displacements.back() -= k;
-        m_lastDisplacement = m_displacements.back();
+void CAlignEngine::RecordProfileDeletion(ProfileWork& work, int k) {
+    if (work.m_lastDisplacement < 0) {
+        work.m_displacements.back() -= k;
+        work.m_lastDisplacement = work.m_displacements.back();
     } else {
-        m_displacements.push_back(-k);
-        m_lastDisplacement = -k;
+        work.m_displacements.push_back(-k);
+        work.m_lastDisplacement = -k;
     }
 }
 
@@ -464,17 +464,14 @@ struct ProfileCosts {
     }
 };
 
-static ProfileCosts CostsOf(const std::vector<DpScore>& open1, const std::vector<DpScore>& extend1,
-                            const std::vector<DpScore>& open2, const std::vector<DpScore>& extend2,
-                            const std::vector<std::int32_t>& packed1, const std::vector<std::int32_t>& packed2,
-                            int length1, int length2) {
-    return {open1.data(),   extend1.data(), open2.data(), extend2.data(),
-            packed1.data(), packed2.data(), length1,      length2};
+static ProfileCosts CostsOf(const ProfileWork& work) {
+    return {work.m_open1.data(),   work.m_extend1.data(), work.m_open2.data(),   work.m_extend2.data(),
+            work.m_packed1.data(), work.m_packed2.data(), work.m_profileLength1, work.m_profileLength2};
 }
 
-void CAlignEngine::ProfileForwardHalf(int A, int B, int mid, int N, int go1, ProfileRows& rows, bool tasks) const {
-    const ProfileCosts k =
-        CostsOf(m_open1, m_extend1, m_open2, m_extend2, m_packed1, m_packed2, m_profileLength1, m_profileLength2);
+void CAlignEngine::ProfileForwardHalf(const ProfileWork& work, int A, int B, int mid, int N, int go1, ProfileRows& rows,
+                                      bool tasks) {
+    const ProfileCosts k = CostsOf(work);
     DpScore* H = rows.h.data();
     DpScore* D = rows.d.data();
     H[0] = 0;
@@ -487,8 +484,9 @@ void CAlignEngine::ProfileForwardHalf(int A, int B, int mid, int N, int go1, Pro
     }
     t = go1 != 0 ? -k.O2(A + 1, B) : 0;
     x = -k.E2(A + 1, B);
-    HalfScores scores(m_packed1.data(), m_packed2ByEntry.data(), static_cast<std::int64_t>(m_profile2.size()), B, N,
-                      A + 1, 1, mid, rows.score1.data(), tasks && static_cast<std::int64_t>(mid) * N >= kAheadCells);
+    HalfScores scores(work.m_packed1.data(), work.m_packed2ByEntry.data(),
+                      static_cast<std::int64_t>(work.m_profile2.size()), B, N, A + 1, 1, mid, rows.score1.data(),
+                      tasks && static_cast<std::int64_t>(mid) * N >= kAheadCells);
     for (int i = 1; i <= mid; ++i) {
         DpScore s = H[0];
         t += x;
@@ -511,10 +509,9 @@ void CAlignEngine::ProfileForwardHalf(int A, int B, int mid, int N, int go1, Pro
     D[0] = H[0];
 }
 
-void CAlignEngine::ProfileReverseHalf(int A, int B, int M, int mid, int N, int go2, ProfileRows& rows,
-                                      bool tasks) const {
-    const ProfileCosts k =
-        CostsOf(m_open1, m_extend1, m_open2, m_extend2, m_packed1, m_packed2, m_profileLength1, m_profileLength2);
+void CAlignEngine::ProfileReverseHalf(const ProfileWork& work, int A, int B, int M, int mid, int N, int go2,
+                                      ProfileRows& rows, bool tasks) {
+    const ProfileCosts k = CostsOf(work);
     DpScore* R = rows.r.data();
     DpScore* Q = rows.s.data();
     DpScore* G = rows.g.data();
@@ -527,8 +524,8 @@ void CAlignEngine::ProfileReverseHalf(int A, int B, int M, int mid, int N, int g
         G[j] = k.O2(A + M, B + j);
     }
     y = 0;
-    HalfScores scores(m_packed1.data(), m_packed2ByEntry.data(), static_cast<std::int64_t>(m_profile2.size()), B, N,
-                      A + M, -1, M - mid, rows.score2.data(),
+    HalfScores scores(work.m_packed1.data(), work.m_packed2ByEntry.data(),
+                      static_cast<std::int64_t>(work.m_profile2.size()), B, N, A + M, -1, M - mid, rows.score2.data(),
                       tasks && static_cast<std::int64_t>(M - mid) * N >= kAheadCells);
     for (int i = M - 1; i >= mid; --i) {
         DpScore s = R[N];
@@ -564,47 +561,49 @@ void CAlignEngine::ProfileReverseHalf(int A, int B, int M, int mid, int N, int g
     G[N] = go2 != 0 ? k.O2(A + mid + 1, B + N) : 0;
 }
 
-DpScore CAlignEngine::ProfileDiff(int A, int B, int M, int N, int go1, int go2) {
-    m_profileRows.Reserve(static_cast<std::size_t>(std::max(N, 0)) + 1);
+DpScore CAlignEngine::ProfileDiff(ProfileWork& work, int A, int B, int M, int N, int go1, int go2) const {
+    work.m_profileRows.Reserve(static_cast<std::size_t>(std::max(N, 0)) + 1);
     PathSteps steps;
     steps.reserve(static_cast<std::size_t>(std::max(M, 0)) + static_cast<std::size_t>(std::max(N, 0)) + 1);
     DpScore score = 0;
     // Pieces are pure functions of their corners, each writing its own rows and steps, so the steps come
     // out the same however the pieces are spread over threads.
     const bool tasks = static_cast<std::int64_t>(M) * N >= kParallelProfileCells && ParallelThreads() > 1;
-    score = ProfileDiffSteps(A, B, M, N, go1, go2, m_profileRows, steps, tasks);
+    score = ProfileDiffSteps(work, A, B, M, N, go1, go2, work.m_profileRows, steps, tasks);
     for (int step : steps) {
         if (step == 0)
-            RecordProfileMatch();
+            RecordProfileMatch(work);
         else if (step > 0)
-            RecordProfileInsertion(step);
+            RecordProfileInsertion(work, step);
         else
-            RecordProfileDeletion(-step);
+            RecordProfileDeletion(work, -step);
     }
     return score;
 }
 
 // Scores of a column of profile 1 at row i against row j of profile 2 and the gap penalties are read from
 // the packed profiles only, so pieces may run at once.
-DpScore CAlignEngine::ProfileDiffSteps(int A, int B, int M, int N, int go1, int go2, ProfileRows& rows,
-                                       PathSteps& steps, bool tasks) const {
+DpScore CAlignEngine::ProfileDiffSteps(const ProfileWork& work, int A, int B, int M, int N, int go1, int go2,
+                                       ProfileRows& rows, PathSteps& steps, bool tasks) const {
     if (N <= 0) {
         if (M > 0)
             steps.push_back(-M);
-        return -ProfileGapPenalty1(A, B, M);
+        return -ProfileGapPenalty1(work, A, B, M);
     }
     if (M <= 0) {
         steps.push_back(N);
-        return -ProfileGapPenalty2(A, B, N);
+        return -ProfileGapPenalty2(work, A, B, N);
     }
     if (M == 1) {
-        DpScore best = -(ProfileGapPenalty1(A + 1, B + 1, N) + (go1 != 0 ? ProfileGapPenalty2(A + 1, B, 1) : 0));
-        const DpScore other = -(ProfileGapPenalty1(A, B + 1, N) + (go2 != 0 ? ProfileGapPenalty2(A + 1, B + N, 1) : 0));
+        DpScore best =
+            -(ProfileGapPenalty1(work, A + 1, B + 1, N) + (go1 != 0 ? ProfileGapPenalty2(work, A + 1, B, 1) : 0));
+        const DpScore other =
+            -(ProfileGapPenalty1(work, A, B + 1, N) + (go2 != 0 ? ProfileGapPenalty2(work, A + 1, B + N, 1) : 0));
         best = std::max(best, other);
         int column = 0;
         for (int j = 1; j <= N; ++j) {
-            const DpScore s = ProfileColumnScore(A + 1, B + j) - ProfileGapPenalty1(A, B + 1, j - 1) -
-                              ProfileGapPenalty1(A + 1, B + j + 1, N - j);
+            const DpScore s = ProfileColumnScore(work, A + 1, B + j) - ProfileGapPenalty1(work, A, B + 1, j - 1) -
+                              ProfileGapPenalty1(work, A + 1, B + j + 1, N - j);
             if (s > best) {
                 best = s;
                 column = j;
@@ -626,11 +625,11 @@ DpScore CAlignEngine::ProfileDiffSteps(int A, int B, int M, int N, int go1, int 
     const int mid = M / 2;
     // Separate rows for the two halves: the same result in either order or at once.
     if (tasks && static_cast<std::int64_t>(M) * N >= kParallelProfileCells) {
-        ParallelInvoke([&] { ProfileReverseHalf(A, B, M, mid, N, go2, rows, true); },
-                       [&] { ProfileForwardHalf(A, B, mid, N, go1, rows, true); });
+        ParallelInvoke([&] { ProfileReverseHalf(work, A, B, M, mid, N, go2, rows, true); },
+                       [&] { ProfileForwardHalf(work, A, B, mid, N, go1, rows, true); });
     } else {
-        ProfileForwardHalf(A, B, mid, N, go1, rows, false);
-        ProfileReverseHalf(A, B, M, mid, N, go2, rows, false);
+        ProfileForwardHalf(work, A, B, mid, N, go1, rows, false);
+        ProfileReverseHalf(work, A, B, M, mid, N, go2, rows, false);
     }
 
     const DpScore* H = rows.h.data();
@@ -668,50 +667,50 @@ DpScore CAlignEngine::ProfileDiffSteps(int A, int B, int M, int N, int go1, int 
     if (split) {
         // The second piece has rows of its own, and its steps follow the first's.
         PathSteps second;
-        ParallelInvoke([&] { ProfileDiffSteps(A, B, mid1, column, 1, goEnd1, rows, steps, true); },
+        ParallelInvoke([&] { ProfileDiffSteps(work, A, B, mid1, column, 1, goEnd1, rows, steps, true); },
                        [&] {
                            ProfileRows own;
                            own.Reserve(static_cast<std::size_t>(N2) + 1);
-                           ProfileDiffSteps(A2, B + column, M2, N2, goStart2, 1, own, second, true);
+                           ProfileDiffSteps(work, A2, B + column, M2, N2, goStart2, 1, own, second, true);
                        });
         if (kind == 2)
             steps.push_back(-2);
         steps.insert(steps.end(), second.begin(), second.end());
     } else {
-        ProfileDiffSteps(A, B, mid1, column, 1, goEnd1, rows, steps, tasks);
+        ProfileDiffSteps(work, A, B, mid1, column, 1, goEnd1, rows, steps, tasks);
         if (kind == 2)
             steps.push_back(-2);
-        ProfileDiffSteps(A2, B + column, M2, N2, goStart2, 1, rows, steps, tasks);
+        ProfileDiffSteps(work, A2, B + column, M2, N2, goStart2, 1, rows, steps, tasks);
     }
     return best;
 }
 
-int CAlignEngine::BuildAlignmentPath() {
-    m_path1.clear();
-    m_path2.clear();
-    for (std::size_t k = 1; k < m_displacements.size(); ++k) {
-        const int entry = m_displacements[k];
+int CAlignEngine::BuildAlignmentPath(ProfileWork& work) {
+    work.m_path1.clear();
+    work.m_path2.clear();
+    for (std::size_t k = 1; k < work.m_displacements.size(); ++k) {
+        const int entry = work.m_displacements[k];
         if (entry == 0) {
-            m_path1 += '\2';
-            m_path2 += '\2';
+            work.m_path1 += '\2';
+            work.m_path2 += '\2';
         } else if (entry < 0) {
-            m_path1.append(static_cast<std::size_t>(-entry), '\2');
-            m_path2.append(static_cast<std::size_t>(-entry), '\1');
+            work.m_path1.append(static_cast<std::size_t>(-entry), '\2');
+            work.m_path2.append(static_cast<std::size_t>(-entry), '\1');
         } else {
-            m_path1.append(static_cast<std::size_t>(entry), '\1');
-            m_path2.append(static_cast<std::size_t>(entry), '\2');
+            work.m_path1.append(static_cast<std::size_t>(entry), '\1');
+            work.m_path2.append(static_cast<std::size_t>(entry), '\2');
         }
     }
-    m_displacementCount = static_cast<int>(m_displacements.size());
-    return static_cast<int>(m_path1.size());
+    work.m_displacementCount = static_cast<int>(work.m_displacements.size());
+    return static_cast<int>(work.m_path1.size());
 }
 
-void CAlignEngine::AddGapsFromPath() {
-    const int aligned = static_cast<int>(m_path1.size());
-    for (int r = 0; r < static_cast<int>(m_workRows.size()); ++r) {
-        const std::string& path = r < m_groupSize1 ? m_path1 : m_path2;
-        const std::string& old = m_workRows[r];
-        const int oldLength = m_workLengths[r];
+void CAlignEngine::AddGapsFromPath(ProfileWork& work) const {
+    const int aligned = static_cast<int>(work.m_path1.size());
+    for (int r = 0; r < static_cast<int>(work.m_workRows.size()); ++r) {
+        const std::string& path = r < work.m_groupSize1 ? work.m_path1 : work.m_path2;
+        const std::string& old = work.m_workRows[r];
+        const int oldLength = work.m_workLengths[r];
         std::string rebuilt(static_cast<std::size_t>(aligned) + 1, static_cast<char>(kWorkRowEndCode));
         int next = 0;
         for (int c = 0; c < aligned; ++c) {
@@ -725,7 +724,7 @@ void CAlignEngine::AddGapsFromPath() {
                 std::cerr << "Error in aln_path\n";
             }
         }
-        m_workRows[r] = std::move(rebuilt);
-        m_workLengths[r] = aligned;
+        work.m_workRows[r] = std::move(rebuilt);
+        work.m_workLengths[r] = aligned;
     }
 }

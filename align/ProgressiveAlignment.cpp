@@ -2,10 +2,12 @@
 // them one by one at the end; the order of joining is the output order.
 #include "AlignEngine.h"
 
+#include "ParallelTeam.h"
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <iostream>
-#include <unordered_map>
 
 namespace {
 
@@ -42,23 +44,38 @@ int CAlignEngine::ProgressiveAlign() {
             m_outputOrder[s] = s;
     };
 
+    // Joins first, in step order: who joins at which step, and so the output order, depends on nothing a step
+    // computes. A sequence of a step has joined by then exactly when it joins in the steps at all (its best
+    // similarity does not change), so every step may read the flags as they stand after the last. A step
+    // waits for the steps before it that aligned any of its sequences: its level is one more than theirs, so
+    // the steps of one level have disjoint groups.
     const int steps = m_alignmentSetCount;
+    std::vector<std::vector<int>> levels; // step numbers
+    std::vector<std::size_t> sequenceLevel(entries, 0);
     for (int k = 1; k <= steps; ++k) {
-        const std::string status =
-            "Multiple alignment: Aligning group " + std::to_string(k) + " of " + std::to_string(steps);
+        const std::vector<int>& set = m_alignmentSets[k];
         int stepEntries = 0;
-        for (int s = 1; s <= n; ++s) {
-            SetStatus(status);
-            SetProgress(static_cast<int>(100LL * k * s / (static_cast<long long>(steps) * n)));
-            if (m_alignmentSets[k][s] != 0 && bestSimilarity[s] > m_divergenceCutoff) {
+        for (int s = 1; s <= n; ++s)
+            if (set[s] != 0 && bestSimilarity[s] > m_divergenceCutoff) {
                 ++stepEntries;
                 if (joined[s] == 0)
                     join(s);
             }
-        }
-        if (stepEntries > 0 && AlignProfiles(m_alignmentSets[k], joined) < 0)
-            return -1;
+        if (stepEntries == 0)
+            continue;
+        std::size_t level = 0;
+        for (int s = 1; s <= n; ++s)
+            if (set[s] != 0 && joined[s] != 0)
+                level = std::max(level, sequenceLevel[s]);
+        for (int s = 1; s <= n; ++s)
+            if (set[s] != 0 && joined[s] != 0)
+                sequenceLevel[s] = level + 1;
+        if (level == levels.size())
+            levels.emplace_back();
+        levels[level].push_back(k);
     }
+    if (AlignLevels(levels, joined) < 0)
+        return -1;
 
     // Late additions: each remaining sequence joins everything aligned so far, the closest first.
     const std::vector<int> treeWeights = m_sequenceWeights;
@@ -110,28 +127,83 @@ int CAlignEngine::ProgressiveAlign() {
     return n;
 }
 
+int CAlignEngine::AlignLevels(const std::vector<std::vector<int>>& levels, const std::vector<int>& joined) {
+    const int steps = m_alignmentSetCount;
+    // From this thread only (member 0 of a team), so that the progress climbs: the count of steps begun.
+    const auto report = [&](int begun) {
+        SetStatus("Multiple alignment: Aligning group " + std::to_string(begun) + " of " + std::to_string(steps));
+        SetProgress(static_cast<int>(100LL * begun / steps));
+    };
+    std::vector<ProfileWork> works; // one per member of the team, kept from level to level
+    int begun = 0;
+    for (const std::vector<int>& level : levels) {
+        const auto count = static_cast<int>(level.size());
+        if (count == 1) {
+            // Alone on the engine's own work, its loops and forks free to use the whole team.
+            report(++begun);
+            if (AlignProfiles(m_alignmentSets[level[0]], joined) < 0)
+                return -1;
+            continue;
+        }
+        const int threads = std::min(count, ParallelThreads());
+        if (static_cast<int>(works.size()) < threads)
+            works.resize(static_cast<std::size_t>(threads));
+        std::atomic<int> next{0};
+        std::atomic<bool> failed{false};
+        ParallelTeam(threads, [&](int member, int) {
+            ProfileWork& work = works[static_cast<std::size_t>(member)];
+            for (int i = next.fetch_add(1, std::memory_order_relaxed); i < count;
+                 i = next.fetch_add(1, std::memory_order_relaxed)) {
+                if (member == 0)
+                    report(begun + i + 1);
+                int result = 0;
+                try {
+                    result = AlignProfiles(work, m_alignmentSets[level[static_cast<std::size_t>(i)]], joined);
+                } catch (...) {
+                    next.store(count, std::memory_order_relaxed);
+                    throw;
+                }
+                if (result < 0) {
+                    failed.store(true, std::memory_order_relaxed);
+                    next.store(count, std::memory_order_relaxed);
+                }
+            }
+        });
+        if (failed.load(std::memory_order_relaxed))
+            return -1;
+        begun += count;
+    }
+    if (steps > 0)
+        report(steps);
+    return 1;
+}
+
 int CAlignEngine::CalcSimilarities(int n) {
     auto& d = m_distances;
     if (n > 3) {
-        // The distance of two sequences along the guide tree.
+        // The distance of two sequences along the guide tree: each leaf's branch lengths summed upwards, in
+        // that order, up to the first node above both, found by depth.
+        const auto leafOf = [&](int s) { return m_sequenceLeaves[static_cast<std::size_t>(s) - 1]; };
+        std::vector<int> depth(static_cast<std::size_t>(n) + 1, 0);
+        for (int s = 1; s <= n; ++s)
+            for (const node* p = leafOf(s)->parent; p != nullptr; p = p->parent)
+                ++depth[s];
         for (int s = 1; s <= n; ++s) {
-            std::unordered_map<const node*, float> fromLeaf; // node -> length from leaf s up to it
-            float cumulative = 0.0f;
-            for (const node* p = m_sequenceLeaves[static_cast<std::size_t>(s) - 1]; p != nullptr; p = p->parent) {
-                fromLeaf.emplace(p, cumulative);
-                cumulative += p->dist;
-            }
             for (int t = s + 1; t <= n; ++t) {
-                float other = 0.0f;
-                const node* q = m_sequenceLeaves[static_cast<std::size_t>(t) - 1];
-                auto meet = fromLeaf.find(q);
-                while (meet == fromLeaf.end() && q->parent != nullptr) {
-                    other += q->dist;
+                const node* p = leafOf(s);
+                const node* q = leafOf(t);
+                float fromS = 0.0f, fromT = 0.0f;
+                for (int k = depth[s]; k > depth[t]; --k, p = p->parent)
+                    fromS += p->dist;
+                for (int k = depth[t]; k > depth[s]; --k, q = q->parent)
+                    fromT += q->dist;
+                while (p != q) {
+                    fromS += p->dist;
+                    p = p->parent;
+                    fromT += q->dist;
                     q = q->parent;
-                    meet = fromLeaf.find(q);
                 }
-                float distance = (meet != fromLeaf.end() ? meet->second : 0.0f) + other;
-                distance = std::clamp(distance, 0.01f, 1.0f);
+                const float distance = std::clamp(fromS + fromT, 0.01f, 1.0f);
                 const float similarity = 100.0f - 100.0f * distance;
                 d[s][t] = d[t][s] = static_cast<double>(similarity);
             }
@@ -225,10 +297,10 @@ bool CAlignEngine::SelectGroupTable(MatrixTable& table, int& scale, float& facto
     return true;
 }
 
-int CAlignEngine::AlignProfiles(std::vector<int> group, const std::vector<int>& joined) {
+int CAlignEngine::AlignProfiles(ProfileWork& work, std::vector<int> group, const std::vector<int>& joined) {
     const int n = m_sequenceCount;
-    m_workRows.clear();
-    m_workLengths.clear();
+    work.m_workRows.clear();
+    work.m_workLengths.clear();
     int size1 = 0, size2 = 0;
     for (int s = 1; s <= n; ++s) {
         if (joined[s] == 0)
@@ -239,14 +311,14 @@ int CAlignEngine::AlignProfiles(std::vector<int> group, const std::vector<int>& 
     if (size1 == 0 || size2 == 0)
         return 0;
     // The larger group becomes the score profile.
-    m_groupsSwapped = size2 > size1;
-    if (m_groupsSwapped) {
+    work.m_groupsSwapped = size2 > size1;
+    if (work.m_groupsSwapped) {
         for (int s = 1; s <= n; ++s)
             group[s] = group[s] == 1 ? 2 : group[s] == 2 ? 1 : 0;
         std::swap(size1, size2);
     }
-    m_groupSize1 = size1;
-    m_groupSize2 = size2;
+    work.m_groupSize1 = size1;
+    work.m_groupSize2 = size2;
 
     double p = 0.0;
     if (!m_isNucleotide)
@@ -260,13 +332,13 @@ int CAlignEngine::AlignProfiles(std::vector<int> group, const std::vector<int>& 
     float factor = 1.0f;
     const std::string& family = m_isNucleotide ? m_dnaMatrix : m_proteinMatrix;
     if (!SelectGroupTable(table, scale, factor, p) ||
-        ExpandMatrix(table, m_isNucleotide ? m_nucleotideXref : m_proteinXref, m_scoreMatrix, m_keepNegativeScores,
-                     scale) == 0) {
+        ExpandMatrix(table, m_isNucleotide ? m_nucleotideXref : m_proteinXref, work.m_scoreMatrix, m_keepNegativeScores,
+                     scale, work.m_negMeanMismatch) == 0) {
         std::cerr << "Error: matrix " << family << " not found\n";
         return -1;
     }
     if (m_isNucleotide)
-        ApplyTransitionWeight(m_scoreMatrix);
+        ApplyTransitionWeight(work.m_scoreMatrix);
 
     // Work rows: group 1 in sequence order, then group 2.
     std::vector<int> members, weights;
@@ -276,22 +348,22 @@ int CAlignEngine::AlignProfiles(std::vector<int> group, const std::vector<int>& 
                 members.push_back(s);
                 const std::string& row = m_rows[s];
                 const int length = m_lengths[s];
-                m_workRows.push_back(row.substr(1, static_cast<std::size_t>(length)) +
-                                     static_cast<char>(kWorkRowEndCode));
-                m_workLengths.push_back(length);
+                work.m_workRows.push_back(row.substr(1, static_cast<std::size_t>(length)) +
+                                          static_cast<char>(kWorkRowEndCode));
+                work.m_workLengths.push_back(length);
                 weights.push_back(m_sequenceWeights[static_cast<std::size_t>(s) - 1]);
             }
-    m_profileLength1 = *std::max_element(m_workLengths.begin(), m_workLengths.begin() + size1);
-    m_profileLength2 = *std::max_element(m_workLengths.begin() + size1, m_workLengths.end());
-    m_maxAlignLength = m_profileLength1 + m_profileLength2 + 2;
+    work.m_profileLength1 = *std::max_element(work.m_workLengths.begin(), work.m_workLengths.begin() + size1);
+    work.m_profileLength2 = *std::max_element(work.m_workLengths.begin() + size1, work.m_workLengths.end());
+    work.m_maxAlignLength = work.m_profileLength1 + work.m_profileLength2 + 2;
 
     // Length factor: a group much shorter than the other opens and extends gaps more dearly.
     const auto residues = [&](int first, int last) {
         int most = 0;
         for (int r = first; r <= last; ++r) {
             int count = 0;
-            for (int c = 0; c < m_workLengths[r]; ++c) {
-                const int code = static_cast<unsigned char>(m_workRows[r][c]);
+            for (int c = 0; c < work.m_workLengths[r]; ++c) {
+                const int code = static_cast<unsigned char>(work.m_workRows[r][c]);
                 if (code != m_gapCode1 && code != m_gapCode2)
                     ++count;
             }
@@ -311,60 +383,62 @@ int CAlignEngine::AlignProfiles(std::vector<int> group, const std::vector<int>& 
     }
 
     if (m_isNucleotide) {
-        m_gapOpenScore1 = m_gapOpenScore2 = TruncateScore(m_gapOpen * 100.0f * factor);
-        m_gapExtendScore1 = m_gapExtendScore2 = TruncateScore(m_gapExtend * 100.0f * factor);
+        work.m_gapOpenScore1 = work.m_gapOpenScore2 = TruncateScore(m_gapOpen * 100.0f * factor);
+        work.m_gapExtendScore1 = work.m_gapExtendScore2 = TruncateScore(m_gapExtend * 100.0f * factor);
     } else {
         double open = 0.0, extend = 0.0;
         if (m_keepNegativeScores) {
             open = static_cast<double>(m_gapOpen) * 200.0;
             extend = static_cast<double>(m_gapExtend * 200.0f);
         } else {
-            open = m_negMeanMismatch > 0
-                       ? static_cast<double>(static_cast<float>(m_negMeanMismatch) * factor * m_gapOpen)
+            open = work.m_negMeanMismatch > 0
+                       ? static_cast<double>(static_cast<float>(work.m_negMeanMismatch) * factor * m_gapOpen)
                        : static_cast<double>(m_gapOpen * 100.0f);
             extend = static_cast<double>(m_gapExtend * 100.0f);
         }
-        m_gapOpenScore1 = TruncateScore(open);
-        m_gapExtendScore1 = TruncateScore(extend);
-        m_gapOpenScore2 = TruncateScore(open * lengthFactor);
-        m_gapExtendScore2 = TruncateScore(extend * lengthFactor * 15.0);
+        work.m_gapOpenScore1 = TruncateScore(open);
+        work.m_gapExtendScore1 = TruncateScore(extend);
+        work.m_gapOpenScore2 = TruncateScore(open * lengthFactor);
+        work.m_gapExtendScore2 = TruncateScore(extend * lengthFactor * 15.0);
     }
 
-    const int length1 = m_profileLength1, length2 = m_profileLength2;
+    const int length1 = work.m_profileLength1, length2 = work.m_profileLength2;
     std::vector<int> gaps1, gaps2;
-    m_profile1.assign(static_cast<std::size_t>(length1) + 2, {});
-    m_profile2.assign(static_cast<std::size_t>(length2) + 2, {});
-    CalcGapCoefficients(0, size1 - 1, gaps1, m_profile1, length1, m_gapOpenScore1, m_gapExtendScore1);
-    BuildScoreProfile(m_profile1, gaps1, weights, length1, 0, size1 - 1);
-    CalcGapCoefficients(size1, size1 + size2 - 1, gaps2, m_profile2, length2, m_gapOpenScore2, m_gapExtendScore2);
-    BuildCountProfile(m_profile2, weights, length2, size1, size1 + size2 - 1);
+    work.m_profile1.assign(static_cast<std::size_t>(length1) + 2, {});
+    work.m_profile2.assign(static_cast<std::size_t>(length2) + 2, {});
+    CalcGapCoefficients(work, 0, size1 - 1, gaps1, work.m_profile1, length1, work.m_gapOpenScore1,
+                        work.m_gapExtendScore1);
+    BuildScoreProfile(work, work.m_profile1, gaps1, weights, length1, 0, size1 - 1);
+    CalcGapCoefficients(work, size1, size1 + size2 - 1, gaps2, work.m_profile2, length2, work.m_gapOpenScore2,
+                        work.m_gapExtendScore2);
+    BuildCountProfile(work, work.m_profile2, weights, length2, size1, size1 + size2 - 1);
 
-    const std::size_t rowLength = static_cast<std::size_t>(m_maxAlignLength) + 1;
-    m_profileRows.Reserve(rowLength);
-    m_displacements.reserve(rowLength + 1);
-    m_displacements.assign(1, 0);
-    m_displacementCount = 1;
-    m_lastDisplacement = 0;
-    m_path1.clear();
-    m_path2.clear();
+    const std::size_t rowLength = static_cast<std::size_t>(work.m_maxAlignLength) + 1;
+    work.m_profileRows.Reserve(rowLength);
+    work.m_displacements.reserve(rowLength + 1);
+    work.m_displacements.assign(1, 0);
+    work.m_displacementCount = 1;
+    work.m_lastDisplacement = 0;
+    work.m_path1.clear();
+    work.m_path2.clear();
 
-    PackProfiles();
-    const DpScore score = ProfileDiff(0, 0, length1, length2, 0, 0);
-    m_alignedLength = BuildAlignmentPath();
-    AddGapsFromPath();
+    PackProfiles(work);
+    const DpScore score = ProfileDiff(work, 0, 0, length1, length2, 0, 0);
+    work.m_alignedLength = BuildAlignmentPath(work);
+    AddGapsFromPath(work);
 
     std::size_t next = 0;
     for (int s : members) {
         std::string& row = m_rows[s];
-        m_lengths[s] = m_alignedLength;
-        row.resize(static_cast<std::size_t>(m_alignedLength) + 2, '\0');
-        const std::string& work = m_workRows[next++];
-        for (int c = 0; c < m_alignedLength; ++c)
-            row[static_cast<std::size_t>(c) + 1] = work[static_cast<std::size_t>(c)];
+        m_lengths[s] = work.m_alignedLength;
+        row.resize(static_cast<std::size_t>(work.m_alignedLength) + 2, '\0');
+        const std::string& aligned = work.m_workRows[next++];
+        for (int c = 0; c < work.m_alignedLength; ++c)
+            row[static_cast<std::size_t>(c) + 1] = aligned[static_cast<std::size_t>(c)];
     }
-    m_workRows.clear();
-    m_workLengths.clear();
-    m_profile1.clear();
-    m_profile2.clear();
+    work.m_workRows.clear();
+    work.m_workLengths.clear();
+    work.m_profile1.clear();
+    work.m_profile2.clear();
     return static_cast<int>(std::clamp<DpScore>(score / 100, 0, 1'000'000'000));
 }

@@ -30,7 +30,7 @@ void CAlignEngine::InitMatrixTables() {
 }
 
 int CAlignEngine::ExpandMatrix(MatrixTable table, const MatrixXref& xref, ScoreMatrix& matrix, bool keepNegative,
-                               int scale) {
+                               int scale, int& negMeanMismatch) const {
     for (auto& row : matrix)
         row.fill(0);
     if (table.empty())
@@ -64,7 +64,7 @@ int CAlignEngine::ExpandMatrix(MatrixTable table, const MatrixXref& xref, ScoreM
         for (int j = 0; j < i; ++j)
             sum += matrix[i][j];
     const float pairs = static_cast<float>((letters - 2) * (letters - 1)) * 0.5f;
-    m_negMeanMismatch = -static_cast<int>(static_cast<float>(sum) / pairs);
+    negMeanMismatch = -static_cast<int>(static_cast<float>(sum) / pairs);
 
     int smallest = std::numeric_limits<int>::max();
     for (int i = 0; i <= m_maxResidueCode; ++i)

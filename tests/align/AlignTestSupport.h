@@ -28,6 +28,11 @@ std::vector<std::string> Globins(std::size_t count);
 // pieces and score blocks to go to other threads.
 std::vector<std::string> JoinedGlobins(std::size_t count);
 
+// `count` proteins of about `length` residues evolved from one random root along a random tree (a leaf
+// split in two, each child mutated: substitutions, and single-residue insertions and deletions), so the guide
+// tree has many pairs of leaves whose steps are independent of each other.
+std::vector<std::string> EvolvedFamily(std::size_t count, std::size_t length, unsigned seed);
+
 // The output of /usr/bin/python3 run on the script and arguments; a failed run fails the calling test, with
 // Python's error output. Tests check for Biopython first (TARVELLE_NEED_PYTHON_MODULE, engine/ToolSupport.h).
 std::string RunPython(const std::string& script, const std::vector<std::string>& args);

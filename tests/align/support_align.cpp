@@ -1,10 +1,12 @@
 #include "AlignTestSupport.h"
+#include "RandomText.h"
 #include "engine/ToolSupport.h"
 
 #include <array>
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,6 +54,32 @@ std::vector<std::string> JoinedGlobins(std::size_t count) {
         sequences.push_back(joined);
     }
     return sequences;
+}
+
+std::vector<std::string> EvolvedFamily(std::size_t count, std::size_t length, unsigned seed) {
+    constexpr std::string_view residues = "ACDEFGHIKLMNPQRSTVWY";
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const auto mutate = [&](const std::string& parent) {
+        std::string child;
+        for (char c : parent) {
+            const double u = unit(random);
+            if (u < 0.01)
+                continue;
+            child += u < 0.07 ? residues[random() % residues.size()] : c;
+            if (unit(random) < 0.01)
+                child += residues[random() % residues.size()];
+        }
+        return child;
+    };
+    std::vector<std::string> leaves{testtools::RandomText(random, length, residues)};
+    while (leaves.size() < count) {
+        const std::size_t k = random() % leaves.size();
+        const std::string parent = leaves[k];
+        leaves[k] = mutate(parent);
+        leaves.push_back(mutate(parent));
+    }
+    return leaves;
 }
 
 std::string RunPython(const std::string& script, const std::vector<std::string>& args) {
