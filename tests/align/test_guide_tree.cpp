@@ -8,9 +8,9 @@
 
 #include <clocale>
 #include <cmath>
+#include <locale>
 #include <random>
 #include <tuple>
-#include <locale>
 
 namespace {
 
@@ -302,20 +302,23 @@ PlainJoining JoinOverTheWholeMatrix(std::vector<std::vector<double>> d, int n) {
 }
 
 // The joining visits only the clusters still open; every length must equal the plain form's bit for bit,
-// on matrices with many equal distances (quarters and halves, so criteria tie) and on irregular ones.
+// on irregular matrices and on ones with many or only equal distances (so criteria tie).
 TEST(GuideTree, JoiningEqualsThePlainFormOverTheWholeMatrix) {
-    for (const int n : {6, 13, 40}) {
-        for (const bool coarse : {true, false}) {
-            std::mt19937 random(static_cast<unsigned>(n * 2 + (coarse ? 1 : 0)));
+    for (const int n : {6, 13, 40, 150}) {
+        // 0: irregular, 1: quarters and halves, 2: all equal, so that every cycle's pairs all tie.
+        for (const int kind : {0, 1, 2}) {
+            std::mt19937 random(static_cast<unsigned>(n * 3 + kind));
             std::vector<std::tuple<int, int, double>> cells;
             for (int i = 1; i <= n; ++i)
                 for (int j = i + 1; j <= n; ++j)
-                    cells.emplace_back(i, j, coarse ? static_cast<double>(1 + random() % 2) / 4.0
-                                                    : std::uniform_real_distribution<double>(0.0, 1.0)(random));
+                    cells.emplace_back(i, j,
+                                       kind == 2   ? 0.5
+                                       : kind == 1 ? static_cast<double>(1 + random() % 2) / 4.0
+                                                   : std::uniform_real_distribution<double>(0.0, 1.0)(random));
             CAlignEngine engine = WithDistances(n, cells);
             const PlainJoining plain = JoinOverTheWholeMatrix(engine.m_distances, n);
             engine.MakeGuideTree(n);
-            SCOPED_TRACE(testing::Message() << n << (coarse ? " sequences, quarters and halves" : " sequences, irregular"));
+            SCOPED_TRACE(testing::Message() << n << " sequences of kind " << kind);
             for (int c = 1; c <= n; ++c) {
                 EXPECT_EQ(engine.m_njLeftBranch[c], plain.left[c]) << "cycle " << c;
                 if (c <= n - 3)
