@@ -263,6 +263,7 @@ private:
     // pair's alignment and distance.
     void MeasureGroup(PairAligner& aligner, std::vector<PairLane>& lanes, int j, bool report);
     float RecordIdentity(const PairAligner& aligner, int i, int j);
+    std::vector<int> m_pairResidues; // residues of each sequence (codes other than the gap codes), from 1
     void PackProfiles(ProfileWork& work) const;
     // One step of a path: 0 a match, +k k columns of profile 2 against gaps, -k k of profile 1.
     using PathSteps = std::vector<int>;

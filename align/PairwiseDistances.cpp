@@ -72,6 +72,10 @@ int CAlignEngine::PairwiseAlign() {
     m_pairExtendFactor = extendFactor;
 
     const int n = m_sequenceCount;
+    // Each sequence's residues, counted once for all its pairs' identities.
+    m_pairResidues.assign(static_cast<std::size_t>(n) + 1, 0);
+    for (int s = 1; s <= n; ++s)
+        m_pairResidues[static_cast<std::size_t>(s)] = CountResidues(m_rows[s], m_lengths[s], m_gapCode1, m_gapCode2);
     int longest = 0;
     for (int s = 1; s <= n; ++s)
         longest = std::max(longest, m_lengths[s]);
@@ -201,8 +205,8 @@ void CAlignEngine::MeasureGroup(PairAligner& aligner, std::vector<PairLane>& lan
 float CAlignEngine::RecordIdentity(const PairAligner& aligner, int i, int j) {
     const std::string& row1 = m_rows[i];
     const std::string& row2 = m_rows[j];
-    const int c1 = CountResidues(row1, m_lengths[i], m_gapCode1, m_gapCode2);
-    const int c2 = CountResidues(row2, m_lengths[j], m_gapCode1, m_gapCode2);
+    const int c1 = m_pairResidues[static_cast<std::size_t>(i)];
+    const int c2 = m_pairResidues[static_cast<std::size_t>(j)];
 
     // Each gap costs one identity, however long it is.
     int count = 0;
