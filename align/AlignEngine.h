@@ -154,6 +154,11 @@ public:
     int m_pairEnd1 = 0, m_pairEnd2 = 0;
     int m_pairStart1 = 0, m_pairStart2 = 0;
     float m_pairIdentity = 0.0f;
+    // Cells of the last pairwise stage's passes (see PairAligner's counts), for the benchmarks.
+    struct PairCells {
+        std::int64_t forward = 0, reverse = 0, diff = 0;
+    };
+    PairCells m_pairCells;
 
     // ---- Guide tree (GuideTree.cpp, TreeReader.cpp) ----
     void MakeGuideTree(int n);

@@ -687,6 +687,7 @@ DpScore PairAligner::DiffV(int A, int B, int M, int N, DpScore tb, DpScore te, c
     forward.keepRows = kept.keys.data() + ownAbove.first;
     reverse.keepRows = kept.keys.data() + ownBelow.first;
     const bool parallel = !haveH && !haveR && parallelHalves && static_cast<std::int64_t>(M) * N >= kParallelHalfCells;
+    diffCells += (haveH ? 0 : static_cast<std::int64_t>(mid) * N) + (haveR ? 0 : static_cast<std::int64_t>(M - mid) * N);
     if (parallel) {
         ParallelInvoke([&] { fitsH = half(forward, startH, biasH, &H); },
                        [&] { fitsR = half(reverse, startR, biasR, &R); });
@@ -756,6 +757,7 @@ template <class T, bool Narrow> DpScore PairAligner::DiffT(int A, int B, int M, 
         return -GapCost(N, tb);
     }
     if (M == 1) {
+        diffCells += N;
         DpScore best = std::max(-(tb + h) - GapCost(N, te), -(te + h) - GapCost(N, tb));
         int column = 0;
         const int* w = scores->Row(seq1[A + 1]);
@@ -782,6 +784,7 @@ template <class T, bool Narrow> DpScore PairAligner::DiffT(int A, int B, int M, 
     const int mid = M / 2;
     // The two halves read the same sequences and write separate rows, so either order gives one result.
     const bool parallel = parallelHalves && static_cast<std::int64_t>(M) * N >= kParallelHalfCells;
+    diffCells += static_cast<std::int64_t>(M) * N;
     if (parallel) {
         ParallelInvoke([&] { ForwardHalf<T, Narrow>(A, B, mid, N, tb); },
                        [&] { ReverseHalf<T, Narrow>(A, B, M, mid, N, te); });
@@ -1061,6 +1064,8 @@ template <class S> void PairAligner::ReverseBatches(std::vector<PairLane>& lanes
 }
 
 void PairAligner::ForwardLanes(std::vector<PairLane>& lanes, int length2) {
+    for (const PairLane& lane : lanes)
+        forwardCells += static_cast<std::int64_t>(std::max(lane.length1, 0)) * std::max(length2, 0);
     BuildProfile(length2);
     localBound = -1;
     const pairdp16::Kernels* k = Kernels16();
@@ -1188,4 +1193,7 @@ void PairAligner::ReverseLanes(std::vector<PairLane>& lanes) {
         lane.start2 = start2;
         ++laneFallbacks;
     }
+    for (const PairLane& lane : lanes)
+        if (lane.end1 > 0 && lane.start1 > 0)
+            reverseCells += static_cast<std::int64_t>(lane.end1 - lane.start1 + 1) * lane.end2;
 }

@@ -58,6 +58,10 @@ struct PairAligner {
     // The widths this build can use on this processor, widest first.
     static std::vector<int> AvailableSimdLanes();
     int wideFallbacks = 0; // passes the 16-bit rows could not hold, run in the wide rows instead
+    // Cells of the passes made so far, for the benchmarks' count of the work: the forward passes' n x m, the
+    // reverse passes' rows from the end cell up to the start cell's times the end column, and every cell of
+    // a half of the divide and conquer (a half made again included).
+    std::int64_t forwardCells = 0, reverseCells = 0, diffCells = 0;
     // Bytes the divide and conquer may hold in rows kept for the stretches below (of each width, 16 and
     // 32 bits); the results are the same for any budget, only the halves made again differ.
     std::size_t keptRowBytes = std::size_t{8} << 20;

@@ -110,6 +110,7 @@ int CAlignEngine::PairwiseAlign() {
     const std::int64_t groupCount = static_cast<std::int64_t>(groups.size());
     std::atomic<std::int64_t> nextGroup{0};
     const int threads = parallelPairs ? static_cast<int>(std::min<std::int64_t>(groupCount, INT_MAX)) : 1;
+    std::vector<PairCells> cells(static_cast<std::size_t>(threads));
     ParallelTeam(threads, [&](int member, int) {
         PairAligner aligner;
         aligner.scores = m_pairScores.get();
@@ -122,7 +123,14 @@ int CAlignEngine::PairwiseAlign() {
         std::vector<PairLane> lanes;
         for (std::int64_t g = nextGroup++; g < groupCount; g = nextGroup++)
             MeasureGroup(aligner, lanes, groups[static_cast<std::size_t>(g)], report);
+        cells[static_cast<std::size_t>(member)] = {aligner.forwardCells, aligner.reverseCells, aligner.diffCells};
     });
+    m_pairCells = {};
+    for (const PairCells& c : cells) {
+        m_pairCells.forward += c.forward;
+        m_pairCells.reverse += c.reverse;
+        m_pairCells.diff += c.diff;
+    }
     return 1;
 }
 

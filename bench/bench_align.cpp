@@ -414,6 +414,7 @@ void TimeKinaseFamily(const fs::path& work, bool mafft, int cores) {
 // The pairwise stage alone (intake, matrix, every pair's distance), as the run does it.
 struct StageTime {
     double seconds = 0.0, cpu = 0.0;
+    CAlignEngine::PairCells cells;
 };
 
 StageTime TimePairwiseStage(const std::vector<Record>& input, int threads) {
@@ -426,7 +427,7 @@ StageTime TimePairwiseStage(const std::vector<Record>& input, int threads) {
     const auto start = std::chrono::steady_clock::now();
     const double cpuBefore = ProcessCpuSeconds();
     engine.PairwiseAlign();
-    return {Seconds(start), ProcessCpuSeconds() - cpuBefore};
+    return {Seconds(start), ProcessCpuSeconds() - cpuBefore, engine.m_pairCells};
 }
 
 // Cells of one pass over every pair: the sum of the products of the two lengths.
@@ -489,8 +490,10 @@ void TimePairwiseStageOf(const std::vector<Record>& input, int runs) {
     constexpr int kThreads = 8;
     const double cells = CellsOfOnePass(input);
     std::vector<double> oneWall, oneCpu, manyWall, manyCpu;
+    CAlignEngine::PairCells made;
     for (int run = 0; run < runs; ++run) {
         const StageTime one = TimePairwiseStage(input, 1);
+        made = one.cells;
         const StageTime many = TimePairwiseStage(input, kThreads);
         oneWall.push_back(one.seconds);
         oneCpu.push_back(one.cpu);
@@ -503,10 +506,14 @@ void TimePairwiseStageOf(const std::vector<Record>& input, int runs) {
                 Median(oneWall), Median(oneCpu), cells / Median(oneCpu));
     std::printf("    %d threads: wall %7.3f s   processor %7.3f s   %.3g cells of a pass per core-second\n", kThreads,
                 Median(manyWall), Median(manyCpu), cells / Median(manyCpu));
-    std::printf("    SIMD floor: the forward pass in full vector lanes, %.3g cells per core-second; the stage's three\n"
-                "    passes (forward, reverse, divide and conquer: about 4 cells a cell of a pass) at that rate would\n"
-                "    take %.3f core-seconds\n",
-                floor, floor > 0.0 ? 4.0 * cells / floor : 0.0);
+    const double all = static_cast<double>(made.forward + made.reverse + made.diff);
+    std::printf("    cells the passes made: forward %.3g, reverse %.3g, divide and conquer %.3g (%.2f cells a cell of\n"
+                "    a pass)\n",
+                static_cast<double>(made.forward), static_cast<double>(made.reverse), static_cast<double>(made.diff),
+                cells > 0.0 ? all / cells : 0.0);
+    std::printf("    SIMD floor: the forward pass in full vector lanes, %.3g cells per core-second; the cells the\n"
+                "    passes made would take %.3f core-seconds at that rate\n",
+                floor, floor > 0.0 ? all / floor : 0.0);
 }
 
 // The generated families of the given sizes on all cores: growth exponents of processor time (the work
