@@ -516,6 +516,19 @@ void TimePairwiseStageOf(const std::vector<Record>& input, int runs) {
                 floor, floor > 0.0 ? all / floor : 0.0);
 }
 
+// The pairwise stage of one file on one thread, runs times: processor seconds of each run and the cells made.
+int TimeStageOfFile(const char* in, int runs) {
+    const std::vector<Record> input = ReadFasta(in);
+    for (int run = 0; run < runs; ++run) {
+        const StageTime t = TimePairwiseStage(input, 1);
+        std::printf("pairwise stage, 1 thread: processor %.3f s   cells forward %.3g reverse %.3g divide and conquer "
+                    "%.3g\n",
+                    t.cpu, static_cast<double>(t.cells.forward), static_cast<double>(t.cells.reverse),
+                    static_cast<double>(t.cells.diff));
+    }
+    return 0;
+}
+
 // The generated families of the given sizes on all cores: growth exponents of processor time (the work
 // done) and of wall time.
 void TimeGrowth(const std::vector<int>& sizes, int length, int cores) {
@@ -660,6 +673,8 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--align" && i + 2 < argc)
             return AlignFile(argv[i + 1], argv[i + 2]);
+        if (arg == "--stage" && i + 1 < argc)
+            return TimeStageOfFile(argv[i + 1], i + 2 < argc ? std::max(1, std::atoi(argv[i + 2])) : 1);
         if (arg == "--score" && i + 2 < argc) {
             std::printf("%.4f\n", SumOfPairs(ReadFasta(argv[i + 1]), ReadFasta(argv[i + 2])));
             return 0;
@@ -696,7 +711,8 @@ int main(int argc, char** argv) {
                          "       bench_align --threads [--count 400] [--length 300] [--runs 3]\n"
                          "       bench_align --growth [--sizes 100,200,400,800] [--length 300]\n"
                          "       bench_align --score TEST.fa TRUE.fa\n"
-                         "       bench_align --align IN.fa OUT.fa\n";
+                         "       bench_align --align IN.fa OUT.fa\n"
+                         "       bench_align --stage IN.fa [RUNS]   (the pairwise stage on one thread)\n";
             return 2;
         }
     }
