@@ -519,6 +519,10 @@ void TimePairwiseStageOf(const std::vector<Record>& input, int runs) {
 // The pairwise stage of one file on one thread, runs times: processor seconds of each run and the cells made.
 int TimeStageOfFile(const char* in, int runs) {
     const std::vector<Record> input = ReadFasta(in);
+    if (input.size() < 2) {
+        std::fprintf(stderr, "bench_align: %s holds fewer than two sequences (or cannot be read)\n", in);
+        return 2;
+    }
     for (int run = 0; run < runs; ++run) {
         const StageTime t = TimePairwiseStage(input, 1);
         std::printf("pairwise stage, 1 thread: processor %.3f s   cells forward %.3g reverse %.3g divide and conquer "
